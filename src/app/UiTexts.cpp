@@ -1,0 +1,212 @@
+#include "UiTexts.h"
+
+#include <cstring>
+
+namespace orbika {
+
+namespace {
+
+// Line breaks inside messages are a line feed followed by a carriage return.
+constexpr TextEntry texts[] = {
+    {"txt_threshold_satisfied", "Surgery threshold satisfied", "Soglia chirurgica superata"},
+    {"txt_threshold_not_reached", "Surgery threshold not reached", "Soglia chirurgica non raggiunta"},
+    {"txt_threshold_not_reached_cytology", "Surgery threshold not reached with negative citology",
+     "Soglia chirurgica non raggiunta con citologia negativa"},
+    {"txt_risk_below_threshold",
+     "Estimated risk of mediastinal nodal metastases <8%, acceptable indication for surgery",
+     "Rischio stimato di metastasi linfonodali mediastiniche <8%, compatibile con indicazione chirurgica"},
+    {"txt_confirm_by_surgery", "Confirmation suggested by means of stadiative surgery",
+     "Indicata procedura stadiativa chirurgica di conferma"},
+    {"txt_after_surgery_eligible", "After surgical staging procedure, patient eligible for surgery.",
+     "Dopo verifica chirurgica, paziente candidabile a chirurgia."},
+    {"txt_after_surgery_ruled_out", "After surgical staging procedure, patient ruled out from surgery.",
+     "Dopo verifica chirurgica, paziente escluso da chirurgia."},
+    {"txt_mediastinoscopy_title", "Mediastinoscopy/VATS", "Mediastinoscopia/VATS"},
+    {"txt_status_load_failed",
+     "Ready. (Couldn't load local values. Go to Run>Settings>Save changes to force a reset)",
+     "Pronto. (Errore nel caricamento dei settaggi locali. Vai menu Azioni>Impostazioni>Salva Modifiche per forzare "
+     "reset)"},
+    {"txt_status_loaded", "Ready. (Local values loaded)", "Pronto. (Settaggi locali importati)"},
+    {"txt_proxy_enabled", "PROXY enabled.", "PROXY abilitato."},
+    {"txt_unsaved_exit",
+     "CAUTION! It looks like you have made some work but didn't save changes. Are you sure you want to exit?",
+     "ATTENTO! Sembra che tu abbia inserito nuovi elementi ma non abbia salvato.\n\r\n\rSei sicuro di voler uscire?"},
+    {"txt_remember_exit", "REMEMBER: save changes before leaving. Are you sure you want to exit?",
+     "RICORDA: salva e carica sul server il tuo lavoro prima di uscire.\n\rVuoi abbandonare il programma?"},
+    {"txt_db_count_prefix", "Current DB contains", "DB corrente composto da"},
+    {"txt_db_count_suffix", "reports", "reperti"},
+    {"txt_id_empty_save", "ID field empty. Can't save this report without an ID.", "Campo ID (necessario) vuoto!"},
+    {"txt_no_report_selected", "No report selected.", "Nessun reperto selezionato."},
+    {"txt_confirm_overwrite", "This will overwrite the selected report with the current one. Sure?",
+     "Questo sostituira il report selezionato con quello attuale. Sicuro?"},
+    {"txt_confirm_clear", "Did you save your data?\n\r\n\rAre you sure you want to clear current local data?",
+     "Hai salvato i dati correnti?\n\r\n\rVuoi cancellare tutti i dati del DB locale corrente?"},
+    {"txt_report_loaded", "Valid report loaded.", "Reperto importato correttamente."},
+    {"txt_invalid_code", "Invalid code. Check your paste and copy.", "Codice non valido. Controlla il testo incollato."},
+    {"txt_report_to_clipboard", "Report sent to Clipboard.", "Reperto inviato agli appunti"},
+    {"txt_report_saved_text", "Report saved as text-file", "Reperto salvato come file di testo"},
+    {"txt_db_empty_upload", "Current DB is empty! Can't upload empty DBs to server.",
+     "Database corrente vuoto! Non è possibile salvarlo."},
+    {"txt_confirm_upload",
+     "Do you really want to save the current DB to the server? The previous version will no longer be promptly "
+     "available (archived).",
+     "Salvo il database corrente sul server? La copia meno recente verrà archiviata."},
+    {"txt_confirm_download",
+     "Do you really want to download the newest DB from the server? You will lose all current unsaved data.",
+     "Carico l'ultimo database salvato dal server? Perderai tutti i dati correnti non salvati."},
+    {"txt_upload_ok", "Uploaded successfully!", "Salvataggio sul server eseguito con successo!"},
+    {"txt_download_ok", "Downloaded successfully!", "Download dal server eseguito con successo!"},
+    {"txt_no_db_on_server", "No saved DB found on server.",
+     "Non risulta alcun precedente salvataggio sul server per questo utente."},
+    {"txt_transfer_failed", "Couldn't transfer data.", "Trasferimento dati non riuscito."},
+    {"txt_transfer_advice", "Try again later, check proxy settings or get technical assistance.",
+     "Riprovare più tardi, controllare impostazioni del proxy o contattare l'assistenza tecnica."},
+    {"txt_web_request_sent", "Sending request to website... Done.", "Mando richiesta al sito web... Fatto."},
+    {"txt_id_empty_send", "ID field empty. You need to specify an ID before sending the report.",
+     "Campo ID vuoto. Devi specificare un ID reperto prima di mandarlo."},
+};
+
+constexpr Caption mainCaptions[] = {
+    {"Language", "Language", "Lingua"},
+    {"Label2", "New Report", "Nuovo Reperto", "Nuovo reperto"},
+    {"Azioni1", "Run", "Azioni"},
+    {"Risorse1", "?", "?", "Risorse"},
+    {"m2", "Import report", "Importa reperto..."},
+    {"m3", "Reset all", "Resetta tutto"},
+    {"m4", "Settings...", "Impostazioni..."},
+    {"m5", "Close", "Chiudi"},
+    {"m6", "Copy report to clipboard", "Copia reperto negli appunti"},
+    {"m7", "Save report to text file", "Salva reperto come file di testo"},
+    {"r1", "Terms of use...", "Licenza d'uso..."},
+    {"r2", "Project website...", "Sito del progetto..."},
+    {"r3", "Developer website...", "Sito dello sviluppatore..."},
+    {"t1", "Initial data", "Dati iniziali"},
+    {"t2", "Staging pathway", "Percorso Stadiativo", "Percorso stadiativo"},
+    {"Label16", "CT", "TC"},
+    {"tt1", "Location (T)", "Sede (T)"},
+    {"tt2", "Size (T)", "Dimensioni (T)"},
+    {"tt3", "Pleural invasion", "Contatto pleurico"},
+    {"tt4", "(including fissures)", "(comprese scissure)"},
+    {"tt5", "Histology", "Istotipo"},
+    {"tt6", "CEA", "CEA"},
+    {"tt7", "Hilar L.Nodes (N1)", "Linfonodi ilari (N1)"},
+    {"tt8", "(min. 1, ≥1cm or PET+)", "(almeno 1, ≥1cm o PET+)"},
+    {"tt9", "Work-up completed", "Work-up completo"},
+    {"tt11", "mediastinal LN short axis ≥ or <1cm", "linf. mediastinici con asse corto ≥ o <1cm"},
+    {"tt12", "Estimated probability of mediastinal involvement", "Probabilità di interessamento mediastinico stimata"},
+    {"Label9", "Pathologic Stage", "Stadio patologico", "Stadio Patologico"},
+    {"Label10", "Mediastinoscopy (or VATS)", "MEDIASTINOSCOPIA (o VATS)"},
+    {"SpeedButton3", "Peripheral", "Periferico"},
+    {"SpeedButton4", "Central", "Centrale"},
+    {"SpeedButton7", "Unknown", "Non noto"},
+    {"SpeedButton9", "No", "No"},
+    {"SpeedButton10", "Yes", "Si"},
+    {"SpeedButton11", "Unknown", "Non noto"},
+    {"SpeedButton13", "Squamocel.", "Squamocel.", "Squamoso"},
+    {"SpeedButton15", "No", "No"},
+    {"SpeedButton16", "Yes", "Si"},
+    {"b1", "Reset", "Resetta"},
+    {"cb_1", "Sync buttons on report selection", "Carica i dati nel calcolatore alla selezione del reperto"},
+    {"mm1", "Current report", "Reperto corrente"},
+    {"mm2", "Database", "Database"},
+    {"mmm1", "Append current report to DB...", "Accoda il reperto corrente al DB"},
+    {"mmm4", "Delete current report", "Elimina il reperto selezionato"},
+    {"mmm5", "Overwrite selected report with current data", "Sovrascrivi reperto selezionato con i dati correnti"},
+    {"nnn1", "Upload current DB on server...", "Salva DB sul server..."},
+    {"nnn2", "Download most current DB from server...", "Download DB dal server..."},
+    {"nnn3", "Save DB in a local file...", "Salva DB in file locale..."},
+    {"nnn4", "Load DB from a local file...", "Carica DB da file locale..."},
+    {"nnn5", "Export current DV as and Excel file (.CSV)", "Esporta DB corrente in file Excel (.CSV)"},
+    {"nnn6", "Clear current DB", "Pulisci DB corrente"},
+    {"lbl_first", "In case you would like to add items to your database, remember to download it first!",
+     "Per aggiungere nuovi elementi al proprio database, ricordarsi di eseguire prima il download del DB dal server."},
+    {"Label8", "Results are referred to mediastinum.", "Risultati dei test riferiti al mediastino.",
+     "Risultati dei tests riferiti al mediastino"},
+};
+
+constexpr Caption settingsCaptions[] = {
+    {"window", "Settings", "Impostazioni"},
+    {"Label10", "Custom local values", "Valori locali personalizzati"},
+    {"Label1", "Sensitivity", "Sensibilità"},
+    {"Label2", "Specificity", "Specificità"},
+    {"Label7", "By clicking this button local values will be deleted. Requires restart.",
+     "Cliccando questo pulsante tutte le impostazioni locali verranno cancellate. Necessita di un riavvio del "
+     "programma."},
+    {"CheckBox1", "Activate button", "Abilita pulsante"},
+    {"Button2", "Save changes", "Salva modifiche locali"},
+    {"Button1", "Close", "Chiudi"},
+    {"Button3", "Reset local settings", "Resetta impostazioni locali"},
+};
+
+constexpr Caption promptCaptions[] = {
+    {"window", "Please confirm", "Conferma selezione"},
+    {"Label1", "Suggested test for current stadiative level: PET-CT",
+     "Test suggerito per l'attuale livello stadiativo: PET-CT"},
+    {"Label2", "Would you like to proceed anyway?", "Vuoi procedere lo stesso?"},
+    {"Button1", "Yes, proceed", "Si, procedi"},
+    {"Button2", "No, cancel", "No, annulla"},
+};
+
+const TextEntry *findEntry(const char *key)
+{
+    for (const TextEntry &entry : texts) {
+        if (std::strcmp(entry.key, key) == 0)
+            return &entry;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+QString Caption::text(Language language) const
+{
+    return QString::fromUtf8(language == Language::English ? english : italian);
+}
+
+QString Caption::designText() const
+{
+    return QString::fromUtf8(design ? design : italian);
+}
+
+std::span<const TextEntry> textEntries()
+{
+    return texts;
+}
+
+std::span<const Caption> mainWindowCaptions()
+{
+    return mainCaptions;
+}
+
+std::span<const Caption> settingsWindowCaptions()
+{
+    return settingsCaptions;
+}
+
+std::span<const Caption> petPromptCaptions()
+{
+    return promptCaptions;
+}
+
+QString UiTexts::text(const char *key) const
+{
+    if (!key || !m_language)
+        return {};
+    return text(*m_language, key);
+}
+
+QString UiTexts::text(Language language, const char *key)
+{
+    const TextEntry *entry = key ? findEntry(key) : nullptr;
+    Q_ASSERT_X(entry || !key, "UiTexts::text", key);
+    if (!entry)
+        return {};
+    return QString::fromUtf8(language == Language::English ? entry->english : entry->italian);
+}
+
+bool UiTexts::hasKey(const char *key)
+{
+    return findEntry(key) != nullptr;
+}
+
+} // namespace orbika

@@ -1,0 +1,18 @@
+#include "app/ui/MainWindow.h"
+#include "app/ui/Style.h"
+
+#include <QApplication>
+
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    app.setApplicationName(QStringLiteral("orbika"));
+    app.setApplicationDisplayName(QStringLiteral("O.R.B.I.k.a. Project"));
+    orbika::ui::applyOrbikaStyle(app);
+
+    orbika::ui::MainWindow mainWindow;
+    mainWindow.setExitOnClose(true);
+    mainWindow.setClientSize(orbika::ui::MainWindow::DesignClientSize);
+    mainWindow.show();
+    return app.exec();
+}

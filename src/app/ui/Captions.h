@@ -1,0 +1,15 @@
+#pragma once
+
+#include "app/UiTexts.h"
+
+#include <span>
+
+class QWidget;
+
+namespace orbika::ui {
+
+// Sets the captions of the controls under `root`, found by object name, in a language or (without one)
+// as designed. The control "window" is the window title of `root`.
+void applyCaptions(QWidget *root, std::span<const Caption> captions, std::optional<Language> language);
+
+} // namespace orbika::ui

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+class QWidget;
+
+namespace orbika::ui {
+
+// Every message box and input box of the program goes through here, so tests can answer them without a
+// nested event loop: queue the answers, run the action, read what was shown.
+class Dialogs
+{
+public:
+    // A Yes/No question with No as the default button.
+    static bool confirm(QWidget *parent, const QString &text);
+    static void inform(QWidget *parent, const QString &text);
+    static void error(QWidget *parent, const QString &text);
+    // An input box; nullopt when it was cancelled.
+    static std::optional<QString> inputText(QWidget *parent, const QString &title, const QString &prompt,
+                                            const QString &initial, bool masked = false);
+
+    // Test seam. With test mode on, a question with no queued answer gets No (or a cancel) instead of a box.
+    static void setTestMode(bool on);
+    static void queueConfirm(bool answer);
+    static void queueInput(std::optional<QString> answer);
+    static QStringList shown(); // texts of every box shown since the last reset
+    static void resetTestState();
+
+    // Message texts break lines with LF CR; a box shows one break per pair.
+    static QString displayText(const QString &text);
+};
+
+} // namespace orbika::ui

@@ -1,0 +1,769 @@
+#include "MainWindow.h"
+
+#include "app/ui/Captions.h"
+#include "app/ui/Dialogs.h"
+#include "calc/ResultDisplay.h"
+#include "calc/ui/CalculationLogWindow.h"
+#include "calc/ui/PetCtPrompt.h"
+#include "calc/ui/Pictures.h"
+#include "calc/ui/ResultSquare.h"
+
+#include <QAction>
+#include <QActionGroup>
+#include <QApplication>
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QMenu>
+#include <QMenuBar>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScreen>
+#include <QStringListModel>
+#include <QTimer>
+
+namespace orbika::ui {
+
+// The client area of the window, laid out at its design size. Controls keep their distance from the left and
+// bottom edges, so a lower window loses the upper rows at the top; a few controls keep their distance from
+// the top instead, and the report list stretches between both.
+class AnchoredCanvas : public QWidget
+{
+public:
+    enum class Anchor { BottomLeft, TopLeft, TopAndBottom };
+
+    explicit AnchoredCanvas(QWidget *parent)
+        : QWidget(parent)
+    {
+        setObjectName(QStringLiteral("clientArea"));
+    }
+
+    void place(QWidget *widget, QRect design, Anchor anchor = Anchor::BottomLeft)
+    {
+        m_items.push_back({widget, design, anchor});
+        position(m_items.back());
+    }
+
+protected:
+    void resizeEvent(QResizeEvent *) override
+    {
+        for (const Item &item : m_items)
+            position(item);
+    }
+
+private:
+    struct Item
+    {
+        QWidget *widget;
+        QRect design;
+        Anchor anchor;
+    };
+
+    void position(const Item &item) const
+    {
+        const int dy = height() - MainWindow::DesignClientSize.height();
+        QRect r = item.design;
+        switch (item.anchor) {
+        case Anchor::BottomLeft: r.translate(0, dy); break;
+        case Anchor::TopLeft: break;
+        case Anchor::TopAndBottom: r.setHeight(std::max(0, r.height() + dy)); break;
+        }
+        item.widget->setGeometry(r);
+    }
+
+    std::vector<Item> m_items;
+};
+
+namespace {
+
+using Anchor = AnchoredCanvas::Anchor;
+
+QColor bandColour(BandColour colour)
+{
+    switch (colour) {
+    case BandColour::Lime: return QColor(0, 255, 0);
+    case BandColour::Yellow: return QColor(255, 255, 0);
+    case BandColour::Red: return QColor(255, 0, 0);
+    }
+    return {};
+}
+
+QAction *makeAction(QMenu *menu, const char *name, const QString &text, bool enabled = true)
+{
+    auto *action = menu->addAction(text);
+    action->setObjectName(QString::fromLatin1(name));
+    action->setEnabled(enabled);
+    return action;
+}
+
+QMenu *addMenu(QWidget *parent, QMenuBar *bar, QMenu *into, const char *name, const QString &title)
+{
+    auto *menu = new QMenu(title, parent);
+    menu->setObjectName(QString::fromLatin1(name));
+    menu->menuAction()->setObjectName(QString::fromLatin1(name) + QStringLiteral("_action"));
+    if (bar)
+        bar->addMenu(menu);
+    else
+        into->addMenu(menu);
+    return menu;
+}
+
+} // namespace
+
+MainWindow::MainWindow(QWidget *parent)
+    : QMainWindow(parent)
+{
+    setObjectName(QStringLiteral("TForm1"));
+    setWindowTitle(QStringLiteral("Orbika Project -  v1.66"));
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                   | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+
+    m_canvas = new AnchoredCanvas(this);
+    setCentralWidget(m_canvas);
+
+    buildMenus();
+    buildHeaderRow();
+    buildInitialData();
+    buildStagingPathway();
+    buildResultBand();
+    buildDatabaseRegion();
+    applyCaptions(this, mainWindowCaptions(), std::nullopt);
+
+    m_petPrompt = new PetCtPrompt(this);
+    m_logWindow = new CalculationLogWindow(this);
+
+    m_statusLine = addLabel(m_canvas, "lbl_status", QStringLiteral("Pronto."), {10, 642, 740, 20}, "status");
+
+    m_timer1 = new QTimer(this);
+    m_timer1->setObjectName(QStringLiteral("Timer1"));
+    m_timer1->setSingleShot(true);
+    m_timer1->setInterval(1000);
+    connect(m_timer1, &QTimer::timeout, this, &MainWindow::loadLocalSettings);
+    m_timer1->start();
+
+    // At creation the display shows 4 %, with empty texts until a language is applied.
+    m_currentEstimate = 4.0;
+    showEstimate();
+    setClientSize({756, DesignClientSize.height() - HeaderRowHeight});
+}
+
+MainWindow::~MainWindow()
+{
+    const QDir work(workingFolder());
+    for (const char *name : {"2load.$$$", "2save.$$$"}) {
+        const QString path = work.filePath(QString::fromLatin1(name));
+        if (QFile::exists(path))
+            QFile::remove(path);
+    }
+    const QString script = QDir::current().filePath(QStringLiteral("eod.reg"));
+    if (QFile::exists(script))
+        QFile::remove(script);
+}
+
+QString MainWindow::workingFolder()
+{
+    return QCoreApplication::applicationDirPath();
+}
+
+void MainWindow::setClientSize(QSize size)
+{
+    const int menuHeight = menuBar()->sizeHint().height();
+    setFixedSize(size.width(), size.height() + menuHeight);
+    if (const QScreen *screen = this->screen()) {
+        QRect frame(QPoint(), frameGeometry().size().expandedTo(this->size()));
+        frame.moveCenter(screen->availableGeometry().center());
+        move(frame.topLeft());
+    }
+}
+
+// ---------------------------------------------------------------------------------------------- building
+
+QLabel *MainWindow::addLabel(QWidget *parent, const char *name, const QString &text, QRect geometry,
+                             const char *role)
+{
+    auto *label = new QLabel(text, parent);
+    label->setObjectName(QString::fromLatin1(name));
+    if (role)
+        label->setProperty("role", QString::fromLatin1(role));
+    if (parent == m_canvas)
+        m_canvas->place(label, geometry);
+    else
+        label->setGeometry(geometry);
+    return label;
+}
+
+QAbstractButton *MainWindow::addOption(QWidget *parent, Group group, const char *name, const char *caption, int code,
+                                       QRect geometry)
+{
+    auto *button = new QPushButton(QString::fromUtf8(caption), parent);
+    button->setObjectName(QString::fromLatin1(name));
+    button->setCheckable(true);
+    button->setAutoDefault(false);
+    button->setProperty("role", QStringLiteral("option"));
+    if (parent == m_canvas)
+        m_canvas->place(button, geometry);
+    else
+        button->setGeometry(geometry);
+    QButtonGroup *&buttons = m_groups[static_cast<int>(group)];
+    if (!buttons) {
+        buttons = new QButtonGroup(this);
+        buttons->setExclusive(true);
+        connect(buttons, &QButtonGroup::idClicked, this, [this, group](int id) { optionClicked(group, id); });
+    }
+    buttons->addButton(button, code);
+    if (code == 1)
+        button->setChecked(true);
+    return button;
+}
+
+void MainWindow::buildMenus()
+{
+    QMenuBar *bar = menuBar();
+    bar->setObjectName(QStringLiteral("MainMenu1"));
+
+    QMenu *run = addMenu(this, bar, nullptr, "Azioni1", QString());
+    QAction *importReport = makeAction(run, "m2", QString(), false);
+    QAction *sendReport = makeAction(run, "rep1", QStringLiteral("Invia reperto a [Curatore]"));
+    makeAction(run, "m6", QString(), false);
+    makeAction(run, "m7", QString(), false);
+    QAction *testRes = makeAction(run, "test_res_menu", QStringLiteral("Test res"));
+    testRes->setVisible(false);
+    connect(testRes, &QAction::triggered, this, &MainWindow::testResult);
+    run->addSeparator();
+    connect(makeAction(run, "m3", QString()), &QAction::triggered, this, &MainWindow::resetInputs);
+    makeAction(run, "m4", QString());
+    run->addSeparator();
+    makeAction(run, "Login1", QStringLiteral("<-- Login..."));
+    connect(makeAction(run, "m5", QString()), &QAction::triggered, this, &MainWindow::close);
+    Q_UNUSED(importReport);
+    Q_UNUSED(sendReport);
+
+    QMenu *resources = addMenu(this, bar, nullptr, "Risorse1", QString());
+    makeAction(resources, "r1", QString());
+    makeAction(resources, "r2", QString());
+    makeAction(resources, "r3", QString());
+
+    QMenu *language = addMenu(this, bar, nullptr, "Language", QString());
+    auto *languages = new QActionGroup(this);
+    languages->setExclusive(true);
+    QAction *italian = makeAction(language, "Italiano1", QStringLiteral("Italiano"));
+    QAction *english = makeAction(language, "English1", QStringLiteral("English"));
+    languages->addAction(italian);
+    languages->addAction(english);
+    for (auto [action, lang] : {std::pair{italian, Language::Italian}, std::pair{english, Language::English}}) {
+        connect(action, &QAction::triggered, this, [this, lang] {
+            applyLanguage(lang);
+            refreshReportCount();
+            runEstimate();
+        });
+    }
+
+    m_popup = new QMenu(this);
+    m_popup->setObjectName(QStringLiteral("PopupMenu1"));
+    QMenu *current = addMenu(this, nullptr, m_popup, "mm1", QString());
+    makeAction(current, "mmm1", QString());
+    makeAction(current, "mmm5", QString());
+    makeAction(current, "mmm4", QString());
+    QMenu *database = addMenu(this, nullptr, m_popup, "mm2", QString());
+    makeAction(database, "nnn1", QString());
+    makeAction(database, "nnn2", QString());
+    database->addSeparator();
+    makeAction(database, "nnn3", QString());
+    makeAction(database, "nnn4", QString());
+    makeAction(database, "nnn5", QString());
+    database->addSeparator();
+    makeAction(database, "nnn6", QString());
+    QMenu *global = addMenu(this, nullptr, m_popup, "hhh", QStringLiteral("Globale (solo Amministratori)"));
+    global->menuAction()->setVisible(false);
+    QAction *consolidate = makeAction(global, "hhh2", QStringLiteral("Scarica e consolida database globale"));
+    QFont bold = consolidate->font();
+    bold.setBold(true);
+    consolidate->setFont(bold);
+    makeAction(global, "Azzerratuttiidatabase1", QStringLiteral("Azzerra tutti i database (!!)"));
+    QAction *check = makeAction(m_popup, "Checkconnection1", QStringLiteral("Check connection"));
+    check->setVisible(false);
+}
+
+void MainWindow::buildHeaderRow()
+{
+    addLabel(m_canvas, "Label2", QString(), {15, 6, 320, 24}, "title");
+    auto *rule = new QFrame(m_canvas);
+    rule->setObjectName(QStringLiteral("Bevel1"));
+    rule->setFrameShape(QFrame::HLine);
+    rule->setFrameShadow(QFrame::Sunken);
+    m_canvas->place(rule, {15, 32, 1164, 4});
+
+    QLabel *idLabel = addLabel(m_canvas, "Label3", QStringLiteral("ID"), {15, 48, 22, 22}, "heading");
+    m_id = new QLineEdit(m_canvas);
+    m_id->setObjectName(QStringLiteral("edit_id"));
+    m_canvas->place(m_id, {40, 45, 220, 28});
+    idLabel->setBuddy(m_id);
+    m_id->setAccessibleName(QStringLiteral("ID"));
+
+    addLabel(m_canvas, "Label5", QStringLiteral("TNM"), {290, 41, 40, 18}, "heading");
+    QLabel *link = addLabel(m_canvas, "Label6", QStringLiteral("(IASLC clas.)"), {330, 41, 110, 18}, "link");
+    link->setCursor(Qt::PointingHandCursor);
+    addLabel(m_canvas, "Label9", QString(), {290, 61, 145, 18}, "note");
+
+    const struct
+    {
+        const char *header;
+        const char *name;
+        const QStringList &items;
+        int x;
+    } lists[] = {{"T", "cb_t", tnmTItems(), 445}, {"N", "cb_n", tnmNItems(), 515}, {"M", "cb_m", tnmMItems(), 585}};
+    QComboBox **targets[] = {&m_t, &m_n, &m_m};
+    int i = 0;
+    for (const auto &list : lists) {
+        auto *header = addLabel(m_canvas, (QByteArray("lbl_") + list.name).constData(), QString::fromLatin1(list.header),
+                                {list.x, 38, 62, 16}, "heading");
+        header->setAlignment(Qt::AlignHCenter | Qt::AlignBottom);
+        auto *combo = new QComboBox(m_canvas);
+        combo->setObjectName(QString::fromLatin1(list.name));
+        combo->addItems(list.items);
+        combo->setAccessibleName(QStringLiteral("%1 (TNM)").arg(QLatin1String(list.header)));
+        m_canvas->place(combo, {list.x, 56, 62, 26});
+        header->setBuddy(combo);
+        connect(combo, &QComboBox::currentTextChanged, this, &MainWindow::checkTnm);
+        *targets[i++] = combo;
+    }
+    m_t->setMaxVisibleItems(15);
+
+    m_tnmOk = addLabel(m_canvas, "tnmok", QString(), {655, 56, 26, 26});
+    m_tnmOk->setPixmap(tnmCheckMark());
+    m_tnmOk->setAccessibleName(QStringLiteral("TNM complete"));
+    m_tnmOk->hide();
+}
+
+void MainWindow::buildInitialData()
+{
+    addLabel(m_canvas, "t1", QString(), {15, 100, 340, 22}, "column");
+
+    constexpr int labelX = 15;
+    constexpr int buttonX = 140;
+    constexpr int step = 75;
+    const QSize button(73, 33);
+    auto at = [&](int column, int y) { return QRect(QPoint(buttonX + column * step, y), button); };
+
+    addLabel(m_canvas, "tt1", QString(), {labelX, 130, 122, 33}, "group");
+    addOption(m_canvas, Group::Location, "SpeedButton3", "", code::Peripheral, at(0, 130));
+    addOption(m_canvas, Group::Location, "SpeedButton4", "", code::Central, at(1, 130));
+
+    addLabel(m_canvas, "tt2", QString(), {labelX, 168, 122, 33}, "group");
+    addOption(m_canvas, Group::Size, "SpeedButton5", "≤1cm", code::SizeUpTo1, at(0, 168));
+    addOption(m_canvas, Group::Size, "SpeedButton1", "1.1-2cm", code::Size1To2, at(1, 168));
+    addOption(m_canvas, Group::Size, "SpeedButton2", "2.1-3cm", code::Size2To3, at(2, 168));
+    addOption(m_canvas, Group::Size, "SpeedButton6", "3.1-7cm", code::Size3To7, at(0, 203));
+    addOption(m_canvas, Group::Size, "SpeedButton27", ">7cm", code::SizeOver7, at(1, 203));
+
+    addLabel(m_canvas, "tt3", QString(), {labelX, 240, 122, 18}, "group");
+    addLabel(m_canvas, "tt4", QString(), {labelX, 257, 122, 16}, "note");
+    addOption(m_canvas, Group::PleuralContact, "SpeedButton9", "", code::No, at(0, 241));
+    addOption(m_canvas, Group::PleuralContact, "SpeedButton10", "", code::Yes, at(1, 241));
+
+    addLabel(m_canvas, "tt5", QString(), {labelX, 279, 122, 33}, "group");
+    addOption(m_canvas, Group::Histology, "SpeedButton11", "", code::HistologyUnknown, at(0, 279));
+    addOption(m_canvas, Group::Histology, "SpeedButton12", "ADK", code::Adk, at(1, 279));
+    addOption(m_canvas, Group::Histology, "SpeedButton13", "", code::Squamous, at(2, 279));
+
+    addLabel(m_canvas, "tt6", QString(), {labelX, 317, 122, 33}, "group");
+    addOption(m_canvas, Group::Cea, "SpeedButton7", "", code::CeaUnknown, at(0, 317));
+    addOption(m_canvas, Group::Cea, "SpeedButton8", "CEA <5", code::CeaBelow5, at(1, 317));
+    addOption(m_canvas, Group::Cea, "SpeedButton14", "CEA ≥5", code::CeaAtLeast5, at(2, 317));
+
+    addLabel(m_canvas, "tt7", QString(), {labelX, 354, 124, 18}, "group");
+    addLabel(m_canvas, "tt8", QString(), {labelX, 371, 124, 16}, "note");
+    addOption(m_canvas, Group::HilarNodes, "SpeedButton15", "", code::No, at(0, 355));
+    addOption(m_canvas, Group::HilarNodes, "SpeedButton16", "", code::Yes, at(1, 355));
+}
+
+void MainWindow::buildStagingPathway()
+{
+    addLabel(m_canvas, "t2", QString(), {395, 100, 210, 22}, "column");
+    m_verbose = new QCheckBox(QStringLiteral("Verboso"), m_canvas);
+    m_verbose->setObjectName(QStringLiteral("cb_verboso"));
+    m_canvas->place(m_verbose, {620, 100, 115, 22});
+    m_verbose->hide();
+    connect(m_verbose, &QCheckBox::clicked, this, [this] {
+        m_logWindow->show();
+        m_logWindow->raise();
+    });
+
+    m_pathwayBar = new QFrame(m_canvas);
+    m_pathwayBar->setObjectName(QStringLiteral("Shape1"));
+    m_canvas->place(m_pathwayBar, {398, 130, 48, PathwayBarHeight});
+    m_pathwayFill = new QFrame(m_pathwayBar);
+    m_pathwayFill->setObjectName(QStringLiteral("sh_arrow"));
+    m_pathwayFill->setGeometry(0, 0, 48, 0);
+
+    const QSize headSize(64, 34);
+    m_greenHead = addLabel(m_canvas, "Image2", QString(), {390, 313, 64, 34});
+    m_greenHead->setPixmap(pathwayHead(QColor(0, 200, 0), headSize));
+    m_greyHead = addLabel(m_canvas, "Image1", QString(), {390, 313, 64, 34});
+    m_greyHead->setPixmap(pathwayHead(QColor(0xb4, 0xb8, 0xbe), headSize));
+    QLabel *done = addLabel(m_canvas, "tt9", QString(), {366, 314, 112, 16}, "pathway");
+    done->setAlignment(Qt::AlignCenter);
+
+    constexpr int labelX = 458;
+    constexpr int buttonX = 555;
+    const QSize button(60, 33);
+    auto at = [&](int column, int y) { return QRect(QPoint(buttonX + column * 62, y), button); };
+    const struct
+    {
+        Group group;
+        const char *label;
+        const char *caption;
+        const char *buttons[3];
+        int y;
+    } rows[] = {
+        {Group::CtResult, "Label16", "", {"sb_tc0", "sb_tc1", "sb_tc2"}, 130},
+        {Group::PetResult, "Label17", "PET-CT", {"sb_pc0", "SpeedButton25", "SpeedButton24"}, 184},
+        {Group::TbnaResult, "Label18", "TBNA", {"sb_tbna0", "SpeedButton18", "SpeedButton19"}, 226},
+        {Group::EbusResult, "Label19", "EBUS/EUS-NA", {"sb_ebus0", "SpeedButton21", "SpeedButton22"}, 268},
+    };
+    static const char *const results[] = {"N/A", "pos", "neg"};
+    for (const auto &row : rows) {
+        addLabel(m_canvas, row.label, QString::fromLatin1(row.caption), {labelX, row.y, 95, 33}, "group");
+        for (int c = 0; c < 3; ++c)
+            addOption(m_canvas, row.group, row.buttons[c], results[c], c + 1, at(c, row.y));
+    }
+    addLabel(m_canvas, "tt11", QString(), {labelX, 163, 290, 16}, "note");
+    QLabel *note = addLabel(m_canvas, "Label8", QString(), {labelX, 306, 277, 22}, "framed");
+    note->setAlignment(Qt::AlignCenter);
+
+    m_mediastinoscopyPanel = new QFrame(m_canvas);
+    m_mediastinoscopyPanel->setObjectName(QStringLiteral("panel_med"));
+    m_canvas->place(m_mediastinoscopyPanel, {395, 336, 345, 62}, Anchor::TopLeft);
+    addLabel(m_mediastinoscopyPanel, "Label10", QString(), {8, 4, 330, 18}, "group");
+    for (int c = 0; c < 3; ++c) {
+        static const char *const names[] = {"sb_med0", "sb_med1", "sb_med2"};
+        addOption(m_mediastinoscopyPanel, Group::MediastinoscopyResult, names[c], results[c], c + 1,
+                  QRect(160 + c * 62, 24, 60, 33));
+    }
+    m_mediastinoscopyPanel->hide();
+}
+
+void MainWindow::buildResultBand()
+{
+    addLabel(m_canvas, "tt12", QString(), {27, 420, 600, 20}, "column");
+    m_progress = new QProgressBar(m_canvas);
+    m_progress->setObjectName(QStringLiteral("ProgressBar1"));
+    m_progress->setRange(0, 100);
+    m_progress->setTextVisible(false);
+    m_canvas->place(m_progress, {27, 444, 600, 20});
+
+    auto *reset = new QPushButton(m_canvas);
+    reset->setObjectName(QStringLiteral("b1"));
+    reset->setAutoDefault(false);
+    m_canvas->place(reset, {637, 441, 100, 26});
+    connect(reset, &QPushButton::clicked, this, &MainWindow::resetInputs);
+
+    m_marker = addLabel(m_canvas, "imgcursor", QString(), {markerLeft(4), 466, 19, 14});
+    m_marker->setPixmap(resultMarker());
+    m_marker->setAccessibleName(QStringLiteral("Estimate marker"));
+
+    m_resultFrame = new QFrame(m_canvas);
+    m_resultFrame->setObjectName(QStringLiteral("Shape2"));
+    m_canvas->place(m_resultFrame, {27, 484, 715, 130});
+    m_title = addLabel(m_resultFrame, "lbl_titolo", QString(), {12, 12, 580, 24}, "resultTitle");
+    m_comment = addLabel(m_resultFrame, "lbl_testo", QString(), {12, 42, 575, 60}, "resultText");
+    m_comment->setWordWrap(true);
+    m_comment->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    m_square = new ResultSquare(m_resultFrame);
+    m_square->setGeometry(604, 32, 97, 65);
+    m_square->percentLabel()->setProperty("role", QStringLiteral("percent"));
+}
+
+void MainWindow::buildDatabaseRegion()
+{
+    addLabel(m_canvas, "Label4", QStringLiteral("Database"), {765, 44, 120, 24}, "title");
+    m_count = addLabel(m_canvas, "Label7", QStringLiteral("DB di 0 reperti"), {880, 48, 300, 18}, "note");
+    m_count->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+
+    m_db = new QListView(m_canvas);
+    m_db->setObjectName(QStringLiteral("DB"));
+    m_db->setModel(new QStringListModel(m_db));
+    m_db->setAccessibleName(QStringLiteral("Database"));
+    m_db->setContextMenuPolicy(Qt::CustomContextMenu);
+    m_db->installEventFilter(this);
+    m_db->viewport()->installEventFilter(this);
+    connect(m_db, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint &pos) { m_popup->popup(m_db->viewport()->mapToGlobal(pos)); });
+    m_canvas->place(m_db, {765, 72, 415, 534}, Anchor::TopAndBottom);
+
+    auto *sync = new QCheckBox(m_canvas);
+    sync->setObjectName(QStringLiteral("cb_1"));
+    sync->setChecked(true);
+    m_canvas->place(sync, {765, 614, 415, 22});
+
+    m_firstUseHint = new QFrame(m_canvas);
+    m_firstUseHint->setObjectName(QStringLiteral("Panel1"));
+    m_canvas->place(m_firstUseHint, {785, 96, 375, 112}, Anchor::TopLeft);
+    QLabel *bulb = addLabel(m_firstUseHint, "Image3", QString(), {12, 12, 36, 44});
+    bulb->setPixmap(lightBulb());
+    bulb->setAccessibleName(QStringLiteral("Hint"));
+    QLabel *first = addLabel(m_firstUseHint, "lbl_first", QString(), {58, 10, 305, 62});
+    first->setWordWrap(true);
+    first->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    auto *ok = new QPushButton(QStringLiteral("Ok"), m_firstUseHint);
+    ok->setObjectName(QStringLiteral("Button2"));
+    ok->setAutoDefault(false);
+    ok->setGeometry(297, 76, 66, 26);
+    connect(ok, &QPushButton::clicked, m_firstUseHint, &QWidget::hide);
+
+    m_mouseHint = new QLabel(m_canvas);
+    m_mouseHint->setObjectName(QStringLiteral("pp"));
+    m_mouseHint->setPixmap(mouseMenuHint());
+    m_mouseHint->setAccessibleName(QStringLiteral("Right-click the list for the menu"));
+    m_mouseHint->setAttribute(Qt::WA_TransparentForMouseEvents);
+    m_canvas->place(m_mouseHint, {1075, 236, 90, 96}, Anchor::TopLeft);
+}
+
+// ---------------------------------------------------------------------------------------------- inputs
+
+StagingInputs MainWindow::stagingInputs() const
+{
+    StagingInputs in;
+    auto codeOf = [this](Group group) {
+        const int id = m_groups[static_cast<int>(group)]->checkedId();
+        return id < 0 ? 0 : id;
+    };
+    in.location = codeOf(Group::Location);
+    in.size = codeOf(Group::Size);
+    in.pleuralContact = codeOf(Group::PleuralContact);
+    in.histology = codeOf(Group::Histology);
+    in.cea = codeOf(Group::Cea);
+    in.hilarNodes = codeOf(Group::HilarNodes);
+    in.ctResult = codeOf(Group::CtResult);
+    in.petResult = codeOf(Group::PetResult);
+    in.tbnaResult = codeOf(Group::TbnaResult);
+    in.ebusResult = codeOf(Group::EbusResult);
+    in.mediastinoscopyResult = codeOf(Group::MediastinoscopyResult);
+    in.tnmT = m_t->currentText();
+    in.tnmN = m_n->currentText();
+    in.tnmM = m_m->currentText();
+    in.id = m_id->text();
+    return in;
+}
+
+void MainWindow::selectByCode(Group group, int code)
+{
+    if (QAbstractButton *button = m_groups[static_cast<int>(group)]->button(code))
+        button->setChecked(true);
+}
+
+void MainWindow::selectTnmByText(QComboBox *list, const QString &text)
+{
+    QStringList items;
+    for (int i = 0; i < list->count(); ++i)
+        items << list->itemText(i);
+    const QString item = matchTnmItem(items, text);
+    list->setCurrentIndex(item.isEmpty() ? -1 : list->findText(item, Qt::MatchExactly));
+}
+
+void MainWindow::setStagingInputs(const StagingInputs &in)
+{
+    for (int g = 0; g < GroupCount; ++g)
+        selectByCode(static_cast<Group>(g), in.code(static_cast<Group>(g)));
+    m_id->setText(in.id);
+    selectTnmByText(m_t, in.tnmT);
+    selectTnmByText(m_n, in.tnmN);
+    selectTnmByText(m_m, in.tnmM);
+}
+
+void MainWindow::resetInputs()
+{
+    for (Group group : {Group::Location, Group::Size, Group::PleuralContact, Group::Histology, Group::Cea,
+                        Group::HilarNodes, Group::CtResult, Group::PetResult, Group::TbnaResult, Group::EbusResult})
+        selectByCode(group, 1);
+    m_id->clear();
+    m_tnmOk->hide();
+    for (QComboBox *list : {m_t, m_n, m_m})
+        list->setCurrentIndex(0);
+    selectByCode(Group::MediastinoscopyResult, code::NotDone);
+    runEstimate();
+}
+
+void MainWindow::optionClicked(Group group, int code)
+{
+    if ((group == Group::TbnaResult || group == Group::EbusResult) && code != code::NotDone)
+        petCtCheck(group);
+    runEstimate();
+}
+
+void MainWindow::petCtCheck(Group clicked)
+{
+    if (stagingInputs().petResult != code::NotDone)
+        return;
+    if (!m_petPrompt->ask())
+        selectByCode(clicked, code::NotDone);
+}
+
+// ---------------------------------------------------------------------------------------------- estimate
+
+TestAccuracies MainWindow::accuracies() const
+{
+    return m_accuracySource ? m_accuracySource() : m_localSettings.accuracies;
+}
+
+void MainWindow::runEstimate()
+{
+    const StagingInputs in = stagingInputs();
+    updatePathway(in);
+    EstimateTrace trace;
+    m_currentEstimate = orbika::runEstimate(in, accuracies(), &trace);
+    const QString decimalPoint = QLocale().decimalPoint();
+    m_logWindow->setLines(estimateLog(trace, m_verbose->isChecked(), decimalPoint.isEmpty() ? u'.' : decimalPoint.at(0)));
+    showEstimate();
+}
+
+void MainWindow::updatePathway(const StagingInputs &in)
+{
+    const PathwayIndicator pathway = pathwayIndicator(in, m_pathwayBar->height());
+    m_pathwayFill->setGeometry(0, 0, m_pathwayBar->width(), pathway.fillHeight);
+    m_greyHead->setVisible(pathway.greyHeadVisible);
+}
+
+void MainWindow::showEstimate()
+{
+    const EstimateDisplay d = describeEstimate(m_currentEstimate, stagingInputs());
+    m_currentEstimate = d.value;
+    m_square->percentLabel()->setText(d.showPercent ? QString::number(d.percent) + u'%' : QString());
+    m_progress->setValue(d.percent);
+    const ResultBandGeometry geometry{15, m_progress->width(), m_resultFrame->x()};
+    m_marker->move(markerLeft(m_progress->value(), geometry), m_marker->y());
+    m_square->setColour(bandColour(d.colour));
+    m_comment->setText(m_texts.text(d.commentKey));
+    m_title->setText(m_texts.text(d.titleKey));
+    emit estimateShown();
+}
+
+void MainWindow::checkTnm()
+{
+    if (m_t && m_n && m_tnmOk)
+        m_tnmOk->setVisible(orbika::checkTnm(m_t->currentText(), m_n->currentText()));
+}
+
+void MainWindow::testResult()
+{
+    const QString answer = Dialogs::inputText(this, QStringLiteral("Input Box"), QStringLiteral("RES"),
+                                              QStringLiteral("50"))
+                               .value_or(QStringLiteral("50"));
+    bool ok = false;
+    const int value = answer.trimmed().toInt(&ok);
+    if (!ok) {
+        Dialogs::error(this, QStringLiteral("'%1' is not a valid whole number.").arg(answer));
+        return;
+    }
+    m_currentEstimate = value;
+    showEstimate();
+}
+
+// ---------------------------------------------------------------------------------------------- language
+
+void MainWindow::applyLanguage(Language language)
+{
+    m_texts.apply(language);
+    applyCaptions(this, mainWindowCaptions(), language);
+    m_petPrompt->applyLanguage(language);
+    update();
+}
+
+void MainWindow::refreshReportCount()
+{
+    const int count = m_db->model()->rowCount();
+    m_count->setText(QStringLiteral("%1 %2 %3")
+                         .arg(m_texts.text("txt_db_count_prefix"))
+                         .arg(count)
+                         .arg(m_texts.text("txt_db_count_suffix")));
+}
+
+// ---------------------------------------------------------------------------------------------- settings
+
+void MainWindow::loadLocalSettings()
+{
+    m_timer1->stop();
+    const QString path = QDir(workingFolder()).filePath(QStringLiteral("settaggi.nfo"));
+    LocalSettings read = m_localSettings;
+    const SettingsReadResult result = readLocalSettings(path, read);
+    switch (result.status) {
+    case SettingsReadResult::Status::TooShort:
+        m_startupStatusKey = "txt_status_load_failed";
+        setStatus(m_texts.text(m_startupStatusKey));
+        return;
+    case SettingsReadResult::Status::BadValue:
+    case SettingsReadResult::Status::Unreadable:
+        // Lines before the bad one stay applied; the status line keeps its text.
+        m_localSettings = read;
+        Dialogs::error(this, result.message(path));
+        return;
+    case SettingsReadResult::Status::Loaded:
+    case SettingsReadResult::Status::Missing:
+        break;
+    }
+    m_localSettings = read;
+    m_startupStatusKey = m_localSettings.proxyEnabled ? "txt_proxy_enabled" : "txt_status_loaded";
+    setStatus(m_texts.text(m_startupStatusKey));
+}
+
+void MainWindow::setStatus(const QString &text)
+{
+    m_statusLine->setText(text);
+}
+
+QString MainWindow::status() const
+{
+    return m_statusLine->text();
+}
+
+// ---------------------------------------------------------------------------------------------- events
+
+bool MainWindow::event(QEvent *e)
+{
+    if (e->type() == QEvent::WindowActivate) {
+        if (++m_activations == 1) {
+            applyLanguage(m_splashLanguage ? m_splashLanguage() : Language::Italian);
+            // The start-up load ran before any language was known; say again what it found.
+            if (m_startupStatusKey && m_statusLine->text().isEmpty())
+                setStatus(m_texts.text(m_startupStatusKey));
+        }
+    }
+    return QMainWindow::event(e);
+}
+
+bool MainWindow::closeQuery()
+{
+    if (m_unsavedChanges)
+        return Dialogs::confirm(this, m_texts.text("txt_unsaved_exit"));
+    if (m_accountName != QLatin1String("unknown"))
+        return Dialogs::confirm(this, m_texts.text("txt_remember_exit"));
+    return true;
+}
+
+void MainWindow::closeEvent(QCloseEvent *e)
+{
+    if (!closeQuery()) {
+        e->ignore();
+        return;
+    }
+    e->accept();
+    if (m_exitOnClose)
+        QCoreApplication::quit();
+    else
+        resetInputs();
+}
+
+bool MainWindow::eventFilter(QObject *watched, QEvent *e)
+{
+    if (e->type() == QEvent::Enter && (watched == m_db || watched == m_db->viewport()) && !m_mouseHint->isHidden())
+        m_mouseHint->hide();
+    return QMainWindow::eventFilter(watched, e);
+}
+
+} // namespace orbika::ui

@@ -1,0 +1,159 @@
+#pragma once
+
+#include "app/LocalSettings.h"
+#include "app/UiTexts.h"
+#include "calc/Estimate.h"
+#include "calc/StagingInputs.h"
+
+#include <QMainWindow>
+
+#include <array>
+#include <functional>
+
+class QAbstractButton;
+class QButtonGroup;
+class QCheckBox;
+class QComboBox;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QListView;
+class QMenu;
+class QProgressBar;
+class QTimer;
+
+namespace orbika::ui {
+
+class AnchoredCanvas;
+class CalculationLogWindow;
+class PetCtPrompt;
+class ResultSquare;
+
+// The main window `TForm1`: the calculator, the report header row, the database region, menus and status line.
+class MainWindow : public QMainWindow
+{
+    Q_OBJECT
+public:
+    // The client area the window is designed for.
+    static constexpr QSize DesignClientSize{1194, 667};
+    static constexpr int HeaderRowHeight = 96;
+
+    explicit MainWindow(QWidget *parent = nullptr);
+    ~MainWindow() override;
+
+    // Inputs
+    StagingInputs stagingInputs() const;
+    void setStagingInputs(const StagingInputs &inputs); // selects by code and by TNM text; runs no estimate
+    void selectByCode(Group group, int code);
+    void selectTnmByText(QComboBox *list, const QString &text);
+    void resetInputs();
+
+    // Estimate and display
+    void runEstimate();
+    void showEstimate();
+    void checkTnm();
+    double currentEstimate() const { return m_currentEstimate; }
+    void setCurrentEstimate(double value) { m_currentEstimate = value; }
+    void testResult(); // the "Test res" item
+
+    // Language
+    void applyLanguage(Language language);
+    const UiTexts &texts() const { return m_texts; }
+    void setSplashLanguage(std::function<Language()> source) { m_splashLanguage = std::move(source); }
+    void refreshReportCount();
+
+    // Session state
+    bool unsavedChanges() const { return m_unsavedChanges; }
+    void setUnsavedChanges(bool on) { m_unsavedChanges = on; }
+    bool exitOnClose() const { return m_exitOnClose; }
+    void setExitOnClose(bool on) { m_exitOnClose = on; }
+    QString accountName() const { return m_accountName; }
+    void setAccountName(const QString &name) { m_accountName = name; }
+    bool closeQuery();
+
+    // Settings the estimate reads
+    void setAccuracySource(std::function<TestAccuracies()> source) { m_accuracySource = std::move(source); }
+    TestAccuracies accuracies() const;
+    void loadLocalSettings();
+    const LocalSettings &localSettings() const { return m_localSettings; }
+
+    void setStatus(const QString &text);
+    QString status() const;
+    void setClientSize(QSize size);
+
+    PetCtPrompt *petCtPrompt() const { return m_petPrompt; }
+    CalculationLogWindow *logWindow() const { return m_logWindow; }
+
+    // Where the working files (settings, temporary transfer files) live.
+    static QString workingFolder();
+
+signals:
+    void estimateShown();
+
+protected:
+    bool event(QEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    struct OptionGroup
+    {
+        QButtonGroup *buttons = nullptr;
+    };
+
+    void buildMenus();
+    void buildHeaderRow();
+    void buildInitialData();
+    void buildStagingPathway();
+    void buildResultBand();
+    void buildDatabaseRegion();
+    QAbstractButton *addOption(QWidget *parent, Group group, const char *name, const char *caption, int code,
+                               QRect geometry);
+    QLabel *addLabel(QWidget *parent, const char *name, const QString &text, QRect geometry,
+                     const char *role = nullptr);
+    void optionClicked(Group group, int code);
+    void petCtCheck(Group clicked);
+    void updatePathway(const StagingInputs &inputs);
+
+    UiTexts m_texts;
+    LocalSettings m_localSettings;
+    std::function<TestAccuracies()> m_accuracySource;
+    std::function<Language()> m_splashLanguage;
+    double m_currentEstimate = 4.0;
+    int m_activations = 0;
+    bool m_unsavedChanges = false;
+    bool m_exitOnClose = false;
+    QString m_accountName = QStringLiteral("unknown");
+    const char *m_startupStatusKey = nullptr; // the settings status to show once the language is known
+
+    AnchoredCanvas *m_canvas = nullptr;
+    std::array<QButtonGroup *, GroupCount> m_groups{};
+    QLineEdit *m_id = nullptr;
+    QComboBox *m_t = nullptr;
+    QComboBox *m_n = nullptr;
+    QComboBox *m_m = nullptr;
+    QLabel *m_tnmOk = nullptr;
+    QCheckBox *m_verbose = nullptr;
+    QFrame *m_pathwayBar = nullptr;
+    QFrame *m_pathwayFill = nullptr;
+    QLabel *m_greyHead = nullptr;
+    QLabel *m_greenHead = nullptr;
+    QFrame *m_mediastinoscopyPanel = nullptr;
+    QProgressBar *m_progress = nullptr;
+    QLabel *m_marker = nullptr;
+    QFrame *m_resultFrame = nullptr;
+    QLabel *m_title = nullptr;
+    QLabel *m_comment = nullptr;
+    ResultSquare *m_square = nullptr;
+    QLabel *m_statusLine = nullptr;
+    QLabel *m_count = nullptr;
+    QListView *m_db = nullptr;
+    QFrame *m_firstUseHint = nullptr;
+    QLabel *m_mouseHint = nullptr;
+    QMenu *m_popup = nullptr;
+    QTimer *m_timer1 = nullptr;
+    PetCtPrompt *m_petPrompt = nullptr;
+    CalculationLogWindow *m_logWindow = nullptr;
+};
+
+} // namespace orbika::ui

@@ -1,0 +1,25 @@
+#include "Style.h"
+
+#include "app/ui/Dialogs.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QStyleFactory>
+
+namespace orbika::ui {
+
+bool applyOrbikaStyle(QApplication &app)
+{
+    if (QStyle *fusion = QStyleFactory::create(QStringLiteral("Fusion")))
+        app.setStyle(fusion);
+    QFile sheet(QStringLiteral(":/orbika-skin-3.qss"));
+    if (!sheet.open(QIODevice::ReadOnly | QIODevice::Text)) {
+        Dialogs::error(nullptr, QStringLiteral("The visual style \"Orbika Skin 3\" could not be loaded (%1).")
+                                    .arg(sheet.errorString()));
+        return false;
+    }
+    app.setStyleSheet(QString::fromUtf8(sheet.readAll()));
+    return true;
+}
+
+} // namespace orbika::ui
