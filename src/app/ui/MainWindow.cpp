@@ -407,8 +407,10 @@ void MainWindow::buildStagingPathway()
     m_greenHead->setPixmap(pathwayHead(QColor(0, 200, 0), headSize));
     m_greyHead = addLabel(m_canvas, "Image1", QString(), {390, 313, 64, 34});
     m_greyHead->setPixmap(pathwayHead(QColor(0xb4, 0xb8, 0xbe), headSize));
-    QLabel *done = addLabel(m_canvas, "tt9", QString(), {366, 314, 112, 16}, "pathway");
-    done->setAlignment(Qt::AlignCenter);
+    // Under the head, in two lines, clear of the result rows and the mediastinoscopy panel.
+    QLabel *done = addLabel(m_canvas, "tt9", QString(), {378, 349, 80, 32}, "pathway");
+    done->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    done->setWordWrap(true);
 
     constexpr int labelX = 458;
     constexpr int buttonX = 555;
@@ -439,12 +441,12 @@ void MainWindow::buildStagingPathway()
 
     m_mediastinoscopyPanel = new QFrame(m_canvas);
     m_mediastinoscopyPanel->setObjectName(QStringLiteral("panel_med"));
-    m_canvas->place(m_mediastinoscopyPanel, {395, 336, 345, 62}, Anchor::TopLeft);
-    addLabel(m_mediastinoscopyPanel, "Label10", QString(), {8, 4, 330, 18}, "group");
+    m_canvas->place(m_mediastinoscopyPanel, {labelX, 336, 282, 62}, Anchor::TopLeft);
+    addLabel(m_mediastinoscopyPanel, "Label10", QString(), {0, 4, 282, 18}, "group");
     for (int c = 0; c < 3; ++c) {
         static const char *const names[] = {"sb_med0", "sb_med1", "sb_med2"};
         addOption(m_mediastinoscopyPanel, Group::MediastinoscopyResult, names[c], results[c], c + 1,
-                  QRect(160 + c * 62, 24, 60, 33));
+                  QRect(buttonX - labelX + c * 62, 24, 60, 33));
     }
     m_mediastinoscopyPanel->hide();
 }

@@ -1,0 +1,85 @@
+// Renders the main window to a PNG, for the README and for checking the layout by eye.
+//
+// Usage: orbika-screenshot OUT.png [--lang en|it] [--size guest|full] [--user] [--report FILE]
+// Runs offscreen unless QT_QPA_PLATFORM says otherwise.
+
+#include "app/ui/Dialogs.h"
+#include "app/ui/MainWindow.h"
+#include "app/ui/Style.h"
+#include "reports/ReportText.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QPixmap>
+#include <QTimer>
+
+#include <cstdio>
+
+int main(int argc, char *argv[])
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    app.setApplicationName(QStringLiteral("orbika"));
+    app.setApplicationDisplayName(QStringLiteral("O.R.B.I.k.a. Project"));
+    orbika::ui::applyOrbikaStyle(app);
+    orbika::ui::Dialogs::setTestMode(true);
+
+    const QStringList args = app.arguments().mid(1);
+    QString out, reportPath;
+    orbika::Language language = orbika::Language::Italian;
+    bool full = true;
+    bool user = false; // show the controls a signed-in user has
+    for (int i = 0; i < args.size(); ++i) {
+        const QString &a = args[i];
+        if (a == u"--lang" && i + 1 < args.size())
+            language = args[++i] == u"en" ? orbika::Language::English : orbika::Language::Italian;
+        else if (a == u"--size" && i + 1 < args.size())
+            full = args[++i] != u"guest";
+        else if (a == u"--user")
+            user = true;
+        else if (a == u"--report" && i + 1 < args.size())
+            reportPath = args[++i];
+        else if (out.isEmpty() && !a.startsWith(u"--"))
+            out = a;
+        else {
+            std::fprintf(stderr, "usage: orbika-screenshot OUT.png [--lang en|it] [--size guest|full] [--user] [--report FILE]\n");
+            return 2;
+        }
+    }
+    if (out.isEmpty()) {
+        std::fprintf(stderr, "usage: orbika-screenshot OUT.png [--lang en|it] [--size guest|full] [--user] [--report FILE]\n");
+        return 2;
+    }
+
+    orbika::ui::MainWindow window;
+    window.setSplashLanguage([language] { return language; });
+    if (full)
+        window.setClientSize(orbika::ui::MainWindow::DesignClientSize);
+    if (user) {
+        for (const char *name : {"panel_med", "cb_verboso"})
+            if (auto *w = window.findChild<QWidget *>(QString::fromLatin1(name)))
+                w->show();
+    }
+    window.show();
+    window.activateWindow();
+    QCoreApplication::processEvents();
+    window.applyLanguage(language);
+    if (!reportPath.isEmpty()) {
+        QFile file(reportPath);
+        if (!file.open(QIODevice::ReadOnly)) {
+            std::fprintf(stderr, "orbika-screenshot: cannot read %s\n", qPrintable(reportPath));
+            return 1;
+        }
+        orbika::StagingInputs inputs;
+        orbika::loadReportText(QString::fromLatin1(file.readAll()), inputs);
+        window.setStagingInputs(inputs);
+    }
+    window.runEstimate();
+    QCoreApplication::processEvents();
+    if (!window.grab().save(out)) {
+        std::fprintf(stderr, "orbika-screenshot: cannot write %s\n", qPrintable(out));
+        return 1;
+    }
+    return 0;
+}
