@@ -405,8 +405,10 @@ void MainWindow::buildStagingPathway()
     const QSize headSize(64, 34);
     m_greenHead = addLabel(m_canvas, "Image2", QString(), {390, 313, 64, 34});
     m_greenHead->setPixmap(pathwayHead(QColor(0, 200, 0), headSize));
+    m_greenHead->setAccessibleName(QStringLiteral("Work-up complete"));
     m_greyHead = addLabel(m_canvas, "Image1", QString(), {390, 313, 64, 34});
     m_greyHead->setPixmap(pathwayHead(QColor(0xb4, 0xb8, 0xbe), headSize));
+    m_greyHead->setAccessibleName(QStringLiteral("Work-up not complete"));
     // Under the head, in two lines, clear of the result rows and the mediastinoscopy panel.
     QLabel *done = addLabel(m_canvas, "tt9", QString(), {378, 349, 80, 32}, "pathway");
     done->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
@@ -522,7 +524,7 @@ void MainWindow::buildDatabaseRegion()
     m_mouseHint = new QLabel(m_canvas);
     m_mouseHint->setObjectName(QStringLiteral("pp"));
     m_mouseHint->setPixmap(mouseMenuHint());
-    m_mouseHint->setAccessibleName(QStringLiteral("Right-click the list for the menu"));
+    m_mouseHint->setAccessibleName(QStringLiteral("Menu: right-click the list"));
     m_mouseHint->setAttribute(Qt::WA_TransparentForMouseEvents);
     m_canvas->place(m_mouseHint, {1075, 236, 90, 96}, Anchor::TopLeft);
 }
