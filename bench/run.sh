@@ -1,0 +1,26 @@
+#!/usr/bin/env bash
+# Builds the benchmarks in a Release tree and runs them all: the estimate's throughput, the click-to-repaint
+# latency of the real main window, and the start-up against a bare Qt window.
+#
+# Usage: bench/run.sh   (environment: BUILD_DIR, default <repo>/build-bench; RUNS for the start-up runs)
+set -euo pipefail
+
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=${BUILD_DIR:-$root/build-bench}
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DORBIKA_BUILD_TESTS=OFF \
+    -DORBIKA_BUILD_BENCHMARKS=ON >/dev/null
+ninja -C "$build" bench-estimate bench-click bench-minimal-window bench-orbika-startup
+
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+export XDG_RUNTIME_DIR=${XDG_RUNTIME_DIR:-$scratch}
+cd "$scratch"
+
+echo "== estimate (one core)"
+taskset -c 0 "$build/bench/bench-estimate" --benchmark_min_time=1
+echo
+echo "== click on an option to the repainted result (offscreen)"
+QT_QPA_PLATFORM=offscreen "$build/bench/bench-click" 2000
+echo
+echo "== start-up to the first painted frame"
+BUILD_DIR=$build "$root/bench/startup.sh" all
