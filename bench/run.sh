@@ -7,6 +7,7 @@ set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${BUILD_DIR:-$root/build-bench}
+"$root/scripts/install-deps.sh" --bench
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DORBIKA_BUILD_TESTS=OFF \
     -DORBIKA_BUILD_BENCHMARKS=ON >/dev/null
 ninja -C "$build" bench-estimate bench-click bench-minimal-window bench-orbika-startup

@@ -65,6 +65,7 @@ int main(int argc, char *argv[])
     window.activateWindow();
     QCoreApplication::processEvents();
     window.applyLanguage(language);
+    window.refreshReportCount();
     if (!reportPath.isEmpty()) {
         QFile file(reportPath);
         if (!file.open(QIODevice::ReadOnly)) {

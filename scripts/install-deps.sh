@@ -1,0 +1,40 @@
+#!/usr/bin/env bash
+# Installs what Orbika needs to build, run and test on Debian 12. Safe to run again: it only calls apt-get when
+# a package is missing.
+#
+# Usage: scripts/install-deps.sh [--bench]   (--bench adds what bench/run.sh needs)
+set -euo pipefail
+
+packages=(
+    cmake ninja-build g++ pkg-config
+    qt6-base-dev
+    libgtest-dev
+    xvfb xauth
+    fonts-dejavu-core fonts-liberation2
+)
+if [[ ${1:-} == --bench ]]; then
+    packages+=(libbenchmark-dev hyperfine)
+fi
+
+missing=()
+for p in "${packages[@]}"; do
+    if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
+        missing+=("$p")
+    fi
+done
+if ((${#missing[@]} == 0)); then
+    exit 0
+fi
+
+echo "Installing: ${missing[*]}"
+as_root=()
+if ((EUID != 0)); then
+    if ! command -v sudo >/dev/null; then
+        echo "install-deps.sh: these packages are missing and there is no sudo to install them: ${missing[*]}" >&2
+        exit 1
+    fi
+    as_root=(sudo)
+fi
+export DEBIAN_FRONTEND=noninteractive
+"${as_root[@]}" apt-get update -qq
+"${as_root[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
