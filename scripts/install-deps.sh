@@ -7,7 +7,7 @@ set -euo pipefail
 
 packages=(
     cmake ninja-build g++ pkg-config
-    qt6-base-dev
+    qt6-base-dev libsodium-dev
     libgtest-dev
     xvfb xauth
     fonts-dejavu-core fonts-liberation2

@@ -13,3 +13,19 @@ execute_process(COMMAND ${CLI} estimate --bogus OUTPUT_VARIABLE out ERROR_VARIAB
 if(NOT rc EQUAL 2 OR NOT out STREQUAL "" OR NOT err MATCHES "unknown option")
     message(FATAL_ERROR "unknown option: rc=${rc} err=${err}")
 endif()
+
+# A password piped in, as a provisioning script hands it over: no prompt, the hash alone on standard output.
+set(password_file ${CMAKE_CURRENT_BINARY_DIR}/cli_process_password.txt)
+file(WRITE ${password_file} "correct horse\n")
+execute_process(COMMAND ${CLI} hash-password INPUT_FILE ${password_file} OUTPUT_VARIABLE out ERROR_VARIABLE err
+    RESULT_VARIABLE rc)
+file(REMOVE ${password_file})
+if(NOT rc EQUAL 0 OR NOT err STREQUAL "" OR NOT out MATCHES "^\\$argon2id\\$v=19\\$m=12288,t=3,p=1\\$[A-Za-z0-9+/]+\\$[A-Za-z0-9+/]+\n$")
+    message(FATAL_ERROR "hash-password from a pipe: rc=${rc} err=${err}\n${out}")
+endif()
+
+execute_process(COMMAND ${CLI} hash-password INPUT_FILE /dev/null OUTPUT_VARIABLE out ERROR_VARIABLE err
+    RESULT_VARIABLE rc)
+if(NOT rc EQUAL 2 OR NOT out STREQUAL "" OR NOT err MATCHES "password is empty")
+    message(FATAL_ERROR "hash-password of nothing: rc=${rc} err=${err}")
+endif()

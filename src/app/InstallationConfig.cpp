@@ -1,0 +1,232 @@
+#include "InstallationConfig.h"
+
+#include "app/ConfigFile.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+
+#include <algorithm>
+
+namespace orbika {
+
+namespace {
+
+using Status = ConfigReadResult::Status;
+using configfile::failure;
+
+enum class Kind { Text, Port, Tls, ScramblerKey };
+
+struct KeySpec
+{
+    QLatin1String section;
+    QLatin1String name;
+    Kind kind;
+    QString ServerSettings::*text = nullptr;
+    int ServerSettings::*port = nullptr;
+};
+
+const KeySpec keys[] = {
+    {QLatin1String("server"), QLatin1String("ftpHost"), Kind::Text, &ServerSettings::ftpHost},
+    {QLatin1String("server"), QLatin1String("ftpPort"), Kind::Port, nullptr, &ServerSettings::ftpPort},
+    {QLatin1String("server"), QLatin1String("ftpUser"), Kind::Text, &ServerSettings::ftpUser},
+    {QLatin1String("server"), QLatin1String("ftpPassword"), Kind::Text, &ServerSettings::ftpPassword},
+    {QLatin1String("server"), QLatin1String("dbRoot"), Kind::Text, &ServerSettings::dbRoot},
+    {QLatin1String("server"), QLatin1String("ftpTls"), Kind::Tls},
+    {QLatin1String("server"), QLatin1String("siteUrl"), Kind::Text, &ServerSettings::siteUrl},
+    {QLatin1String("server"), QLatin1String("developerSiteUrl"), Kind::Text, &ServerSettings::developerSiteUrl},
+    {QLatin1String("server"), QLatin1String("publicProbeHost"), Kind::Text, &ServerSettings::publicProbeHost},
+    {QLatin1String("server"), QLatin1String("siteProbeHost"), Kind::Text, &ServerSettings::siteProbeHost},
+    {QLatin1String("server"), QLatin1String("dbProbeHost"), Kind::Text, &ServerSettings::dbProbeHost},
+    {QLatin1String("server"), QLatin1String("probePort"), Kind::Port, nullptr, &ServerSettings::probePort},
+    {QLatin1String("scrambler"), QLatin1String("key"), Kind::ScramblerKey},
+};
+
+bool isKnownSection(const QString &name)
+{
+    return name == QLatin1String("server") || name == QLatin1String("scrambler");
+}
+
+const KeySpec *findKey(const QString &section, const QString &name)
+{
+    for (const KeySpec &spec : keys) {
+        if (spec.section == section && spec.name == name)
+            return &spec;
+    }
+    return nullptr;
+}
+
+// A key is quoted back only when it looks like one: a line such as "ftpPassword: s3cret=x" must not leak.
+bool isPlainKey(const QString &name)
+{
+    return name.size() <= 40 && std::all_of(name.cbegin(), name.cend(), [](QChar c) {
+               return (c.isLetterOrNumber() && c.unicode() < 128) || c == u'_' || c == u'-' || c == u'.';
+           });
+}
+
+QString quotedKey(const QString &name)
+{
+    return isPlainKey(name) ? QStringLiteral("key '%1'").arg(name) : QStringLiteral("a key");
+}
+
+QString qualified(const KeySpec &spec)
+{
+    return QStringLiteral("[%1] %2").arg(spec.section, spec.name);
+}
+
+} // namespace
+
+QString scramblerKeyProblem(const QString &key)
+{
+    static const QString alphabet = QStringLiteral("0123456789abcdefghijklmnopqrstuvwxyz");
+    if (key.size() < 16)
+        return QStringLiteral("has %1 characters, at least 16 are needed").arg(key.size());
+    for (qsizetype i = 0; i < key.size(); ++i) {
+        const qsizetype again = key.indexOf(key.at(i), i + 1);
+        if (again >= 0)
+            return QStringLiteral("repeats character %1 as character %2").arg(i + 1).arg(again + 1);
+        if (!alphabet.contains(key.at(i)))
+            return QStringLiteral("has a character other than 0-9 and a-z at position %1").arg(i + 1);
+    }
+    return {};
+}
+
+ConfigReadResult readInstallationConfig(QIODevice &device, const QString &fileName, InstallationConfig &config)
+{
+    QList<configfile::Line> lines;
+    if (ConfigReadResult read = configfile::readLines(device, fileName, lines); !read.ok())
+        return read;
+
+    InstallationConfig draft;
+    QHash<const KeySpec *, int> seenOn; // key -> its line
+    QString section;
+    for (const configfile::Line &line : std::as_const(lines)) {
+        const QString text = line.text.trimmed();
+        if (text.isEmpty() || text.startsWith(u'#') || text.startsWith(u';'))
+            continue;
+        if (text.startsWith(u'[')) {
+            if (!text.endsWith(u']'))
+                return failure(Status::Malformed, fileName, line.number, {},
+                               QStringLiteral("a section line must end with ']'"));
+            section = text.mid(1, text.size() - 2).trimmed();
+            if (!isKnownSection(section))
+                return failure(Status::Malformed, fileName, line.number, {},
+                               QStringLiteral("unknown section [%1]").arg(section));
+            continue;
+        }
+
+        // Never quote the line itself: it may be a password line that lost its '='.
+        const qsizetype equals = text.indexOf(u'=');
+        if (equals < 0)
+            return failure(Status::Malformed, fileName, line.number, {},
+                           QStringLiteral("is not a [section], a key = value line or a comment"));
+        const QString name = text.left(equals).trimmed();
+        if (name.isEmpty())
+            return failure(Status::Malformed, fileName, line.number, {}, QStringLiteral("has a value but no key"));
+        if (section.isEmpty())
+            return failure(Status::Malformed, fileName, line.number, isPlainKey(name) ? name : QString(),
+                           QStringLiteral("%1 comes before any [section]").arg(quotedKey(name)));
+        const KeySpec *spec = findKey(section, name);
+        if (!spec)
+            return failure(Status::Malformed, fileName, line.number, isPlainKey(name) ? name : QString(),
+                           QStringLiteral("unknown %1 in [%2]").arg(quotedKey(name), section));
+        if (const int first = seenOn.value(spec); first > 0)
+            return failure(Status::Duplicate, fileName, line.number, name,
+                           QStringLiteral("%1 is given again (first on line %2)").arg(qualified(*spec)).arg(first));
+        seenOn.insert(spec, line.number);
+
+        QString value = text.mid(equals + 1).trimmed();
+        if (value.size() >= 2 && value.startsWith(u'"') && value.endsWith(u'"'))
+            value = value.mid(1, value.size() - 2);
+
+        switch (spec->kind) {
+        case Kind::Text:
+            draft.server.*spec->text = value;
+            break;
+        case Kind::Port: {
+            if (value.isEmpty())
+                break; // the default port
+            bool isNumber = false;
+            const int port = value.toInt(&isNumber, 10);
+            if (!isNumber)
+                return failure(Status::BadValue, fileName, line.number, name,
+                               QStringLiteral("%1: '%2' is not a whole number").arg(qualified(*spec), value));
+            if (port < 1 || port > 65535)
+                return failure(Status::BadValue, fileName, line.number, name,
+                               QStringLiteral("%1: port %2 is outside 1 to 65535").arg(qualified(*spec)).arg(port));
+            draft.server.*spec->port = port;
+            break;
+        }
+        case Kind::Tls:
+            if (value == QLatin1String("off"))
+                draft.server.ftpTls = FtpTls::Off;
+            else if (value == QLatin1String("try") || value.isEmpty())
+                draft.server.ftpTls = FtpTls::Try;
+            else if (value == QLatin1String("require"))
+                draft.server.ftpTls = FtpTls::Require;
+            else
+                return failure(Status::BadValue, fileName, line.number, name,
+                               QStringLiteral("%1 is '%2'; it takes off, try or require").arg(qualified(*spec), value));
+            break;
+        case Kind::ScramblerKey:
+            if (value.isEmpty())
+                return failure(Status::MissingValue, fileName, line.number, name,
+                               QStringLiteral("%1 is empty").arg(qualified(*spec)));
+            if (const QString problem = scramblerKeyProblem(value); !problem.isEmpty())
+                return failure(Status::BadValue, fileName, line.number, name,
+                               QStringLiteral("%1 %2").arg(qualified(*spec), problem));
+            draft.scramblerKey = value.toLatin1();
+            break;
+        }
+    }
+
+    if (draft.scramblerKey.isEmpty())
+        return failure(Status::MissingValue, fileName, 0, QStringLiteral("key"),
+                       QStringLiteral("[scrambler] key is missing"));
+    if (!draft.server.ftpHost.isEmpty()) {
+        const int hostLine = seenOn.value(findKey(QStringLiteral("server"), QStringLiteral("ftpHost")));
+        const std::pair<const char *, const QString &> needed[] = {{"ftpUser", draft.server.ftpUser},
+                                                                   {"dbRoot", draft.server.dbRoot}};
+        for (const auto &[name, value] : needed) {
+            if (value.isEmpty())
+                return failure(Status::MissingValue, fileName, 0, QLatin1String(name),
+                               QStringLiteral("[server] %1 is missing; it is needed with ftpHost (line %2)")
+                                   .arg(QLatin1String(name))
+                                   .arg(hostLine));
+        }
+    }
+
+    config = draft;
+    return {};
+}
+
+ConfigReadResult readInstallationConfig(const QString &path, InstallationConfig &config)
+{
+    QFile file(path);
+    if (ConfigReadResult opened = configfile::open(file); !opened.ok())
+        return opened;
+    return readInstallationConfig(file, path, config);
+}
+
+QStringList installationConfigFolders()
+{
+    QStringList folders;
+    if (QCoreApplication::instance())
+        folders << QCoreApplication::applicationDirPath();
+    folders << QStringLiteral("/etc/orbika");
+    return folders;
+}
+
+QString findInstallationConfig(const QStringList &folders)
+{
+    for (const QString &folder : folders) {
+        const QString path = QDir(folder).filePath(QLatin1String(InstallationConfigFileName));
+        if (QFileInfo(path).isFile())
+            return path;
+    }
+    return {};
+}
+
+} // namespace orbika
