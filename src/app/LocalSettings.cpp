@@ -1,9 +1,17 @@
 #include "LocalSettings.h"
 
+#include "ProxyPasswordProtection.h"
+
+#include <QCoreApplication>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QStandardPaths>
 #include <QStringList>
 
 #include <algorithm>
+#include <cmath>
 
 namespace orbika {
 
@@ -38,12 +46,14 @@ bool toInteger(const QString &line, int &value)
 
 bool toTruth(const QString &line, bool &value)
 {
-    int number = 0;
-    if (toInteger(line, number)) {
+    const QString word = line.trimmed();
+    bool isNumber = false;
+    const double number = word.toDouble(&isNumber);
+    // toDouble also takes "inf" and "nan", which are no numbers a settings file holds.
+    if (isNumber && std::isfinite(number)) {
         value = number != 0;
         return true;
     }
-    const QString word = line.trimmed();
     if (word.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0) {
         value = true;
         return true;
@@ -64,6 +74,74 @@ SettingsReadResult badValue(int line, const QString &text, const char *expected)
     return result;
 }
 
+SettingsWriteResult writeFailure(SettingsWriteResult::Status status, const QString &reason)
+{
+    SettingsWriteResult result;
+    result.status = status;
+    result.reason = reason;
+    return result;
+}
+
+// A line of the file must stay one line, and one byte per character.
+bool fitsOneLine(const QString &text)
+{
+    return std::none_of(text.begin(), text.end(),
+                        [](QChar c) { return c == u'\r' || c == u'\n' || c.unicode() > 0xFF; });
+}
+
+SettingsWriteResult settingsFileBytes(const LocalSettings &settings, const ProxyPasswordProtection *protection,
+                                      QByteArray &bytes)
+{
+    const auto unfit = [](const char *name) {
+        return writeFailure(SettingsWriteResult::Status::BadValue,
+                            QStringLiteral("the %1 holds a line break or a character outside Latin-1")
+                                .arg(QLatin1String(name)));
+    };
+    if (!fitsOneLine(settings.proxyHost))
+        return unfit("proxy host");
+    if (!fitsOneLine(settings.proxyUser))
+        return unfit("proxy user");
+
+    QString password;
+    if (!settings.proxyPassword.isEmpty()) {
+        if (!protection)
+            return writeFailure(SettingsWriteResult::Status::PasswordNotSealed,
+                                QStringLiteral("the proxy password cannot be protected here"));
+        const ProxyPasswordProtection::Result sealed = protection->protect(settings.proxyPassword);
+        if (!sealed.ok)
+            return writeFailure(SettingsWriteResult::Status::PasswordNotSealed,
+                                QStringLiteral("the proxy password cannot be protected: %1").arg(sealed.error));
+        password = sealed.text;
+    }
+
+    const TestAccuracies &a = settings.accuracies;
+    const QStringList lines{
+        QStringLiteral("------------------------------"),
+        QStringLiteral(" Settaggi locali per Orbika   "),
+        QStringLiteral("------------------------------"),
+        QString::number(a.ct.sensitivity),
+        QString::number(a.ct.specificity),
+        QString::number(a.tbna.sensitivity),
+        QString::number(a.tbna.specificity),
+        QString::number(a.ebus.sensitivity),
+        QString::number(a.ebus.specificity),
+        QString::number(a.petSmall.sensitivity),
+        QString::number(a.petSmall.specificity),
+        QString::number(a.petLarge.sensitivity),
+        QString::number(a.petLarge.specificity),
+        settings.proxyEnabled ? QStringLiteral("-1") : QStringLiteral("0"),
+        settings.proxyHost,
+        QString::number(settings.proxyPort),
+        settings.proxyUser,
+        password,
+    };
+    Q_ASSERT(lines.size() == SettingsFileLines);
+    bytes.clear();
+    for (const QString &line : lines)
+        bytes += line.toLatin1() + "\r\n";
+    return {};
+}
+
 } // namespace
 
 QString SettingsReadResult::message(const QString &fileName) const
@@ -82,7 +160,15 @@ QString SettingsReadResult::message(const QString &fileName) const
     return {};
 }
 
-SettingsReadResult readLocalSettings(QIODevice &device, LocalSettings &settings)
+QString SettingsWriteResult::message(const QString &fileName) const
+{
+    if (ok())
+        return {};
+    return QStringLiteral("The local settings cannot be saved to %1: %2").arg(fileName, reason);
+}
+
+SettingsReadResult readLocalSettings(QIODevice &device, LocalSettings &settings,
+                                     const ProxyPasswordProtection *protection)
 {
     // The file is 8-bit text: one byte, one character.
     const QStringList lines = splitLines(QString::fromLatin1(device.readAll()));
@@ -115,11 +201,32 @@ SettingsReadResult readLocalSettings(QIODevice &device, LocalSettings &settings)
         return badValue(15, lines.at(15), "a whole number");
     settings.proxyPort = std::clamp(port, 1, 9999);
     settings.proxyUser = lines.at(16);
-    settings.proxyPassword = lines.at(17);
+
+    const QString &passwordLine = lines.at(17);
+    if (!ProxyPasswordProtection::isProtected(passwordLine)) {
+        // Written before passwords were sealed: read as it is, sealed at the next save.
+        settings.proxyPassword = passwordLine;
+        return {};
+    }
+    settings.proxyPassword.clear();
+    if (!protection)
+        return {};
+    const ProxyPasswordProtection::Result opened = protection->unprotect(passwordLine);
+    if (!opened.ok) {
+        SettingsReadResult result;
+        result.status = SettingsReadResult::Status::BadValue;
+        result.line = 17;
+        result.reason = QStringLiteral("the saved proxy password cannot be recovered: %1. Enter it again and save "
+                                       "the settings.")
+                            .arg(opened.error);
+        return result;
+    }
+    settings.proxyPassword = opened.text;
     return {};
 }
 
-SettingsReadResult readLocalSettings(const QString &path, LocalSettings &settings)
+SettingsReadResult readLocalSettings(const QString &path, LocalSettings &settings,
+                                     const ProxyPasswordProtection *protection)
 {
     QFile file(path);
     if (!file.exists()) {
@@ -133,7 +240,58 @@ SettingsReadResult readLocalSettings(const QString &path, LocalSettings &setting
         result.reason = file.errorString();
         return result;
     }
-    return readLocalSettings(file, settings);
+    return readLocalSettings(file, settings, protection);
+}
+
+SettingsWriteResult writeLocalSettings(QIODevice &device, const LocalSettings &settings,
+                                       const ProxyPasswordProtection *protection)
+{
+    QByteArray bytes;
+    SettingsWriteResult result = settingsFileBytes(settings, protection, bytes);
+    if (!result.ok())
+        return result;
+    if (device.write(bytes) != bytes.size())
+        return writeFailure(SettingsWriteResult::Status::Unwritable, device.errorString());
+    return result;
+}
+
+SettingsWriteResult writeLocalSettings(const QString &path, const LocalSettings &settings,
+                                       const ProxyPasswordProtection *protection)
+{
+    // Everything that can be refused is settled before the file is touched.
+    QByteArray bytes;
+    SettingsWriteResult result = settingsFileBytes(settings, protection, bytes);
+    if (!result.ok())
+        return result;
+
+    const QString folder = QFileInfo(path).absolutePath();
+    if (!QDir().mkpath(folder))
+        return writeFailure(SettingsWriteResult::Status::Unwritable,
+                            QStringLiteral("the folder %1 cannot be created").arg(QDir::toNativeSeparators(folder)));
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return writeFailure(SettingsWriteResult::Status::Unwritable, file.errorString());
+    if (file.write(bytes) != bytes.size()) {
+        const QString reason = file.errorString();
+        file.cancelWriting();
+        return writeFailure(SettingsWriteResult::Status::Unwritable, reason);
+    }
+    if (!file.commit())
+        return writeFailure(SettingsWriteResult::Status::Unwritable, file.errorString());
+    return result;
+}
+
+QString localSettingsPath(const QString &programFolder, const QString &configFolder)
+{
+    const QFileInfo program(programFolder);
+    const QString folder = program.isDir() && program.isWritable() ? programFolder : configFolder;
+    return QDir(folder).filePath(QLatin1String(SettingsFileName));
+}
+
+QString localSettingsPath()
+{
+    return localSettingsPath(QCoreApplication::applicationDirPath(),
+                             QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation));
 }
 
 } // namespace orbika

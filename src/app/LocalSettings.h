@@ -8,6 +8,8 @@ class QIODevice;
 
 namespace orbika {
 
+class ProxyPasswordProtection;
+
 // The values one installation may change for itself: the five test accuracies and the HTTP proxy.
 struct LocalSettings
 {
@@ -28,7 +30,8 @@ struct SettingsReadResult
         Loaded,    // every value applied
         Missing,   // no file: nothing applied, which is not an error
         TooShort,  // fewer than 18 lines: nothing applied
-        BadValue,  // a line that is not a number (or a truth value) stopped the read
+        BadValue,  // a line that is not a number (or a truth value) stopped the read; on line 17, a sealed
+                   // password that cannot be opened: every other value is applied and the password is empty
         Unreadable // the file exists but cannot be opened
     };
 
@@ -42,8 +45,43 @@ struct SettingsReadResult
 };
 
 inline constexpr int SettingsFileLines = 18;
+inline constexpr char SettingsFileName[] = "settaggi.nfo";
 
-SettingsReadResult readLocalSettings(QIODevice &device, LocalSettings &settings);
-SettingsReadResult readLocalSettings(const QString &path, LocalSettings &settings);
+// Reads the settings file. A sealed proxy password is opened with `protection`; without one it is skipped (the
+// password stays empty) and no key is looked at, which is all a caller that needs only the accuracies wants.
+SettingsReadResult readLocalSettings(QIODevice &device, LocalSettings &settings,
+                                     const ProxyPasswordProtection *protection = nullptr);
+SettingsReadResult readLocalSettings(const QString &path, LocalSettings &settings,
+                                     const ProxyPasswordProtection *protection = nullptr);
+
+struct SettingsWriteResult
+{
+    enum class Status {
+        Saved,
+        BadValue,          // a value the file cannot hold (a line break, a character outside Latin-1)
+        PasswordNotSealed, // the proxy password could not be protected, so nothing was written
+        Unwritable         // the file or its folder cannot be written; an earlier file is left as it was
+    };
+
+    Status status = Status::Saved;
+    QString reason;
+
+    bool ok() const { return status == Status::Saved; }
+    // One line fit for the user, naming the file and the reason.
+    QString message(const QString &fileName) const;
+};
+
+// Writes the 18 lines, each ended by CR LF, in Latin-1. A proxy password is written sealed by `protection`; a
+// non-empty password without one is refused rather than written readable.
+SettingsWriteResult writeLocalSettings(QIODevice &device, const LocalSettings &settings,
+                                       const ProxyPasswordProtection *protection = nullptr);
+// Replaces the file through QSaveFile, so a failed write leaves the earlier file whole. Creates a missing folder.
+SettingsWriteResult writeLocalSettings(const QString &path, const LocalSettings &settings,
+                                       const ProxyPasswordProtection *protection = nullptr);
+
+// Where the settings file lives: beside the executable when that folder is writable (a portable copy keeps its
+// settings with it), otherwise in the user's configuration folder (an installed program).
+QString localSettingsPath();
+QString localSettingsPath(const QString &programFolder, const QString &configFolder);
 
 } // namespace orbika

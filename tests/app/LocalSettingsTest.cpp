@@ -1,8 +1,15 @@
 #include "app/LocalSettings.h"
+#include "app/ProxyPasswordProtection.h"
 
 #include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace orbika;
 
@@ -26,6 +33,45 @@ SettingsReadResult read(const QByteArray &bytes, LocalSettings &settings)
 }
 
 const QStringList defaults{"55", "81", "78", "99", "91", "99", "75", "93", "94", "78", "0", "", "21", "", ""};
+
+const QByteArray header = "------------------------------\r\n"
+                          " Settaggi locali per Orbika   \r\n"
+                          "------------------------------\r\n";
+
+QByteArray contentOf(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// Every field away from its default, so that a value read from the wrong line shows.
+LocalSettings customSettings()
+{
+    LocalSettings s;
+    s.accuracies.ct = {60, 80};
+    s.accuracies.tbna = {70, 97};
+    s.accuracies.ebus = {88, 96};
+    s.accuracies.petSmall = {71, 92};
+    s.accuracies.petLarge = {93, 77};
+    s.proxyEnabled = true;
+    s.proxyHost = QStringLiteral("proxy.local");
+    s.proxyPort = 3128;
+    s.proxyUser = QString::fromLatin1("infermi\xE8re");
+    return s;
+}
+
+QStringList fileLines(const QByteArray &bytes)
+{
+    QStringList lines = QString::fromLatin1(bytes).split(QStringLiteral("\r\n"));
+    lines.removeLast();
+    return lines;
+}
+
+// Permissions do not stop root, so tests of unwritable folders cannot run as root.
+bool permissionsBite()
+{
+    return ::geteuid() != 0;
+}
 
 } // namespace
 
@@ -99,4 +145,354 @@ TEST(LocalSettingsFile, MissingFileIsNotAnError)
     EXPECT_EQ(r.status, SettingsReadResult::Status::Missing);
     EXPECT_TRUE(r.ok());
     EXPECT_EQ(s, LocalSettings{});
+}
+
+TEST(LocalSettingsFile, ReadsLineThirteenAsATruthValue)
+{
+    const struct
+    {
+        const char *text;
+        bool on;
+    } cases[] = {
+        {"-1", true},    {"0", false},     {"1", true},      {"2", true},  {"True", true}, {"tRUE", true},
+        {"False", false}, {"FALSE", false}, {"fAlSe", false}, {"0.0", false}, {"2.5", true},
+    };
+    for (const auto &c : cases) {
+        QStringList values = defaults;
+        values[10] = c.text;
+        LocalSettings s;
+        s.proxyEnabled = !c.on;
+        EXPECT_TRUE(read(settingsText(values), s).ok()) << c.text;
+        EXPECT_EQ(s.proxyEnabled, c.on) << c.text;
+    }
+    for (const char *text : {"abc", "yes", "", "nan", "inf"}) {
+        QStringList values = defaults;
+        values[10] = text;
+        LocalSettings s;
+        const SettingsReadResult r = read(settingsText(values), s);
+        EXPECT_EQ(r.status, SettingsReadResult::Status::BadValue) << text;
+        EXPECT_EQ(r.line, 13) << text;
+    }
+}
+
+TEST(LocalSettingsFile, BringsEveryAccuracyAndThePortIntoRange)
+{
+    const struct
+    {
+        const char *text;
+        int accuracy;
+        int port;
+    } cases[] = {
+        {"0", 1, 1},     {"150", 99, 150},     {"-7", 1, 1},     {"1", 1, 1},
+        {"99", 99, 99},  {"70000", 99, 9999}, {"9999", 99, 9999}, {" 42 ", 42, 42},
+    };
+    for (const auto &c : cases) {
+        QStringList values = defaults;
+        for (int i = 0; i < 10; ++i)
+            values[i] = c.text;
+        values[12] = c.text;
+        LocalSettings s;
+        ASSERT_TRUE(read(settingsText(values), s).ok()) << c.text;
+        const TestAccuracy expected{c.accuracy, c.accuracy};
+        const TestAccuracies &a = s.accuracies;
+        EXPECT_EQ(a, (TestAccuracies{expected, expected, expected, expected, expected})) << c.text;
+        EXPECT_EQ(s.proxyPort, c.port) << c.text;
+    }
+}
+
+TEST(LocalSettingsFile, BadTruthValueStopsAfterTheTenAccuracies)
+{
+    QStringList values{"60", "80", "70", "97", "88", "96", "71", "92", "93", "77", "abc", "proxy.local", "3128",
+                       "nurse", "plainsecret"};
+    LocalSettings s;
+    s.proxyHost = QStringLiteral("kept.host");
+    s.proxyUser = QStringLiteral("kept user");
+    s.proxyPort = 8080;
+    const SettingsReadResult r = read(settingsText(values), s);
+    EXPECT_EQ(r.status, SettingsReadResult::Status::BadValue);
+    EXPECT_EQ(r.line, 13);
+    EXPECT_EQ(r.message("settaggi.nfo"), "settaggi.nfo, line 14: 'abc' is not a truth value (a number, True or False)");
+    EXPECT_EQ(s.accuracies, customSettings().accuracies);
+    EXPECT_FALSE(s.proxyEnabled);
+    EXPECT_EQ(s.proxyHost, "kept.host");
+    EXPECT_EQ(s.proxyPort, 8080);
+    EXPECT_EQ(s.proxyUser, "kept user");
+    EXPECT_TRUE(s.proxyPassword.isEmpty());
+}
+
+TEST(LocalSettingsFile, IgnoresLinesAfterTheEighteenth)
+{
+    LocalSettings s;
+    const SettingsReadResult r = readLocalSettings(QStringLiteral(ORBIKA_TEST_DATA "/TrailingLinesSettings.nfo"), s);
+    ASSERT_EQ(r.status, SettingsReadResult::Status::Loaded);
+    EXPECT_EQ(s.accuracies.ct, (TestAccuracy{60, 80}));
+    EXPECT_TRUE(s.proxyEnabled);
+    EXPECT_EQ(s.proxyUser, "nurse");
+    EXPECT_TRUE(s.proxyPassword == QStringLiteral("plainsecret"));
+}
+
+TEST(LocalSettingsWrite, WritesEighteenCrLfLinesOfLatin1)
+{
+    for (const bool on : {true, false}) {
+        LocalSettings s = customSettings();
+        s.proxyEnabled = on;
+        QBuffer buffer;
+        buffer.open(QIODevice::WriteOnly);
+        const SettingsWriteResult r = writeLocalSettings(buffer, s);
+        ASSERT_TRUE(r.ok()) << r.reason.toStdString();
+        const QByteArray expected = header + "60\r\n80\r\n70\r\n97\r\n88\r\n96\r\n71\r\n92\r\n93\r\n77\r\n"
+                                    + (on ? "-1" : "0") + "\r\nproxy.local\r\n3128\r\ninfermi\xE8re\r\n\r\n";
+        EXPECT_EQ(buffer.data(), expected) << "proxy " << on;
+    }
+}
+
+TEST(LocalSettingsWrite, ReadingBackGivesEveryValue)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const ProxyPasswordProtection protection(folder.filePath(QStringLiteral("keys")));
+    const QString path = folder.filePath(QStringLiteral("settaggi.nfo"));
+
+    LocalSettings extremes;
+    extremes.accuracies = {{1, 99}, {99, 1}, {1, 1}, {99, 99}, {2, 98}};
+    extremes.proxyHost = QStringLiteral("10.0.0.1");
+    extremes.proxyPort = 9999;
+    extremes.proxyPassword = QStringLiteral("pässwörd € ; = ");
+    LocalSettings custom = customSettings();
+    custom.proxyPassword = QStringLiteral("s3cret");
+    LocalSettings lowPort = custom;
+    lowPort.proxyPort = 1;
+    lowPort.proxyEnabled = false;
+
+    const struct
+    {
+        const char *label;
+        LocalSettings settings;
+    } cases[] = {{"defaults", LocalSettings{}}, {"custom", custom}, {"extremes", extremes}, {"port 1", lowPort}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.label);
+        const SettingsWriteResult written = writeLocalSettings(path, c.settings, &protection);
+        ASSERT_TRUE(written.ok()) << written.message(path).toStdString();
+        const QByteArray bytes = contentOf(path);
+        EXPECT_TRUE(bytes.startsWith(header));
+        EXPECT_EQ(bytes.count("\r\n"), SettingsFileLines);
+        EXPECT_TRUE(bytes.endsWith("\r\n"));
+
+        // Start from other values, so that a line left unread shows.
+        LocalSettings back = customSettings();
+        back.proxyEnabled = !c.settings.proxyEnabled;
+        back.proxyPassword = QStringLiteral("stale");
+        const SettingsReadResult r = readLocalSettings(path, back, &protection);
+        ASSERT_EQ(r.status, SettingsReadResult::Status::Loaded) << r.message(path).toStdString();
+        EXPECT_TRUE(back == c.settings);
+    }
+}
+
+TEST(LocalSettingsWrite, PlainPasswordIsSealedAtTheNextSave)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const ProxyPasswordProtection protection(folder.filePath(QStringLiteral("keys")));
+    const QString path = folder.filePath(QStringLiteral("settaggi.nfo"));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(ORBIKA_TEST_DATA "/CustomSettings.nfo"), path));
+
+    LocalSettings s;
+    ASSERT_EQ(readLocalSettings(path, s, &protection).status, SettingsReadResult::Status::Loaded);
+    EXPECT_TRUE(s.proxyPassword == QStringLiteral("plainsecret"));
+    // Reading a plain password needs no key.
+    EXPECT_FALSE(QFile::exists(protection.keyFilePath()));
+
+    ASSERT_TRUE(writeLocalSettings(path, s, &protection).ok());
+    const QByteArray bytes = contentOf(path);
+    const QStringList lines = fileLines(bytes);
+    ASSERT_EQ(lines.size(), SettingsFileLines);
+    EXPECT_TRUE(ProxyPasswordProtection::isProtected(lines.at(17)));
+    EXPECT_FALSE(bytes.contains("plainsecret"));
+    EXPECT_TRUE(QFile::exists(protection.keyFilePath()));
+
+    LocalSettings back;
+    ASSERT_EQ(readLocalSettings(path, back, &protection).status, SettingsReadResult::Status::Loaded);
+    EXPECT_TRUE(back == s);
+}
+
+TEST(LocalSettingsFile, SealedPasswordWithoutItsKey)
+{
+    const QString path = QStringLiteral(ORBIKA_TEST_DATA "/LostKeySettings.nfo");
+    const QString sealedLine = fileLines(contentOf(path)).value(17);
+    ASSERT_TRUE(ProxyPasswordProtection::isProtected(sealedLine));
+
+    // A reader that wants only the accuracies skips the password and looks for no key.
+    LocalSettings plain;
+    plain.proxyPassword = QStringLiteral("stale");
+    EXPECT_EQ(readLocalSettings(path, plain).status, SettingsReadResult::Status::Loaded);
+    EXPECT_EQ(plain.accuracies.ct, (TestAccuracy{60, 80}));
+    EXPECT_TRUE(plain.proxyPassword.isEmpty());
+
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const ProxyPasswordProtection protection(folder.path());
+    LocalSettings s;
+    s.proxyPassword = QStringLiteral("stale");
+    const SettingsReadResult r = readLocalSettings(path, s, &protection);
+    EXPECT_EQ(r.status, SettingsReadResult::Status::BadValue);
+    EXPECT_EQ(r.line, 17);
+    // Every other value is applied; the password is not guessed.
+    EXPECT_TRUE(s.proxyEnabled);
+    EXPECT_EQ(s.proxyHost, "proxy.local");
+    EXPECT_EQ(s.proxyPort, 3128);
+    EXPECT_EQ(s.proxyUser, "nurse");
+    EXPECT_TRUE(s.proxyPassword.isEmpty());
+    const QString message = r.message(QStringLiteral("settaggi.nfo"));
+    EXPECT_TRUE(message.startsWith(QStringLiteral("settaggi.nfo, line 18: the saved proxy password cannot be "
+                                                  "recovered")))
+        << message.toStdString();
+    EXPECT_TRUE(message.contains(QDir::toNativeSeparators(protection.keyFilePath())));
+    EXPECT_FALSE(message.contains(sealedLine.mid(ProxyPasswordProtection::ProtectedPrefix.size(), 16)));
+    EXPECT_FALSE(QFile::exists(protection.keyFilePath()));
+}
+
+TEST(LocalSettingsWrite, RefusalLeavesTheEarlierFile)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString path = folder.filePath(QStringLiteral("settaggi.nfo"));
+    const QString keyFolder = folder.filePath(QStringLiteral("keys"));
+    const ProxyPasswordProtection protection(keyFolder);
+    const QString password = QStringLiteral("never-shown");
+
+    ASSERT_TRUE(writeLocalSettings(path, customSettings(), &protection).ok());
+    const QByteArray earlier = contentOf(path);
+
+    // A damaged key is left for the user to fix, not replaced: other files may hold passwords sealed with it.
+    ASSERT_TRUE(QDir().mkpath(keyFolder));
+    QFile damaged(protection.keyFilePath());
+    ASSERT_TRUE(damaged.open(QIODevice::WriteOnly));
+    damaged.write("short");
+    damaged.close();
+    ASSERT_TRUE(damaged.setPermissions(QFile::ReadOwner | QFile::WriteOwner));
+
+    LocalSettings withPassword = customSettings();
+    withPassword.proxyPassword = password;
+    LocalSettings hostWithBreak = customSettings();
+    hostWithBreak.proxyHost = QStringLiteral("proxy\r\n.local");
+    LocalSettings userBeyondLatin1 = customSettings();
+    userBeyondLatin1.proxyUser = QStringLiteral("€uro");
+
+    const struct
+    {
+        const char *label;
+        LocalSettings settings;
+        const ProxyPasswordProtection *protection;
+        SettingsWriteResult::Status status;
+        QString reason;
+    } cases[] = {
+        {"damaged key", withPassword, &protection, SettingsWriteResult::Status::PasswordNotSealed,
+         QStringLiteral("holds 5 bytes")},
+        {"no protection", withPassword, nullptr, SettingsWriteResult::Status::PasswordNotSealed,
+         QStringLiteral("proxy password cannot be protected")},
+        {"line break in the host", hostWithBreak, &protection, SettingsWriteResult::Status::BadValue,
+         QStringLiteral("proxy host")},
+        {"user beyond Latin-1", userBeyondLatin1, &protection, SettingsWriteResult::Status::BadValue,
+         QStringLiteral("proxy user")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.label);
+        const SettingsWriteResult r = writeLocalSettings(path, c.settings, c.protection);
+        EXPECT_EQ(r.status, c.status);
+        const QString message = r.message(path);
+        EXPECT_TRUE(message.startsWith(QStringLiteral("The local settings cannot be saved to %1: ").arg(path)))
+            << message.toStdString();
+        EXPECT_TRUE(message.contains(c.reason)) << message.toStdString();
+        EXPECT_FALSE(message.contains(password));
+        EXPECT_EQ(contentOf(path), earlier);
+    }
+    EXPECT_EQ(contentOf(protection.keyFilePath()), "short");
+}
+
+TEST(LocalSettingsWrite, UnwritablePlacesFailWithTheReason)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    QFile blocker(folder.filePath(QStringLiteral("not-a-folder")));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+
+    const QString path = folder.filePath(QStringLiteral("not-a-folder/settaggi.nfo"));
+    const SettingsWriteResult r = writeLocalSettings(path, LocalSettings{});
+    EXPECT_EQ(r.status, SettingsWriteResult::Status::Unwritable);
+    EXPECT_FALSE(r.reason.isEmpty());
+    EXPECT_TRUE(r.message(path).contains(path));
+
+    QBuffer readOnly;
+    readOnly.open(QIODevice::ReadOnly);
+    const SettingsWriteResult device = writeLocalSettings(readOnly, LocalSettings{});
+    EXPECT_EQ(device.status, SettingsWriteResult::Status::Unwritable);
+    EXPECT_FALSE(device.reason.isEmpty());
+}
+
+TEST(LocalSettingsWrite, ReadOnlyFolderKeepsTheEarlierFile)
+{
+    if (!permissionsBite())
+        GTEST_SKIP() << "running as root, which folder permissions do not stop";
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString path = folder.filePath(QStringLiteral("settaggi.nfo"));
+    ASSERT_TRUE(writeLocalSettings(path, customSettings()).ok());
+    const QByteArray earlier = contentOf(path);
+    ASSERT_EQ(::chmod(QFile::encodeName(folder.path()).constData(), 0555), 0);
+
+    const SettingsWriteResult r = writeLocalSettings(path, LocalSettings{});
+    ::chmod(QFile::encodeName(folder.path()).constData(), 0700);
+    EXPECT_EQ(r.status, SettingsWriteResult::Status::Unwritable);
+    const QString message = r.message(path);
+    EXPECT_TRUE(message.contains(path)) << message.toStdString();
+    EXPECT_TRUE(message.contains(QStringLiteral("ermission denied"))) << message.toStdString();
+    EXPECT_EQ(contentOf(path), earlier);
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("settaggi.nfo")});
+}
+
+TEST(LocalSettingsPlace, BesideTheProgramWhenItsFolderIsWritable)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString program = folder.filePath(QStringLiteral("bin"));
+    const QString config = folder.filePath(QStringLiteral("config/orbika"));
+    ASSERT_TRUE(QDir().mkpath(program));
+    QFile file(folder.filePath(QStringLiteral("file")));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+
+    const struct
+    {
+        const char *label;
+        QString programFolder;
+        QString expectedFolder;
+    } cases[] = {
+        {"writable folder", program, program},
+        {"missing folder", folder.filePath(QStringLiteral("gone")), config},
+        {"a file, not a folder", file.fileName(), config},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.label);
+        EXPECT_EQ(localSettingsPath(c.programFolder, config), QDir(c.expectedFolder).filePath("settaggi.nfo"));
+    }
+
+    // The configuration folder is made by the first save.
+    const QString path = localSettingsPath(folder.filePath(QStringLiteral("gone")), config);
+    ASSERT_TRUE(writeLocalSettings(path, customSettings()).ok());
+    EXPECT_TRUE(QFile::exists(path));
+}
+
+TEST(LocalSettingsPlace, ReadOnlyProgramFolderSendsItToTheConfiguration)
+{
+    if (!permissionsBite())
+        GTEST_SKIP() << "running as root, which folder permissions do not stop";
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString program = folder.filePath(QStringLiteral("bin"));
+    const QString config = folder.filePath(QStringLiteral("config"));
+    ASSERT_TRUE(QDir().mkpath(program));
+    ASSERT_EQ(::chmod(QFile::encodeName(program).constData(), 0555), 0);
+    EXPECT_EQ(localSettingsPath(program, config), QDir(config).filePath("settaggi.nfo"));
+    ::chmod(QFile::encodeName(program).constData(), 0700);
 }
