@@ -177,6 +177,10 @@ TEST_F(MainWindowTest, MarkerFollowsTheBar)
         click(name);
         EXPECT_EQ(marker->x(), markerLeft(bar->value(), geometry)) << name;
     }
+    // A new window size (a session for another role) moves the marker up or down, never back to 4 %.
+    window->setClientSize(MainWindow::DesignClientSize);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(marker->x(), markerLeft(bar->value(), geometry));
 }
 
 // The prompt that suggests PET-CT: when it shows, and what each way of ending it leaves selected.
@@ -494,14 +498,18 @@ TEST_F(MainWindowTest, PicturesHaveAccessibleNamesAndTextsStayVisible)
     for (QLabel *label : window->findChildren<QLabel *>()) {
         SCOPED_TRACE(label->objectName().toStdString());
         const bool picture = !label->pixmap().isNull();
-        if (picture && label->text().isEmpty())
+        if (picture && label->text().isEmpty()) {
             EXPECT_FALSE(label->accessibleName().isEmpty());
-        if (!label->text().isEmpty())
+        }
+        if (!label->text().isEmpty()) {
             EXPECT_TRUE(label->accessibleName().isEmpty() || label->accessibleName() == label->text());
+        }
     }
-    for (QAbstractButton *b : window->findChildren<QAbstractButton *>())
-        if (!b->objectName().startsWith("qt_")) // the toolkit's own
+    for (QAbstractButton *b : window->findChildren<QAbstractButton *>()) {
+        if (!b->objectName().startsWith("qt_")) { // the toolkit's own
             EXPECT_FALSE(b->text().isEmpty() && b->accessibleName().isEmpty()) << b->objectName().toStdString();
+        }
+    }
 }
 
 } // namespace

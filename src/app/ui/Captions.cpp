@@ -8,6 +8,24 @@
 
 namespace orbika::ui {
 
+namespace {
+
+// Whether `object` is part of `root` itself rather than of another window that `root` happens to own (the
+// windows share control names such as Label1).
+bool belongsTo(const QObject *object, const QObject *root)
+{
+    for (const QObject *p = object; p; p = p->parent()) {
+        if (p == root)
+            return true;
+        const auto *widget = qobject_cast<const QWidget *>(p);
+        if (widget && widget->isWindow() && !qobject_cast<const QMenu *>(widget))
+            return false;
+    }
+    return false;
+}
+
+} // namespace
+
 void applyCaptions(QWidget *root, std::span<const Caption> captions, std::optional<Language> language)
 {
     for (const Caption &caption : captions) {
@@ -17,7 +35,8 @@ void applyCaptions(QWidget *root, std::span<const Caption> captions, std::option
             root->setWindowTitle(text);
             continue;
         }
-        const QList<QObject *> matches = root->findChildren<QObject *>(name);
+        QList<QObject *> matches = root->findChildren<QObject *>(name);
+        matches.removeIf([root](const QObject *object) { return !belongsTo(object, root); });
         Q_ASSERT_X(!matches.isEmpty(), "applyCaptions", caption.control);
         for (QObject *object : matches) {
             if (auto *menu = qobject_cast<QMenu *>(object))
