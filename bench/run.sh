@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Builds the benchmarks in a Release tree and runs them all: the estimate's throughput, the click-to-repaint
-# latency of the real main window, and the start-up against a bare Qt window.
+# Builds the benchmarks in a Release tree and runs them all: the estimate's throughput, the time to answer a
+# sign-in, the click-to-repaint latency of the real main window, and the start-up against a bare Qt window.
 #
 # Usage: bench/run.sh   (environment: BUILD_DIR, default <repo>/build-bench; RUNS for the start-up runs)
 set -euo pipefail
@@ -10,7 +10,7 @@ build=${BUILD_DIR:-$root/build-bench}
 "$root/scripts/install-deps.sh" --bench
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DORBIKA_BUILD_TESTS=OFF \
     -DORBIKA_BUILD_BENCHMARKS=ON >/dev/null
-ninja -C "$build" bench-estimate bench-click bench-minimal-window bench-orbika-startup
+ninja -C "$build" bench-estimate bench-signin bench-click bench-minimal-window bench-orbika-startup
 
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
@@ -19,6 +19,9 @@ cd "$scratch"
 
 echo "== estimate (one core)"
 taskset -c 0 "$build/bench/bench-estimate" --benchmark_min_time=1
+echo
+echo "== sign-in with a wrong password, 42 accounts at the real hash cost (all cores)"
+"$build/bench/bench-signin" 10
 echo
 echo "== click on an option to the repainted result (offscreen)"
 QT_QPA_PLATFORM=offscreen "$build/bench/bench-click" 2000

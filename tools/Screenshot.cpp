@@ -1,10 +1,14 @@
 // Renders the main window to a PNG, for the README and for checking the layout by eye.
 //
-// Usage: orbika-screenshot OUT.png [--lang en|it] [--size guest|full] [--user] [--report FILE]
+// Usage: orbika-screenshot OUT.png [--lang en|it] [--size guest|full] [--window main|splash|settings|terms] [--user] [--report FILE]
 // Runs offscreen unless QT_QPA_PLATFORM says otherwise.
 
 #include "app/ui/Dialogs.h"
 #include "app/ui/MainWindow.h"
+#include "app/ui/SettingsWindow.h"
+#include "app/ui/Shell.h"
+#include "app/ui/Splash.h"
+#include "app/ui/TermsWindow.h"
 #include "app/ui/Style.h"
 #include "reports/ReportText.h"
 
@@ -30,12 +34,15 @@ int main(int argc, char *argv[])
     orbika::Language language = orbika::Language::Italian;
     bool full = true;
     bool user = false; // show the controls a signed-in user has
+    QString windowName = QStringLiteral("main"); // main, splash, settings or terms
     for (int i = 0; i < args.size(); ++i) {
         const QString &a = args[i];
         if (a == u"--lang" && i + 1 < args.size())
             language = args[++i] == u"en" ? orbika::Language::English : orbika::Language::Italian;
         else if (a == u"--size" && i + 1 < args.size())
             full = args[++i] != u"guest";
+        else if (a == u"--window" && i + 1 < args.size())
+            windowName = args[++i];
         else if (a == u"--user")
             user = true;
         else if (a == u"--report" && i + 1 < args.size())
@@ -43,13 +50,33 @@ int main(int argc, char *argv[])
         else if (out.isEmpty() && !a.startsWith(u"--"))
             out = a;
         else {
-            std::fprintf(stderr, "usage: orbika-screenshot OUT.png [--lang en|it] [--size guest|full] [--user] [--report FILE]\n");
+            std::fprintf(stderr, "usage: orbika-screenshot OUT.png [--lang en|it] [--size guest|full] [--window main|splash|settings|terms] [--user] [--report FILE]\n");
             return 2;
         }
     }
     if (out.isEmpty()) {
-        std::fprintf(stderr, "usage: orbika-screenshot OUT.png [--lang en|it] [--size guest|full] [--user] [--report FILE]\n");
+        std::fprintf(stderr, "usage: orbika-screenshot OUT.png [--lang en|it] [--size guest|full] [--window main|splash|settings|terms] [--user] [--report FILE]\n");
         return 2;
+    }
+
+    if (windowName != u"main") {
+        orbika::ui::Shell shell({});
+        QWidget *shown = shell.splash();
+        if (windowName == u"settings")
+            shown = shell.settingsWindow();
+        else if (windowName == u"terms")
+            shown = shell.termsWindow();
+        shell.mainWindow()->applyLanguage(language);
+        shown->show();
+        QCoreApplication::processEvents();
+        if (windowName == u"settings")
+            shell.settingsWindow()->refreshLikelihoodRatios();
+        QCoreApplication::processEvents();
+        if (!shown->grab().save(out)) {
+            std::fprintf(stderr, "orbika-screenshot: cannot write %s\n", qPrintable(out));
+            return 1;
+        }
+        return 0;
     }
 
     orbika::ui::MainWindow window;

@@ -1,4 +1,4 @@
-// The floor for start-up: a bare Qt Widgets program with one empty window of the main window's size.
+// The floor for start-up: a bare Qt Widgets program that shows one empty window.
 
 #include "FirstPaintQuit.h"
 
@@ -9,7 +9,7 @@ int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
     QWidget window;
-    window.resize(1194, 667);
+    window.resize(513, 309); // the size of the splash, the first window Orbika shows
     orbika::bench::FirstPaintQuit quit(&window);
     window.show();
     return app.exec();

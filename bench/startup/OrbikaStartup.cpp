@@ -1,9 +1,11 @@
-// The program's own start-up, step for step as src/app/main.cpp does it, ending at the first painted frame.
-// Keep it in step with main.cpp.
+// The program's own start-up, step for step as src/app/main.cpp does it, ending at the first painted frame of
+// the first window shown (the splash). Keep it in step with main.cpp.
 
 #include "FirstPaintQuit.h"
 
-#include "app/ui/MainWindow.h"
+#include "app/Installation.h"
+#include "app/ui/Shell.h"
+#include "app/ui/Splash.h"
 #include "app/ui/Style.h"
 
 #include <QApplication>
@@ -13,12 +15,13 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     app.setApplicationName(QStringLiteral("orbika"));
     app.setApplicationDisplayName(QStringLiteral("O.R.B.I.k.a. Project"));
+    app.setQuitOnLastWindowClosed(false);
     orbika::ui::applyOrbikaStyle(app);
 
-    orbika::ui::MainWindow mainWindow;
-    mainWindow.setExitOnClose(true);
-    mainWindow.setClientSize(orbika::ui::MainWindow::DesignClientSize);
-    orbika::bench::FirstPaintQuit quit(&mainWindow);
-    mainWindow.show();
+    orbika::ui::Shell::Setup setup;
+    setup.installation = orbika::loadInstallation();
+    orbika::ui::Shell shell(std::move(setup));
+    orbika::bench::FirstPaintQuit quit(shell.splash());
+    shell.start();
     return app.exec();
 }

@@ -1,5 +1,7 @@
 #include "Cli.h"
 
+#include "app/Accounts.h"
+#include "app/DemoInstallation.h"
 #include "app/LocalSettings.h"
 #include "app/UiTexts.h"
 #include "calc/Estimate.h"
@@ -23,6 +25,14 @@ const char usageText[] =
     "      Estimate the probability of mediastinal involvement for a report text\n"
     "      (<c01_>2<c02_>3...), given as REPORT or on standard input (absent or \"-\").\n"
     "      Prints the calculation log, then Result, Colour, Title and Comment.\n"
+    "  hash-password\n"
+    "      Read one password from standard input (asked for without echo on a terminal)\n"
+    "      and print its Argon2id hash, the last field of a line of the accounts file.\n"
+    "  make-demo-config FOLDER\n"
+    "      Write a demo installation into FOLDER: orbika.ini with a random scrambler key and\n"
+    "      server values on 127.0.0.1, the accounts file for Admin, Zolvek and User1 to User40,\n"
+    "      and demo-passwords.txt (readable by you only) with their random passwords.\n"
+    "      Replaces nothing that exists.\n"
     "  help\n"
     "      Show this text.\n";
 
@@ -114,6 +124,36 @@ int estimateCommand(const QStringList &args, QIODevice &in, QIODevice &out, QIOD
     return 0;
 }
 
+// The password is one line: the sign-in prompt takes no line break either.
+int hashPasswordCommand(const QStringList &args, QIODevice &in, QIODevice &out, QIODevice &err)
+{
+    if (!args.isEmpty())
+        return usageError(err, QStringLiteral("hash-password takes no arguments; it reads the password from "
+                                              "standard input"));
+    QByteArray password = in.readAll();
+    if (password.endsWith('\n'))
+        password.chop(password.endsWith("\r\n") ? 2 : 1);
+    const bool empty = password.isEmpty();
+    const bool oneLine = !password.contains('\n') && !password.contains('\r');
+    const QByteArray hash = empty || !oneLine ? QByteArray() : hashPassword(password);
+    wipeSecret(password);
+
+    if (empty) {
+        write(err, QStringLiteral("orbika-cli: the password is empty; an account needs one\n"));
+        return ExitUsage;
+    }
+    if (!oneLine) {
+        write(err, QStringLiteral("orbika-cli: the password must be a single line\n"));
+        return ExitUsage;
+    }
+    if (hash.isEmpty()) {
+        write(err, QStringLiteral("orbika-cli: the password could not be hashed (out of memory?)\n"));
+        return 1;
+    }
+    out.write(hash + '\n');
+    return 0;
+}
+
 } // namespace
 
 int runCli(const QStringList &args, QIODevice &in, QIODevice &out, QIODevice &err)
@@ -124,6 +164,19 @@ int runCli(const QStringList &args, QIODevice &in, QIODevice &out, QIODevice &er
     const QStringList rest = args.mid(1);
     if (command == QLatin1String("estimate"))
         return estimateCommand(rest, in, out, err);
+    if (command == QLatin1String("hash-password"))
+        return hashPasswordCommand(rest, in, out, err);
+    if (command == QLatin1String("make-demo-config")) {
+        if (rest.size() != 1)
+            return usageError(err, QStringLiteral("make-demo-config takes one folder"));
+        const DemoInstallationResult demo = makeDemoInstallation(rest.first());
+        if (!demo.ok) {
+            write(err, QStringLiteral("orbika-cli: %1\n").arg(demo.error));
+            return 1;
+        }
+        write(out, QStringLiteral("%1\n%2\n%3\n").arg(demo.configPath, demo.accountsPath, demo.passwordsPath));
+        return 0;
+    }
     if (command == QLatin1String("help") || command == QLatin1String("--help") || command == QLatin1String("-h")) {
         out.write(usageText);
         return 0;

@@ -1,6 +1,10 @@
 #include "app/Cli.h"
 
 #include <QBuffer>
+#include <QDirIterator>
+#include <QTemporaryDir>
+
+#include <sodium.h>
 
 #include <gtest/gtest.h>
 
@@ -85,6 +89,31 @@ TEST(CliEstimate, SettingsFileReplacesTheAccuracies)
     EXPECT_TRUE(run.out.contains("lp: 3\n")); // 60 / (100 - 80)
 }
 
+TEST(CliEstimate, SealedPasswordNeedsNoKey)
+{
+    // A settings file from another user: the accuracies are all the command needs, and it must leave no key behind
+    // in the configuration of whoever runs it.
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    const QByteArray previousHome = qgetenv("HOME");
+    const QByteArray previousConfig = qgetenv("XDG_CONFIG_HOME");
+    qputenv("HOME", QFile::encodeName(home.path()));
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.filePath(QStringLiteral(".config"))));
+    const CliRun run =
+        cli({"estimate", "--verbose", "--settings", ORBIKA_TEST_DATA "/LostKeySettings.nfo", "<c07_>2<end!>"});
+    qputenv("HOME", previousHome);
+    if (previousConfig.isNull())
+        qunsetenv("XDG_CONFIG_HOME");
+    else
+        qputenv("XDG_CONFIG_HOME", previousConfig);
+
+    EXPECT_EQ(run.code, 0) << run.err.toStdString();
+    EXPECT_TRUE(run.out.contains("lp: 3\n")); // 60 / (100 - 80)
+    QDirIterator left(home.path(), QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot,
+                      QDirIterator::Subdirectories);
+    EXPECT_FALSE(left.hasNext()) << left.next().toStdString();
+}
+
 TEST(CliEstimate, BadUsageAndBadSettingsExitTwo)
 {
     const struct
@@ -109,4 +138,58 @@ TEST(CliEstimate, BadUsageAndBadSettingsExitTwo)
         EXPECT_TRUE(run.err.contains(c.message)) << run.err.toStdString();
         EXPECT_TRUE(run.out.isEmpty());
     }
+}
+
+TEST(CliHashPassword, PrintsAHashThatVerifiesTheLineWithoutItsBreak)
+{
+    ASSERT_GE(sodium_init(), 0);
+    const struct
+    {
+        QByteArray input;
+        QByteArray password;
+    } cases[] = {
+        {"correct horse\n", "correct horse"},
+        {"correct horse\r\n", "correct horse"},
+        {"correct horse", "correct horse"},
+        {"  blanks kept \t\n", "  blanks kept \t"},
+        {"caf\xC3\xA9\n", "caf\xC3\xA9"},
+    };
+    for (const auto &c : cases) {
+        const CliRun run = cli({"hash-password"}, c.input);
+        ASSERT_EQ(run.code, 0) << run.err.toStdString();
+        EXPECT_TRUE(run.err.isEmpty());
+        ASSERT_TRUE(run.out.endsWith('\n'));
+        const QByteArray hash = run.out.chopped(1).toLatin1();
+        EXPECT_TRUE(hash.startsWith("$argon2id$v=19$m=12288,t=3,p=1$")) << hash.toStdString();
+        EXPECT_FALSE(hash.contains('\n'));
+        EXPECT_EQ(crypto_pwhash_str_verify(hash.constData(), c.password.constData(), c.password.size()), 0)
+            << c.input.toStdString();
+        const QByteArray withBreak = c.password + '\n';
+        EXPECT_NE(crypto_pwhash_str_verify(hash.constData(), withBreak.constData(), withBreak.size()), 0);
+    }
+}
+
+TEST(CliHashPassword, RefusesEmptyAndMultiLinePasswordsAndArguments)
+{
+    const struct
+    {
+        QStringList args;
+        QByteArray input;
+        const char *message;
+    } cases[] = {
+        {{"hash-password"}, "", "orbika-cli: the password is empty"},
+        {{"hash-password"}, "\n", "orbika-cli: the password is empty"},
+        {{"hash-password"}, "\r\n", "orbika-cli: the password is empty"},
+        {{"hash-password"}, "first\nsecond\n", "orbika-cli: the password must be a single line"},
+        {{"hash-password"}, "first\n\n", "orbika-cli: the password must be a single line"},
+        {{"hash-password", "secret"}, "", "hash-password takes no arguments"},
+    };
+    for (const auto &c : cases) {
+        const CliRun run = cli(c.args, c.input);
+        EXPECT_EQ(run.code, 2) << c.message;
+        EXPECT_TRUE(run.err.contains(c.message)) << run.err.toStdString();
+        EXPECT_TRUE(run.out.isEmpty());
+        EXPECT_FALSE(run.err.contains("first") || run.err.contains("secret")) << run.err.toStdString();
+    }
+    EXPECT_TRUE(cli({"help"}).out.contains("hash-password"));
 }

@@ -2,6 +2,8 @@
 
 #include "app/ui/Captions.h"
 #include "app/ui/Dialogs.h"
+#include "app/ProxyPasswordProtection.h"
+#include "app/ui/SettingsWindow.h"
 #include "calc/ResultDisplay.h"
 #include "calc/ui/CalculationLogWindow.h"
 #include "calc/ui/PetCtPrompt.h"
@@ -28,6 +30,8 @@
 #include <QStringListModel>
 #include <QTimer>
 
+#include <utility>
+
 namespace orbika::ui {
 
 // The client area of the window, laid out at its design size. Controls keep their distance from the left and
@@ -36,7 +40,12 @@ namespace orbika::ui {
 class AnchoredCanvas : public QWidget
 {
 public:
-    enum class Anchor { BottomLeft, TopLeft, TopAndBottom };
+    enum class Anchor {
+        BottomLeft,
+        TopLeft,
+        TopAndBottom,
+        Bottom // like BottomLeft, but the widget moves sideways on its own (the estimate marker)
+    };
 
     explicit AnchoredCanvas(QWidget *parent)
         : QWidget(parent)
@@ -47,6 +56,7 @@ public:
     void place(QWidget *widget, QRect design, Anchor anchor = Anchor::BottomLeft)
     {
         m_items.push_back({widget, design, anchor});
+        widget->setGeometry(design);
         position(m_items.back());
     }
 
@@ -73,6 +83,7 @@ private:
         case Anchor::BottomLeft: r.translate(0, dy); break;
         case Anchor::TopLeft: break;
         case Anchor::TopAndBottom: r.setHeight(std::max(0, r.height() + dy)); break;
+        case Anchor::Bottom: r.translate(item.widget->x() - r.x(), dy); break;
         }
         item.widget->setGeometry(r);
     }
@@ -120,7 +131,7 @@ MainWindow::MainWindow(QWidget *parent)
     : QMainWindow(parent)
 {
     setObjectName(QStringLiteral("TForm1"));
-    setWindowTitle(QStringLiteral("Orbika Project -  v1.66"));
+    setWindowTitle(QString::fromLatin1(ProgramTitle));
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
                    | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
 
@@ -237,17 +248,18 @@ void MainWindow::buildMenus()
     connect(testRes, &QAction::triggered, this, &MainWindow::testResult);
     run->addSeparator();
     connect(makeAction(run, "m3", QString()), &QAction::triggered, this, &MainWindow::resetInputs);
-    makeAction(run, "m4", QString());
+    connect(makeAction(run, "m4", QString()), &QAction::triggered, this, &MainWindow::settingsRequested);
     run->addSeparator();
-    makeAction(run, "Login1", QStringLiteral("<-- Login..."));
+    connect(makeAction(run, "Login1", QStringLiteral("<-- Login...")), &QAction::triggered, this,
+            &MainWindow::signOutRequested);
     connect(makeAction(run, "m5", QString()), &QAction::triggered, this, &MainWindow::close);
     Q_UNUSED(importReport);
     Q_UNUSED(sendReport);
 
     QMenu *resources = addMenu(this, bar, nullptr, "Risorse1", QString());
-    makeAction(resources, "r1", QString());
-    makeAction(resources, "r2", QString());
-    makeAction(resources, "r3", QString());
+    connect(makeAction(resources, "r1", QString()), &QAction::triggered, this, &MainWindow::termsRequested);
+    connect(makeAction(resources, "r2", QString()), &QAction::triggered, this, &MainWindow::projectSiteRequested);
+    connect(makeAction(resources, "r3", QString()), &QAction::triggered, this, &MainWindow::developerSiteRequested);
 
     QMenu *language = addMenu(this, bar, nullptr, "Language", QString());
     auto *languages = new QActionGroup(this);
@@ -468,7 +480,9 @@ void MainWindow::buildResultBand()
     m_canvas->place(reset, {637, 441, 100, 26});
     connect(reset, &QPushButton::clicked, this, &MainWindow::resetInputs);
 
-    m_marker = addLabel(m_canvas, "imgcursor", QString(), {markerLeft(4), 466, 19, 14});
+    m_marker = new QLabel(m_canvas);
+    m_marker->setObjectName(QStringLiteral("imgcursor"));
+    m_canvas->place(m_marker, {markerLeft(4), 466, 19, 14}, AnchoredCanvas::Anchor::Bottom);
     m_marker->setPixmap(resultMarker());
     m_marker->setAccessibleName(QStringLiteral("Estimate marker"));
 
@@ -611,9 +625,43 @@ void MainWindow::petCtCheck(Group clicked)
 
 // ---------------------------------------------------------------------------------------------- estimate
 
+void MainWindow::setSettingsWindow(SettingsWindow *window)
+{
+    m_settingsWindow = window;
+    if (window) {
+        window->setSettings(m_localSettings);
+        window->setSettingsPath(settingsPath());
+        window->setProxyKeyFolder(proxyKeyFolder());
+        window->setStatusSink([this](const QString &text) { setStatus(text); });
+        window->setProxyEnabledText([this] { return m_texts.text("txt_proxy_enabled"); });
+    }
+}
+
+void MainWindow::setProxyKeyFolder(const QString &folder)
+{
+    m_proxyKeyFolder = folder;
+    if (m_settingsWindow)
+        m_settingsWindow->setProxyKeyFolder(proxyKeyFolder());
+}
+
+QString MainWindow::proxyKeyFolder() const
+{
+    return m_proxyKeyFolder.isEmpty() ? ProxyPasswordProtection::defaultKeyFolder() : m_proxyKeyFolder;
+}
+
+QString MainWindow::settingsPath() const
+{
+    return m_settingsPath.isEmpty() ? localSettingsPath() : m_settingsPath;
+}
+
 TestAccuracies MainWindow::accuracies() const
 {
-    return m_accuracySource ? m_accuracySource() : m_localSettings.accuracies;
+    return m_settingsWindow ? m_settingsWindow->accuracies() : m_localSettings.accuracies;
+}
+
+LocalSettings MainWindow::localSettings() const
+{
+    return m_settingsWindow ? m_settingsWindow->settings() : m_localSettings;
 }
 
 void MainWindow::runEstimate()
@@ -676,6 +724,8 @@ void MainWindow::applyLanguage(Language language)
     m_texts.apply(language);
     applyCaptions(this, mainWindowCaptions(), language);
     m_petPrompt->applyLanguage(language);
+    if (m_settingsWindow)
+        m_settingsWindow->applyLanguage(language);
     update();
 }
 
@@ -693,9 +743,16 @@ void MainWindow::refreshReportCount()
 void MainWindow::loadLocalSettings()
 {
     m_timer1->stop();
-    const QString path = QDir(workingFolder()).filePath(QStringLiteral("settaggi.nfo"));
-    LocalSettings read = m_localSettings;
-    const SettingsReadResult result = readLocalSettings(path, read);
+    const QString path = settingsPath();
+    LocalSettings read = localSettings();
+    const ProxyPasswordProtection protection(proxyKeyFolder());
+    const SettingsReadResult result = readLocalSettings(path, read, &protection);
+    auto keep = [this](const LocalSettings &settings) {
+        if (m_settingsWindow)
+            m_settingsWindow->setSettings(settings);
+        else
+            m_localSettings = settings;
+    };
     switch (result.status) {
     case SettingsReadResult::Status::TooShort:
         m_startupStatusKey = "txt_status_load_failed";
@@ -704,15 +761,15 @@ void MainWindow::loadLocalSettings()
     case SettingsReadResult::Status::BadValue:
     case SettingsReadResult::Status::Unreadable:
         // Lines before the bad one stay applied; the status line keeps its text.
-        m_localSettings = read;
+        keep(read);
         Dialogs::error(this, result.message(path));
         return;
     case SettingsReadResult::Status::Loaded:
     case SettingsReadResult::Status::Missing:
         break;
     }
-    m_localSettings = read;
-    m_startupStatusKey = m_localSettings.proxyEnabled ? "txt_proxy_enabled" : "txt_status_loaded";
+    keep(read);
+    m_startupStatusKey = read.proxyEnabled ? "txt_proxy_enabled" : "txt_status_loaded";
     setStatus(m_texts.text(m_startupStatusKey));
 }
 
@@ -752,15 +809,52 @@ bool MainWindow::closeQuery()
 
 void MainWindow::closeEvent(QCloseEvent *e)
 {
-    if (!closeQuery()) {
+    const bool skip = std::exchange(m_skipCloseQuestions, false);
+    if (!skip && !closeQuery()) {
         e->ignore();
         return;
     }
     e->accept();
-    if (m_exitOnClose)
+    if (m_exitOnClose) {
         QCoreApplication::quit();
-    else
-        resetInputs();
+        return;
+    }
+    resetInputs();
+    emit sessionEnded();
+}
+
+void MainWindow::closeWithoutQuestions()
+{
+    m_skipCloseQuestions = true;
+    close();
+    m_skipCloseQuestions = false;
+}
+
+void MainWindow::applyRole(const RoleConfiguration &c)
+{
+    for (const char *name : {"m2", "m6", "m7"})
+        findChild<QAction *>(QString::fromLatin1(name))->setEnabled(c.reportItemsEnabled);
+    findChild<QAction *>(QStringLiteral("rep1"))->setVisible(c.submitVisible);
+    m_mediastinoscopyPanel->setVisible(c.mediastinoscopyVisible);
+    findChild<QMenu *>(QStringLiteral("hhh"))->menuAction()->setVisible(c.globalMenuVisible);
+    findChild<QAction *>(QStringLiteral("hhh2"))->setEnabled(c.consolidateEnabled);
+    findChild<QAction *>(QStringLiteral("Checkconnection1"))->setVisible(c.checkConnectionVisible);
+    findChild<QAction *>(QStringLiteral("test_res_menu"))->setVisible(c.testResultVisible);
+    m_verbose->setVisible(c.verboseVisible);
+    setClientSize(c.clientSize);
+    setWindowTitle(c.title);
+}
+
+void MainWindow::clearForSignOut()
+{
+    setWindowTitle(QString::fromLatin1(ProgramTitle));
+    if (auto *model = m_db->model())
+        model->removeRows(0, model->rowCount());
+    m_id->clear();
+    for (QComboBox *list : {m_t, m_n, m_m})
+        list->setCurrentIndex(-1);
+    m_verbose->hide();
+    refreshReportCount();
 }
 
 bool MainWindow::eventFilter(QObject *watched, QEvent *e)

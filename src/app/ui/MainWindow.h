@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/LocalSettings.h"
+#include "app/Session.h"
 #include "app/UiTexts.h"
 #include "calc/Estimate.h"
 #include "calc/StagingInputs.h"
@@ -28,6 +29,7 @@ class AnchoredCanvas;
 class CalculationLogWindow;
 class PetCtPrompt;
 class ResultSquare;
+class SettingsWindow;
 
 // The main window `TForm1`: the calculator, the report header row, the database region, menus and status line.
 class MainWindow : public QMainWindow
@@ -70,12 +72,24 @@ public:
     QString accountName() const { return m_accountName; }
     void setAccountName(const QString &name) { m_accountName = name; }
     bool closeQuery();
+    // Shapes the window for a session's role: size, title, the role's menu items, panel and check box.
+    void applyRole(const RoleConfiguration &configuration);
+    // The window's part of a sign-out: title, report list, ID and TNM boxes, verbose box, count label.
+    void clearForSignOut();
+    // Closes without the close questions (they were asked already).
+    void closeWithoutQuestions();
 
-    // Settings the estimate reads
-    void setAccuracySource(std::function<TestAccuracies()> source) { m_accuracySource = std::move(source); }
+    // Settings the estimate reads. With a settings window they live in its controls.
+    void setSettingsWindow(SettingsWindow *window);
+    SettingsWindow *settingsWindow() const { return m_settingsWindow; }
+    void setSettingsPath(const QString &path) { m_settingsPath = path; }
+    QString settingsPath() const;
+    // Where the key that protects the proxy password lives; empty: the user's configuration folder.
+    void setProxyKeyFolder(const QString &folder);
+    QString proxyKeyFolder() const;
     TestAccuracies accuracies() const;
+    LocalSettings localSettings() const;
     void loadLocalSettings();
-    const LocalSettings &localSettings() const { return m_localSettings; }
 
     void setStatus(const QString &text);
     QString status() const;
@@ -89,6 +103,13 @@ public:
 
 signals:
     void estimateShown();
+    // The window closed and the program goes on: the splash takes over again.
+    void sessionEnded();
+    void settingsRequested();
+    void signOutRequested();
+    void termsRequested();
+    void projectSiteRequested();
+    void developerSiteRequested();
 
 protected:
     bool event(QEvent *event) override;
@@ -116,8 +137,11 @@ private:
     void updatePathway(const StagingInputs &inputs);
 
     UiTexts m_texts;
-    LocalSettings m_localSettings;
-    std::function<TestAccuracies()> m_accuracySource;
+    LocalSettings m_localSettings; // used only while no settings window is attached
+    SettingsWindow *m_settingsWindow = nullptr;
+    QString m_settingsPath;
+    QString m_proxyKeyFolder;
+    bool m_skipCloseQuestions = false;
     std::function<Language()> m_splashLanguage;
     double m_currentEstimate = 4.0;
     int m_activations = 0;

@@ -1,0 +1,130 @@
+#include "DemoInstallation.h"
+
+#include "app/Accounts.h"
+#include "app/InstallationConfig.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSaveFile>
+
+#include <sodium.h>
+
+#include <vector>
+
+namespace orbika {
+
+namespace {
+
+constexpr char Alphabet[] = "0123456789abcdefghijklmnopqrstuvwxyz";
+
+QByteArray randomScramblerKey()
+{
+    QByteArray pool(Alphabet);
+    // Fisher-Yates with an unbiased generator; the first 16 characters are distinct by construction.
+    for (int i = pool.size() - 1; i > 0; --i)
+        std::swap(pool[i], pool[int(randombytes_uniform(uint32_t(i + 1)))]);
+    return pool.left(16);
+}
+
+QByteArray randomPassword()
+{
+    // No look-alike characters: the passwords are read off a file and typed.
+    static const char letters[] = "abcdefghjkmnpqrstuvwxyzABCDEFGHJKLMNPQRSTUVWXYZ23456789";
+    QByteArray password;
+    for (int i = 0; i < 12; ++i)
+        password += letters[randombytes_uniform(sizeof letters - 1)];
+    return password;
+}
+
+bool writeNew(const QString &path, const QByteArray &content, QFile::Permissions permissions, QString &error)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || !file.setPermissions(permissions)
+        || file.write(content) != content.size() || !file.commit()) {
+        error = QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(path), file.errorString());
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+DemoInstallationResult makeDemoInstallation(const QString &folder)
+{
+    DemoInstallationResult result;
+    if (sodium_init() < 0) {
+        result.error = QStringLiteral("the cryptography library could not start");
+        return result;
+    }
+    const QDir dir(folder);
+    result.configPath = dir.filePath(QString::fromLatin1(InstallationConfigFileName));
+    result.accountsPath = dir.filePath(QString::fromLatin1(AccountsFileName));
+    result.passwordsPath = dir.filePath(QString::fromLatin1(DemoPasswordsFileName));
+    for (const QString &path : {result.configPath, result.accountsPath, result.passwordsPath}) {
+        if (QFile::exists(path)) {
+            result.error = QStringLiteral("%1 exists already; nothing was written").arg(QDir::toNativeSeparators(path));
+            return result;
+        }
+    }
+    if (!QDir().mkpath(folder)) {
+        result.error = QStringLiteral("%1: cannot create the folder").arg(QDir::toNativeSeparators(folder));
+        return result;
+    }
+
+    const QByteArray ini = QByteArrayLiteral("# A demo installation on this machine, made by orbika-cli make-demo-config.\n"
+                                             "[server]\n"
+                                             "ftpHost = 127.0.0.1\n"
+                                             "ftpPort = 2121\n"
+                                             "ftpUser = orbika\n"
+                                             "ftpPassword = ")
+                           + randomPassword()
+                           + QByteArrayLiteral("\n"
+                                               "dbRoot = /orbika\n"
+                                               "ftpTls = off\n"
+                                               "siteUrl = http://127.0.0.1/\n"
+                                               "developerSiteUrl = http://127.0.0.1/\n"
+                                               "publicProbeHost = 127.0.0.1\n"
+                                               "siteProbeHost = 127.0.0.1\n"
+                                               "dbProbeHost = 127.0.0.1\n"
+                                               "probePort = 80\n"
+                                               "\n"
+                                               "[scrambler]\n"
+                                               "key = ")
+                           + randomScramblerKey() + '\n';
+
+    struct Demo
+    {
+        QByteArray name;
+        const char *role;
+        const char *email;
+        bool verbose;
+    };
+    std::vector<Demo> demo = {{"Admin", "admin", "admin@localhost", true}, {"Zolvek", "admin", "zolvek@localhost", false}};
+    for (int i = 1; i <= 40; ++i)
+        demo.push_back({"User" + QByteArray::number(i), "user", "", false});
+
+    QByteArray accounts = "# name:role:email:verbose:passwordHash\n";
+    QByteArray passwords = "# Demo passwords, one account a line. Keep this file to yourself.\n";
+    for (const Demo &d : demo) {
+        QByteArray password = randomPassword();
+        const QByteArray hash = hashPassword(password);
+        if (hash.isEmpty()) {
+            result.error = QStringLiteral("a password could not be hashed (out of memory?)");
+            return result;
+        }
+        accounts += d.name + ':' + d.role + ':' + d.email + ':' + (d.verbose ? "1" : "0") + ':' + hash + '\n';
+        passwords += d.name + ": " + password + '\n';
+        sodium_memzero(password.data(), size_t(password.size()));
+    }
+
+    const QFile::Permissions own = QFile::ReadOwner | QFile::WriteOwner;
+    if (!writeNew(result.passwordsPath, passwords, own, result.error)
+        || !writeNew(result.configPath, ini, own, result.error)
+        || !writeNew(result.accountsPath, accounts, own | QFile::ReadGroup | QFile::ReadOther, result.error))
+        return result;
+    sodium_memzero(passwords.data(), size_t(passwords.size()));
+    result.ok = true;
+    return result;
+}
+
+} // namespace orbika

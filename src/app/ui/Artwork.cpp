@@ -1,0 +1,81 @@
+#include "Artwork.h"
+
+#include <QGuiApplication>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QPainterPath>
+
+namespace orbika::ui {
+
+namespace {
+
+QPixmap canvas(QSize size)
+{
+    const qreal ratio = qApp ? qApp->devicePixelRatio() : 1.0;
+    QPixmap pixmap(size * ratio);
+    pixmap.setDevicePixelRatio(ratio);
+    pixmap.fill(Qt::transparent);
+    return pixmap;
+}
+
+} // namespace
+
+QPixmap splashStrip(QSize size)
+{
+    QPixmap pixmap = canvas(size);
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing);
+    QLinearGradient fill(0, 0, 0, size.height());
+    fill.setColorAt(0, QColor(0x20, 0x46, 0x6f));
+    fill.setColorAt(1, QColor(0x2d, 0x6c, 0xdf));
+    p.fillRect(QRect(QPoint(), size), fill);
+    // A column of nodes along a line: the stations of the mediastinum, from the top down.
+    p.setPen(QPen(QColor(255, 255, 255, 90), 2));
+    const qreal x = size.width() / 2.0;
+    p.drawLine(QPointF(x, 24), QPointF(x, size.height() - 24));
+    p.setPen(Qt::NoPen);
+    for (int i = 0; i < 7; ++i) {
+        const qreal y = 36 + i * (size.height() - 72) / 6.0;
+        p.setBrush(i == 4 ? QColor(0xff, 0xd2, 0x4a) : QColor(255, 255, 255, 200));
+        p.drawEllipse(QPointF(x, y), i == 4 ? 7 : 5, i == 4 ? 7 : 5);
+    }
+    return pixmap;
+}
+
+QPixmap orbikaLogo(QSize size)
+{
+    QPixmap pixmap = canvas(size);
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing);
+    const qreal h = size.height();
+    // Two lobes and the trachea, with one marked node.
+    const QRectF mark(0, 0, h, h);
+    QPainterPath trachea;
+    trachea.moveTo(mark.center().x(), mark.top() + h * 0.08);
+    trachea.lineTo(mark.center().x(), mark.top() + h * 0.45);
+    p.setPen(QPen(QColor(0x20, 0x46, 0x6f), h * 0.06, Qt::SolidLine, Qt::RoundCap));
+    p.drawPath(trachea);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(0x9f, 0xc0, 0xe8));
+    p.drawEllipse(QRectF(mark.left() + h * 0.06, mark.top() + h * 0.3, h * 0.38, h * 0.62));
+    p.drawEllipse(QRectF(mark.left() + h * 0.56, mark.top() + h * 0.3, h * 0.38, h * 0.62));
+    p.setBrush(QColor(0xe0, 0x3a, 0x3a));
+    p.drawEllipse(QPointF(mark.center().x(), mark.top() + h * 0.5), h * 0.07, h * 0.07);
+
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setPixelSize(int(h * 0.42));
+    font.setBold(true);
+    p.setFont(font);
+    p.setPen(QColor(0x20, 0x46, 0x6f));
+    p.drawText(QRectF(h * 1.15, 0, size.width() - h * 1.15, h * 0.62), Qt::AlignLeft | Qt::AlignBottom,
+               QStringLiteral("ORBIKA"));
+    font.setPixelSize(int(h * 0.15));
+    font.setBold(false);
+    p.setFont(font);
+    p.setPen(QColor(0x5b, 0x67, 0x76));
+    p.drawText(QRectF(h * 1.15, h * 0.64, size.width() - h * 1.15, h * 0.3), Qt::AlignLeft | Qt::AlignTop,
+               QStringLiteral("Mediastinal staging of lung cancer"));
+    return pixmap;
+}
+
+} // namespace orbika::ui

@@ -1,0 +1,327 @@
+#include "SettingsWindow.h"
+
+#include "app/FileAssociation.h"
+#include "app/ProxyPasswordProtection.h"
+#include "app/ui/Captions.h"
+#include "app/ui/Dialogs.h"
+#include "calc/Estimate.h"
+#include "calc/NumberFormat.h"
+
+#include <QCheckBox>
+#include <QCoreApplication>
+#include <QEvent>
+#include <QFile>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QStyle>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+namespace orbika::ui {
+
+namespace {
+
+struct AccuracyRow
+{
+    const char *caption;
+    const char *sensitivity;
+    const char *specificity;
+    const char *positive;
+    const char *negative;
+};
+
+constexpr AccuracyRow rows[] = {
+    {"TC", "se_se_tc", "se_sp_tc", "l_tc_p", "l_tc_m"},
+    {"TBNA", "se_se_tbna", "se_sp_tbna", "l_tbna_p", "l_tbna_m"},
+    {"EBUS/EUS", "se_se_ebus", "se_sp_ebus", "l_ebus_p", "l_ebus_m"},
+    {"PET (LN <1cm)", "se_se_pet1", "se_sp_pet1", "l_pet1_p", "l_pet1_m"},
+    {"PET (LN \u22651cm)", "se_se_pet2", "se_sp_pet2", "l_pet2_p", "l_pet2_m"},
+};
+
+QSpinBox *spinBox(QWidget *parent, const char *name, int maximum, int digits)
+{
+    auto *box = new QSpinBox(parent);
+    box->setObjectName(QString::fromLatin1(name));
+    box->setRange(1, maximum);
+    box->setCorrectionMode(QAbstractSpinBox::CorrectToNearestValue);
+    box->setKeyboardTracking(true);
+    box->findChild<QLineEdit *>()->setMaxLength(digits);
+    return box;
+}
+
+QLabel *label(QWidget *parent, const char *name, const QString &text)
+{
+    auto *l = new QLabel(text, parent);
+    if (name)
+        l->setObjectName(QString::fromLatin1(name));
+    return l;
+}
+
+TestAccuracy *accuracyAt(TestAccuracies &a, int row)
+{
+    TestAccuracy *all[] = {&a.ct, &a.tbna, &a.ebus, &a.petSmall, &a.petLarge};
+    return all[row];
+}
+
+} // namespace
+
+SettingsWindow::SettingsWindow(QWidget *parent)
+    : QDialog(parent, Qt::Tool | Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
+    , m_tabs(new QTabWidget(this))
+{
+    setObjectName(QStringLiteral("TForm3"));
+    setModal(true);
+
+    // Likelihood ratios
+    auto *ratios = new QWidget;
+    ratios->setObjectName(QStringLiteral("TabSheet1"));
+    auto *grid = new QGridLayout(ratios);
+    QLabel *heading = label(ratios, "Label10", QString());
+    heading->setProperty("role", QStringLiteral("column"));
+    grid->addWidget(heading, 0, 0, 1, 5);
+    grid->addWidget(label(ratios, "Label1", QString()), 1, 1);
+    grid->addWidget(label(ratios, "Label2", QString()), 1, 2);
+    grid->addWidget(label(ratios, "Label3", QStringLiteral("LR+")), 1, 3);
+    grid->addWidget(label(ratios, "Label4", QStringLiteral("LR-")), 1, 4);
+    for (int r = 0; r < 5; ++r) {
+        const AccuracyRow &row = rows[r];
+        QLabel *caption = label(ratios, nullptr, QString::fromUtf8(row.caption));
+        caption->setProperty("role", QStringLiteral("group"));
+        grid->addWidget(caption, r + 2, 0);
+        for (int c = 0; c < 2; ++c) {
+            QSpinBox *box = spinBox(ratios, c == 0 ? row.sensitivity : row.specificity, 99, 2);
+            box->setAccessibleName(QStringLiteral("%1 %2").arg(QString::fromUtf8(row.caption),
+                                                               c == 0 ? QStringLiteral("sensitivity")
+                                                                      : QStringLiteral("specificity")));
+            m_accuracy[2 * r + c] = box;
+            grid->addWidget(box, r + 2, 1 + c);
+            connect(box, &QSpinBox::valueChanged, this, &SettingsWindow::refreshLikelihoodRatios);
+            QLabel *ratio = label(ratios, c == 0 ? row.positive : row.negative, QStringLiteral("..."));
+            m_ratio[2 * r + c] = ratio;
+            grid->addWidget(ratio, r + 2, 3 + c);
+        }
+    }
+    QLabel *warning = label(ratios, "Label7", QString());
+    warning->setWordWrap(true);
+    warning->setProperty("role", QStringLiteral("note"));
+    grid->addWidget(warning, 7, 0, 1, 5);
+    m_activate = new QCheckBox(ratios);
+    m_activate->setObjectName(QStringLiteral("CheckBox1"));
+    grid->addWidget(m_activate, 8, 0, 1, 2);
+    m_reset = new QPushButton(ratios);
+    m_reset->setObjectName(QStringLiteral("Button3"));
+    m_reset->setEnabled(false);
+    m_reset->setDefault(true);
+    grid->addWidget(m_reset, 8, 2, 1, 3);
+    // Once enabled, the reset button stays so for the run.
+    connect(m_activate, &QCheckBox::clicked, this, [this](bool on) {
+        if (on)
+            m_reset->setEnabled(true);
+    });
+    connect(m_reset, &QPushButton::clicked, this, &SettingsWindow::resetLocalSettings);
+    grid->setRowStretch(9, 1);
+    m_tabs->addTab(ratios, QStringLiteral("Likelihood ratios"));
+
+    // Proxy
+    auto *proxy = new QWidget;
+    proxy->setObjectName(QStringLiteral("TabSheet2"));
+    auto *form = new QGridLayout(proxy);
+    QLabel *proxyHeading = label(proxy, "Label11", QStringLiteral("Proxy"));
+    proxyHeading->setProperty("role", QStringLiteral("column"));
+    form->addWidget(proxyHeading, 0, 0, 1, 2);
+    QLabel *note = label(proxy, "Label12", QStringLiteral("FTP over HTTP/1.1"));
+    note->setProperty("role", QStringLiteral("note"));
+    form->addWidget(note, 1, 0, 1, 2);
+    m_proxy = new QCheckBox(QStringLiteral("Enable Proxy"), proxy);
+    m_proxy->setObjectName(QStringLiteral("proxyCB"));
+    form->addWidget(m_proxy, 2, 0, 1, 2);
+    m_host = new QLineEdit(proxy);
+    m_host->setObjectName(QStringLiteral("ed_p_host"));
+    m_port = spinBox(proxy, "se_port", 9999, 4);
+    m_port->setValue(21);
+    m_user = new QLineEdit(proxy);
+    m_user->setObjectName(QStringLiteral("ed_p_user"));
+    m_password = new QLineEdit(proxy);
+    m_password->setObjectName(QStringLiteral("ed_p_pwd"));
+    m_password->setEchoMode(QLineEdit::Password);
+    int row = 3;
+    for (auto [caption, field] : {std::pair{"Host", static_cast<QWidget *>(m_host)}, std::pair{"Port", static_cast<QWidget *>(m_port)},
+                                  std::pair{"Username", static_cast<QWidget *>(m_user)},
+                                  std::pair{"Password", static_cast<QWidget *>(m_password)}}) {
+        QLabel *l = label(proxy, nullptr, QString::fromLatin1(caption));
+        l->setBuddy(field);
+        form->addWidget(l, row, 0);
+        form->addWidget(field, row, 1);
+        ++row;
+    }
+    form->setRowStretch(row, 1);
+    m_tabs->addTab(proxy, QStringLiteral("Proxy"));
+
+    // Admin
+    auto *admin = new QWidget;
+    admin->setObjectName(QStringLiteral("TabSheet3"));
+    auto *tools = new QVBoxLayout(admin);
+    QLabel *adminHeading = label(admin, "Label13", QStringLiteral("Admin Tools"));
+    adminHeading->setProperty("role", QStringLiteral("column"));
+    tools->addWidget(adminHeading);
+    const QIcon shield = style()->standardIcon(QStyle::SP_VistaShield);
+    auto *claim = new QPushButton(shield, QStringLiteral("   Claim <.eod> file extension via RegEdit"), admin);
+    claim->setObjectName(QStringLiteral("Button4"));
+    claim->setAutoDefault(false);
+    connect(claim, &QPushButton::clicked, this, &SettingsWindow::claimFileExtension);
+    auto *terminate = new QPushButton(shield, QStringLiteral("   Reset settings and terminate program"), admin);
+    terminate->setObjectName(QStringLiteral("Button5"));
+    terminate->setAutoDefault(false);
+    connect(terminate, &QPushButton::clicked, this, &SettingsWindow::resetAndTerminate);
+    tools->addWidget(claim);
+    tools->addWidget(terminate);
+    tools->addStretch();
+    m_tabs->addTab(admin, QStringLiteral("Admin"));
+
+    auto *save = new QPushButton(this);
+    save->setObjectName(QStringLiteral("Button2"));
+    save->setAutoDefault(false);
+    connect(save, &QPushButton::clicked, this, &SettingsWindow::saveLocalSettings);
+    auto *close = new QPushButton(this);
+    close->setObjectName(QStringLiteral("Button1"));
+    close->setAutoDefault(false);
+    connect(close, &QPushButton::clicked, this, [this] { closeWith(QDialog::Rejected); });
+
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(save);
+    buttons->addWidget(close);
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(m_tabs);
+    layout->addLayout(buttons);
+    setFixedSize(520, 430);
+
+    setSettings(LocalSettings{});
+    applyCaptions(this, settingsWindowCaptions(), Language::Italian);
+}
+
+LocalSettings SettingsWindow::settings() const
+{
+    LocalSettings s;
+    s.accuracies = accuracies();
+    s.proxyEnabled = m_proxy->isChecked();
+    s.proxyHost = m_host->text();
+    s.proxyPort = m_port->value();
+    s.proxyUser = m_user->text();
+    s.proxyPassword = m_password->text();
+    return s;
+}
+
+void SettingsWindow::setSettings(const LocalSettings &s)
+{
+    TestAccuracies a = s.accuracies;
+    for (int r = 0; r < 5; ++r) {
+        const TestAccuracy *accuracy = accuracyAt(a, r);
+        m_accuracy[2 * r]->setValue(accuracy->sensitivity);
+        m_accuracy[2 * r + 1]->setValue(accuracy->specificity);
+    }
+    m_proxy->setChecked(s.proxyEnabled);
+    m_host->setText(s.proxyHost);
+    m_port->setValue(s.proxyPort);
+    m_user->setText(s.proxyUser);
+    m_password->setText(s.proxyPassword);
+}
+
+TestAccuracies SettingsWindow::accuracies() const
+{
+    TestAccuracies a;
+    for (int r = 0; r < 5; ++r) {
+        TestAccuracy *accuracy = accuracyAt(a, r);
+        accuracy->sensitivity = m_accuracy[2 * r]->value();
+        accuracy->specificity = m_accuracy[2 * r + 1]->value();
+    }
+    return a;
+}
+
+bool SettingsWindow::proxyEnabled() const
+{
+    return m_proxy->isChecked();
+}
+
+void SettingsWindow::applyLanguage(Language language)
+{
+    applyCaptions(this, settingsWindowCaptions(), language);
+}
+
+void SettingsWindow::refreshLikelihoodRatios()
+{
+    const QString decimalPoint = QLocale().decimalPoint();
+    const QChar point = decimalPoint.isEmpty() ? u'.' : decimalPoint.at(0);
+    for (int r = 0; r < 5; ++r) {
+        const int se = m_accuracy[2 * r]->value();
+        const int sp = m_accuracy[2 * r + 1]->value();
+        m_ratio[2 * r]->setText(formatGeneral(likelihoodRatioPositive(se, sp, 3), point));
+        m_ratio[2 * r + 1]->setText(formatGeneral(likelihoodRatioNegative(se, sp, 3), point));
+    }
+}
+
+bool SettingsWindow::event(QEvent *e)
+{
+    if (e->type() == QEvent::WindowActivate)
+        refreshLikelihoodRatios();
+    return QDialog::event(e);
+}
+
+void SettingsWindow::saveLocalSettings()
+{
+    const ProxyPasswordProtection protection(m_keyFolder.isEmpty() ? ProxyPasswordProtection::defaultKeyFolder()
+                                                                   : m_keyFolder);
+    const SettingsWriteResult written = writeLocalSettings(m_path, settings(), &protection);
+    if (!written.ok()) {
+        Dialogs::error(this, written.message(m_path));
+        closeWith(QDialog::Accepted);
+        return;
+    }
+    if (m_status)
+        m_status(QStringLiteral("Settaggi locali salvati."));
+    closeWith(QDialog::Rejected);
+}
+
+void SettingsWindow::closeWith(int result)
+{
+    if (m_proxy->isChecked() && m_status && m_proxyText)
+        m_status(m_proxyText());
+    done(result);
+}
+
+void SettingsWindow::resetLocalSettings()
+{
+    if (QFile::exists(m_path)) {
+        QFile::remove(m_path);
+        Dialogs::inform(this, QStringLiteral("File impostazioni locali eliminato. Il programma verrà chiuso."));
+        endProgram();
+        return;
+    }
+    Dialogs::inform(this, QStringLiteral("File impostazioni locali non presente."));
+}
+
+void SettingsWindow::resetAndTerminate()
+{
+    if (QFile::exists(m_path))
+        QFile::remove(m_path);
+    endProgram();
+}
+
+void SettingsWindow::claimFileExtension()
+{
+    orbika::claimFileExtension(QCoreApplication::applicationFilePath());
+}
+
+void SettingsWindow::endProgram()
+{
+    // No close questions; the windows' own clean-up still runs when main() unwinds.
+    done(QDialog::Rejected);
+    QCoreApplication::exit(0);
+}
+
+} // namespace orbika::ui

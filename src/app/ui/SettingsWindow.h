@@ -1,0 +1,72 @@
+#pragma once
+
+#include "app/LocalSettings.h"
+#include "app/UiTexts.h"
+
+#include <QDialog>
+
+#include <array>
+#include <functional>
+
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QSpinBox;
+class QTabWidget;
+
+namespace orbika::ui {
+
+// The settings window `TForm3`: the test accuracies with their likelihood ratios, the HTTP proxy, and two
+// administrative tools. Its controls hold the one live copy of the local settings for the whole run.
+class SettingsWindow : public QDialog
+{
+    Q_OBJECT
+public:
+    explicit SettingsWindow(QWidget *parent = nullptr);
+
+    LocalSettings settings() const;
+    void setSettings(const LocalSettings &settings); // values are brought into their ranges
+    TestAccuracies accuracies() const;
+    bool proxyEnabled() const;
+
+    // Where the settings file lives, and how the window reaches the main window's status line.
+    void setSettingsPath(const QString &path) { m_path = path; }
+    QString settingsPath() const { return m_path; }
+    void setProxyKeyFolder(const QString &folder) { m_keyFolder = folder; }
+    void setStatusSink(std::function<void(const QString &)> sink) { m_status = std::move(sink); }
+    // The text shown once the proxy is on ("PROXY enabled." in the language in force).
+    void setProxyEnabledText(std::function<QString()> text) { m_proxyText = std::move(text); }
+
+    void applyLanguage(Language language);
+    void refreshLikelihoodRatios();
+
+    void saveLocalSettings();
+    void resetLocalSettings();
+    void resetAndTerminate();
+    void claimFileExtension();
+
+protected:
+    bool event(QEvent *event) override;
+
+private:
+    void closeWith(int result);
+    void endProgram();
+
+    QTabWidget *m_tabs;
+    std::array<QSpinBox *, 10> m_accuracy{};
+    std::array<QLabel *, 10> m_ratio{};
+    QCheckBox *m_proxy;
+    QLineEdit *m_host;
+    QSpinBox *m_port;
+    QLineEdit *m_user;
+    QLineEdit *m_password;
+    QCheckBox *m_activate;
+    QPushButton *m_reset;
+    QString m_path;
+    QString m_keyFolder;
+    std::function<void(const QString &)> m_status;
+    std::function<QString()> m_proxyText;
+};
+
+} // namespace orbika::ui

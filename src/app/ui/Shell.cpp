@@ -1,0 +1,174 @@
+#include "Shell.h"
+
+#include "app/ui/Dialogs.h"
+#include "app/ui/MainWindow.h"
+#include "app/ui/SettingsWindow.h"
+#include "app/ui/Splash.h"
+#include "app/ui/TermsWindow.h"
+
+#include <QApplication>
+#include <QDesktopServices>
+#include <QDialog>
+#include <QGuiApplication>
+#include <QTimer>
+
+namespace orbika::ui {
+
+namespace {
+
+std::function<void(const QUrl &)> &urlOpener()
+{
+    static std::function<void(const QUrl &)> opener = [](const QUrl &url) { QDesktopServices::openUrl(url); };
+    return opener;
+}
+
+// A window that a later part of the program fills; it exists from the start, hidden, under its name.
+QDialog *reservedWindow(const char *name)
+{
+    auto *window = new QDialog;
+    window->setObjectName(QString::fromLatin1(name));
+    return window;
+}
+
+} // namespace
+
+void Shell::setUrlOpener(std::function<void(const QUrl &)> opener)
+{
+    urlOpener() = std::move(opener);
+}
+
+Shell::Shell(Setup setup, QObject *parent)
+    : QObject(parent)
+    , m_setup(std::move(setup))
+{
+    m_splash = new Splash;
+    m_main = new MainWindow;
+    // Windows of their own, not children of the main window: their controls share names with its controls.
+    m_settings = new SettingsWindow;
+    m_terms = new TermsWindow;
+    m_import = reservedWindow("Timporta_form");
+    m_transfer = reservedWindow("TForm8");
+
+    if (!m_setup.settingsPath.isEmpty())
+        m_main->setSettingsPath(m_setup.settingsPath);
+    m_main->setSettingsWindow(m_settings);
+    if (!m_setup.proxyKeyFolder.isEmpty())
+        m_main->setProxyKeyFolder(m_setup.proxyKeyFolder);
+    m_main->setSplashLanguage([this] { return m_splash->language(); });
+    m_main->setAccountName(m_identity.accountName);
+    if (m_setup.installation.accounts.empty())
+        m_splash->setSignInAvailable(false, QStringLiteral("No accounts are configured for this installation."));
+
+    connect(m_splash, &Splash::guestRequested, this, &Shell::startGuestSession);
+    connect(m_splash, &Splash::signInRequested, this, &Shell::signIn);
+    connect(m_main, &MainWindow::sessionEnded, m_splash, &QWidget::show);
+    connect(m_main, &MainWindow::signOutRequested, this, &Shell::signOut);
+    connect(m_main, &MainWindow::settingsRequested, this, &Shell::showSettings);
+    connect(m_main, &MainWindow::termsRequested, this, &Shell::showTerms);
+    connect(m_main, &MainWindow::projectSiteRequested, this, &Shell::openProjectSite);
+    connect(m_main, &MainWindow::developerSiteRequested, this, &Shell::openDeveloperSite);
+}
+
+Shell::~Shell()
+{
+    delete m_transfer;
+    delete m_import;
+    delete m_terms;
+    delete m_settings;
+    delete m_main;
+    delete m_splash;
+}
+
+void Shell::start()
+{
+    m_splash->show();
+    if (!m_setup.installation.problem.isEmpty())
+        QTimer::singleShot(0, m_splash, [this] { Dialogs::error(m_splash, m_setup.installation.problem); });
+}
+
+void Shell::showMainWindow(const RoleConfiguration &configuration)
+{
+    m_main->applyRole(configuration);
+    m_splash->hide();
+    m_main->setExitOnClose(true);
+    m_main->show();
+    m_main->raise();
+    m_main->activateWindow();
+}
+
+void Shell::startGuestSession()
+{
+    m_main->setCurrentEstimate(4.0);
+    showMainWindow(roleConfiguration(UserRole::Guest));
+}
+
+void Shell::signIn()
+{
+    const QString typed =
+        Dialogs::inputText(m_splash, QStringLiteral("Accesso autenticato"), QStringLiteral("Password"), QString(), true)
+            .value_or(QString());
+    m_identity.beginSignIn();
+    m_main->setAccountName(m_identity.accountName);
+
+    QByteArray password = typed.toUtf8();
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    const int match = findMatchingAccount(m_setup.installation.accounts, password);
+    QGuiApplication::restoreOverrideCursor();
+    password.fill('\0');
+    if (match < 0) {
+        Dialogs::inform(m_splash, QStringLiteral("Password errata!\n\rWrong password!"));
+        return;
+    }
+    openSession(m_setup.installation.accounts[static_cast<std::size_t>(match)]);
+}
+
+void Shell::openSession(const Account &account)
+{
+    m_identity.signedIn(account);
+    m_main->setAccountName(m_identity.accountName);
+    showMainWindow(roleConfiguration(account.role, account.name, account.verboseSwitch));
+}
+
+void Shell::signOut()
+{
+    if (!m_main->closeQuery())
+        return;
+    m_main->clearForSignOut();
+    m_main->setUnsavedChanges(false);
+    m_identity.signOut();
+    m_main->setAccountName(m_identity.accountName);
+    m_main->setExitOnClose(false);
+    m_main->closeWithoutQuestions();
+}
+
+void Shell::showSettings()
+{
+    if (m_settings->exec() == QDialog::Rejected)
+        m_main->loadLocalSettings();
+}
+
+void Shell::showTerms()
+{
+    m_terms->exec();
+}
+
+void Shell::openProjectSite()
+{
+    openUrl(m_setup.installation.config.server.siteUrl);
+}
+
+void Shell::openDeveloperSite()
+{
+    openUrl(m_setup.installation.config.server.developerSiteUrl);
+}
+
+void Shell::openUrl(const QString &address)
+{
+    const QUrl url(address, QUrl::StrictMode);
+    // Only web addresses: the setting must not be able to start a program or open a local file.
+    if (!url.isValid() || (url.scheme() != QLatin1String("https") && url.scheme() != QLatin1String("http")))
+        return;
+    urlOpener()(url);
+}
+
+} // namespace orbika::ui

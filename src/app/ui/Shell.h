@@ -1,0 +1,73 @@
+#pragma once
+
+#include "app/Installation.h"
+#include "app/Session.h"
+
+#include <QObject>
+#include <QUrl>
+
+#include <functional>
+
+class QDialog;
+
+namespace orbika::ui {
+
+class MainWindow;
+class SettingsWindow;
+class Splash;
+class TermsWindow;
+
+// The program's windows and the sessions between them: the splash, the main window shaped for a guest, a user
+// or an administrator, sign-in and sign-out, the settings and terms windows and the two web sites.
+class Shell : public QObject
+{
+    Q_OBJECT
+public:
+    struct Setup
+    {
+        Installation installation; // its problem, if any, is shown once at start
+        QString settingsPath;      // empty: the usual place
+        QString proxyKeyFolder;    // empty: the user's configuration folder
+    };
+
+    explicit Shell(Setup setup, QObject *parent = nullptr);
+    ~Shell() override;
+
+    Splash *splash() const { return m_splash; }
+    MainWindow *mainWindow() const { return m_main; }
+    SettingsWindow *settingsWindow() const { return m_settings; }
+    TermsWindow *termsWindow() const { return m_terms; }
+    const Identity &identity() const { return m_identity; }
+    const Setup &setup() const { return m_setup; }
+
+    // Shows the splash, and what went wrong with the installation's files if anything did.
+    void start();
+
+    void startGuestSession();
+    void signIn();
+    void openSession(const Account &account);
+    void signOut();
+    void showSettings();
+    void showTerms();
+    void openProjectSite();
+    void openDeveloperSite();
+
+    // How web addresses are opened: the desktop's browser unless replaced (tests replace it).
+    static void setUrlOpener(std::function<void(const QUrl &)> opener);
+
+private:
+    void showMainWindow(const RoleConfiguration &configuration);
+    void openUrl(const QString &address);
+
+    Setup m_setup;
+    Identity m_identity;
+    // Created in this order; the splash first, as the application's main window.
+    Splash *m_splash = nullptr;
+    MainWindow *m_main = nullptr;
+    SettingsWindow *m_settings = nullptr;
+    TermsWindow *m_terms = nullptr;
+    QDialog *m_import = nullptr;
+    QDialog *m_transfer = nullptr;
+};
+
+} // namespace orbika::ui

@@ -1,0 +1,86 @@
+#include "Splash.h"
+
+#include "app/ui/Artwork.h"
+
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+
+namespace orbika::ui {
+
+Splash::Splash(QWidget *parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
+    , m_language(new QComboBox(this))
+    , m_password(new QPushButton(QStringLiteral("Password"), this))
+{
+    setObjectName(QStringLiteral("Tsplash"));
+    setWindowTitle(QString());
+    setFixedSize(513, 309);
+
+    auto *strip = new QLabel(this);
+    strip->setObjectName(QStringLiteral("Image2"));
+    strip->setGeometry(0, 0, 64, 309);
+    strip->setPixmap(splashStrip({64, 309}));
+    strip->setAccessibleName(QStringLiteral("Orbika"));
+
+    auto *logo = new QLabel(this);
+    logo->setObjectName(QStringLiteral("Image1"));
+    logo->setGeometry(110, 110, 360, 84);
+    logo->setPixmap(orbikaLogo({360, 84}));
+    logo->setAccessibleName(QStringLiteral("Orbika: mediastinal staging of lung cancer"));
+
+    auto *prompt = new QLabel(QStringLiteral("Please choose a language:"), this);
+    prompt->setObjectName(QStringLiteral("Label1"));
+    prompt->setProperty("role", QStringLiteral("hint"));
+    prompt->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    prompt->setGeometry(150, 14, 230, 24);
+    prompt->setBuddy(m_language);
+
+    m_language->setObjectName(QStringLiteral("cb_lang"));
+    m_language->addItems({QStringLiteral("Italiano"), QStringLiteral("English")});
+    m_language->setCurrentIndex(0);
+    m_language->setGeometry(388, 12, 110, 28);
+
+    m_password->setObjectName(QStringLiteral("Button2"));
+    m_password->setAutoDefault(false);
+    m_password->setGeometry(300, 264, 96, 30);
+    auto *ok = new QPushButton(QStringLiteral("Ok"), this);
+    ok->setObjectName(QStringLiteral("Button1"));
+    ok->setDefault(true);
+    ok->setGeometry(404, 264, 96, 30);
+
+    connect(ok, &QPushButton::clicked, this, &Splash::guestRequested);
+    connect(m_password, &QPushButton::clicked, this, &Splash::signInRequested);
+}
+
+Language Splash::language() const
+{
+    return m_language->currentIndex() == 0 ? Language::Italian : Language::English;
+}
+
+void Splash::setSignInAvailable(bool available, const QString &why)
+{
+    m_password->setEnabled(available);
+    m_password->setToolTip(why);
+}
+
+void Splash::closeEvent(QCloseEvent *event)
+{
+    event->accept();
+    QCoreApplication::quit();
+}
+
+void Splash::keyPressEvent(QKeyEvent *event)
+{
+    // Escape would only hide the window and leave the program running unseen.
+    if (event->key() == Qt::Key_Escape) {
+        close();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+} // namespace orbika::ui

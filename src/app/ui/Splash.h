@@ -1,0 +1,39 @@
+#pragma once
+
+#include "app/UiTexts.h"
+
+#include <QDialog>
+
+class QComboBox;
+class QLabel;
+class QPushButton;
+
+namespace orbika::ui {
+
+// The splash `Tsplash`: the language choice, "Ok" for a guest and "Password" to sign in. It stays the
+// application's main window: closing it ends the program.
+class Splash : public QDialog
+{
+    Q_OBJECT
+public:
+    explicit Splash(QWidget *parent = nullptr);
+
+    // The language chosen in `cb_lang`: the first item is Italian, any other English.
+    Language language() const;
+    QComboBox *languageBox() const { return m_language; }
+    void setSignInAvailable(bool available, const QString &why = {});
+
+signals:
+    void guestRequested();
+    void signInRequested();
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    QComboBox *m_language;
+    QPushButton *m_password;
+};
+
+} // namespace orbika::ui

@@ -1,0 +1,85 @@
+#include "app/DemoInstallation.h"
+#include "app/Installation.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace orbika;
+
+namespace {
+
+void write(const QString &path, const QByteArray &content)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(content);
+}
+
+// Whatever is wrong with the installation, the program learns why and goes on as a guest calculator.
+TEST(LoadInstallation, ProblemsLeaveAGuestCalculator)
+{
+    QTemporaryDir empty, broken, noAccounts;
+    ASSERT_TRUE(empty.isValid() && broken.isValid() && noAccounts.isValid());
+    write(broken.filePath("orbika.ini"), "[scrambler]\nkey = 0123456789abcdef\nmystery = 1\n");
+    write(noAccounts.filePath("orbika.ini"), "[scrambler]\nkey = 0123456789abcdef\n");
+
+    const Installation none = loadInstallation({empty.path()});
+    EXPECT_TRUE(none.configPath.isEmpty());
+    EXPECT_TRUE(none.problem.contains(empty.filePath("orbika.ini")));
+    EXPECT_TRUE(none.accounts.empty());
+
+    const Installation bad = loadInstallation({empty.path(), broken.path()});
+    EXPECT_EQ(bad.configPath, broken.filePath("orbika.ini"));
+    EXPECT_TRUE(bad.problem.contains("orbika.ini")) << bad.problem.toStdString();
+    EXPECT_TRUE(bad.problem.contains("3")) << bad.problem.toStdString();
+    EXPECT_TRUE(bad.problem.contains("mystery")) << bad.problem.toStdString();
+    EXPECT_TRUE(bad.config.scramblerKey.isEmpty());
+
+    const Installation alone = loadInstallation({noAccounts.path()});
+    EXPECT_EQ(alone.config.scramblerKey, "0123456789abcdef");
+    EXPECT_TRUE(alone.problem.contains("accounts")) << alone.problem.toStdString();
+    EXPECT_TRUE(alone.accounts.empty());
+}
+
+// The demo installation: a working configuration, 42 accounts whose passwords sit in a file only the user reads.
+TEST(LoadInstallation, DemoInstallationSignsInEveryAccount)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const DemoInstallationResult demo = makeDemoInstallation(folder.path());
+    ASSERT_TRUE(demo.ok) << demo.error.toStdString();
+    EXPECT_EQ(QFile::permissions(demo.passwordsPath) & (QFile::ReadGroup | QFile::ReadOther | QFile::WriteGroup | QFile::WriteOther),
+              QFile::Permissions());
+
+    const Installation installation = loadInstallation({folder.path()});
+    ASSERT_TRUE(installation.problem.isEmpty()) << installation.problem.toStdString();
+    ASSERT_EQ(installation.accounts.size(), 42u);
+    EXPECT_EQ(installation.accounts[0].name, "Admin");
+    EXPECT_EQ(installation.accounts[0].role, UserRole::Admin);
+    EXPECT_TRUE(installation.accounts[0].verboseSwitch);
+    EXPECT_EQ(installation.accounts[1].name, "Zolvek");
+    EXPECT_EQ(installation.accounts[41].name, "User40");
+    EXPECT_EQ(installation.config.server.ftpHost, "127.0.0.1");
+
+    // Spot checks: hashing is slow on purpose.
+    QFile passwords(demo.passwordsPath);
+    ASSERT_TRUE(passwords.open(QIODevice::ReadOnly));
+    QMap<QByteArray, QByteArray> byName;
+    for (const QByteArray &line : passwords.readAll().split('\n')) {
+        const int colon = line.indexOf(": ");
+        if (!line.startsWith('#') && colon > 0)
+            byName[line.left(colon)] = line.mid(colon + 2);
+    }
+    ASSERT_EQ(byName.size(), 42);
+    EXPECT_EQ(findMatchingAccount(installation.accounts, byName["Zolvek"]), 1);
+    EXPECT_EQ(findMatchingAccount(installation.accounts, byName["User40"]), 41);
+
+    // A second run replaces nothing.
+    const DemoInstallationResult again = makeDemoInstallation(folder.path());
+    EXPECT_FALSE(again.ok);
+    EXPECT_TRUE(again.error.contains("exists")) << again.error.toStdString();
+}
+
+} // namespace

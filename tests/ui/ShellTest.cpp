@@ -1,0 +1,433 @@
+// The splash and the sessions: sign-in against an account table, the role each session gives the main window,
+// sign-out, the terms window and the web-site items.
+
+#include "app/ui/Dialogs.h"
+#include "app/ui/MainWindow.h"
+#include "app/ui/SettingsWindow.h"
+#include "app/ui/Shell.h"
+#include "app/ui/Splash.h"
+#include "app/ui/TermsWindow.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QMenu>
+#include <QSpinBox>
+#include <QStringListModel>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+#include <sodium.h>
+
+#include <memory>
+
+using namespace orbika;
+using namespace orbika::ui;
+
+namespace {
+
+// Cheap hashes: the table's shape matters here, not the cost.
+QByteArray cheapHash(const char *password)
+{
+    return hashPassword(password, crypto_pwhash_OPSLIMIT_MIN, crypto_pwhash_MEMLIMIT_MIN);
+}
+
+const AccountTable &testAccounts()
+{
+    static const AccountTable table = [] {
+        AccountTable t;
+        t.push_back({QStringLiteral("Admin"), UserRole::Admin, QStringLiteral("admin@example.org"), true,
+                     cheapHash("admin-secret")});
+        t.push_back({QStringLiteral("Zolvek"), UserRole::Admin, QStringLiteral("zolvek@example.org"), false,
+                     cheapHash("zolvek-secret")});
+        for (int i = 1; i <= 3; ++i)
+            t.push_back({QStringLiteral("User%1").arg(i), UserRole::User, QString(), false,
+                         cheapHash(QByteArray("user-secret-" + QByteArray::number(i)).constData())});
+        return t;
+    }();
+    return table;
+}
+
+class ShellTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        Dialogs::resetTestState();
+        ASSERT_TRUE(folder.isValid());
+        Shell::Setup setup;
+        setup.installation.accounts = testAccounts();
+        setup.installation.config.server.siteUrl = QStringLiteral("https://project.example.org/");
+        setup.installation.config.server.developerSiteUrl = QStringLiteral("file:///etc/passwd");
+        setup.settingsPath = folder.filePath(QStringLiteral("settaggi.nfo"));
+        setup.proxyKeyFolder = folder.filePath(QStringLiteral("keys"));
+        shell = std::make_unique<Shell>(setup);
+        shell->start();
+        opened.clear();
+        Shell::setUrlOpener([this](const QUrl &url) { opened << url; });
+    }
+    void TearDown() override
+    {
+        shell.reset();
+        Dialogs::resetTestState();
+        Shell::setUrlOpener([](const QUrl &) {});
+    }
+
+    MainWindow *main() const { return shell->mainWindow(); }
+    template<typename T = QWidget>
+    T *child(const char *name) const
+    {
+        T *found = main()->findChild<T *>(QString::fromLatin1(name));
+        EXPECT_NE(found, nullptr) << name;
+        return found;
+    }
+    QAction *action(const char *name) const { return child<QAction>(name); }
+    bool menuShown(const char *name) const { return child<QMenu>(name)->menuAction()->isVisible(); }
+
+    void signIn(std::optional<QString> typed)
+    {
+        Dialogs::queueInput(std::move(typed));
+        shell->signIn();
+        QCoreApplication::processEvents();
+    }
+    void guest()
+    {
+        shell->startGuestSession();
+        QCoreApplication::processEvents();
+    }
+    void signOut(bool answer = true)
+    {
+        Dialogs::queueConfirm(answer);
+        action("Login1")->trigger();
+        QCoreApplication::processEvents();
+    }
+
+public:
+    struct Shape
+    {
+        bool reportItems, submit, mediastinoscopy, global, consolidate, checkConnection, testRes, verbose;
+    };
+
+protected:
+    Shape shape() const
+    {
+        return {action("m2")->isEnabled() && action("m6")->isEnabled() && action("m7")->isEnabled(),
+                action("rep1")->isVisible(),
+                !child("panel_med")->isHidden(),
+                menuShown("hhh"),
+                action("hhh2")->isEnabled(),
+                action("Checkconnection1")->isVisible(),
+                action("test_res_menu")->isVisible(),
+                !child("cb_verboso")->isHidden()};
+    }
+    void expectShape(const Shape &e) const
+    {
+        const Shape s = shape();
+        EXPECT_EQ(s.reportItems, e.reportItems);
+        EXPECT_EQ(s.submit, e.submit);
+        EXPECT_EQ(s.mediastinoscopy, e.mediastinoscopy);
+        EXPECT_EQ(s.global, e.global);
+        EXPECT_EQ(s.consolidate, e.consolidate);
+        EXPECT_EQ(s.checkConnection, e.checkConnection);
+        EXPECT_EQ(s.testRes, e.testRes);
+        EXPECT_EQ(s.verbose, e.verbose);
+    }
+
+    QTemporaryDir folder;
+    std::unique_ptr<Shell> shell;
+    QList<QUrl> opened;
+};
+
+constexpr ShellTest::Shape GuestShape{false, false, false, false, false, false, false, false};
+constexpr ShellTest::Shape UserShape{true, true, true, false, false, false, false, false};
+
+TEST_F(ShellTest, StartsOnTheSplashWithNobodySignedIn)
+{
+    EXPECT_TRUE(shell->splash()->isVisible());
+    EXPECT_FALSE(main()->isVisible());
+    EXPECT_EQ(shell->identity().accountName, "unknown");
+    EXPECT_TRUE(shell->identity().accountEmail.isEmpty());
+    EXPECT_EQ(shell->splash()->languageBox()->currentText(), "Italiano");
+    // The windows exist from the start, hidden, under their names.
+    const QWidgetList all = QApplication::allWidgets();
+    for (const char *name : {"Tsplash", "TForm1", "TForm2", "TForm3", "Tform_licenza", "Timporta_form", "TForm8",
+                             "TForm9"})
+        EXPECT_TRUE(std::any_of(all.begin(), all.end(),
+                                [name](QWidget *w) { return w->objectName() == QLatin1String(name); }))
+            << name;
+}
+
+// Every account by its own password, and the texts that sign nobody in.
+TEST_F(ShellTest, SignInTable)
+{
+    const struct
+    {
+        std::optional<QString> typed;
+        const char *name; // nullptr: nobody
+        const char *title;
+        const char *email;
+        Shape shape;
+    } cases[] = {
+        {QStringLiteral("admin-secret"), "Admin", "Orbika Project -  v1.66 [ADMIN:: Admin]", "admin@example.org",
+         {true, true, true, true, true, true, true, true}},
+        {QStringLiteral("zolvek-secret"), "Zolvek", "Orbika Project -  v1.66 [ADMIN:: Zolvek]", "zolvek@example.org",
+         {true, true, true, true, true, true, true, false}},
+        {QStringLiteral("user-secret-1"), "User1", "Orbika Project -  v1.66 [USER:: User1]", "(inserire email qui)",
+         UserShape},
+        {QStringLiteral("user-secret-3"), "User3", "Orbika Project -  v1.66 [USER:: User3]", "(inserire email qui)",
+         UserShape},
+        {QStringLiteral("wrong"), nullptr, nullptr, "(inserire email qui)", {}},
+        {QString(), nullptr, nullptr, "(inserire email qui)", {}},
+        {std::nullopt, nullptr, nullptr, "(inserire email qui)", {}},
+        // Another account's password with a blank more is no password at all.
+        {QStringLiteral("user-secret-1 "), nullptr, nullptr, "(inserire email qui)", {}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name ? c.name : "nobody");
+        SetUp();
+        signIn(c.typed);
+        EXPECT_EQ(shell->identity().accountEmail, QString::fromLatin1(c.email));
+        if (!c.name) {
+            EXPECT_EQ(Dialogs::shown().last(), "Password errata!\n\rWrong password!");
+            EXPECT_EQ(shell->identity().accountName, "Utente");
+            EXPECT_TRUE(shell->splash()->isVisible());
+            EXPECT_FALSE(main()->isVisible());
+            continue;
+        }
+        EXPECT_EQ(shell->identity().accountName, c.name);
+        EXPECT_FALSE(shell->splash()->isVisible());
+        EXPECT_TRUE(main()->isVisible());
+        EXPECT_TRUE(main()->exitOnClose());
+        EXPECT_EQ(main()->windowTitle(), c.title);
+        expectShape(c.shape);
+        EXPECT_EQ(main()->centralWidget()->size(), MainWindow::DesignClientSize);
+        TearDown();
+    }
+}
+
+TEST_F(ShellTest, RoleTableAcrossSessions)
+{
+    // An administrator's session, then a guest's: none of the administrator's items stay.
+    signIn(QStringLiteral("admin-secret"));
+    expectShape({true, true, true, true, true, true, true, true});
+    signOut();
+    EXPECT_TRUE(shell->splash()->isVisible());
+    EXPECT_EQ(shell->identity().accountName, "unknown");
+    guest();
+    expectShape(GuestShape);
+    EXPECT_EQ(main()->windowTitle(), "Orbika Project -  v1.66");
+    EXPECT_EQ(main()->centralWidget()->width(), 756);
+
+    // A guest's session, then a plain account's.
+    signOut();
+    signIn(QStringLiteral("user-secret-2"));
+    expectShape(UserShape);
+    signOut();
+    signIn(QStringLiteral("zolvek-secret"));
+    expectShape({true, true, true, true, true, true, true, false});
+}
+
+TEST_F(ShellTest, GuestAfterAFailedAttemptIsUtente)
+{
+    signIn(QStringLiteral("nobody's"));
+    guest();
+    EXPECT_EQ(shell->identity().accountName, "Utente");
+    Dialogs::resetTestState();
+    Dialogs::queueConfirm(false);
+    action("m5")->trigger();
+    EXPECT_EQ(Dialogs::shown(), QStringList{main()->texts().text("txt_remember_exit")});
+    EXPECT_TRUE(main()->isVisible());
+}
+
+TEST_F(ShellTest, SignOutAnsweredNoKeepsTheSession)
+{
+    signIn(QStringLiteral("user-secret-1"));
+    auto *model = qobject_cast<QStringListModel *>(child<QListView>("DB")->model());
+    ASSERT_NE(model, nullptr);
+    model->setStringList({QStringLiteral("caso 1")});
+    child<QLineEdit>("edit_id")->setText(QStringLiteral("caso 2"));
+    child<QComboBox>("cb_t")->setCurrentText(QStringLiteral("2a"));
+    main()->setUnsavedChanges(true);
+    const QString title = main()->windowTitle();
+
+    signOut(false);
+    EXPECT_EQ(Dialogs::shown().last(), main()->texts().text("txt_unsaved_exit"));
+    EXPECT_TRUE(main()->isVisible());
+    EXPECT_EQ(model->rowCount(), 1);
+    EXPECT_EQ(child<QLineEdit>("edit_id")->text(), "caso 2");
+    EXPECT_EQ(child<QComboBox>("cb_t")->currentText(), "2a");
+    EXPECT_EQ(main()->windowTitle(), title);
+    EXPECT_EQ(shell->identity().accountName, "User1");
+
+    signOut(true);
+    EXPECT_FALSE(main()->isVisible());
+    EXPECT_TRUE(shell->splash()->isVisible());
+    EXPECT_EQ(model->rowCount(), 0);
+    EXPECT_TRUE(child<QLineEdit>("edit_id")->text().isEmpty());
+    EXPECT_FALSE(main()->exitOnClose());
+    EXPECT_FALSE(main()->unsavedChanges());
+    EXPECT_EQ(shell->identity().accountName, "unknown");
+    EXPECT_TRUE(shell->identity().accountEmail.isEmpty());
+    // Closing resets the inputs for the next session.
+    EXPECT_EQ(child<QComboBox>("cb_t")->currentText(), "?");
+
+    // The next session warns about nothing unsaved.
+    signIn(QStringLiteral("user-secret-1"));
+    Dialogs::resetTestState();
+    signOut(true);
+    EXPECT_EQ(Dialogs::shown(), QStringList{main()->texts().text("txt_remember_exit")});
+}
+
+TEST_F(ShellTest, LanguageIsChosenOnceARun)
+{
+    shell->splash()->languageBox()->setCurrentIndex(1);
+    guest();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(main()));
+    EXPECT_EQ(child<QLabel>("Label10")->text(), "Mediastinoscopy (or VATS)");
+    signOut();
+    shell->splash()->languageBox()->setCurrentIndex(0);
+    guest();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(main()));
+    EXPECT_EQ(action("m5")->text(), "Close");
+}
+
+TEST_F(ShellTest, LanguageChangesOnlyEachWindowsOwnCaptions)
+{
+    main()->applyLanguage(Language::English);
+    EXPECT_EQ(shell->settingsWindow()->findChild<QLabel *>("Label10")->text(), "Custom local values");
+    EXPECT_EQ(shell->settingsWindow()->windowTitle(), "Settings");
+    EXPECT_EQ(shell->termsWindow()->findChild<QLabel *>("Label1")->text(), "Sviluppo a cura di");
+    EXPECT_EQ(shell->termsWindow()->findChild<QLabel *>("Label2")->text(), "Orbika Project");
+    EXPECT_EQ(child<QLabel>("Label10")->text(), "Mediastinoscopy (or VATS)");
+}
+
+TEST_F(ShellTest, WebSitesOpenOnlyWebAddresses)
+{
+    guest();
+    action("r2")->trigger();
+    action("r3")->trigger(); // a file address in the configuration opens nothing
+    EXPECT_EQ(opened, QList<QUrl>{QUrl(QStringLiteral("https://project.example.org/"))});
+}
+
+TEST_F(ShellTest, DecliningTheTermsEndsTheProgramWithoutQuestions)
+{
+    signIn(QStringLiteral("user-secret-1"));
+    main()->setUnsavedChanges(true);
+    Dialogs::resetTestState();
+    QTimer::singleShot(0, main(), [this] {
+        QTimer::singleShot(0, [] {
+            if (auto *terms = qobject_cast<TermsWindow *>(QApplication::activeModalWidget()))
+                QTest::mouseClick(terms->findChild<QAbstractButton *>("Button2"), Qt::LeftButton);
+        });
+        action("r1")->trigger();
+    });
+    QTimer::singleShot(5000, [] { QCoreApplication::exit(99); });
+    EXPECT_EQ(QCoreApplication::exec(), 0);
+    EXPECT_TRUE(Dialogs::shown().isEmpty());
+}
+
+TEST_F(ShellTest, AcceptingTheTermsCloses)
+{
+    guest();
+    QTimer::singleShot(0, [] {
+        if (QWidget *terms = QApplication::activeModalWidget())
+            QTest::keyClick(terms, Qt::Key_Return);
+    });
+    action("r1")->trigger();
+    EXPECT_FALSE(shell->termsWindow()->isVisible());
+    EXPECT_TRUE(main()->isVisible());
+}
+
+// The settings window: both buttons reload the file when the window closes.
+TEST_F(ShellTest, SettingsWindowSavesAndReloads)
+{
+    guest();
+    auto *window = shell->settingsWindow();
+    auto *ctSensitivity = window->findChild<QSpinBox *>("se_se_tc");
+    ASSERT_NE(ctSensitivity, nullptr);
+
+    // No file: an edit closed away stays for the run.
+    QTimer::singleShot(0, [window, ctSensitivity] {
+        ctSensitivity->setValue(60);
+        QTest::mouseClick(window->findChild<QAbstractButton *>("Button1"), Qt::LeftButton);
+    });
+    action("m4")->trigger();
+    EXPECT_EQ(ctSensitivity->value(), 60);
+    EXPECT_EQ(main()->accuracies().ct.sensitivity, 60);
+
+    // Saved: the file holds it; an edit closed away is undone by the reload.
+    QTimer::singleShot(0, [window] { QTest::mouseClick(window->findChild<QAbstractButton *>("Button2"), Qt::LeftButton); });
+    action("m4")->trigger();
+    ASSERT_TRUE(QFile::exists(shell->setup().settingsPath));
+    QTimer::singleShot(0, [window, ctSensitivity] {
+        ctSensitivity->setValue(70);
+        QTest::mouseClick(window->findChild<QAbstractButton *>("Button1"), Qt::LeftButton);
+    });
+    action("m4")->trigger();
+    EXPECT_EQ(ctSensitivity->value(), 60);
+}
+
+// The proxy password goes to the file sealed, and comes back from it.
+TEST_F(ShellTest, ProxyPasswordIsStoredSealed)
+{
+    guest();
+    auto *window = shell->settingsWindow();
+    QTimer::singleShot(0, [window] {
+        window->findChild<QAbstractButton *>("proxyCB")->setChecked(true);
+        window->findChild<QLineEdit *>("ed_p_host")->setText(QStringLiteral("127.0.0.1"));
+        window->findChild<QLineEdit *>("ed_p_pwd")->setText(QStringLiteral("proxy-pass-word"));
+        QTest::mouseClick(window->findChild<QAbstractButton *>("Button2"), Qt::LeftButton);
+    });
+    action("m4")->trigger();
+    QFile file(shell->setup().settingsPath);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray written = file.readAll();
+    EXPECT_FALSE(written.contains("proxy-pass-word"));
+    EXPECT_TRUE(written.contains("orbika-secretbox-v1:"));
+    // The reload after closing put the password back into the box.
+    EXPECT_TRUE(window->findChild<QLineEdit *>("ed_p_pwd")->text() == QStringLiteral("proxy-pass-word"));
+    EXPECT_EQ(main()->status(), main()->texts().text("txt_proxy_enabled"));
+}
+
+TEST_F(ShellTest, SettingsWindowLikelihoodRatioLabels)
+{
+    auto *window = shell->settingsWindow();
+    window->refreshLikelihoodRatios();
+    const struct
+    {
+        const char *label;
+        const char *text;
+    } defaults[] = {{"l_tc_p", "2.895"}, {"l_tc_m", "0.556"}, {"l_pet2_p", "4.273"}, {"l_ebus_m", "0.091"}};
+    for (const auto &d : defaults)
+        EXPECT_EQ(window->findChild<QLabel *>(d.label)->text(), d.text) << d.label;
+    window->findChild<QSpinBox *>("se_se_tc")->setValue(99);
+    window->findChild<QSpinBox *>("se_sp_tc")->setValue(99);
+    EXPECT_EQ(window->findChild<QLabel *>("l_tc_p")->text(), "99");
+    EXPECT_EQ(window->findChild<QLabel *>("l_tc_m")->text(), "0.01");
+}
+
+TEST_F(ShellTest, ResetButtonStaysEnabledOnceActivated)
+{
+    auto *window = shell->settingsWindow();
+    auto *activate = window->findChild<QAbstractButton *>("CheckBox1");
+    auto *reset = window->findChild<QAbstractButton *>("Button3");
+    EXPECT_FALSE(reset->isEnabled());
+    window->show();
+    QTest::mouseClick(activate, Qt::LeftButton);
+    EXPECT_TRUE(reset->isEnabled());
+    QTest::mouseClick(activate, Qt::LeftButton);
+    EXPECT_TRUE(reset->isEnabled());
+    // Without a file: a message, and the program goes on.
+    QTest::mouseClick(reset, Qt::LeftButton);
+    EXPECT_EQ(Dialogs::shown().last(), "File impostazioni locali non presente.");
+    window->hide();
+}
+
+} // namespace
