@@ -60,9 +60,14 @@ print(r["mean"], r["stddev"])' "$1" "$2"
 }
 
 report() {
-    local json=$1 label=$2 minimalMean minimalDev orbikaMean orbikaDev
+    local json=$1 label=$2 minimalMean minimalDev orbikaMean orbikaDev readyMean readyDev
     read -r minimalMean minimalDev < <(stat "$json" 0)
     read -r orbikaMean orbikaDev < <(stat "$json" 1)
+    read -r readyMean readyDev < <(stat "$json" 2)
+    awk -v label="$label" -v mm="$minimalMean" -v rm="$readyMean" -v rd="$readyDev" 'BEGIN {
+            printf "startup (%s): every window built %.2f ± %.2f ms, ratio %.2f (for information)\n",
+                label, rm * 1000, rd * 1000, rm / mm
+        }'
     awk -v label="$label" -v mm="$minimalMean" -v md="$minimalDev" -v om="$orbikaMean" -v od="$orbikaDev" \
         -v target="$target" 'BEGIN {
             ratio = om / mm
@@ -75,7 +80,7 @@ measure() {
     local label=$1
     shift
     "$@" hyperfine "${shell_option[@]}" --warmup "$warmup" --runs "$runs" --export-json "$out/startup-$label.json" \
-        -n minimal "$minimal" -n orbika "$orbika"
+        -n minimal "$minimal" -n orbika "$orbika" -n orbika-all-windows "$orbika --ready"
     summary+=("$(report "$out/startup-$label.json" "$label")")
 }
 

@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QDesktopServices>
 #include <QDialog>
+#include <QEvent>
 #include <QGuiApplication>
 #include <QTimer>
 
@@ -42,8 +43,31 @@ Shell::Shell(Setup setup, QObject *parent)
     , m_setup(std::move(setup))
 {
     m_splash = new Splash;
+    if (m_setup.installation.accounts.empty())
+        m_splash->setSignInAvailable(false, QStringLiteral("No accounts are configured for this installation."));
+    connect(m_splash, &Splash::guestRequested, this, &Shell::startGuestSession);
+    connect(m_splash, &Splash::signInRequested, this, &Shell::signIn);
+    m_splash->installEventFilter(this);
+}
+
+bool Shell::eventFilter(QObject *watched, QEvent *event)
+{
+    // Once the splash is on the screen, build the rest while the user reads it.
+    if (watched == m_splash && event->type() == QEvent::Paint && !m_main) {
+        m_splash->removeEventFilter(this);
+        QTimer::singleShot(0, this, &Shell::buildWindows);
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+void Shell::buildWindows()
+{
+    if (m_main)
+        return;
+    // In the program's order, after the splash: the main window (with its PET-CT prompt and calculation log),
+    // the settings, the terms, the report import and the transfer windows. The settings and terms windows are
+    // windows of their own, not children of the main window: their controls share names with its controls.
     m_main = new MainWindow;
-    // Windows of their own, not children of the main window: their controls share names with its controls.
     m_settings = new SettingsWindow;
     m_terms = new TermsWindow;
     m_import = reservedWindow("Timporta_form");
@@ -56,17 +80,32 @@ Shell::Shell(Setup setup, QObject *parent)
         m_main->setProxyKeyFolder(m_setup.proxyKeyFolder);
     m_main->setSplashLanguage([this] { return m_splash->language(); });
     m_main->setAccountName(m_identity.accountName);
-    if (m_setup.installation.accounts.empty())
-        m_splash->setSignInAvailable(false, QStringLiteral("No accounts are configured for this installation."));
 
-    connect(m_splash, &Splash::guestRequested, this, &Shell::startGuestSession);
-    connect(m_splash, &Splash::signInRequested, this, &Shell::signIn);
     connect(m_main, &MainWindow::sessionEnded, m_splash, &QWidget::show);
     connect(m_main, &MainWindow::signOutRequested, this, &Shell::signOut);
     connect(m_main, &MainWindow::settingsRequested, this, &Shell::showSettings);
     connect(m_main, &MainWindow::termsRequested, this, &Shell::showTerms);
     connect(m_main, &MainWindow::projectSiteRequested, this, &Shell::openProjectSite);
     connect(m_main, &MainWindow::developerSiteRequested, this, &Shell::openDeveloperSite);
+    emit windowsReady();
+}
+
+MainWindow *Shell::mainWindow()
+{
+    buildWindows();
+    return m_main;
+}
+
+SettingsWindow *Shell::settingsWindow()
+{
+    buildWindows();
+    return m_settings;
+}
+
+TermsWindow *Shell::termsWindow()
+{
+    buildWindows();
+    return m_terms;
 }
 
 Shell::~Shell()
@@ -88,6 +127,7 @@ void Shell::start()
 
 void Shell::showMainWindow(const RoleConfiguration &configuration)
 {
+    buildWindows();
     m_main->applyRole(configuration);
     m_splash->hide();
     m_main->setExitOnClose(true);
@@ -98,6 +138,7 @@ void Shell::showMainWindow(const RoleConfiguration &configuration)
 
 void Shell::startGuestSession()
 {
+    buildWindows();
     m_main->setCurrentEstimate(4.0);
     showMainWindow(roleConfiguration(UserRole::Guest));
 }
@@ -107,6 +148,7 @@ void Shell::signIn()
     const QString typed =
         Dialogs::inputText(m_splash, QStringLiteral("Accesso autenticato"), QStringLiteral("Password"), QString(), true)
             .value_or(QString());
+    buildWindows();
     m_identity.beginSignIn();
     m_main->setAccountName(m_identity.accountName);
 
@@ -124,6 +166,7 @@ void Shell::signIn()
 
 void Shell::openSession(const Account &account)
 {
+    buildWindows();
     m_identity.signedIn(account);
     m_main->setAccountName(m_identity.accountName);
     showMainWindow(roleConfiguration(account.role, account.name, account.verboseSwitch));

@@ -34,14 +34,23 @@ public:
     ~Shell() override;
 
     Splash *splash() const { return m_splash; }
-    MainWindow *mainWindow() const { return m_main; }
-    SettingsWindow *settingsWindow() const { return m_settings; }
-    TermsWindow *termsWindow() const { return m_terms; }
+    // The other windows are built right after the splash has been painted, or at first need, whichever comes
+    // first: the splash shows without waiting for them.
+    MainWindow *mainWindow();
+    SettingsWindow *settingsWindow();
+    TermsWindow *termsWindow();
+    bool windowsBuilt() const { return m_main != nullptr; }
+    void buildWindows();
     const Identity &identity() const { return m_identity; }
     const Setup &setup() const { return m_setup; }
 
     // Shows the splash, and what went wrong with the installation's files if anything did.
     void start();
+
+signals:
+    void windowsReady();
+
+public:
 
     void startGuestSession();
     void signIn();
@@ -54,6 +63,9 @@ public:
 
     // How web addresses are opened: the desktop's browser unless replaced (tests replace it).
     static void setUrlOpener(std::function<void(const QUrl &)> opener);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void showMainWindow(const RoleConfiguration &configuration);
