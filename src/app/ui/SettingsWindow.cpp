@@ -287,6 +287,11 @@ void SettingsWindow::saveLocalSettings()
     closeWith(QDialog::Rejected);
 }
 
+void SettingsWindow::reject()
+{
+    closeWith(QDialog::Rejected);
+}
+
 void SettingsWindow::closeWith(int result)
 {
     if (m_proxy->isChecked() && m_status && m_proxyText)

@@ -46,6 +46,9 @@ public:
     void resetAndTerminate();
     void claimFileExtension();
 
+    // Escape or the window manager's close: the same as "Close".
+    void reject() override;
+
 protected:
     bool event(QEvent *event) override;
 
