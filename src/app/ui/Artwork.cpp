@@ -48,7 +48,7 @@ QPixmap orbikaLogo(QSize size)
     QPainter p(&pixmap);
     p.setRenderHint(QPainter::Antialiasing);
     const qreal h = size.height();
-    // Two lobes and the trachea, with one marked node.
+    // Two lobes and the trachea, with one marked node; the name beside it is text of the window.
     const QRectF mark(0, 0, h, h);
     QPainterPath trachea;
     trachea.moveTo(mark.center().x(), mark.top() + h * 0.08);
@@ -62,19 +62,6 @@ QPixmap orbikaLogo(QSize size)
     p.setBrush(QColor(0xe0, 0x3a, 0x3a));
     p.drawEllipse(QPointF(mark.center().x(), mark.top() + h * 0.5), h * 0.07, h * 0.07);
 
-    QFont font(QStringLiteral("DejaVu Sans"));
-    font.setPixelSize(int(h * 0.42));
-    font.setBold(true);
-    p.setFont(font);
-    p.setPen(QColor(0x20, 0x46, 0x6f));
-    p.drawText(QRectF(h * 1.15, 0, size.width() - h * 1.15, h * 0.62), Qt::AlignLeft | Qt::AlignBottom,
-               QStringLiteral("ORBIKA"));
-    font.setPixelSize(int(h * 0.15));
-    font.setBold(false);
-    p.setFont(font);
-    p.setPen(QColor(0x5b, 0x67, 0x76));
-    p.drawText(QRectF(h * 1.15, h * 0.64, size.width() - h * 1.15, h * 0.3), Qt::AlignLeft | Qt::AlignTop,
-               QStringLiteral("Mediastinal staging of lung cancer"));
     return pixmap;
 }
 

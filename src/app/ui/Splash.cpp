@@ -28,9 +28,17 @@ Splash::Splash(QWidget *parent)
 
     auto *logo = new QLabel(this);
     logo->setObjectName(QStringLiteral("Image1"));
-    logo->setGeometry(110, 110, 360, 84);
-    logo->setPixmap(orbikaLogo({360, 84}));
-    logo->setAccessibleName(QStringLiteral("Orbika: mediastinal staging of lung cancer"));
+    logo->setGeometry(110, 110, 84, 84);
+    logo->setPixmap(orbikaLogo({84, 84}));
+    logo->setAccessibleName(QStringLiteral("Orbika logo"));
+    auto *name = new QLabel(QStringLiteral("ORBIKA"), this);
+    name->setObjectName(QStringLiteral("lbl_name"));
+    name->setProperty("role", QStringLiteral("logoName"));
+    name->setGeometry(206, 112, 280, 46);
+    auto *tagline = new QLabel(QStringLiteral("Mediastinal staging of lung cancer"), this);
+    tagline->setObjectName(QStringLiteral("lbl_tagline"));
+    tagline->setProperty("role", QStringLiteral("logoTagline"));
+    tagline->setGeometry(208, 160, 280, 20);
 
     auto *prompt = new QLabel(QStringLiteral("Please choose a language:"), this);
     prompt->setObjectName(QStringLiteral("Label1"));

@@ -47,8 +47,11 @@ TermsWindow::TermsWindow(QWidget *parent)
 
     auto *logo = new QLabel(this);
     logo->setObjectName(QStringLiteral("Image1"));
-    logo->setPixmap(orbikaLogo({260, 64}));
-    logo->setAccessibleName(QStringLiteral("Orbika"));
+    logo->setPixmap(orbikaLogo({64, 64}));
+    logo->setAccessibleName(QStringLiteral("Orbika logo"));
+    auto *name = new QLabel(QStringLiteral("ORBIKA"), this);
+    name->setObjectName(QStringLiteral("lbl_name"));
+    name->setProperty("role", QStringLiteral("logoName"));
     auto *version = new QLabel(QStringLiteral("v1.66"), this);
     version->setObjectName(QStringLiteral("lbl_ver"));
     version->setProperty("role", QStringLiteral("version"));
@@ -81,6 +84,7 @@ TermsWindow::TermsWindow(QWidget *parent)
 
     auto *top = new QHBoxLayout;
     top->addWidget(logo);
+    top->addWidget(name);
     top->addWidget(version, 0, Qt::AlignBottom);
     top->addStretch();
     auto *credits = new QVBoxLayout;
