@@ -1,0 +1,54 @@
+#pragma once
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QString>
+#include <QStringView>
+
+#include <optional>
+
+namespace orbika {
+
+// The keyed substitution that turns report texts and whole databases into strings of 0-9 and a-z, and back.
+//
+// Every character (code 0-255) becomes two symbols, its low and its high four bits, each taken from a working key
+// that starts as the key and is rotated right by one after every symbol; runs of filler characters from outside
+// the key are mixed in. Decoding keeps only the key's characters, so line breaks, blanks or filler anywhere in a
+// scrambled text do no harm.
+//
+// A key is at least 16 distinct characters of 0-9 and a-z. Longer keys work the same way, their rotation running
+// over their whole length. The filler pool is the alphabet without the key's characters, in alphabet order
+// (20 characters for a 16-character key, none for a key of all 36).
+//
+// Filler bounds: the minimum and maximum are normalised in this order: swapped when the minimum is greater, the
+// minimum raised to 0, the maximum lowered to 100. The leading run then has r + minimum + 1 characters and the run
+// after every symbol r + minimum, with r drawn afresh from 0 to maximum - minimum - 1 (0 when that range is empty).
+// A run never repeats a character, so a run asking for more characters than the pool holds is cut to the pool's
+// size. The bounds 0 and 0, the ones report codes and database files use, give one filler character followed by
+// exactly two symbols per character.
+//
+// The filler comes from one process-wide generator, seeded once from the clock and the system's entropy on first
+// use and safe to share between threads; each call takes its own stream from it. Nothing depends on the filler's
+// values.
+
+inline constexpr char16_t ScrambleFailureMarker = 1; // unscramble's failure result is QString(QChar(1))
+
+bool isValidScramblerKey(QStringView key);
+
+// Empty when the key is invalid or the text holds a character above 255 (callers check for those first).
+QString scramble(QStringView text, QStringView key, int minFiller = 0, int maxFiller = 0);
+// The failure marker when the key is invalid or the kept symbols are odd in number. An input without any key
+// character gives the empty text. With a key longer than 16, symbols that no scramble wrote can decode to codes
+// above 255; they are kept as they are.
+QString unscramble(QStringView scrambled, QStringView key);
+// `count` distinct characters of `pool` in random order (at most the whole pool); empty when `count` is 0 or less.
+QString fillerRun(QStringView pool, int count);
+
+// The same on bytes, each byte one character code 0-255, for whole files.
+QByteArray scrambleBytes(QByteArrayView text, QByteArrayView key, int minFiller = 0,
+                         int maxFiller = 0); // empty: invalid key
+// nullopt: invalid key or odd count. A decoded code above 255 (possible only with a key longer than 16 and symbols
+// no scramble wrote) keeps its low eight bits.
+std::optional<QByteArray> unscrambleBytes(QByteArrayView scrambled, QByteArrayView key);
+
+} // namespace orbika
