@@ -1,14 +1,162 @@
 #include "ReportText.h"
 
+#include <QDate>
+#include <QLocale>
+
+#include <algorithm>
+#include <type_traits>
+
 namespace orbika {
 
 namespace {
-// The code a value stands for: exactly one decimal digit, or -1.
-int singleDigit(const QString &value)
+
+constexpr const char *tagNames[ReportTagCount] = {"id_",  "c01_", "c02_", "c03_", "c04_", "c05_",
+                                                  "c06_", "c07_", "c08_", "c09_", "c10_", "c11_",
+                                                  "c12_", "c13_", "c14_", "user", "appv", "oggi"};
+
+// The tag whose name and ">" start at `p` (just after a "<"), or -1; `nameLength` gets the name's length.
+template <typename Char>
+int tagAt(const Char *p, qsizetype available, qsizetype &nameLength)
 {
-    return value.size() == 1 && value.at(0) >= u'0' && value.at(0) <= u'9' ? value.at(0).unicode() - '0' : -1;
+    const auto is = [&](qsizetype i, char c) { return i < available && p[i] == Char(c); };
+    if (is(0, 'i') && is(1, 'd') && is(2, '_') && is(3, '>')) {
+        nameLength = 3;
+        return static_cast<int>(ReportTag::Id);
+    }
+    if (available < 5 || p[4] != Char('>'))
+        return -1;
+    nameLength = 4;
+    if (p[0] == Char('c') && p[3] == Char('_') && p[1] >= Char('0') && p[1] <= Char('1') && p[2] >= Char('0')
+        && p[2] <= Char('9')) {
+        const int number = (p[1] - Char('0')) * 10 + (p[2] - Char('0'));
+        return number >= 1 && number <= 14 ? number : -1; // C01 is 1, ..., C14 is 14
+    }
+    for (int tag : {int(ReportTag::User), int(ReportTag::Appv), int(ReportTag::Oggi)}) {
+        const char *name = tagNames[tag];
+        if (p[0] == Char(name[0]) && p[1] == Char(name[1]) && p[2] == Char(name[2]) && p[3] == Char(name[3]))
+            return tag;
+    }
+    return -1;
 }
+
+struct Span
+{
+    qsizetype start = 0;
+    qsizetype length = 0;
+};
+using Spans = std::array<Span, ReportTagCount>;
+
+// The value of every tag in an already lower-cased text, by the rules of readTag: the first occurrence of the
+// tag, the text up to the next "<" within 500 characters, trimmed, and empty when it holds a ">".
+template <typename Char>
+Spans scanTags(const Char *text, qsizetype size)
+{
+    using Unsigned = std::make_unsigned_t<Char>;
+    Spans spans{};
+    std::array<bool, ReportTagCount> seen{};
+    int remaining = ReportTagCount;
+    for (qsizetype i = 0; i < size && remaining > 0; ++i) {
+        if (text[i] != Char('<'))
+            continue;
+        qsizetype nameLength = 0;
+        const int tag = tagAt(text + i + 1, size - i - 1, nameLength);
+        if (tag < 0 || seen[tag])
+            continue;
+        seen[tag] = true;
+        --remaining;
+        const qsizetype valueStart = i + 1 + nameLength + 1;
+        const qsizetype windowEnd = std::min(size, valueStart + 500);
+        qsizetype close = valueStart;
+        while (close < windowEnd && text[close] != Char('<'))
+            ++close;
+        if (close >= windowEnd)
+            continue;
+        qsizetype begin = valueStart;
+        qsizetype end = close;
+        while (begin < end && Unsigned(text[begin]) <= 32)
+            ++begin;
+        while (end > begin && Unsigned(text[end - 1]) <= 32)
+            --end;
+        if (std::find(text + begin, text + end, Char('>')) != text + end)
+            continue;
+        spans[tag] = {begin, end - begin};
+    }
+    return spans;
+}
+
+// The code a value stands for: exactly one decimal digit, or -1.
+int digitValue(int c)
+{
+    return c >= '0' && c <= '9' ? c - '0' : -1;
+}
+
+int singleDigit(QByteArrayView value)
+{
+    return value.size() == 1 ? digitValue(static_cast<unsigned char>(value[0])) : -1;
+}
+
+int singleDigit(QStringView value)
+{
+    return value.size() == 1 ? digitValue(value[0].unicode()) : -1;
+}
+
+QString toQString(QByteArrayView value)
+{
+    return QString::fromLatin1(value);
+}
+
+QString toQString(QStringView value)
+{
+    return value.toString();
+}
+
+template <typename View>
+QString matchItem(const QStringList &items, View value)
+{
+    for (const QString &item : items) {
+        if constexpr (std::is_same_v<View, QByteArrayView>) {
+            if (item.compare(QLatin1StringView(value), Qt::CaseInsensitive) == 0)
+                return item;
+        } else if (item.compare(value, Qt::CaseInsensitive) == 0) {
+            return item;
+        }
+    }
+    return {};
+}
+
+// loadReportText on values already read: `value(tag)` gives a view of each tag's value.
+template <typename ValueOf>
+void applyTags(const ValueOf &value, StagingInputs &inputs)
+{
+    inputs.id = toQString(value(ReportTag::Id));
+    static constexpr Group groups[] = {Group::Location,   Group::Size,       Group::PleuralContact, Group::Histology,
+                                       Group::Cea,        Group::HilarNodes, Group::CtResult,       Group::PetResult,
+                                       Group::TbnaResult, Group::EbusResult};
+    for (int i = 0; i < 10; ++i) {
+        // Only a single digit counts as a code: " 2" is trimmed to "2", but "02" is not a code.
+        inputs.selectByCode(groups[i], singleDigit(value(static_cast<ReportTag>(int(ReportTag::C01) + i))));
+    }
+    inputs.tnmT = matchItem(tnmTItems(), value(ReportTag::C11));
+    inputs.tnmN = matchItem(tnmNItems(), value(ReportTag::C12));
+    inputs.tnmM = matchItem(tnmMItems(), value(ReportTag::C13));
+    const auto med = value(ReportTag::C14);
+    if (med.isEmpty())
+        inputs.mediastinoscopyResult = code::NotDone;
+    else
+        inputs.selectByCode(Group::MediastinoscopyResult, singleDigit(med));
+}
+
+char lowerAscii(char c)
+{
+    return c >= 'A' && c <= 'Z' ? char(c + 32) : c;
+}
+
 } // namespace
+
+const char *reportTagName(ReportTag tag)
+{
+    return tagNames[static_cast<int>(tag)];
+}
 
 QString asciiLower(const QString &text)
 {
@@ -51,25 +199,58 @@ QString readTag(const QString &text, const QString &name)
 
 void loadReportText(const QString &text, StagingInputs &inputs)
 {
-    inputs.id = readTag(text, QStringLiteral("id_"));
-    static const char *const codedTags[] = {"c01_", "c02_", "c03_", "c04_", "c05_",
-                                            "c06_", "c07_", "c08_", "c09_", "c10_"};
-    static constexpr Group groups[] = {Group::Location,   Group::Size,       Group::PleuralContact, Group::Histology,
-                                       Group::Cea,        Group::HilarNodes, Group::CtResult,       Group::PetResult,
-                                       Group::TbnaResult, Group::EbusResult};
-    for (int i = 0; i < 10; ++i) {
-        const QString value = readTag(text, QLatin1String(codedTags[i]));
-        // Only a single digit counts as a code: " 2" is trimmed to "2", but "02" is not a code.
-        inputs.selectByCode(groups[i], singleDigit(value));
-    }
-    inputs.tnmT = matchTnmItem(tnmTItems(), readTag(text, QStringLiteral("c11_")));
-    inputs.tnmN = matchTnmItem(tnmNItems(), readTag(text, QStringLiteral("c12_")));
-    inputs.tnmM = matchTnmItem(tnmMItems(), readTag(text, QStringLiteral("c13_")));
-    const QString med = readTag(text, QStringLiteral("c14_"));
-    if (med.isEmpty())
-        inputs.mediastinoscopyResult = code::NotDone;
-    else
-        inputs.selectByCode(Group::MediastinoscopyResult, singleDigit(med));
+    const QString lowered = asciiLower(text);
+    const auto *chars = reinterpret_cast<const char16_t *>(lowered.constData());
+    const Spans spans = scanTags(chars, lowered.size());
+    applyTags([&](ReportTag tag) { return QStringView(chars + spans[int(tag)].start, spans[int(tag)].length); },
+              inputs);
+}
+
+QString composeReportText(const StagingInputs &inputs, const QString &accountName, const QString &date)
+{
+    const auto codeText = [&](Group group) {
+        const int value = inputs.code(group);
+        return QChar(value >= 1 && value <= optionCount(group) ? u'0' + value : u'0');
+    };
+    QString text;
+    text.reserve(160 + inputs.id.size() + accountName.size() + date.size());
+    text += QLatin1String("<id_>") + trimControl(asciiLower(inputs.id));
+    static constexpr Group coded[] = {Group::Location,   Group::Size,       Group::PleuralContact, Group::Histology,
+                                      Group::Cea,        Group::HilarNodes, Group::CtResult,       Group::PetResult,
+                                      Group::TbnaResult, Group::EbusResult};
+    for (int i = 0; i < 10; ++i)
+        text += u'<' + QLatin1String(tagNames[int(ReportTag::C01) + i]) + u'>' + codeText(coded[i]);
+    text += QLatin1String("<c11_>") + inputs.tnmT + QLatin1String("<c12_>") + inputs.tnmN + QLatin1String("<c13_>")
+        + inputs.tnmM;
+    text += QLatin1String("<c14_>") + codeText(Group::MediastinoscopyResult);
+    text += QLatin1String("<user>") + accountName + QLatin1String("<appv>") + QLatin1String(AppVersionText)
+        + QLatin1String("<oggi>") + date + QLatin1String("<end!>");
+    return asciiLower(text);
+}
+
+QString shortDateToday()
+{
+    return QLocale::system().toString(QDate::currentDate(), QLocale::ShortFormat);
+}
+
+bool isLatin1(QStringView text)
+{
+    return std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() <= 0xff; });
+}
+
+void ReportTagReader::read(QByteArrayView text)
+{
+    m_lowered.resize(text.size());
+    char *lowered = m_lowered.data();
+    std::transform(text.begin(), text.end(), lowered, lowerAscii);
+    const Spans spans = scanTags<char>(lowered, text.size());
+    for (int i = 0; i < ReportTagCount; ++i)
+        m_values[i] = QByteArrayView(lowered + spans[i].start, spans[i].length);
+}
+
+void ReportTagReader::applyTo(StagingInputs &inputs) const
+{
+    applyTags([&](ReportTag tag) { return value(tag); }, inputs);
 }
 
 } // namespace orbika

@@ -2,9 +2,16 @@
 
 #include "calc/StagingInputs.h"
 
+#include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
+#include <QStringView>
+
+#include <array>
 
 namespace orbika {
+
+inline constexpr char AppVersionText[] = "v1.66";
 
 // Lower-cases the letters A to Z only; every other character stays as it is.
 QString asciiLower(const QString &text);
@@ -18,5 +25,38 @@ QString readTag(const QString &text, const QString &name);
 // Puts a report text into the inputs as loading a report does: the ID, every valid code, the TNM items
 // (an unknown item leaves that list empty), and mediastinoscopy "N/A" when its tag is empty or missing.
 void loadReportText(const QString &text, StagingInputs &inputs);
+
+// The report text of the inputs: the nineteen tags in order, the ID lower-cased then trimmed, each code as its digit
+// (0 for a group without a selection), the account and `date` as given, and every letter A to Z in lower case.
+QString composeReportText(const StagingInputs &inputs, const QString &accountName, const QString &date);
+
+// Today's date in the system's short date format, as reports and exports record it.
+QString shortDateToday();
+
+// Whether every character fits in 8 bits: report texts, database files and scrambled codes hold nothing else.
+bool isLatin1(QStringView text);
+
+// The eighteen valued tags of a report text, in record order.
+enum class ReportTag { Id, C01, C02, C03, C04, C05, C06, C07, C08, C09, C10, C11, C12, C13, C14, User, Appv, Oggi };
+inline constexpr int ReportTagCount = 18;
+
+// The tag name without its angle brackets ("id_", "c01_", ...).
+const char *reportTagName(ReportTag tag);
+
+// Every tag of one 8-bit report text read at once, each value exactly as readTag gives it. Bulk readers (the
+// export of a whole database) use it: one pass over the text instead of one lower-cased copy per tag.
+class ReportTagReader
+{
+public:
+    // Reads `text`; the values stay valid until the next read.
+    void read(QByteArrayView text);
+    QByteArrayView value(ReportTag tag) const { return m_values[static_cast<int>(tag)]; }
+    // Puts the values into the inputs exactly as loadReportText does with the same text.
+    void applyTo(StagingInputs &inputs) const;
+
+private:
+    QByteArray m_lowered;
+    std::array<QByteArrayView, ReportTagCount> m_values{};
+};
 
 } // namespace orbika

@@ -1,0 +1,72 @@
+#include "CsvExport.h"
+
+#include "calc/Estimate.h"
+#include "calc/ResultDisplay.h"
+#include "calc/StagingInputs.h"
+#include "reports/ReportText.h"
+
+#include <algorithm>
+#include <charconv>
+
+namespace orbika {
+
+namespace {
+
+void appendField(QByteArray &out, QByteArrayView value)
+{
+    const bool needsQuotes = std::any_of(
+        value.begin(), value.end(), [](char c) { return c == ';' || c == '"' || c == '\r' || c == '\n'; });
+    if (!needsQuotes) {
+        out.append(value);
+        return;
+    }
+    out.append('"');
+    for (char c : value) {
+        if (c == '"')
+            out.append('"');
+        out.append(c);
+    }
+    out.append('"');
+}
+
+} // namespace
+
+QByteArray exportCsv(const QList<QByteArray> &entries, const TestAccuracies &accuracies, const QString &date)
+{
+    QByteArray out;
+    qsizetype expected = 256;
+    for (const QByteArray &entry : entries)
+        expected += entry.size() / 2 + 48; // values without their tags, separators and the estimate
+    out.reserve(expected);
+
+    out += ";DB ORBIKA Project creato il ;";
+    out += date.toLatin1();
+    out += "\r\n;\r\n";
+    out += ";ID;posizione;dimensioni;contatto pleurico;istologico;cea;n1;TC;PET-TC;TBNA;EUS;T;N;M;mediastino;utente;"
+           "versione software;data inserimento;Orbika%;\r\n";
+
+    ReportTagReader reader;
+    for (const QByteArray &entry : entries) {
+        reader.read(entry);
+        for (int tag = 0; tag < ReportTagCount; ++tag) {
+            out.append(';');
+            appendField(out, reader.value(static_cast<ReportTag>(tag)));
+        }
+        StagingInputs inputs;
+        reader.applyTo(inputs);
+        const int percent = describeEstimate(runEstimate(inputs, accuracies), inputs).percent;
+        char digits[12];
+        const auto written = std::to_chars(digits, digits + sizeof digits, percent);
+        out.append(';');
+        out.append(digits, written.ptr - digits);
+        out.append("\r\n");
+    }
+    return out;
+}
+
+FileSaveResult saveCsvFile(const QString &path, const QByteArray &bytes)
+{
+    return saveFileWhole(path, bytes);
+}
+
+} // namespace orbika

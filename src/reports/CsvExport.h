@@ -1,0 +1,24 @@
+#pragma once
+
+#include "calc/TestAccuracy.h"
+#include "reports/DatabaseFile.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+
+namespace orbika {
+
+// The spreadsheet export of a report database: three header lines, then one row per entry with the tag values
+// and the estimate recomputed for that entry. 8-bit (Latin-1) text, fields separated by ";", lines ended by CR LF.
+//
+// Each row's estimate starts from the default inputs with the entry's values applied, so a tag missing from one
+// entry never takes its value from the entry before it. A field holding ";", a double quote, CR or LF is written
+// between double quotes with its quotes doubled, so it cannot shift the columns after it; every other field is
+// written as it is. `date` is the export's date as the first line shows it (shortDateToday()).
+QByteArray exportCsv(const QList<QByteArray> &entries, const TestAccuracies &accuracies, const QString &date);
+
+// Writes an export whole or not at all.
+FileSaveResult saveCsvFile(const QString &path, const QByteArray &bytes);
+
+} // namespace orbika

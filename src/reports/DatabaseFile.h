@@ -1,0 +1,71 @@
+#pragma once
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QList>
+#include <QString>
+
+class QIODevice;
+
+namespace orbika {
+
+// The report database on disk. Entries are report texts in 8-bit (Latin-1) form, one per line.
+//
+// Two forms, told apart by the file's name alone, never by its content:
+//  - open (".orb"): one entry a line. Read with a byte-order mark (UTF-8, UTF-16 LE or BE) taken into account,
+//    otherwise as Latin-1; lines end at CR, LF or CR LF.
+//  - scrambled (".eod"): the database text (every entry followed by CR LF) scrambled with the installation's
+//    key and no filler, so one filler character and then two symbols per character, on a single line.
+
+enum class DatabaseForm { Unknown, Open, Scrambled };
+
+// The form a path names: lower-cased, it holds ".eod" (scrambled) or ".orb" (open) anywhere. A path holding both,
+// such as "x.orb.eod", is scrambled: the scrambled reading is the one that decides.
+DatabaseForm databaseFormOfPath(const QString &path);
+
+// Every entry followed by CR LF; the empty list gives the empty text.
+QByteArray databaseText(const QList<QByteArray> &entries);
+// The entries of a database text, split at each CR LF pair; a final break makes no empty entry. A lone CR or LF
+// stays inside its entry.
+QList<QByteArray> splitDatabaseText(QByteArrayView text);
+
+// The entries of an open database file. A character above 255 from a UTF-8 or UTF-16 file cannot be part of an
+// entry: it is read as '?' and counted in `replacedCharacters`; so is a byte sequence that is not valid UTF-8.
+struct OpenDatabaseContent
+{
+    QList<QByteArray> entries;
+    qsizetype replacedCharacters = 0;
+};
+OpenDatabaseContent readOpenDatabase(QByteArrayView bytes);
+
+// Outcome of loading a database file. A failed load returns no entries; the caller keeps its list as it was.
+struct DatabaseLoadResult
+{
+    bool ok = false;
+    QList<QByteArray> entries;
+    qsizetype replacedCharacters = 0; // open form only, see readOpenDatabase
+    QString message; // why it failed, or on success a note on replaced characters; names the file
+};
+
+// Reads the content of a file in the given form. `fileName` is only used in the messages. A scrambled content
+// that does not decode with `key` (an odd number of key characters, or an invalid key) is an error.
+DatabaseLoadResult readDatabase(QByteArrayView content, DatabaseForm form, QByteArrayView key, const QString &fileName);
+DatabaseLoadResult readDatabase(QIODevice &device, DatabaseForm form, QByteArrayView key, const QString &fileName);
+// Reads the file at `path` in the form its name gives; a name of neither form is an error.
+DatabaseLoadResult loadDatabaseFile(const QString &path, QByteArrayView key);
+
+// The scrambled file content of a list (empty only when the key is invalid).
+QByteArray scrambledDatabaseText(const QList<QByteArray> &entries, QByteArrayView key);
+
+struct FileSaveResult
+{
+    bool ok = false;
+    QString message; // on failure, names the file and the reason
+};
+
+// Replaces the file whole or not at all: on any failure the earlier file stays as it was.
+FileSaveResult saveFileWhole(const QString &path, QByteArrayView bytes);
+// Writes the list as a scrambled database file.
+FileSaveResult saveDatabaseFile(const QString &path, const QList<QByteArray> &entries, QByteArrayView key);
+
+} // namespace orbika

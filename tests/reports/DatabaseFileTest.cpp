@@ -1,0 +1,243 @@
+#include "reports/DatabaseFile.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+using namespace orbika;
+
+namespace {
+
+const QByteArray key = "k3x9q1m7v0b5t2wz";
+
+QByteArray readAll(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
+}
+
+void writeAll(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+const QList<QByteArray> someEntries { "<id_>caso 1<c01_>2<end!>", "", "<id_>perch\xe9 \xa7<c11_>\xa7<end!>", "", "x" };
+
+} // namespace
+
+TEST(DatabaseText, EveryEntryEndsWithCrLf)
+{
+    EXPECT_EQ(databaseText({}), "");
+    EXPECT_EQ(databaseText({ "a", "", "b" }), "a\r\n\r\nb\r\n");
+    EXPECT_EQ(splitDatabaseText("a\r\n\r\nb\r\n"), (QList<QByteArray> { "a", "", "b" }));
+    EXPECT_EQ(splitDatabaseText("a\rb\nc\r\nlast"), (QList<QByteArray> { "a\rb\nc", "last" })); // lone CR, LF stay
+    EXPECT_EQ(splitDatabaseText("\r\n"), (QList<QByteArray> { "" }));
+    EXPECT_TRUE(splitDatabaseText("").isEmpty());
+}
+
+TEST(DatabaseForm, ChosenByThePathAlone)
+{
+    const struct
+    {
+        const char *path;
+        DatabaseForm form;
+    } cases[] = {
+        { "/data/db.orb", DatabaseForm::Open },
+        { "/data/DB.ORB", DatabaseForm::Open },
+        { "/data/db.eod", DatabaseForm::Scrambled },
+        { "C:\\data\\db.orb.eod", DatabaseForm::Scrambled }, // the later, scrambled reading decides
+        { "/data/db.eod.orb", DatabaseForm::Scrambled },
+        { "/my.orbs/db.txt", DatabaseForm::Open }, // anywhere in the path
+        { "/data/db.txt", DatabaseForm::Unknown },
+        { "/data/dborb", DatabaseForm::Unknown },
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(databaseFormOfPath(c.path), c.form) << c.path;
+}
+
+TEST(OpenDatabase, LineBreaksOfEveryKindGiveTheSameEntries)
+{
+    const struct
+    {
+        const char *what;
+        QByteArray bytes;
+        QList<QByteArray> entries;
+    } cases[] = {
+        { "Windows", "a\r\nb\r\n", { "a", "b" } },
+        { "Unix", "a\nb\n", { "a", "b" } },
+        { "old Macintosh", "a\rb\r", { "a", "b" } },
+        { "no final break", "a\r\nb", { "a", "b" } },
+        { "empty line inside", "a\n\nb\n", { "a", "", "b" } },
+        { "LF CR is two breaks", "a\n\rb", { "a", "", "b" } },
+        { "one empty line", "\r\n", { "" } },
+        { "empty file", "", {} },
+        { "8-bit bytes kept", "perch\xe9\xa7\n", { "perch\xe9\xa7" } },
+    };
+    for (const auto &c : cases) {
+        const OpenDatabaseContent content = readOpenDatabase(c.bytes);
+        EXPECT_EQ(content.entries, c.entries) << c.what;
+        EXPECT_EQ(content.replacedCharacters, 0) << c.what;
+    }
+}
+
+TEST(OpenDatabase, ByteOrderMarksAreDecoded)
+{
+    const QList<QByteArray> expected16 { "<id_>perch\xe9<c01_>2<end!>", "<id_>\xa7 due<c11_>\xa7<end!>" };
+    const struct
+    {
+        const char *file;
+        QList<QByteArray> entries;
+        qsizetype replaced;
+    } cases[] = {
+        { "Utf16LeMarkNoFinalBreak.orb", expected16, 0 },
+        { "Utf16BeMarkNoFinalBreak.orb", expected16, 0 },
+        { "Utf8MarkGreekId.orb", { "<id_>caso ?<c01_>2<end!>", "<id_>perch\xe9<c01_>1<end!>" }, 1 },
+    };
+    for (const auto &c : cases) {
+        const QString path = QStringLiteral(ORBIKA_TEST_DATA "/") + c.file;
+        const DatabaseLoadResult result = loadDatabaseFile(path, key);
+        ASSERT_TRUE(result.ok) << c.file << ": " << result.message.toStdString();
+        EXPECT_EQ(result.entries, c.entries) << c.file;
+        EXPECT_EQ(result.replacedCharacters, c.replaced) << c.file;
+        EXPECT_EQ(result.message.contains(c.file), c.replaced > 0) << result.message.toStdString();
+    }
+    // A mark alone is an empty file, and a cut-off UTF-8 sequence is replaced, not dropped.
+    EXPECT_TRUE(readOpenDatabase("\xef\xbb\xbf").entries.isEmpty());
+    const OpenDatabaseContent cut = readOpenDatabase("\xef\xbb\xbf"
+                                                     "ab\xc3");
+    EXPECT_EQ(cut.entries, QList<QByteArray> { "ab?" });
+    EXPECT_EQ(cut.replacedCharacters, 1);
+}
+
+TEST(ScrambledDatabase, SaveAndLoadRoundTrip)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath("db.eod");
+
+    ASSERT_TRUE(saveDatabaseFile(path, {}, key).ok);
+    const QByteArray empty = readAll(path);
+    EXPECT_EQ(empty.size(), 1);
+    EXPECT_FALSE(key.contains(empty.at(0))); // the filler is never a key character
+    DatabaseLoadResult loaded = loadDatabaseFile(path, key);
+    EXPECT_TRUE(loaded.ok);
+    EXPECT_TRUE(loaded.entries.isEmpty());
+
+    // Saved twice, the files differ at most in the filler, and both load back exactly.
+    const QString second = dir.filePath("DB2.EOD");
+    ASSERT_TRUE(saveDatabaseFile(path, someEntries, key).ok);
+    ASSERT_TRUE(saveDatabaseFile(second, someEntries, key).ok);
+    const QByteArray a = readAll(path);
+    const QByteArray b = readAll(second);
+    EXPECT_EQ(a.size(), 2 * databaseText(someEntries).size() + 1);
+    EXPECT_EQ(a.mid(1), b.mid(1));
+    for (const QString &p : { path, second }) {
+        loaded = loadDatabaseFile(p, key);
+        ASSERT_TRUE(loaded.ok) << loaded.message.toStdString();
+        EXPECT_EQ(loaded.entries, someEntries);
+    }
+}
+
+TEST(ScrambledDatabase, LineBreaksAndBlanksInTheFileAreIgnored)
+{
+    const QByteArray scrambled = scrambledDatabaseText(someEntries, key);
+    QByteArray spread;
+    for (qsizetype i = 0; i < scrambled.size(); i += 7)
+        spread += scrambled.mid(i, 7) + (i % 2 ? " " : "\r\n");
+    const DatabaseLoadResult loaded = readDatabase(spread, DatabaseForm::Scrambled, key, "db.eod");
+    ASSERT_TRUE(loaded.ok);
+    EXPECT_EQ(loaded.entries, someEntries);
+}
+
+TEST(ScrambledDatabase, OrbEodPathIsReadScrambled)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath("x.orb.eod");
+    ASSERT_TRUE(saveDatabaseFile(path, someEntries, key).ok);
+    const DatabaseLoadResult loaded = loadDatabaseFile(path, key);
+    ASSERT_TRUE(loaded.ok);
+    EXPECT_EQ(loaded.entries, someEntries);
+}
+
+TEST(LoadDatabaseFile, FailuresNameTheFileAndLoadNothing)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString folderNamedEod = dir.filePath("folder.eod");
+    ASSERT_TRUE(QDir().mkdir(folderNamedEod));
+    const QString good = dir.filePath("good.eod");
+    ASSERT_TRUE(saveDatabaseFile(good, someEntries, key).ok);
+    const QString plain = dir.filePath("reports.txt");
+    writeAll(plain, "<id_>a<end!>\r\n");
+
+    const struct
+    {
+        const char *what;
+        QString path;
+        QByteArray key;
+        const char *reason;
+    } cases[] = {
+        { "odd number of symbols", ORBIKA_TEST_DATA "/OddSymbolCount.eod", key, "does not decode" },
+        { "invalid key", good, "short", "key is not valid" },
+        { "neither .orb nor .eod", plain, key, "*.eod" },
+        { "missing file", dir.filePath("missing.orb"), key, "cannot be read" },
+        { "a folder", folderNamedEod, key, "cannot be read" },
+    };
+    for (const auto &c : cases) {
+        const DatabaseLoadResult result = loadDatabaseFile(c.path, c.key);
+        EXPECT_FALSE(result.ok) << c.what;
+        EXPECT_TRUE(result.entries.isEmpty()) << c.what;
+        EXPECT_TRUE(result.message.contains(QDir::toNativeSeparators(c.path))) << result.message.toStdString();
+        EXPECT_TRUE(result.message.contains(c.reason)) << c.what << ": " << result.message.toStdString();
+        EXPECT_FALSE(result.message.contains(key)) << "the key must never show";
+    }
+}
+
+TEST(LoadDatabaseFile, UnreadableFile)
+{
+    if (geteuid() == 0)
+        GTEST_SKIP() << "root reads every file";
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath("locked.orb");
+    writeAll(path, "<id_>a<end!>\r\n");
+    ASSERT_TRUE(QFile::setPermissions(path, QFileDevice::WriteOwner));
+    const DatabaseLoadResult result = loadDatabaseFile(path, key);
+    EXPECT_FALSE(result.ok);
+    EXPECT_TRUE(result.message.contains(path)) << result.message.toStdString();
+}
+
+TEST(SaveDatabaseFile, FailureKeepsTheEarlierFile)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString aFile = dir.filePath("plain");
+    writeAll(aFile, "not a folder");
+    const FileSaveResult underFile = saveDatabaseFile(aFile + "/db.eod", someEntries, key);
+    EXPECT_FALSE(underFile.ok);
+    EXPECT_TRUE(underFile.message.contains(aFile + "/db.eod")) << underFile.message.toStdString();
+
+    const QString earlier = dir.filePath("db.eod");
+    ASSERT_TRUE(saveDatabaseFile(earlier, { "old" }, key).ok);
+    const QByteArray before = readAll(earlier);
+    const FileSaveResult badKey = saveDatabaseFile(earlier, someEntries, "not a key");
+    EXPECT_FALSE(badKey.ok);
+    EXPECT_EQ(readAll(earlier), before);
+
+    if (geteuid() == 0)
+        GTEST_SKIP() << "root writes into read-only folders";
+    ASSERT_TRUE(QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+    const FileSaveResult readOnly = saveDatabaseFile(earlier, someEntries, key);
+    QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    EXPECT_FALSE(readOnly.ok);
+    EXPECT_TRUE(readOnly.message.contains(earlier)) << readOnly.message.toStdString();
+    EXPECT_EQ(readAll(earlier), before);
+}

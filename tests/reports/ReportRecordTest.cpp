@@ -1,0 +1,125 @@
+#include "reports/ReportText.h"
+
+#include <gtest/gtest.h>
+
+using namespace orbika;
+
+namespace {
+
+const QString workedExample = "<id_>caso 17<c01_>2<c02_>3<c03_>1<c04_>2<c05_>1<c06_>1<c07_>2<c08_>1<c09_>1<c10_>3"
+                              "<c11_>2a<c12_>0<c13_>0<c14_>1<user>user7<appv>v1.66<oggi>14/12/2018<end!>";
+
+StagingInputs workedInputs()
+{
+    StagingInputs in;
+    in.id = "Caso 17";
+    in.location = code::Central;
+    in.size = code::Size2To3;
+    in.pleuralContact = code::No;
+    in.histology = code::Adk;
+    in.cea = code::CeaUnknown;
+    in.hilarNodes = code::No;
+    in.ctResult = code::Positive;
+    in.petResult = code::NotDone;
+    in.tbnaResult = code::NotDone;
+    in.ebusResult = code::Negative;
+    in.tnmT = "2a";
+    in.tnmN = "0";
+    in.tnmM = "0";
+    in.mediastinoscopyResult = code::NotDone;
+    return in;
+}
+
+} // namespace
+
+TEST(ComposeReportText, WorkedExample)
+{
+    EXPECT_EQ(composeReportText(workedInputs(), "User7", "14/12/2018"), workedExample);
+}
+
+TEST(ComposeReportText, FieldsAsTheyAreStored)
+{
+    const struct
+    {
+        const char *what;
+        void (*change)(StagingInputs &);
+        QString account;
+        QString expectedPart;
+    } cases[] = {
+        { "ID lower-cased, then trimmed", [](StagingInputs &in) { in.id = " \t CASO 17\r\n"; }, "u",
+            "<id_>caso 17<c01_>" },
+        { "only A to Z lower-cased", [](StagingInputs &in) { in.id = "ÀÉ Zeta"; }, "u", "<id_>ÀÉ zeta<c01_>" },
+        { "T item X stored as x", [](StagingInputs &in) { in.tnmT = "X"; }, "u", "<c11_>x<c12_>" },
+        { "empty TNM box", [](StagingInputs &in) { in.tnmN = ""; }, "u", "<c12_><c13_>" },
+        { "no selection written as 0", [](StagingInputs &in) { in.cea = 0; }, "u", "<c05_>0<c06_>" },
+        { "code out of range written as 0", [](StagingInputs &in) { in.size = 12; }, "u", "<c02_>0<c03_>" },
+        { "no mediastinoscopy selection", [](StagingInputs &in) { in.mediastinoscopyResult = 0; }, "u",
+            "<c14_>0<user>" },
+        { "account lower-cased", [](StagingInputs &) {}, "Admin", "<user>admin<appv>v1.66<oggi>" },
+    };
+    for (const auto &c : cases) {
+        StagingInputs in = workedInputs();
+        c.change(in);
+        const QString text = composeReportText(in, c.account, "1/2/03");
+        EXPECT_TRUE(text.contains(c.expectedPart)) << c.what << ": " << text.toStdString();
+        EXPECT_TRUE(text.startsWith("<id_>") && text.endsWith("<oggi>1/2/03<end!>")) << c.what;
+    }
+}
+
+TEST(ComposeReportText, LoadsBackToTheSameInputs)
+{
+    StagingInputs in = workedInputs();
+    in.id = "  Mixed Case ID ";
+    in.tnmT = "X";
+    in.tnmM = "1c";
+    in.petResult = code::Negative;
+    in.mediastinoscopyResult = code::Positive;
+    StagingInputs loaded;
+    loadReportText(composeReportText(in, "User7", "14/12/2018"), loaded);
+    in.id = "mixed case id";
+    EXPECT_EQ(loaded, in);
+}
+
+TEST(IsLatin1, CharactersAbove255AreRefused)
+{
+    EXPECT_TRUE(isLatin1(u"caso § 17 ÿ"));
+    EXPECT_TRUE(isLatin1(u""));
+    EXPECT_FALSE(isLatin1(u"caso α"));
+    EXPECT_FALSE(isLatin1(u"\u0100"));
+}
+
+// The bulk reader must give what readTag and loadReportText give, on every kind of text a file can hold.
+TEST(ReportTagReader, AgreesWithReadTagAndLoadReportText)
+{
+    const QString texts[] = {
+        workedExample,
+        "",
+        QString(QChar(1)), // what a scrambled text that does not decode gives
+        "<ID_>  Upper Tags  <C01_>2<C02_>5<C11_>X<C12_>2B<C14_>3<USER>User7<end!>",
+        "<id_>a>b<c01_> 1 <c02_>02<c03_>7<c04_>3", // ">" empties a value; last tag has no "<" after it
+        "<id_>perché § ÿ<c11_>§<c05_>3<end!>", // 8-bit characters
+        "<id_>" + QString(499, 'x') + "<c01_>2<end!>", // longest value still read
+        "<id_>" + QString(500, 'x') + "<c01_>2<end!>", // too long: empty
+        workedExample + "<id_>second<c01_>1<c05_>3<end!>", // the first report wins
+        "<c05_><c05_>3<c01_>2<c01_><end!>", // a second occurrence is never used
+        "<<id_>>x<c01_<c01_>2<c1_>1<c15_>2<c00_>1<useR>u<end!>", // near-miss tags
+        "no tags at all",
+        "<id_>\t\r\n<c01_>\x1f"
+        "2\x7f<c02_>4<end!>",
+    };
+    ReportTagReader reader;
+    for (const QString &text : texts) {
+        reader.read(text.toLatin1());
+        for (int tag = 0; tag < ReportTagCount; ++tag) {
+            const auto which = static_cast<ReportTag>(tag);
+            EXPECT_EQ(QString::fromLatin1(reader.value(which)), readTag(text, reportTagName(which)))
+                << reportTagName(which) << " in " << text.left(60).toStdString();
+        }
+        StagingInputs fromReader;
+        StagingInputs fromText;
+        fromReader.cea = fromText.cea = code::CeaBelow5; // a value a missing tag must leave alone
+        reader.applyTo(fromReader);
+        loadReportText(text, fromText);
+        EXPECT_EQ(fromReader, fromText) << text.left(60).toStdString();
+    }
+}
