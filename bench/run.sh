@@ -10,7 +10,7 @@ build=${BUILD_DIR:-$root/build-bench}
 "$root/scripts/install-deps.sh" --bench
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DORBIKA_BUILD_TESTS=OFF \
     -DORBIKA_BUILD_BENCHMARKS=ON >/dev/null
-ninja -C "$build" bench-estimate bench-signin bench-click bench-minimal-window bench-orbika-startup
+ninja -C "$build" bench-estimate bench-signin bench-click bench-minimal-window bench-orbika-startup orbika-cli
 
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
@@ -26,5 +26,11 @@ echo
 echo "== click on an option to the repainted result (offscreen)"
 QT_QPA_PLATFORM=offscreen "$build/bench/bench-click" 2000
 echo
+echo "== CSV export of 300,000 scrambled reports against base64 -d on as many bytes"
+BUILD_DIR=$build "$root/bench/export_csv_vs_base64.sh"
+echo
 echo "== start-up to the first painted frame"
 BUILD_DIR=$build "$root/bench/startup.sh" all
+echo
+echo "== reading back a scrambled database of 300,000 reports against base64 -d on as many bytes"
+BUILD_DIR=$build "$root/bench/scramble_vs_base64.sh"

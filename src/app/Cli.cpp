@@ -2,11 +2,15 @@
 
 #include "app/Accounts.h"
 #include "app/DemoInstallation.h"
+#include "app/InstallationConfig.h"
 #include "app/LocalSettings.h"
 #include "app/UiTexts.h"
 #include "calc/Estimate.h"
 #include "calc/ResultDisplay.h"
+#include "reports/CsvExport.h"
+#include "reports/DatabaseFile.h"
 #include "reports/ReportText.h"
+#include "reports/TextScrambler.h"
 
 #include <QIODevice>
 #include <QStringDecoder>
@@ -33,6 +37,24 @@ const char usageText[] =
     "      server values on 127.0.0.1, the accounts file for Admin, Zolvek and User1 to User40,\n"
     "      and demo-passwords.txt (readable by you only) with their random passwords.\n"
     "      Replaces nothing that exists.\n"
+    "  scramble [--key KEY | --config FILE] [--min N] [--max N]\n"
+    "  unscramble [--key KEY | --config FILE]\n"
+    "      Scramble standard input to standard output, or turn a scrambled text back, each\n"
+    "      byte one character (code 0-255); nothing is added. --min and --max bound the\n"
+    "      filler runs (default 0 and 0, the form of report codes and .eod files). Without\n"
+    "      --key the scrambler key of the installation is used: orbika.ini given by --config,\n"
+    "      else the one Orbika itself would read. An invalid or missing key exits with 2,\n"
+    "      a scrambled text that cannot be paired with 1.\n"
+    "  export-csv [--key KEY | --config FILE] [--settings FILE] INPUT OUTPUT\n"
+    "      Write the report database INPUT as the spreadsheet export OUTPUT (';'-separated,\n"
+    "      8-bit text, today's date), the estimate recomputed for every report with the\n"
+    "      accuracies of --settings (a settaggi.nfo file) or the built-in ones.\n"
+    "  convert [--key KEY | --config FILE] INPUT OUTPUT\n"
+    "      Copy a report database from one form to the other: a name holding .eod is the\n"
+    "      scrambled form, one holding .orb the open form (one report a line).\n"
+    "      INPUT's form comes from its name in the same way. The key (needed for a .eod\n"
+    "      file only) comes as for scramble. A file that cannot be read, decoded or\n"
+    "      written exits with 1, a wrong option or a missing key with 2.\n"
     "  help\n"
     "      Show this text.\n";
 
@@ -154,6 +176,251 @@ int hashPasswordCommand(const QStringList &args, QIODevice &in, QIODevice &out, 
     return 0;
 }
 
+// The key from --key, else from the installation configuration; empty with a message on `err` when there is none.
+QByteArray scramblerKeyFor(const QString &given, bool haveKey, const QString &configPath, QIODevice &err)
+{
+    if (haveKey) {
+        if (const QString problem = scramblerKeyProblem(given); !problem.isEmpty()) {
+            write(err, QStringLiteral("orbika-cli: the key given by --key %1\n").arg(problem));
+            return {};
+        }
+        return given.toLatin1();
+    }
+    const QString path = configPath.isEmpty() ? findInstallationConfig() : configPath;
+    if (path.isEmpty()) {
+        write(err, QStringLiteral("orbika-cli: no scrambler key: give --key or --config, or install %1 beside "
+                                  "orbika-cli or in /etc/orbika\n")
+                       .arg(QLatin1String(InstallationConfigFileName)));
+        return {};
+    }
+    InstallationConfig config;
+    const ConfigReadResult read = readInstallationConfig(path, config);
+    if (!read.ok()) {
+        write(err, QStringLiteral("orbika-cli: %1\n").arg(read.message));
+        return {};
+    }
+    return config.scramblerKey;
+}
+
+// Decodes standard input a block at a time, so a database of 150 MB needs neither 150 MB of memory nor a pass
+// through cold pages. A block is decoded with the key as it stands after the symbols before it (rotated right by
+// their number, twice the text decoded so far) and must hold an even number of symbols. Rather than count them
+// first, a block is decoded as it is; when that fails for an odd count, its last key character is held back for the
+// next block and the rest decoded again. Blocks are filled up to the same size, so a file without filler after its
+// first character is odd only in its first block. When the input as a whole turns out odd, the blocks before have
+// already been written.
+int unscrambleStream(QIODevice &in, QIODevice &out, QIODevice &err, const QByteArray &key)
+{
+    constexpr qsizetype BlockSize = qsizetype(1) << 20;
+    bool isKey[256] = {};
+    for (const char c : key)
+        isKey[uchar(c)] = true;
+    const qsizetype length = key.size();
+    qsizetype step = 0;
+    QByteArray block(BlockSize, Qt::Uninitialized);
+    qsizetype carried = 0;
+    for (;;) {
+        const qint64 got = in.read(block.data() + carried, BlockSize - carried);
+        if (got < 0) {
+            write(err, QStringLiteral("orbika-cli: cannot read standard input: %1\n").arg(in.errorString()));
+            return 1;
+        }
+        // A whole input read in one go is known to be odd before anything is written.
+        const bool last = got == 0 || in.atEnd();
+        qsizetype size = carried + qsizetype(got);
+        const auto *bytes = reinterpret_cast<const uchar *>(block.constData());
+        const QByteArray working = key.right(step) + key.left(length - step);
+        std::optional<QByteArray> text = unscrambleBytes(QByteArrayView(bytes, size), working);
+        qsizetype held = 0;
+        if (!text && !last) {
+            while (!isKey[bytes[size - 1]])
+                --size;
+            held = 1;
+            --size;
+            text = unscrambleBytes(QByteArrayView(bytes, size), working);
+        }
+        if (!text) {
+            write(err, QStringLiteral("orbika-cli: the input holds an odd number of key characters; it is not a "
+                                      "whole scrambled text\n"));
+            return 1;
+        }
+        out.write(*text);
+        if (last)
+            return 0;
+        step = (step + 2 * text->size()) % length;
+        if (held)
+            block.data()[0] = char(bytes[size]);
+        carried = held;
+    }
+}
+
+// Bytes in, bytes out: a database file of 150 MB never becomes a QString here.
+int scrambleCommand(bool reverse, const QStringList &args, QIODevice &in, QIODevice &out, QIODevice &err)
+{
+    const QString command = QLatin1String(reverse ? "unscramble" : "scramble");
+    QString key;
+    bool haveKey = false;
+    QString configPath;
+    int bounds[2] = {0, 0};
+    for (qsizetype i = 0; i < args.size(); ++i) {
+        const QString &arg = args.at(i);
+        const bool bound = arg == QLatin1String("--min") || arg == QLatin1String("--max");
+        if (arg != QLatin1String("--key") && arg != QLatin1String("--config") && (!bound || reverse)) {
+            if (arg.startsWith(u'-'))
+                return usageError(err, QStringLiteral("unknown option '%1' for %2").arg(arg, command));
+            return usageError(err, QStringLiteral("%1 reads standard input and takes no file").arg(command));
+        }
+        if (i + 1 >= args.size())
+            return usageError(err, QStringLiteral("%1 needs a value").arg(arg));
+        const QString value = args.at(++i);
+        if (arg == QLatin1String("--key")) {
+            key = value;
+            haveKey = true;
+        } else if (arg == QLatin1String("--config")) {
+            configPath = value;
+        } else {
+            bool number = false;
+            bounds[arg == QLatin1String("--max")] = value.toInt(&number);
+            if (!number)
+                return usageError(err, QStringLiteral("%1 takes a whole number, not '%2'").arg(arg, value));
+        }
+    }
+    if (haveKey && !configPath.isEmpty())
+        return usageError(err, QStringLiteral("give either --key or --config, not both"));
+
+    const QByteArray scramblerKey = scramblerKeyFor(key, haveKey, configPath, err);
+    if (scramblerKey.isEmpty())
+        return ExitUsage;
+
+    if (reverse)
+        return unscrambleStream(in, out, err, scramblerKey);
+    out.write(scrambleBytes(in.readAll(), scramblerKey, bounds[0], bounds[1]));
+    return 0;
+}
+
+// The options and the two files of export-csv and convert.
+struct DatabaseCommandArgs
+{
+    QString key;
+    bool haveKey = false;
+    QString configPath;
+    QString settingsPath;
+    QString input;
+    QString output;
+};
+
+// Returns 0 when the arguments are usable, else the exit code after the message.
+int parseDatabaseCommand(const QString &command, const QStringList &args, bool takesSettings,
+                         DatabaseCommandArgs &parsed, QIODevice &err)
+{
+    QStringList files;
+    for (qsizetype i = 0; i < args.size(); ++i) {
+        const QString &arg = args.at(i);
+        const bool known = arg == QLatin1String("--key") || arg == QLatin1String("--config")
+            || (takesSettings && arg == QLatin1String("--settings"));
+        if (!known) {
+            if (arg.startsWith(u'-') && arg.size() > 1)
+                return usageError(err, QStringLiteral("unknown option '%1' for %2").arg(arg, command));
+            files << arg;
+            continue;
+        }
+        if (i + 1 >= args.size())
+            return usageError(err, QStringLiteral("%1 needs a value").arg(arg));
+        const QString value = args.at(++i);
+        if (arg == QLatin1String("--key")) {
+            parsed.key = value;
+            parsed.haveKey = true;
+        } else if (arg == QLatin1String("--config")) {
+            parsed.configPath = value;
+        } else {
+            parsed.settingsPath = value;
+        }
+    }
+    if (parsed.haveKey && !parsed.configPath.isEmpty())
+        return usageError(err, QStringLiteral("give either --key or --config, not both"));
+    if (files.size() != 2)
+        return usageError(err, QStringLiteral("%1 takes an input and an output file").arg(command));
+    parsed.input = files.at(0);
+    parsed.output = files.at(1);
+    return 0;
+}
+
+// Loads INPUT; the key is looked for only when its name says it is scrambled. Returns 0 or the exit code.
+int loadForCommand(const DatabaseCommandArgs &args, QByteArray &key, QList<QByteArray> &entries, QIODevice &err)
+{
+    if (databaseFormOfPath(args.input) == DatabaseForm::Scrambled && key.isEmpty()) {
+        key = scramblerKeyFor(args.key, args.haveKey, args.configPath, err);
+        if (key.isEmpty())
+            return ExitUsage;
+    }
+    DatabaseLoadResult loaded = loadDatabaseFile(args.input, key);
+    if (!loaded.ok) {
+        write(err, QStringLiteral("orbika-cli: %1\n").arg(loaded.message));
+        return 1;
+    }
+    if (!loaded.message.isEmpty())
+        write(err, QStringLiteral("orbika-cli: note: %1\n").arg(loaded.message));
+    entries = std::move(loaded.entries);
+    return 0;
+}
+
+int exportCsvCommand(const QStringList &args, QIODevice &err)
+{
+    DatabaseCommandArgs parsed;
+    if (const int code = parseDatabaseCommand(QStringLiteral("export-csv"), args, true, parsed, err))
+        return code;
+    LocalSettings settings;
+    if (!parsed.settingsPath.isEmpty()) {
+        const SettingsReadResult read = readLocalSettings(parsed.settingsPath, settings);
+        if (read.status == SettingsReadResult::Status::Missing) {
+            write(err, QStringLiteral("orbika-cli: %1: no such file\n").arg(parsed.settingsPath));
+            return ExitUsage;
+        }
+        if (!read.ok()) {
+            write(err, QStringLiteral("orbika-cli: %1\n").arg(read.message(parsed.settingsPath)));
+            return ExitUsage;
+        }
+    }
+    QByteArray key;
+    QList<QByteArray> entries;
+    if (const int code = loadForCommand(parsed, key, entries, err))
+        return code;
+    const FileSaveResult saved = saveCsvFile(parsed.output, exportCsv(entries, settings.accuracies, shortDateToday()));
+    if (!saved.ok) {
+        write(err, QStringLiteral("orbika-cli: %1\n").arg(saved.message));
+        return 1;
+    }
+    return 0;
+}
+
+int convertCommand(const QStringList &args, QIODevice &err)
+{
+    DatabaseCommandArgs parsed;
+    if (const int code = parseDatabaseCommand(QStringLiteral("convert"), args, false, parsed, err))
+        return code;
+    const DatabaseForm outputForm = databaseFormOfPath(parsed.output);
+    if (outputForm == DatabaseForm::Unknown)
+        return usageError(err, QStringLiteral("the output's name must hold .eod (scrambled) or .orb (open): %1")
+                                   .arg(parsed.output));
+    QByteArray key;
+    if (outputForm == DatabaseForm::Scrambled) {
+        key = scramblerKeyFor(parsed.key, parsed.haveKey, parsed.configPath, err);
+        if (key.isEmpty())
+            return ExitUsage;
+    }
+    QList<QByteArray> entries;
+    if (const int code = loadForCommand(parsed, key, entries, err))
+        return code;
+    const FileSaveResult saved = outputForm == DatabaseForm::Scrambled
+        ? saveDatabaseFile(parsed.output, entries, key)
+        : saveFileWhole(parsed.output, databaseText(entries));
+    if (!saved.ok) {
+        write(err, QStringLiteral("orbika-cli: %1\n").arg(saved.message));
+        return 1;
+    }
+    return 0;
+}
+
 } // namespace
 
 int runCli(const QStringList &args, QIODevice &in, QIODevice &out, QIODevice &err)
@@ -166,6 +433,12 @@ int runCli(const QStringList &args, QIODevice &in, QIODevice &out, QIODevice &er
         return estimateCommand(rest, in, out, err);
     if (command == QLatin1String("hash-password"))
         return hashPasswordCommand(rest, in, out, err);
+    if (command == QLatin1String("scramble") || command == QLatin1String("unscramble"))
+        return scrambleCommand(command == QLatin1String("unscramble"), rest, in, out, err);
+    if (command == QLatin1String("export-csv"))
+        return exportCsvCommand(rest, err);
+    if (command == QLatin1String("convert"))
+        return convertCommand(rest, err);
     if (command == QLatin1String("make-demo-config")) {
         if (rest.size() != 1)
             return usageError(err, QStringLiteral("make-demo-config takes one folder"));

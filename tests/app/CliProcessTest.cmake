@@ -29,3 +29,29 @@ execute_process(COMMAND ${CLI} hash-password INPUT_FILE /dev/null OUTPUT_VARIABL
 if(NOT rc EQUAL 2 OR NOT out STREQUAL "" OR NOT err MATCHES "password is empty")
     message(FATAL_ERROR "hash-password of nothing: rc=${rc} err=${err}")
 endif()
+
+# A database text through the real standard streams: bytes as they are, no line break added.
+set(plain ${CMAKE_CURRENT_BINARY_DIR}/cli_process_plain.txt)
+set(scrambled ${CMAKE_CURRENT_BINARY_DIR}/cli_process_scrambled.eod)
+set(back ${CMAKE_CURRENT_BINARY_DIR}/cli_process_back.txt)
+string(ASCII 233 e_acute)
+file(WRITE ${plain} "<id_>caso 1<c01_>2<end!>\r\n<id_>caso ${e_acute}<c01_>1<end!>\r\n")
+file(SIZE ${plain} plain_size)
+execute_process(COMMAND ${CLI} scramble --key k3x9q1m7v0b5t2wz INPUT_FILE ${plain} OUTPUT_FILE ${scrambled}
+    ERROR_VARIABLE err RESULT_VARIABLE rc)
+file(SIZE ${scrambled} scrambled_size)
+math(EXPR expected_size "2 * ${plain_size} + 1")
+execute_process(COMMAND ${CLI} unscramble --key k3x9q1m7v0b5t2wz INPUT_FILE ${scrambled} OUTPUT_FILE ${back}
+    ERROR_VARIABLE err2 RESULT_VARIABLE rc2)
+execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files ${plain} ${back} RESULT_VARIABLE same)
+file(REMOVE ${plain} ${scrambled} ${back})
+if(NOT rc EQUAL 0 OR NOT rc2 EQUAL 0 OR NOT scrambled_size EQUAL expected_size OR NOT same EQUAL 0)
+    message(FATAL_ERROR "scramble round trip: rc=${rc}/${rc2} size=${scrambled_size} (${expected_size}) "
+                        "same=${same} err=${err}${err2}")
+endif()
+
+execute_process(COMMAND ${CLI} unscramble --key k3x9q1m7v0b5t2w INPUT_FILE /dev/null OUTPUT_VARIABLE out
+    ERROR_VARIABLE err RESULT_VARIABLE rc)
+if(NOT rc EQUAL 2 OR NOT out STREQUAL "" OR NOT err MATCHES "at least 16")
+    message(FATAL_ERROR "unscramble with a short key: rc=${rc} err=${err}")
+endif()

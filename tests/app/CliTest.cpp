@@ -1,12 +1,20 @@
 #include "app/Cli.h"
+#include "app/InstallationConfig.h"
+#include "reports/CsvExport.h"
+#include "reports/DatabaseFile.h"
+#include "reports/ReportText.h"
 
 #include <QBuffer>
 #include <QDirIterator>
+#include <QFile>
 #include <QTemporaryDir>
 
 #include <sodium.h>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cctype>
 
 using namespace orbika;
 
@@ -192,4 +200,286 @@ TEST(CliHashPassword, RefusesEmptyAndMultiLinePasswordsAndArguments)
         EXPECT_FALSE(run.err.contains("first") || run.err.contains("secret")) << run.err.toStdString();
     }
     EXPECT_TRUE(cli({"help"}).out.contains("hash-password"));
+}
+
+namespace {
+
+const QString ScramblerKey = QStringLiteral("k3x9q1m7v0b5t2wz");
+
+struct CliBytesRun
+{
+    int code;
+    QByteArray out;
+    QString err;
+};
+
+CliBytesRun cliBytes(const QStringList &args, const QByteArray &input)
+{
+    QBuffer in;
+    in.setData(input);
+    in.open(QIODevice::ReadOnly);
+    QBuffer out;
+    out.open(QIODevice::WriteOnly);
+    QBuffer err;
+    err.open(QIODevice::WriteOnly);
+    const int code = runCli(args, in, out, err);
+    return {code, out.data(), QString::fromUtf8(err.data())};
+}
+
+QString writeConfig(const QTemporaryDir &dir, const QByteArray &text)
+{
+    const QString path = dir.filePath(QStringLiteral("orbika.ini"));
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size())
+        return {};
+    return path;
+}
+
+} // namespace
+
+TEST(CliScramble, RoundTripsEveryByteThroughTheStreams)
+{
+    QByteArray text;
+    for (int c = 0; c < 256; ++c)
+        text += char(c);
+    text += "<id_>caso 17<end!>\r\n";
+
+    const struct
+    {
+        QStringList options;
+        bool exactLength;
+    } cases[] = {{{}, true}, {{"--min", "0", "--max", "0"}, true}, {{"--min", "4", "--max", "1"}, false},
+                 {{"--min", "-3", "--max", "250"}, false}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.options.join(' ').toStdString());
+        const CliBytesRun scrambled = cliBytes(QStringList{"scramble", "--key", ScramblerKey} + c.options, text);
+        ASSERT_EQ(scrambled.code, 0) << scrambled.err.toStdString();
+        EXPECT_TRUE(scrambled.err.isEmpty());
+        if (c.exactLength)
+            EXPECT_EQ(scrambled.out.size(), 2 * text.size() + 1); // no line break added
+        else
+            EXPECT_GT(scrambled.out.size(), 2 * text.size() + 1);
+        EXPECT_TRUE(std::all_of(scrambled.out.begin(), scrambled.out.end(),
+                                [](char ch) { return (ch >= '0' && ch <= '9') || (ch >= 'a' && ch <= 'z'); }));
+
+        // A line break after the code, as an editor leaves it, is not a key character.
+        const CliBytesRun back = cliBytes({"unscramble", "--key", ScramblerKey}, scrambled.out + "\r\n");
+        EXPECT_EQ(back.code, 0) << back.err.toStdString();
+        EXPECT_EQ(back.out, text);
+        EXPECT_TRUE(back.err.isEmpty());
+    }
+    const CliBytesRun empty = cliBytes({"unscramble", "--key", ScramblerKey}, "");
+    EXPECT_EQ(empty.code, 0);
+    EXPECT_TRUE(empty.out.isEmpty());
+}
+
+TEST(CliScramble, TakesTheKeyOfTheInstallationConfig)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString config = writeConfig(dir, "[scrambler]\nkey = " + ScramblerKey.toLatin1() + "\n");
+    ASSERT_FALSE(config.isEmpty());
+
+    const CliBytesRun scrambled = cliBytes({"scramble", "--config", config}, "<c01_>2<end!>");
+    ASSERT_EQ(scrambled.code, 0) << scrambled.err.toStdString();
+    const CliBytesRun back = cliBytes({"unscramble", "--key", ScramblerKey}, scrambled.out);
+    EXPECT_EQ(back.out, "<c01_>2<end!>");
+    EXPECT_EQ(cliBytes({"unscramble", "--config", config}, scrambled.out).out, "<c01_>2<end!>");
+
+    // A configuration that cannot give a key stops the command before it writes anything.
+    QTemporaryDir broken;
+    ASSERT_TRUE(broken.isValid());
+    const QString badKey = writeConfig(broken, "[scrambler]\nkey = k3x9q1m7v0b5t2w\n");
+    const struct
+    {
+        QString path;
+        const char *message;
+    } cases[] = {{badKey, "at least 16"}, {dir.filePath("absent.ini"), "absent.ini"}};
+    for (const auto &c : cases) {
+        const CliBytesRun run = cliBytes({"unscramble", "--config", c.path}, scrambled.out);
+        EXPECT_EQ(run.code, 2) << c.message;
+        EXPECT_TRUE(run.out.isEmpty());
+        EXPECT_TRUE(run.err.contains(c.message)) << run.err.toStdString();
+        EXPECT_FALSE(run.err.contains("k3x9q1m7v0b5t2w")) << run.err.toStdString();
+    }
+}
+
+TEST(CliScramble, WithoutAnyKeyExitsTwo)
+{
+    if (!findInstallationConfig().isEmpty())
+        GTEST_SKIP() << "this machine has an installation configuration";
+    for (const char *command : {"scramble", "unscramble"}) {
+        const CliBytesRun run = cliBytes({command}, "abc");
+        EXPECT_EQ(run.code, 2);
+        EXPECT_TRUE(run.out.isEmpty());
+        EXPECT_TRUE(run.err.contains("no scrambler key")) << run.err.toStdString();
+    }
+}
+
+TEST(CliScramble, BadKeysAndBadUsageExitTwoWithoutOutput)
+{
+    const struct
+    {
+        QStringList args;
+        const char *message;
+    } cases[] = {
+        {{"scramble", "--key", "k3x9q1m7v0b5t2w"}, "has 15 characters, at least 16"},
+        {{"unscramble", "--key", "k3x9q1m7v0b5t2wk"}, "repeats character"},
+        {{"unscramble", "--key", "k3x9q1m7v0b5t2wZ"}, "other than 0-9 and a-z"},
+        {{"scramble", "--key"}, "--key needs a value"},
+        {{"scramble", "--key", ScramblerKey, "--min", "two"}, "--min takes a whole number, not 'two'"},
+        {{"scramble", "--key", ScramblerKey, "--max"}, "--max needs a value"},
+        {{"unscramble", "--key", ScramblerKey, "--min", "1"}, "unknown option '--min' for unscramble"},
+        {{"scramble", "--key", ScramblerKey, "input.txt"}, "takes no file"},
+        {{"scramble", "--key", ScramblerKey, "--config", "orbika.ini"}, "either --key or --config"},
+    };
+    for (const auto &c : cases) {
+        const CliBytesRun run = cliBytes(c.args, "<end!>");
+        EXPECT_EQ(run.code, 2) << c.message;
+        EXPECT_TRUE(run.out.isEmpty()) << c.message;
+        EXPECT_TRUE(run.err.contains(c.message)) << run.err.toStdString();
+        EXPECT_FALSE(run.err.contains("k3x9q1m7v0b5t2w")) << run.err.toStdString();
+    }
+    EXPECT_TRUE(cli({"help"}).out.contains("unscramble [--key KEY | --config FILE]"));
+}
+
+TEST(CliUnscramble, OddNumberOfSymbolsExitsOne)
+{
+    const CliBytesRun scrambled = cliBytes({"scramble", "--key", ScramblerKey}, "<c01_>2<end!>");
+    ASSERT_EQ(scrambled.code, 0);
+    const CliBytesRun run = cliBytes({"unscramble", "--key", ScramblerKey}, scrambled.out.chopped(1));
+    EXPECT_EQ(run.code, 1);
+    EXPECT_TRUE(run.out.isEmpty());
+    EXPECT_TRUE(run.err.contains("odd number of key characters")) << run.err.toStdString();
+}
+
+namespace {
+
+QByteArray fileBytes(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+} // namespace
+
+TEST(CliDatabaseFiles, ConvertRoundTripAndExport)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString open = dir.filePath("reports.orb");
+    {
+        QFile file(open);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        // Unix and Windows line ends mixed, an empty report inside, 8-bit characters, no final break.
+        file.write("<id_>a;b<c01_>2<end!>\n\r\n<id_>perch\xe9<c07_>2<c05_>3<end!>\r\n<id_>caso 3<c07_>2<end!>");
+    }
+    const QList<QByteArray> entries{"<id_>a;b<c01_>2<end!>", "", "<id_>perch\xe9<c07_>2<c05_>3<end!>",
+                                    "<id_>caso 3<c07_>2<end!>"};
+    const QString scrambled = dir.filePath("reports.eod");
+    const QString back = dir.filePath("back.orb");
+
+    CliRun run = cli({"convert", "--key", ScramblerKey, open, scrambled});
+    ASSERT_EQ(run.code, 0) << run.err.toStdString();
+    const QByteArray eod = fileBytes(scrambled);
+    EXPECT_EQ(eod.size(), 2 * databaseText(entries).size() + 1);
+    EXPECT_TRUE(std::all_of(eod.begin(), eod.end(), [](char c) { return std::isdigit(c) || std::islower(c); }));
+
+    run = cli({"convert", "--key", ScramblerKey, scrambled, back});
+    ASSERT_EQ(run.code, 0) << run.err.toStdString();
+    EXPECT_EQ(fileBytes(back), databaseText(entries)); // written plainly, CR LF after every report
+
+    const QString csv = dir.filePath("reports.csv");
+    run = cli({"export-csv", "--key", ScramblerKey, scrambled, csv});
+    ASSERT_EQ(run.code, 0) << run.err.toStdString();
+    EXPECT_EQ(fileBytes(csv), exportCsv(entries, {}, shortDateToday()));
+    EXPECT_TRUE(fileBytes(csv).endsWith(";caso 3;;;;;;;2;;;;;;;;;;;10\r\n"));
+
+    // The open form needs no key; the settings' accuracies reach every row.
+    run = cli({"export-csv", "--settings", ORBIKA_TEST_DATA "/CustomSettings.nfo", open, csv});
+    ASSERT_EQ(run.code, 0) << run.err.toStdString();
+    EXPECT_TRUE(fileBytes(csv).endsWith(";caso 3;;;;;;;2;;;;;;;;;;;11\r\n")); // CT 60/80: 4 % becomes 11.1 %
+}
+
+TEST(CliDatabaseFiles, FailuresNameTheFileAndLeaveTheOutputAlone)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString output = dir.filePath("out.orb");
+    {
+        QFile file(output);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("earlier\r\n");
+    }
+    const QString odd = ORBIKA_TEST_DATA "/OddSymbolCount.eod";
+    const QString utf8 = ORBIKA_TEST_DATA "/Utf8MarkGreekId.orb";
+    const QString underFile = output + "/x.csv";
+    const struct
+    {
+        QStringList args;
+        int code;
+        QString message;
+    } cases[] = {
+        {{"convert", "--key", ScramblerKey, odd, output}, 1, odd},
+        {{"export-csv", "--key", ScramblerKey, odd, output}, 1, "does not decode"},
+        {{"convert", dir.filePath("missing.orb"), output}, 1, dir.filePath("missing.orb")},
+        {{"export-csv", dir.filePath("reports.txt"), output}, 1, "*.eod"},
+        {{"export-csv", utf8, underFile}, 1, underFile},
+        {{"convert", "--config", dir.filePath("absent.ini"), odd, output}, 2, "absent.ini"},
+        {{"convert", "--key", "k3x9q1m7v0b5t2w", odd, output}, 2, "at least 16"},
+        {{"convert", "--key", ScramblerKey, utf8, dir.filePath("out.txt")}, 2, "must hold .eod"},
+        {{"convert", utf8}, 2, "an input and an output"},
+        {{"convert", "--settings", "s.nfo", utf8, output}, 2, "unknown option '--settings'"},
+        {{"export-csv", "--key", ScramblerKey, "--config", "c.ini", utf8, output}, 2, "either --key or --config"},
+        {{"export-csv", "--settings", dir.filePath("none.nfo"), utf8, output}, 2, "none.nfo"},
+    };
+    for (const auto &c : cases) {
+        const CliRun run = cli(c.args);
+        EXPECT_EQ(run.code, c.code) << c.args.join(' ').toStdString();
+        EXPECT_TRUE(run.err.contains(c.message)) << run.err.toStdString();
+        EXPECT_FALSE(run.err.contains(ScramblerKey)) << run.err.toStdString();
+        EXPECT_EQ(fileBytes(output), "earlier\r\n") << c.args.join(' ').toStdString();
+    }
+    EXPECT_TRUE(cli({"help"}).out.contains("export-csv [--key KEY | --config FILE] [--settings FILE] INPUT OUTPUT"));
+}
+
+TEST(CliDatabaseFiles, ReplacedCharactersAreNotedButConverted)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString output = dir.filePath("greek.orb");
+    const CliRun run = cli({"convert", ORBIKA_TEST_DATA "/Utf8MarkGreekId.orb", output});
+    EXPECT_EQ(run.code, 0);
+    EXPECT_TRUE(run.err.contains("1 character(s)")) << run.err.toStdString();
+    EXPECT_EQ(fileBytes(output), "<id_>caso ?<c01_>2<end!>\r\n<id_>perch\xe9<c01_>1<end!>\r\n");
+}
+
+TEST(CliUnscramble, LargeInputsGoThroughInBlocksWithoutLosingStep)
+{
+    // Several megabytes, so the input is read in more than one block, with filler so blocks end on either parity,
+    // and keys of even and odd length.
+    QByteArray text(1500000, Qt::Uninitialized);
+    std::uint32_t state = 12345;
+    for (char &c : text) {
+        state = state * 1664525u + 1013904223u;
+        c = char(state >> 24);
+    }
+    for (const QString &key : {ScramblerKey, QStringLiteral("z0y1x2w3v4u5t6s7r")}) {
+        SCOPED_TRACE(key.toStdString());
+        const CliBytesRun scrambled = cliBytes({"scramble", "--key", key, "--min", "0", "--max", "2"}, text);
+        ASSERT_EQ(scrambled.code, 0);
+        ASSERT_GT(scrambled.out.size(), 3 * 1024 * 1024);
+        const CliBytesRun back = cliBytes({"unscramble", "--key", key}, scrambled.out);
+        EXPECT_EQ(back.code, 0) << back.err.toStdString();
+        EXPECT_TRUE(back.out == text);
+
+        QByteArray damaged = scrambled.out;
+        qsizetype lastSymbol = damaged.size() - 1;
+        while (!key.contains(QLatin1Char(damaged.at(lastSymbol))))
+            --lastSymbol;
+        damaged.remove(lastSymbol, 1);
+        const CliBytesRun odd = cliBytes({"unscramble", "--key", key}, damaged);
+        EXPECT_EQ(odd.code, 1);
+        EXPECT_TRUE(odd.err.contains("odd number of key characters")) << odd.err.toStdString();
+    }
 }
