@@ -1,6 +1,6 @@
 // Renders the main window to a PNG, for the README and for checking the layout by eye.
 //
-// Usage: orbika-screenshot OUT.png [--lang en|it] [--size guest|full] [--window main|splash|settings|terms] [--user] [--report FILE]
+// Usage: orbika-screenshot OUT.png [--lang en|it] [--size guest|full] [--window main|splash|settings|terms] [--user] [--entries N] [--report FILE]
 // Runs offscreen unless QT_QPA_PLATFORM says otherwise.
 
 #include "app/ui/Dialogs.h"
@@ -10,6 +10,7 @@
 #include "app/ui/Splash.h"
 #include "app/ui/TermsWindow.h"
 #include "app/ui/Style.h"
+#include "reports/ReportDatabase.h"
 #include "reports/ReportText.h"
 
 #include <QApplication>
@@ -35,6 +36,7 @@ int main(int argc, char *argv[])
     bool full = true;
     bool user = false; // show the controls a signed-in user has
     QString windowName = QStringLiteral("main"); // main, splash, settings or terms
+    int entries = 0;                             // sample reports in the list
     for (int i = 0; i < args.size(); ++i) {
         const QString &a = args[i];
         if (a == u"--lang" && i + 1 < args.size())
@@ -43,6 +45,8 @@ int main(int argc, char *argv[])
             full = args[++i] != u"guest";
         else if (a == u"--window" && i + 1 < args.size())
             windowName = args[++i];
+        else if (a == u"--entries" && i + 1 < args.size())
+            entries = args[++i].toInt();
         else if (a == u"--user")
             user = true;
         else if (a == u"--report" && i + 1 < args.size())
@@ -50,12 +54,12 @@ int main(int argc, char *argv[])
         else if (out.isEmpty() && !a.startsWith(u"--"))
             out = a;
         else {
-            std::fprintf(stderr, "usage: orbika-screenshot OUT.png [--lang en|it] [--size guest|full] [--window main|splash|settings|terms] [--user] [--report FILE]\n");
+            std::fprintf(stderr, "usage: orbika-screenshot OUT.png [--lang en|it] [--size guest|full] [--window main|splash|settings|terms] [--user] [--entries N] [--report FILE]\n");
             return 2;
         }
     }
     if (out.isEmpty()) {
-        std::fprintf(stderr, "usage: orbika-screenshot OUT.png [--lang en|it] [--size guest|full] [--window main|splash|settings|terms] [--user] [--report FILE]\n");
+        std::fprintf(stderr, "usage: orbika-screenshot OUT.png [--lang en|it] [--size guest|full] [--window main|splash|settings|terms] [--user] [--entries N] [--report FILE]\n");
         return 2;
     }
 
@@ -103,6 +107,15 @@ int main(int argc, char *argv[])
         orbika::loadReportText(QString::fromLatin1(file.readAll()), inputs);
         window.setStagingInputs(inputs);
     }
+    for (int i = 0; i < entries; ++i) {
+        const QByteArray n = QByteArray::number(i + 1);
+        window.reports()->append("<id_>caso " + n + "<c01_>" + QByteArray::number(1 + i % 2) + "<c11_>"
+                                 + (i % 3 ? "2a" : "?") + "<c12_>" + (i % 3 ? "0" : "") + "<c14_>"
+                                 + QByteArray::number(1 + i % 3) + "<user>user" + QByteArray::number(1 + i % 40)
+                                 + "<appv>v1.66<oggi>1" + QByteArray::number(i % 10) + "/12/2026<end!>");
+    }
+    if (entries > 0)
+        window.refreshReportCount();
     window.runEstimate();
     QCoreApplication::processEvents();
     if (!window.grab().save(out)) {

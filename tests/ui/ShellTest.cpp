@@ -7,6 +7,7 @@
 #include "app/ui/Shell.h"
 #include "app/ui/Splash.h"
 #include "app/ui/TermsWindow.h"
+#include "reports/ReportDatabase.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -18,7 +19,6 @@
 #include <QListView>
 #include <QMenu>
 #include <QSpinBox>
-#include <QStringListModel>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -249,9 +249,8 @@ TEST_F(ShellTest, GuestAfterAFailedAttemptIsUtente)
 TEST_F(ShellTest, SignOutAnsweredNoKeepsTheSession)
 {
     signIn(QStringLiteral("user-secret-1"));
-    auto *model = qobject_cast<QStringListModel *>(child<QListView>("DB")->model());
-    ASSERT_NE(model, nullptr);
-    model->setStringList({QStringLiteral("caso 1")});
+    ReportDatabase *model = main()->reports();
+    model->append("<id_>caso 1<end!>");
     child<QLineEdit>("edit_id")->setText(QStringLiteral("caso 2"));
     child<QComboBox>("cb_t")->setCurrentText(QStringLiteral("2a"));
     main()->setUnsavedChanges(true);

@@ -40,7 +40,7 @@ QString Dialogs::displayText(const QString &text)
     return shown;
 }
 
-bool Dialogs::confirm(QWidget *parent, const QString &text)
+bool Dialogs::confirm(QWidget *parent, const QString &text, bool yesIsDefault)
 {
     TestState &s = state();
     s.shown << text;
@@ -49,7 +49,7 @@ bool Dialogs::confirm(QWidget *parent, const QString &text)
     if (s.testMode)
         return false;
     return QMessageBox::question(parent, boxTitle(), displayText(text), QMessageBox::Yes | QMessageBox::No,
-                                 QMessageBox::No)
+                                 yesIsDefault ? QMessageBox::Yes : QMessageBox::No)
            == QMessageBox::Yes;
 }
 

@@ -14,8 +14,8 @@ namespace orbika::ui {
 class Dialogs
 {
 public:
-    // A Yes/No question with No as the default button.
-    static bool confirm(QWidget *parent, const QString &text);
+    // A Yes/No question; No is the default button unless `yesIsDefault`.
+    static bool confirm(QWidget *parent, const QString &text, bool yesIsDefault = false);
     static void inform(QWidget *parent, const QString &text);
     static void error(QWidget *parent, const QString &text);
     // An input box; nullopt when it was cancelled.

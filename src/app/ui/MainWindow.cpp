@@ -9,6 +9,10 @@
 #include "calc/ui/PetCtPrompt.h"
 #include "calc/ui/Pictures.h"
 #include "calc/ui/ResultSquare.h"
+#include "reports/ReportDatabase.h"
+#include "reports/ReportText.h"
+#include "reports/TextScrambler.h"
+#include "reports/ui/ReportItemDelegate.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -27,9 +31,9 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
-#include <QStringListModel>
 #include <QTimer>
 
+#include <optional>
 #include <utility>
 
 namespace orbika::ui {
@@ -279,9 +283,9 @@ void MainWindow::buildMenus()
     m_popup = new QMenu(this);
     m_popup->setObjectName(QStringLiteral("PopupMenu1"));
     QMenu *current = addMenu(this, nullptr, m_popup, "mm1", QString());
-    makeAction(current, "mmm1", QString());
-    makeAction(current, "mmm5", QString());
-    makeAction(current, "mmm4", QString());
+    connect(makeAction(current, "mmm1", QString()), &QAction::triggered, this, &MainWindow::appendCurrentReport);
+    connect(makeAction(current, "mmm5", QString()), &QAction::triggered, this, &MainWindow::overwriteSelectedReport);
+    connect(makeAction(current, "mmm4", QString()), &QAction::triggered, this, &MainWindow::deleteSelectedReport);
     QMenu *database = addMenu(this, nullptr, m_popup, "mm2", QString());
     makeAction(database, "nnn1", QString());
     makeAction(database, "nnn2", QString());
@@ -290,7 +294,7 @@ void MainWindow::buildMenus()
     makeAction(database, "nnn4", QString());
     makeAction(database, "nnn5", QString());
     database->addSeparator();
-    makeAction(database, "nnn6", QString());
+    connect(makeAction(database, "nnn6", QString()), &QAction::triggered, this, &MainWindow::clearDatabase);
     QMenu *global = addMenu(this, nullptr, m_popup, "hhh", QStringLiteral("Globale (solo Amministratori)"));
     global->menuAction()->setVisible(false);
     QAction *consolidate = makeAction(global, "hhh2", QStringLiteral("Scarica e consolida database globale"));
@@ -506,7 +510,18 @@ void MainWindow::buildDatabaseRegion()
 
     m_db = new QListView(m_canvas);
     m_db->setObjectName(QStringLiteral("DB"));
-    m_db->setModel(new QStringListModel(m_db));
+    m_reports = new ReportDatabase(m_db);
+    m_db->setModel(m_reports);
+    m_db->setItemDelegate(new ReportItemDelegate(m_db));
+    m_db->setUniformItemSizes(true); // a million entries scroll without measuring each
+    m_db->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_db->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_db->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    connect(m_db->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this](const QModelIndex &current) {
+                if (!m_selectingByProgram && current.isValid())
+                    selectReport(current.row());
+            });
     m_db->setAccessibleName(QStringLiteral("Database"));
     m_db->setContextMenuPolicy(Qt::CustomContextMenu);
     m_db->installEventFilter(this);
@@ -515,10 +530,10 @@ void MainWindow::buildDatabaseRegion()
             [this](const QPoint &pos) { m_popup->popup(m_db->viewport()->mapToGlobal(pos)); });
     m_canvas->place(m_db, {765, 72, 415, 534}, Anchor::TopAndBottom);
 
-    auto *sync = new QCheckBox(m_canvas);
-    sync->setObjectName(QStringLiteral("cb_1"));
-    sync->setChecked(true);
-    m_canvas->place(sync, {765, 614, 415, 22});
+    m_loadOnSelection = new QCheckBox(m_canvas);
+    m_loadOnSelection->setObjectName(QStringLiteral("cb_1"));
+    m_loadOnSelection->setChecked(true);
+    m_canvas->place(m_loadOnSelection, {765, 614, 415, 22});
 
     m_firstUseHint = new QFrame(m_canvas);
     m_firstUseHint->setObjectName(QStringLiteral("Panel1"));
@@ -738,6 +753,132 @@ void MainWindow::refreshReportCount()
                          .arg(m_texts.text("txt_db_count_suffix")));
 }
 
+// ---------------------------------------------------------------------------------------------- reports
+
+QString MainWindow::composeReportText() const
+{
+    return orbika::composeReportText(stagingInputs(), m_accountName, shortDateToday());
+}
+
+QString MainWindow::makeReportCode()
+{
+    const QString text = composeReportText();
+    if (!isLatin1(text)) {
+        // A report carries 8-bit characters only; changing the ID behind the user's back would lose it.
+        setStatus(QStringLiteral("The ID holds a character that a report cannot carry; change the ID."));
+        m_currentReportCode.clear();
+        return {};
+    }
+    m_currentReportCode = scramble(text, m_scramblerKey, 0, 0);
+    return m_currentReportCode;
+}
+
+bool MainWindow::replaceAngleBracketsInId()
+{
+    QString id = m_id->text();
+    id.replace(u'<', u'-');
+    id.replace(u'>', u'-');
+    if (id != m_id->text())
+        m_id->setText(id);
+    if (trimControl(id).isEmpty()) {
+        Dialogs::inform(this, m_texts.text("txt_id_empty_save"));
+        return false;
+    }
+    return true;
+}
+
+std::optional<QString> MainWindow::roundTripCurrentReport()
+{
+    if (!isLatin1(composeReportText())) {
+        makeReportCode(); // says why in the status line
+        return std::nullopt;
+    }
+    return unscramble(makeReportCode(), m_scramblerKey);
+}
+
+void MainWindow::selectByProgram(int row)
+{
+    m_selectingByProgram = true;
+    m_db->setCurrentIndex(m_reports->index(row));
+    m_selectingByProgram = false;
+}
+
+int MainWindow::selectedReport() const
+{
+    const QModelIndexList selected = m_db->selectionModel()->selectedIndexes();
+    return selected.isEmpty() ? -1 : selected.first().row();
+}
+
+void MainWindow::appendCurrentReport()
+{
+    if (!replaceAngleBracketsInId())
+        return;
+    const std::optional<QString> entry = roundTripCurrentReport();
+    if (!entry)
+        return;
+    if (!entry->contains(QLatin1String("<id_>")) || !entry->contains(QLatin1String("<end!>"))) {
+        setStatus(m_texts.text("txt_invalid_code"));
+        m_currentReportCode.clear();
+        return;
+    }
+    m_reports->append(entry->toLatin1());
+    selectByProgram(int(m_reports->count()) - 1);
+    setStatus(m_texts.text("txt_report_loaded"));
+    m_unsavedChanges = true;
+    refreshReportCount();
+}
+
+void MainWindow::overwriteSelectedReport()
+{
+    if (!replaceAngleBracketsInId())
+        return;
+    const int row = selectedReport();
+    if (row < 0) {
+        Dialogs::inform(this, m_texts.text("txt_no_report_selected"));
+        return;
+    }
+    if (!Dialogs::confirm(this, m_texts.text("txt_confirm_overwrite"), true))
+        return;
+    const std::optional<QString> entry = roundTripCurrentReport();
+    if (!entry)
+        return;
+    m_reports->replace(row, entry->toLatin1());
+    setStatus(m_texts.text("txt_report_loaded"));
+}
+
+void MainWindow::deleteSelectedReport()
+{
+    const int row = selectedReport();
+    if (row >= 0) {
+        m_selectingByProgram = true;
+        m_reports->remove(row);
+        m_db->selectionModel()->clear();
+        m_selectingByProgram = false;
+    }
+    refreshReportCount();
+}
+
+void MainWindow::clearDatabase()
+{
+    // "No" keeps the list and the flag as they were: clearing the flag would let unsaved work go unwarned.
+    if (Dialogs::confirm(this, m_texts.text("txt_confirm_clear"), true)) {
+        m_reports->clear();
+        m_unsavedChanges = false;
+    }
+    refreshReportCount();
+}
+
+void MainWindow::selectReport(int row)
+{
+    if (row < 0 || !m_loadOnSelection->isChecked())
+        return;
+    StagingInputs inputs = stagingInputs();
+    loadReportText(QString::fromLatin1(m_reports->entry(row)), inputs);
+    setStagingInputs(inputs);
+    checkTnm();
+    runEstimate();
+}
+
 // ---------------------------------------------------------------------------------------------- settings
 
 void MainWindow::loadLocalSettings()
@@ -848,8 +989,7 @@ void MainWindow::applyRole(const RoleConfiguration &c)
 void MainWindow::clearForSignOut()
 {
     setWindowTitle(QString::fromLatin1(ProgramTitle));
-    if (auto *model = m_db->model())
-        model->removeRows(0, model->rowCount());
+    m_reports->clear();
     m_id->clear();
     for (QComboBox *list : {m_t, m_n, m_m})
         list->setCurrentIndex(-1);

@@ -10,6 +10,7 @@
 
 #include <array>
 #include <functional>
+#include <optional>
 
 class QAbstractButton;
 class QButtonGroup;
@@ -22,6 +23,10 @@ class QListView;
 class QMenu;
 class QProgressBar;
 class QTimer;
+
+namespace orbika {
+class ReportDatabase;
+}
 
 namespace orbika::ui {
 
@@ -63,6 +68,19 @@ public:
     const UiTexts &texts() const { return m_texts; }
     void setSplashLanguage(std::function<Language()> source) { m_splashLanguage = std::move(source); }
     void refreshReportCount();
+
+    // The report database
+    ReportDatabase *reports() const { return m_reports; }
+    void setScramblerKey(const QString &key) { m_scramblerKey = key; }
+    QString composeReportText() const;
+    QString makeReportCode(); // empty when the report cannot be coded (the status line says why)
+    QString currentReportCode() const { return m_currentReportCode; }
+    void appendCurrentReport();
+    void overwriteSelectedReport();
+    void deleteSelectedReport();
+    void clearDatabase();
+    void selectReport(int row);
+    int selectedReport() const; // -1 for none
 
     // Session state
     bool unsavedChanges() const { return m_unsavedChanges; }
@@ -133,6 +151,9 @@ private:
     QLabel *addLabel(QWidget *parent, const char *name, const QString &text, QRect geometry,
                      const char *role = nullptr);
     void optionClicked(Group group, int code);
+    bool replaceAngleBracketsInId(); // false when the ID is then empty (and says so)
+    std::optional<QString> roundTripCurrentReport(); // nullopt: refused, and the status line says why
+    void selectByProgram(int row);
     void petCtCheck(Group clicked);
     void updatePathway(const StagingInputs &inputs);
 
@@ -172,6 +193,11 @@ private:
     QLabel *m_statusLine = nullptr;
     QLabel *m_count = nullptr;
     QListView *m_db = nullptr;
+    ReportDatabase *m_reports = nullptr;
+    QCheckBox *m_loadOnSelection = nullptr;
+    QString m_scramblerKey;
+    QString m_currentReportCode;
+    bool m_selectingByProgram = false;
     QFrame *m_firstUseHint = nullptr;
     QLabel *m_mouseHint = nullptr;
     QMenu *m_popup = nullptr;

@@ -80,6 +80,7 @@ void Shell::buildWindows()
         m_main->setProxyKeyFolder(m_setup.proxyKeyFolder);
     m_main->setSplashLanguage([this] { return m_splash->language(); });
     m_main->setAccountName(m_identity.accountName);
+    m_main->setScramblerKey(QString::fromLatin1(m_setup.installation.config.scramblerKey));
 
     connect(m_main, &MainWindow::sessionEnded, m_splash, &QWidget::show);
     connect(m_main, &MainWindow::signOutRequested, this, &Shell::signOut);

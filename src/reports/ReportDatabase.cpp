@@ -1,0 +1,103 @@
+#include "ReportDatabase.h"
+
+#include "reports/ReportText.h"
+
+namespace orbika {
+
+ReportListItem describeReportItem(const QByteArray &entry)
+{
+    const QString text = QString::fromLatin1(entry);
+    ReportListItem item;
+    item.id = readTag(text, QStringLiteral("id_"));
+    item.user = readTag(text, QStringLiteral("user"));
+    item.date = readTag(text, QStringLiteral("oggi"));
+    const QString stage = readTag(text, QStringLiteral("c11_")) + readTag(text, QStringLiteral("c12_"));
+    item.stageRecorded = stage.size() >= 2 && !stage.contains(u'?');
+    item.mediastinoscopyPositive = entry.contains("<c14_>2");
+    return item;
+}
+
+ReportDatabase::ReportDatabase(QObject *parent)
+    : QAbstractListModel(parent)
+{
+}
+
+int ReportDatabase::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : int(m_entries.size());
+}
+
+QVariant ReportDatabase::data(const QModelIndex &index, int role) const
+{
+    if (!index.isValid() || index.row() >= m_entries.size())
+        return {};
+    const QByteArray &entry = m_entries.at(index.row());
+    switch (role) {
+    case EntryRole:
+        return entry;
+    case Qt::DisplayRole:
+    case Qt::AccessibleTextRole: {
+        // What a screen reader says of an entry: its ID, account, date and the mediastinoscopy mark.
+        const ReportListItem item = describeReportItem(entry);
+        QString text = item.id;
+        if (item.mediastinoscopyPositive)
+            text += QStringLiteral(", MED/VATS+");
+        if (!item.user.isEmpty())
+            text += QStringLiteral(", ") + item.user;
+        if (!item.date.isEmpty())
+            text += QStringLiteral(", ") + item.date;
+        return text;
+    }
+    default:
+        return {};
+    }
+}
+
+bool ReportDatabase::removeRows(int row, int count, const QModelIndex &parent)
+{
+    if (parent.isValid() || row < 0 || count < 1 || row + count > m_entries.size())
+        return false;
+    beginRemoveRows({}, row, row + count - 1);
+    m_entries.remove(row, count);
+    endRemoveRows();
+    return true;
+}
+
+void ReportDatabase::append(const QByteArray &entry)
+{
+    const int row = int(m_entries.size());
+    beginInsertRows({}, row, row);
+    m_entries.append(entry);
+    endInsertRows();
+}
+
+void ReportDatabase::replace(int row, const QByteArray &entry)
+{
+    if (row < 0 || row >= m_entries.size())
+        return;
+    m_entries[row] = entry;
+    emit dataChanged(index(row), index(row));
+}
+
+void ReportDatabase::remove(int row)
+{
+    removeRows(row, 1);
+}
+
+void ReportDatabase::clear()
+{
+    if (m_entries.isEmpty())
+        return;
+    beginResetModel();
+    m_entries.clear();
+    endResetModel();
+}
+
+void ReportDatabase::setEntries(QList<QByteArray> entries)
+{
+    beginResetModel();
+    m_entries = std::move(entries);
+    endResetModel();
+}
+
+} // namespace orbika

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QAbstractListModel>
+#include <QByteArray>
+#include <QList>
+#include <QString>
+
+namespace orbika {
+
+// What the report list shows of one entry.
+struct ReportListItem
+{
+    QString id;
+    QString user;
+    QString date;
+    bool stageRecorded = false;          // T and N filled in: the written notepad
+    bool mediastinoscopyPositive = false; // "MED/VATS+"
+};
+
+ReportListItem describeReportItem(const QByteArray &entry);
+
+// The report database: the entries in insertion order, each one report text in 8-bit (Latin-1) form, which
+// keeps a million of them compact. Entries from files or the server may be any line at all.
+class ReportDatabase : public QAbstractListModel
+{
+    Q_OBJECT
+public:
+    enum Role { EntryRole = Qt::UserRole + 1 };
+
+    explicit ReportDatabase(QObject *parent = nullptr);
+
+    int rowCount(const QModelIndex &parent = {}) const override;
+    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+    bool removeRows(int row, int count, const QModelIndex &parent = {}) override;
+
+    const QList<QByteArray> &entries() const { return m_entries; }
+    QByteArray entry(int row) const { return m_entries.value(row); }
+    qsizetype count() const { return m_entries.size(); }
+
+    void append(const QByteArray &entry);
+    void replace(int row, const QByteArray &entry);
+    void remove(int row);
+    void clear();
+    void setEntries(QList<QByteArray> entries);
+
+private:
+    QList<QByteArray> m_entries;
+};
+
+} // namespace orbika

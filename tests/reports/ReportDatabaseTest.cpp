@@ -1,0 +1,57 @@
+#include "reports/ReportDatabase.h"
+
+#include <gtest/gtest.h>
+
+using namespace orbika;
+
+namespace {
+
+TEST(ReportListItem, WhatAnEntryShows)
+{
+    const struct
+    {
+        const char *entry;
+        const char *id;
+        const char *user;
+        const char *date;
+        bool stageRecorded;
+        bool mediastinoscopyPositive;
+    } cases[] = {
+        {"<id_>caso 17<c11_>2a<c12_>0<c14_>1<user>user7<appv>v1.66<oggi>14/12/2018<end!>", "caso 17", "user7",
+         "14/12/2018", true, false},
+        // T alone is enough when it has two characters; a "?" anywhere is not a stage.
+        {"<id_>a<c11_>1a<c12_><c14_>2<user>u<end!>", "a", "u", "", true, true},
+        {"<id_>b<c11_>2<c12_>?<c14_>3<end!>", "b", "", "", false, false},
+        {"<id_>c<c11_>2<c12_><end!>", "c", "", "", false, false},
+        // Not a report at all: empty values, the empty notepad.
+        {"just a line", "", "", "", false, false},
+        {"\x01", "", "", "", false, false},
+    };
+    for (const auto &c : cases) {
+        const ReportListItem item = describeReportItem(QByteArray(c.entry));
+        EXPECT_EQ(item.id, c.id) << c.entry;
+        EXPECT_EQ(item.user, c.user) << c.entry;
+        EXPECT_EQ(item.date, c.date) << c.entry;
+        EXPECT_EQ(item.stageRecorded, c.stageRecorded) << c.entry;
+        EXPECT_EQ(item.mediastinoscopyPositive, c.mediastinoscopyPositive) << c.entry;
+    }
+}
+
+TEST(ReportDatabase, KeepsOrderAndDuplicates)
+{
+    ReportDatabase db;
+    db.append("<id_>a<end!>");
+    db.append("<id_>a<end!>");
+    db.append("<id_>b<end!>");
+    db.replace(1, "<id_>c<end!>");
+    db.remove(0);
+    EXPECT_EQ(db.entries(), (QList<QByteArray>{"<id_>c<end!>", "<id_>b<end!>"}));
+    db.replace(5, "out of range");
+    db.remove(-1);
+    EXPECT_EQ(db.count(), 2);
+    EXPECT_EQ(db.data(db.index(0), Qt::DisplayRole).toString(), "c");
+    db.clear();
+    EXPECT_EQ(db.rowCount(), 0);
+}
+
+} // namespace

@@ -1,0 +1,178 @@
+// The report list of the main window: append, overwrite, delete, clear, and loading an entry on selection.
+
+#include "app/ui/Dialogs.h"
+#include "app/ui/MainWindow.h"
+#include "reports/ReportDatabase.h"
+
+#include <QAbstractButton>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+using namespace orbika;
+using namespace orbika::ui;
+
+namespace {
+
+class ReportListTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        Dialogs::resetTestState();
+        window = std::make_unique<MainWindow>();
+        window->setScramblerKey(QStringLiteral("k3x9q1m7v0b5t2wz"));
+        window->setAccountName(QStringLiteral("User7"));
+        window->applyLanguage(Language::English);
+        window->setClientSize(MainWindow::DesignClientSize);
+    }
+    void TearDown() override { Dialogs::resetTestState(); }
+
+    template<typename T = QWidget>
+    T *child(const char *name) const
+    {
+        return window->findChild<T *>(QString::fromLatin1(name));
+    }
+    void setId(const QString &id) { child<QLineEdit>("edit_id")->setText(id); }
+    void click(const char *name) { QTest::mouseClick(child<QAbstractButton>(name), Qt::LeftButton); }
+    ReportDatabase &db() { return *window->reports(); }
+    QString entryId(int row) { return describeReportItem(db().entry(row)).id; }
+    void selectByUser(int row)
+    {
+        QListView *list = child<QListView>("DB");
+        list->setCurrentIndex(db().index(row));
+    }
+
+    std::unique_ptr<MainWindow> window;
+};
+
+TEST_F(ReportListTest, AppendStoresTheRoundTripOfTheCurrentInputs)
+{
+    click("SpeedButton4");
+    child<QComboBox>("cb_t")->setCurrentText(QStringLiteral("X"));
+    setId(QStringLiteral("  A<b>C  "));
+    window->appendCurrentReport();
+    EXPECT_EQ(child<QLineEdit>("edit_id")->text(), "  A-b-C  ");
+    ASSERT_EQ(db().count(), 1);
+    const QByteArray entry = db().entry(0);
+    EXPECT_TRUE(entry.startsWith("<id_>a-b-c<c01_>2<c02_>1")) << entry.constData();
+    EXPECT_TRUE(entry.contains("<c11_>x<c12_>?")) << entry.constData();
+    EXPECT_TRUE(entry.contains("<user>user7<appv>v1.66<oggi>")) << entry.constData();
+    EXPECT_TRUE(entry.endsWith("<end!>"));
+    EXPECT_EQ(window->selectedReport(), 0);
+    EXPECT_TRUE(window->unsavedChanges());
+    EXPECT_EQ(window->status(), "Valid report loaded.");
+    EXPECT_EQ(child<QLabel>("Label7")->text(), "Current DB contains 1 reports");
+    EXPECT_FALSE(window->currentReportCode().isEmpty());
+
+    // The same inputs again: a second entry, selected.
+    window->appendCurrentReport();
+    EXPECT_EQ(db().count(), 2);
+    EXPECT_EQ(window->selectedReport(), 1);
+}
+
+TEST_F(ReportListTest, AppendRefusals)
+{
+    // Blanks only: a message, nothing added.
+    setId(QStringLiteral("   "));
+    window->appendCurrentReport();
+    EXPECT_EQ(Dialogs::shown(), QStringList{"ID field empty. Can't save this report without an ID."});
+    EXPECT_EQ(db().count(), 0);
+    EXPECT_FALSE(window->unsavedChanges());
+
+    // A character a report cannot carry: refused with a reason, never a changed ID.
+    setId(QStringLiteral("caso \u20ac"));
+    window->appendCurrentReport();
+    EXPECT_EQ(db().count(), 0);
+    EXPECT_TRUE(window->currentReportCode().isEmpty());
+    EXPECT_TRUE(window->status().contains("ID")) << window->status().toStdString();
+
+    // No usable key: the round trip fails.
+    window->setScramblerKey(QString());
+    setId(QStringLiteral("caso 1"));
+    window->appendCurrentReport();
+    EXPECT_EQ(db().count(), 0);
+    EXPECT_EQ(window->status(), "Invalid code. Check your paste and copy.");
+    EXPECT_TRUE(window->currentReportCode().isEmpty());
+}
+
+TEST_F(ReportListTest, OverwriteAndDeleteLeaveTheFlag)
+{
+    setId(QStringLiteral("one"));
+    window->appendCurrentReport();
+    setId(QStringLiteral("two"));
+    window->appendCurrentReport();
+    window->setUnsavedChanges(false);
+
+    // Overwrite: asks, Yes replaces the selected entry in place.
+    selectByUser(0);
+    setId(QStringLiteral("three"));
+    Dialogs::resetTestState();
+    Dialogs::queueConfirm(false);
+    window->overwriteSelectedReport();
+    EXPECT_EQ(entryId(0), "one");
+    Dialogs::queueConfirm(true);
+    window->overwriteSelectedReport();
+    EXPECT_EQ(Dialogs::shown().last(), "This will overwrite the selected report with the current one. Sure?");
+    EXPECT_EQ(entryId(0), "three");
+    EXPECT_EQ(window->selectedReport(), 0);
+    EXPECT_FALSE(window->unsavedChanges());
+
+    // Delete: no question, the selection goes.
+    window->deleteSelectedReport();
+    EXPECT_EQ(db().count(), 1);
+    EXPECT_EQ(entryId(0), "two");
+    EXPECT_EQ(window->selectedReport(), -1);
+    // Nothing selected: nothing removed; overwrite says so.
+    window->deleteSelectedReport();
+    EXPECT_EQ(db().count(), 1);
+    Dialogs::resetTestState();
+    window->overwriteSelectedReport();
+    EXPECT_EQ(Dialogs::shown(), QStringList{"No report selected."});
+    EXPECT_FALSE(window->unsavedChanges());
+}
+
+TEST_F(ReportListTest, ClearAnsweredNoKeepsEverything)
+{
+    setId(QStringLiteral("one"));
+    window->appendCurrentReport();
+    ASSERT_TRUE(window->unsavedChanges());
+    Dialogs::queueConfirm(false);
+    window->clearDatabase();
+    EXPECT_EQ(db().count(), 1);
+    EXPECT_TRUE(window->unsavedChanges()); // unsaved work still warns at exit
+    Dialogs::queueConfirm(true);
+    window->clearDatabase();
+    EXPECT_EQ(db().count(), 0);
+    EXPECT_FALSE(window->unsavedChanges());
+    EXPECT_EQ(child<QLabel>("Label7")->text(), "Current DB contains 0 reports");
+}
+
+TEST_F(ReportListTest, SelectingAnEntryLoadsItWhenTheBoxIsTicked)
+{
+    db().append("<id_>caso 17<c01_>2<c02_>3<c03_>1<c04_>2<c05_>3<c06_>1<c07_>2<c08_>2<c09_>1<c10_>3<c11_>2a"
+                "<c12_>0<c13_>0<c14_>1<user>user7<appv>v1.66<oggi>14/12/2018<end!>");
+    db().append("<id_>other<end!>");
+    child<QCheckBox>("cb_1")->setChecked(false);
+    selectByUser(0);
+    EXPECT_TRUE(child<QLineEdit>("edit_id")->text().isEmpty());
+    EXPECT_EQ(window->currentEstimate(), 4.0);
+
+    child<QCheckBox>("cb_1")->setChecked(true);
+    selectByUser(1);
+    selectByUser(0);
+    EXPECT_EQ(child<QLineEdit>("edit_id")->text(), "caso 17");
+    EXPECT_TRUE(child<QAbstractButton>("SpeedButton4")->isChecked());
+    EXPECT_EQ(child<QComboBox>("cb_t")->currentText(), "2a");
+    EXPECT_FALSE(child("tnmok")->isHidden());
+    EXPECT_EQ(int(window->currentEstimate()), 52);
+}
+
+} // namespace
