@@ -1,6 +1,9 @@
 #include "Dialogs.h"
 
 #include <QApplication>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QHash>
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -16,8 +19,17 @@ struct TestState
     bool testMode = false;
     QQueue<bool> confirms;
     QQueue<std::optional<QString>> inputs;
+    QQueue<std::optional<QString>> files;
     QStringList shown;
+    QString lastProposed;
 };
+
+// The folder and name each dialog last used, so the next use starts there.
+QHash<QString, QString> &lastPaths()
+{
+    static QHash<QString, QString> paths;
+    return paths;
+}
 
 TestState &state()
 {
@@ -31,6 +43,64 @@ QString boxTitle()
 }
 
 } // namespace
+
+std::optional<QString> Dialogs::fileToSave(QWidget *parent, const QString &objectName, const QString &proposed,
+                                           const QString &filters, const QString &defaultSuffix)
+{
+    TestState &s = state();
+    s.lastProposed = proposed;
+    if (!s.files.isEmpty())
+        return s.files.dequeue();
+    if (s.testMode)
+        return std::nullopt;
+    QFileDialog dialog(parent);
+    dialog.setObjectName(objectName);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setNameFilters(filters.split(QStringLiteral(";;")));
+    dialog.setDefaultSuffix(defaultSuffix);
+    const QString last = lastPaths().value(objectName);
+    if (!last.isEmpty())
+        dialog.setDirectory(QFileInfo(last).absolutePath());
+    dialog.selectFile(proposed.isEmpty() && !last.isEmpty() ? QFileInfo(last).fileName() : proposed);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return std::nullopt;
+    lastPaths().insert(objectName, dialog.selectedFiles().first());
+    return dialog.selectedFiles().first();
+}
+
+std::optional<QString> Dialogs::fileToOpen(QWidget *parent, const QString &objectName, const QString &filters,
+                                           const QString &defaultSuffix)
+{
+    TestState &s = state();
+    if (!s.files.isEmpty())
+        return s.files.dequeue();
+    if (s.testMode)
+        return std::nullopt;
+    QFileDialog dialog(parent);
+    dialog.setObjectName(objectName);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.setNameFilters(filters.split(QStringLiteral(";;")));
+    dialog.setDefaultSuffix(defaultSuffix);
+    const QString last = lastPaths().value(objectName);
+    if (!last.isEmpty())
+        dialog.setDirectory(QFileInfo(last).absolutePath());
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return std::nullopt;
+    lastPaths().insert(objectName, dialog.selectedFiles().first());
+    return dialog.selectedFiles().first();
+}
+
+void Dialogs::queueFile(std::optional<QString> answer)
+{
+    state().files.enqueue(std::move(answer));
+}
+
+QString Dialogs::lastProposedFile()
+{
+    return state().lastProposed;
+}
 
 QString Dialogs::displayText(const QString &text)
 {
@@ -109,7 +179,9 @@ void Dialogs::resetTestState()
     TestState &s = state();
     s.confirms.clear();
     s.inputs.clear();
+    s.files.clear();
     s.shown.clear();
+    s.lastProposed.clear();
 }
 
 } // namespace orbika::ui

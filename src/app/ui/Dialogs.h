@@ -22,10 +22,18 @@ public:
     static std::optional<QString> inputText(QWidget *parent, const QString &title, const QString &prompt,
                                             const QString &initial, bool masked = false);
 
+    // File dialogs; nullopt when cancelled. `filters` in Qt's form ("Name (*.ext);;Other (*.x)").
+    static std::optional<QString> fileToSave(QWidget *parent, const QString &objectName, const QString &proposed,
+                                             const QString &filters, const QString &defaultSuffix);
+    static std::optional<QString> fileToOpen(QWidget *parent, const QString &objectName, const QString &filters,
+                                             const QString &defaultSuffix);
+
     // Test seam. With test mode on, a question with no queued answer gets No (or a cancel) instead of a box.
     static void setTestMode(bool on);
     static void queueConfirm(bool answer);
     static void queueInput(std::optional<QString> answer);
+    static void queueFile(std::optional<QString> answer);
+    static QString lastProposedFile(); // the name the last save dialog proposed
     static QStringList shown(); // texts of every box shown since the last reset
     static void resetTestState();
 

@@ -12,6 +12,9 @@
 #include "reports/ReportDatabase.h"
 #include "reports/ReportText.h"
 #include "reports/TextScrambler.h"
+#include "reports/CsvExport.h"
+#include "reports/DatabaseFile.h"
+#include "reports/ui/ImportWindow.h"
 #include "reports/ui/ReportItemDelegate.h"
 
 #include <QAction>
@@ -19,6 +22,9 @@
 #include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QClipboard>
+#include <QFileInfo>
+#include <QProgressDialog>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDir>
@@ -33,6 +39,7 @@
 #include <QScreen>
 #include <QTimer>
 
+#include <memory>
 #include <optional>
 #include <utility>
 
@@ -244,9 +251,10 @@ void MainWindow::buildMenus()
 
     QMenu *run = addMenu(this, bar, nullptr, "Azioni1", QString());
     QAction *importReport = makeAction(run, "m2", QString(), false);
+    connect(importReport, &QAction::triggered, this, &MainWindow::importReportCode);
     QAction *sendReport = makeAction(run, "rep1", QStringLiteral("Invia reperto a [Curatore]"));
-    makeAction(run, "m6", QString(), false);
-    makeAction(run, "m7", QString(), false);
+    connect(makeAction(run, "m6", QString(), false), &QAction::triggered, this, &MainWindow::copyReportCode);
+    connect(makeAction(run, "m7", QString(), false), &QAction::triggered, this, &MainWindow::saveReportTextFile);
     QAction *testRes = makeAction(run, "test_res_menu", QStringLiteral("Test res"));
     testRes->setVisible(false);
     connect(testRes, &QAction::triggered, this, &MainWindow::testResult);
@@ -257,7 +265,6 @@ void MainWindow::buildMenus()
     connect(makeAction(run, "Login1", QStringLiteral("<-- Login...")), &QAction::triggered, this,
             &MainWindow::signOutRequested);
     connect(makeAction(run, "m5", QString()), &QAction::triggered, this, &MainWindow::close);
-    Q_UNUSED(importReport);
     Q_UNUSED(sendReport);
 
     QMenu *resources = addMenu(this, bar, nullptr, "Risorse1", QString());
@@ -290,9 +297,11 @@ void MainWindow::buildMenus()
     makeAction(database, "nnn1", QString());
     makeAction(database, "nnn2", QString());
     database->addSeparator();
-    makeAction(database, "nnn3", QString());
-    makeAction(database, "nnn4", QString());
-    makeAction(database, "nnn5", QString());
+    connect(makeAction(database, "nnn3", QString()), &QAction::triggered, this,
+            qOverload<>(&MainWindow::saveDatabaseFile));
+    connect(makeAction(database, "nnn4", QString()), &QAction::triggered, this,
+            qOverload<>(&MainWindow::loadDatabaseFile));
+    connect(makeAction(database, "nnn5", QString()), &QAction::triggered, this, &MainWindow::exportCsv);
     database->addSeparator();
     connect(makeAction(database, "nnn6", QString()), &QAction::triggered, this, &MainWindow::clearDatabase);
     QMenu *global = addMenu(this, nullptr, m_popup, "hhh", QStringLiteral("Globale (solo Amministratori)"));
@@ -876,6 +885,151 @@ void MainWindow::selectReport(int row)
     loadReportText(QString::fromLatin1(m_reports->entry(row)), inputs);
     setStagingInputs(inputs);
     checkTnm();
+    runEstimate();
+}
+
+// ---------------------------------------------------------------------------------------------- files
+
+namespace {
+
+// A busy indicator for work on big files; nothing for small ones.
+std::unique_ptr<QProgressDialog> busyIndicator(QWidget *parent, const QString &label, qint64 bytes)
+{
+    constexpr qint64 Big = 4 * 1024 * 1024;
+    if (bytes < Big)
+        return nullptr;
+    auto dialog = std::make_unique<QProgressDialog>(label, QString(), 0, 0, parent);
+    dialog->setObjectName(QStringLiteral("progress"));
+    dialog->setWindowModality(Qt::WindowModal);
+    dialog->setMinimumDuration(0);
+    dialog->show();
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    return dialog;
+}
+
+} // namespace
+
+void MainWindow::saveDatabaseFile()
+{
+    const std::optional<QString> path =
+        Dialogs::fileToSave(this, QStringLiteral("SaveDialog1"), QString(),
+                            QStringLiteral("DB ORBIKA criptato (*.eod)"), QStringLiteral("eod"));
+    if (!path)
+        return;
+    const auto busy = busyIndicator(this, QStringLiteral("Saving %1").arg(QFileInfo(*path).fileName()),
+                                    m_reports->count() * 200);
+    const FileSaveResult saved = orbika::saveDatabaseFile(*path, m_reports->entries(), m_scramblerKey.toLatin1());
+    if (!saved.ok) {
+        Dialogs::error(this, saved.message);
+        return;
+    }
+    m_unsavedChanges = false;
+}
+
+void MainWindow::loadDatabaseFile()
+{
+    const std::optional<QString> path = Dialogs::fileToOpen(
+        this, QStringLiteral("OpenDialog1"),
+        QStringLiteral("Tutti i DB supportati (*.eod *.orb);;DB ORBIKA aperto (*.orb);;DB Orbika criptato (*.eod)"),
+        QStringLiteral("orb"));
+    if (path)
+        loadDatabaseFile(*path);
+}
+
+bool MainWindow::loadDatabaseFile(const QString &path)
+{
+    DatabaseLoadResult loaded;
+    {
+        const auto busy = busyIndicator(this, QStringLiteral("Loading %1").arg(QFileInfo(path).fileName()),
+                                        QFileInfo(path).size());
+        loaded = orbika::loadDatabaseFile(path, m_scramblerKey.toLatin1());
+    }
+    if (!loaded.ok) {
+        // The list, the flag and the inputs stay as they were.
+        Dialogs::error(this, loaded.message);
+        return false;
+    }
+    m_selectingByProgram = true;
+    m_reports->setEntries(std::move(loaded.entries));
+    m_selectingByProgram = false;
+    refreshReportCount();
+    m_unsavedChanges = false;
+    resetInputs();
+    if (!loaded.message.isEmpty())
+        Dialogs::inform(this, loaded.message);
+    return true;
+}
+
+void MainWindow::exportCsv()
+{
+    const std::optional<QString> path = Dialogs::fileToSave(
+        this, QStringLiteral("saveCSV"), QString(), QStringLiteral("File CSV Excel (*.csv)"), QStringLiteral("csv"));
+    if (!path)
+        return;
+    // Each row is computed on its own: the calculator and its inputs are not touched.
+    const auto busy = busyIndicator(this, QStringLiteral("Exporting %1").arg(QFileInfo(*path).fileName()),
+                                    m_reports->count() * 200);
+    const QByteArray csv = orbika::exportCsv(m_reports->entries(), accuracies(), shortDateToday());
+    const FileSaveResult saved = saveCsvFile(*path, csv);
+    if (!saved.ok)
+        Dialogs::error(this, saved.message);
+}
+
+// ---------------------------------------------------------------------------------------------- exchange
+
+ImportWindow *MainWindow::importWindow()
+{
+    if (!m_importWindow)
+        m_importWindow = new ImportWindow(this);
+    return m_importWindow;
+}
+
+void MainWindow::copyReportCode()
+{
+    const QString code = makeReportCode();
+    if (code.isEmpty())
+        return; // the status line says why
+    QGuiApplication::clipboard()->setText(code);
+    QApplication::beep();
+    setStatus(m_texts.text("txt_report_to_clipboard"));
+}
+
+void MainWindow::saveReportTextFile()
+{
+    const QString code = makeReportCode();
+    if (code.isEmpty())
+        return;
+    const QString id = m_id->text();
+    const QString proposed = trimControl(id).isEmpty() ? QString() : QStringLiteral("rep_") + asciiLower(id);
+    const std::optional<QString> path = Dialogs::fileToSave(this, QStringLiteral("SaveTextFileDialog1"), proposed,
+                                                            QStringLiteral("*.txt"), QStringLiteral("txt"));
+    if (!path)
+        return;
+    const FileSaveResult saved = saveFileWhole(*path, code.toLatin1());
+    if (!saved.ok) {
+        Dialogs::error(this, saved.message);
+        return;
+    }
+    setStatus(m_texts.text("txt_report_saved_text"));
+}
+
+void MainWindow::importReportCode()
+{
+    ImportWindow *window = importWindow();
+    if (window->exec() == QDialog::Accepted) {
+        m_currentReportCode = window->code();
+        const QString decoded = unscramble(m_currentReportCode, m_scramblerKey);
+        if (decoded.contains(QLatin1String("<id_>")) && decoded.contains(QLatin1String("<end!>"))) {
+            StagingInputs inputs = stagingInputs();
+            loadReportText(decoded, inputs);
+            setStagingInputs(inputs);
+            checkTnm();
+            setStatus(m_texts.text("txt_report_loaded"));
+        } else {
+            setStatus(m_texts.text("txt_invalid_code"));
+            m_currentReportCode.clear();
+        }
+    }
     runEstimate();
 }
 

@@ -32,6 +32,7 @@ namespace orbika::ui {
 
 class AnchoredCanvas;
 class CalculationLogWindow;
+class ImportWindow;
 class PetCtPrompt;
 class ResultSquare;
 class SettingsWindow;
@@ -81,6 +82,17 @@ public:
     void clearDatabase();
     void selectReport(int row);
     int selectedReport() const; // -1 for none
+
+    // Files and exchange
+    void saveDatabaseFile();
+    void loadDatabaseFile();
+    bool loadDatabaseFile(const QString &path); // false: nothing changed, and a message said why
+    void exportCsv();
+    void copyReportCode();
+    void saveReportTextFile();
+    void importReportCode();
+    void setImportWindow(ImportWindow *window) { m_importWindow = window; }
+    ImportWindow *importWindow();
 
     // Session state
     bool unsavedChanges() const { return m_unsavedChanges; }
@@ -198,6 +210,7 @@ private:
     QString m_scramblerKey;
     QString m_currentReportCode;
     bool m_selectingByProgram = false;
+    ImportWindow *m_importWindow = nullptr;
     QFrame *m_firstUseHint = nullptr;
     QLabel *m_mouseHint = nullptr;
     QMenu *m_popup = nullptr;

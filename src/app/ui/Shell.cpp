@@ -5,6 +5,7 @@
 #include "app/ui/SettingsWindow.h"
 #include "app/ui/Splash.h"
 #include "app/ui/TermsWindow.h"
+#include "reports/ui/ImportWindow.h"
 
 #include <QApplication>
 #include <QDesktopServices>
@@ -70,7 +71,7 @@ void Shell::buildWindows()
     m_main = new MainWindow;
     m_settings = new SettingsWindow;
     m_terms = new TermsWindow;
-    m_import = reservedWindow("Timporta_form");
+    m_import = new ImportWindow;
     m_transfer = reservedWindow("TForm8");
 
     if (!m_setup.settingsPath.isEmpty())
@@ -81,6 +82,7 @@ void Shell::buildWindows()
     m_main->setSplashLanguage([this] { return m_splash->language(); });
     m_main->setAccountName(m_identity.accountName);
     m_main->setScramblerKey(QString::fromLatin1(m_setup.installation.config.scramblerKey));
+    m_main->setImportWindow(static_cast<ImportWindow *>(m_import));
 
     connect(m_main, &MainWindow::sessionEnded, m_splash, &QWidget::show);
     connect(m_main, &MainWindow::signOutRequested, this, &Shell::signOut);

@@ -1,0 +1,206 @@
+// Database files, the CSV export and the exchange of single reports, driven through the main window.
+
+#include "app/ui/Dialogs.h"
+#include "app/ui/MainWindow.h"
+#include "reports/DatabaseFile.h"
+#include "reports/ReportDatabase.h"
+#include "reports/TextScrambler.h"
+#include "reports/ui/ImportWindow.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+using namespace orbika;
+using namespace orbika::ui;
+
+namespace {
+
+const QString Key = QStringLiteral("k3x9q1m7v0b5t2wz");
+
+class ReportFilesTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        Dialogs::resetTestState();
+        ASSERT_TRUE(folder.isValid());
+        window = std::make_unique<MainWindow>();
+        window->setScramblerKey(Key);
+        window->setAccountName(QStringLiteral("User7"));
+        window->applyLanguage(Language::English);
+    }
+    void TearDown() override { Dialogs::resetTestState(); }
+
+    template<typename T = QWidget>
+    T *child(const char *name) const
+    {
+        return window->findChild<T *>(QString::fromLatin1(name));
+    }
+    void click(const char *name) { QTest::mouseClick(child<QAbstractButton>(name), Qt::LeftButton); }
+    void append(const QString &id)
+    {
+        child<QLineEdit>("edit_id")->setText(id);
+        window->appendCurrentReport();
+    }
+    QByteArray read(const QString &path)
+    {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+    void write(const QString &path, const QByteArray &bytes)
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    }
+
+    QTemporaryDir folder;
+    std::unique_ptr<MainWindow> window;
+};
+
+TEST_F(ReportFilesTest, SaveAndLoadBack)
+{
+    append(QStringLiteral("one"));
+    click("SpeedButton4");
+    append(QStringLiteral("two"));
+    const QList<QByteArray> entries = window->reports()->entries();
+    const QString path = folder.filePath("db.eod");
+    Dialogs::queueFile(path);
+    window->saveDatabaseFile();
+    EXPECT_FALSE(window->unsavedChanges());
+    EXPECT_EQ(read(path).size(), 2 * databaseText(entries).size() + 1);
+
+    window->reports()->clear();
+    window->setUnsavedChanges(true);
+    Dialogs::queueFile(path);
+    window->loadDatabaseFile();
+    EXPECT_EQ(window->reports()->entries(), entries);
+    EXPECT_FALSE(window->unsavedChanges());
+    EXPECT_EQ(child<QLabel>("Label7")->text(), "Current DB contains 2 reports");
+    // Loading resets the inputs.
+    EXPECT_TRUE(child<QAbstractButton>("SpeedButton3")->isChecked());
+    EXPECT_TRUE(child<QLineEdit>("edit_id")->text().isEmpty());
+
+    // A cancelled dialog changes nothing.
+    Dialogs::queueFile(std::nullopt);
+    window->saveDatabaseFile();
+    EXPECT_TRUE(Dialogs::shown().isEmpty());
+}
+
+// A file that cannot be loaded says so and leaves the list, the flag and the inputs as they were.
+TEST_F(ReportFilesTest, FailedLoadChangesNothing)
+{
+    append(QStringLiteral("kept"));
+    click("SpeedButton4");
+    const QList<QByteArray> before = window->reports()->entries();
+    const QString odd = folder.filePath("odd.eod");
+    write(odd, scrambleBytes("<id_>x<end!>\r\n", Key.toLatin1()).chopped(1));
+    const QString other = folder.filePath("notes.txt");
+    write(other, "<id_>x<end!>\r\n");
+    for (const QString &path : {odd, other, folder.filePath("missing.orb")}) {
+        SCOPED_TRACE(path.toStdString());
+        Dialogs::resetTestState();
+        EXPECT_FALSE(window->loadDatabaseFile(path));
+        ASSERT_EQ(Dialogs::shown().size(), 1);
+        EXPECT_TRUE(Dialogs::shown().first().contains(QFileInfo(path).fileName()));
+        EXPECT_EQ(window->reports()->entries(), before);
+        EXPECT_TRUE(window->unsavedChanges());
+        EXPECT_TRUE(child<QAbstractButton>("SpeedButton4")->isChecked());
+    }
+}
+
+TEST_F(ReportFilesTest, ExportLeavesTheCalculatorAlone)
+{
+    append(QStringLiteral("semi;colon"));
+    click("SpeedButton16");
+    child<QLineEdit>("edit_id")->setText(QStringLiteral("working on this"));
+    const StagingInputs before = window->stagingInputs();
+    const double estimate = window->currentEstimate();
+    const QString path = folder.filePath("db.csv");
+    Dialogs::queueFile(path);
+    window->exportCsv();
+    const QList<QByteArray> lines = read(path).split('\n');
+    ASSERT_GE(lines.size(), 4);
+    EXPECT_TRUE(lines[0].startsWith(";DB ORBIKA Project creato il ;"));
+    EXPECT_TRUE(lines[3].startsWith(";\"semi;colon\";1;1;")) << lines[3].constData();
+    EXPECT_EQ(window->stagingInputs(), before);
+    EXPECT_EQ(window->currentEstimate(), estimate);
+}
+
+TEST_F(ReportFilesTest, CopyAndImportACode)
+{
+    click("SpeedButton4");
+    child<QLineEdit>("edit_id")->setText(QString());
+    window->copyReportCode();
+    EXPECT_EQ(window->status(), "Report sent to Clipboard.");
+    const QString code = QGuiApplication::clipboard()->text();
+    EXPECT_EQ(code, window->currentReportCode());
+    EXPECT_TRUE(unscramble(code, Key).startsWith("<id_><c01_>2"));
+
+    // Pasted with line breaks and blanks, as mail programs do: it loads.
+    window->resetInputs();
+    QString pasted;
+    for (qsizetype i = 0; i < code.size(); i += 7)
+        pasted += code.mid(i, 7) + QStringLiteral(" \n");
+    const auto answer = [](bool ok) {
+        QTimer::singleShot(0, [ok] {
+            if (auto *dialog = qobject_cast<ImportWindow *>(QApplication::activeModalWidget()))
+                QTest::mouseClick(dialog->findChild<QAbstractButton *>(ok ? "Button2" : "Button3"), Qt::LeftButton);
+        });
+    };
+    window->importWindow()->setCode(pasted);
+    answer(true);
+    window->importReportCode();
+    EXPECT_EQ(window->status(), "Valid report loaded.");
+    EXPECT_TRUE(child<QAbstractButton>("SpeedButton4")->isChecked());
+    EXPECT_EQ(window->reports()->count(), 0);
+    EXPECT_FALSE(window->unsavedChanges());
+    // The dialog keeps its text for the next time.
+    EXPECT_EQ(window->importWindow()->code(), pasted);
+
+    // One symbol cut: invalid, and the inputs stay.
+    window->resetInputs();
+    window->importWindow()->setCode(code.left(code.size() - 1));
+    answer(true);
+    window->importReportCode();
+    EXPECT_EQ(window->status(), "Invalid code. Check your paste and copy.");
+    EXPECT_TRUE(window->currentReportCode().isEmpty());
+    EXPECT_TRUE(child<QAbstractButton>("SpeedButton3")->isChecked());
+
+    // Cancelled: nothing changes.
+    window->setStatus(QStringLiteral("before"));
+    window->importWindow()->setCode(code);
+    answer(false);
+    window->importReportCode();
+    EXPECT_EQ(window->status(), "before");
+    EXPECT_TRUE(child<QAbstractButton>("SpeedButton3")->isChecked());
+}
+
+TEST_F(ReportFilesTest, SaveCodeAsTextFile)
+{
+    child<QLineEdit>("edit_id")->setText(QStringLiteral(" Caso 17"));
+    const QString path = folder.filePath("rep.txt");
+    Dialogs::queueFile(path);
+    window->saveReportTextFile();
+    EXPECT_EQ(Dialogs::lastProposedFile(), "rep_ caso 17"); // lower-cased, blanks kept
+    EXPECT_EQ(window->status(), "Report saved as text-file");
+    const QByteArray saved = read(path);
+    EXPECT_EQ(saved, window->currentReportCode().toLatin1());
+    EXPECT_FALSE(saved.endsWith('\n'));
+    EXPECT_TRUE(unscramble(QString::fromLatin1(saved), Key).startsWith("<id_>caso 17<"));
+}
+
+} // namespace
