@@ -10,7 +10,7 @@ build=${BUILD_DIR:-$root/build-bench}
 "$root/scripts/install-deps.sh" --bench
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DORBIKA_BUILD_TESTS=OFF \
     -DORBIKA_BUILD_BENCHMARKS=ON >/dev/null
-ninja -C "$build" bench-estimate bench-signin bench-click bench-minimal-window bench-orbika-startup orbika-cli
+ninja -C "$build" bench-estimate bench-signin bench-click bench-list bench-minimal-window bench-orbika-startup orbika-cli
 
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
@@ -34,3 +34,6 @@ BUILD_DIR=$build "$root/bench/startup.sh" all
 echo
 echo "== reading back a scrambled database of 300,000 reports against base64 -d on as many bytes"
 BUILD_DIR=$build "$root/bench/scramble_vs_base64.sh"
+echo
+echo "== the 300,000 reports loaded into the report list of the real window, and paged through (offscreen)"
+QT_QPA_PLATFORM=offscreen "$build/bench/bench-list" "$build/bench-data/reports-300000.eod" k3x9q1m7v0b5t2wz 300

@@ -1,0 +1,89 @@
+// The report list with a big database: loading a database file into the real main window and showing it, with
+// the time and the peak memory, then paging through the list with a full repaint per page.
+//
+// Usage: bench-list FILE KEY [pages]   (FILE a .eod or .orb database; runs offscreen unless QT_QPA_PLATFORM says
+// otherwise)
+
+#include "app/ui/Dialogs.h"
+#include "app/ui/MainWindow.h"
+#include "app/ui/Style.h"
+#include "reports/ReportDatabase.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QListView>
+#include <QScrollBar>
+#include <QTest>
+
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+namespace {
+
+double peakMiB()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return double(usage.ru_maxrss) / 1024.0; // kilobytes on Linux
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    orbika::ui::applyOrbikaStyle(app);
+    orbika::ui::Dialogs::setTestMode(true);
+    if (argc < 3) {
+        std::fprintf(stderr, "usage: bench-list FILE KEY [pages]\n");
+        return 2;
+    }
+    const QString path = QString::fromLocal8Bit(argv[1]);
+    const int pages = argc > 3 ? std::max(1, std::atoi(argv[3])) : 200;
+
+    orbika::ui::MainWindow window;
+    window.setScramblerKey(QString::fromLatin1(argv[2]));
+    window.setClientSize(orbika::ui::MainWindow::DesignClientSize);
+    window.show();
+    if (!QTest::qWaitForWindowExposed(&window))
+        return 1;
+    const double baseline = peakMiB();
+
+    QElapsedTimer timer;
+    timer.start();
+    if (!window.loadDatabaseFile(path)) {
+        std::fprintf(stderr, "bench-list: %s\n", qPrintable(orbika::ui::Dialogs::shown().value(0)));
+        return 1;
+    }
+    auto *list = window.findChild<QListView *>(QStringLiteral("DB"));
+    list->repaint();
+    QCoreApplication::processEvents();
+    const double loadMs = double(timer.nsecsElapsed()) / 1e6;
+    const qsizetype entries = window.reports()->count();
+
+    // Page down through the list, repainting each page at once.
+    QScrollBar *bar = list->verticalScrollBar();
+    std::vector<double> pageMs;
+    for (int i = 0; i < pages; ++i) {
+        timer.restart();
+        // Page down, and every tenth time a jump far ahead, as dragging the scroll bar does.
+        const int step = i % 10 == 9 ? bar->maximum() / 11 : bar->pageStep();
+        bar->setValue(bar->value() + step > bar->maximum() ? 0 : bar->value() + step);
+        list->viewport()->repaint();
+        QCoreApplication::processEvents();
+        pageMs.push_back(double(timer.nsecsElapsed()) / 1e6);
+    }
+    std::sort(pageMs.begin(), pageMs.end());
+    const double median = pageMs[pageMs.size() / 2];
+    std::printf("bench-list: %lld entries from %s\n", static_cast<long long>(entries), argv[1]);
+    std::printf("  load and show: %.0f ms; peak memory %.0f MiB (%.0f MiB before loading)\n", loadMs, peakMiB(),
+                baseline);
+    std::printf("  page down (or jump) and repaint: median %.2f ms, max %.2f ms over %d pages (target < 16 ms: %s)\n", median,
+                pageMs.back(), pages, median < 16.0 ? "met" : "MISSED");
+    return 0;
+}
