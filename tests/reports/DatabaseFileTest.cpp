@@ -241,3 +241,30 @@ TEST(SaveDatabaseFile, FailureKeepsTheEarlierFile)
     EXPECT_TRUE(readOnly.message.contains(earlier)) << readOnly.message.toStdString();
     EXPECT_EQ(readAll(earlier), before);
 }
+
+// Damaged and unusual files: each is read as far as the rules allow, and never crashes or loses an entry it holds.
+TEST(ReadDatabase, DamagedAndUnusualContent)
+{
+    const QByteArray scrambled = scrambledDatabaseText(someEntries, key);
+    const QByteArray longLine(1024 * 1024, 'z');
+
+    // A scrambled file cut after an even number of symbols still decodes, to other text past the cut.
+    const DatabaseLoadResult cutEven = readDatabase(scrambled.left(41), DatabaseForm::Scrambled, key, "cut.eod");
+    EXPECT_TRUE(cutEven.ok);
+    const DatabaseLoadResult cutOdd = readDatabase(scrambled.left(40), DatabaseForm::Scrambled, key, "cut.eod");
+    EXPECT_FALSE(cutOdd.ok);
+    EXPECT_TRUE(cutOdd.message.contains("cut.eod"));
+
+    // An empty file and a file of one filler character are both an empty database.
+    for (const QByteArray &content : {QByteArray(), scrambled.left(1)}) {
+        const DatabaseLoadResult empty = readDatabase(content, DatabaseForm::Scrambled, key, "empty.eod");
+        EXPECT_TRUE(empty.ok);
+        EXPECT_TRUE(empty.entries.isEmpty());
+    }
+
+    // Open files keep lines that are no report and lines of a megabyte as they are.
+    const QByteArray open = "not a report\r\n" + longLine + "\n<id_>a<end!>";
+    const DatabaseLoadResult lines = readDatabase(open, DatabaseForm::Open, key, "odd.orb");
+    ASSERT_TRUE(lines.ok);
+    EXPECT_EQ(lines.entries, (QList<QByteArray>{"not a report", longLine, "<id_>a<end!>"}));
+}
