@@ -167,7 +167,13 @@ TEST_F(ReportListTest, SelectingAnEntryLoadsItWhenTheBoxIsTicked)
 
     child<QCheckBox>("cb_1")->setChecked(true);
     selectByUser(1);
-    selectByUser(0);
+    // A right click (for the menu) on another entry leaves the selection where it was.
+    window->show();
+    QListView *list = child<QListView>("DB");
+    QTest::mouseClick(list->viewport(), Qt::RightButton, {}, list->visualRect(db().index(0)).center());
+    EXPECT_EQ(window->selectedReport(), 1);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(db().index(0)).center());
+    EXPECT_EQ(window->selectedReport(), 0);
     EXPECT_EQ(child<QLineEdit>("edit_id")->text(), "caso 17");
     EXPECT_TRUE(child<QAbstractButton>("SpeedButton4")->isChecked());
     EXPECT_EQ(child<QComboBox>("cb_t")->currentText(), "2a");

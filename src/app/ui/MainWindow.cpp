@@ -34,6 +34,7 @@
 #include <QListView>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMouseEvent>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
@@ -1155,6 +1156,12 @@ bool MainWindow::eventFilter(QObject *watched, QEvent *e)
 {
     if (e->type() == QEvent::Enter && (watched == m_db || watched == m_db->viewport()) && !m_mouseHint->isHidden())
         m_mouseHint->hide();
+    // A right click opens the list's menu for the entry selected before; it must not select another one.
+    if (watched == m_db->viewport()
+        && (e->type() == QEvent::MouseButtonPress || e->type() == QEvent::MouseButtonDblClick
+            || e->type() == QEvent::MouseButtonRelease)
+        && static_cast<QMouseEvent *>(e)->button() == Qt::RightButton)
+        return true;
     return QMainWindow::eventFilter(watched, e);
 }
 
