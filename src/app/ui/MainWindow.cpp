@@ -1017,6 +1017,7 @@ void MainWindow::saveReportTextFile()
 void MainWindow::importReportCode()
 {
     ImportWindow *window = importWindow();
+    window->move(frameGeometry().center() - QPoint(window->width() / 2, window->height() / 2));
     if (window->exec() == QDialog::Accepted) {
         m_currentReportCode = window->code();
         const QString decoded = unscramble(m_currentReportCode, m_scramblerKey);
