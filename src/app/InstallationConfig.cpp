@@ -19,7 +19,7 @@ using configfile::failure;
 
 enum class Kind { Text, Port, Tls, ScramblerKey };
 
-struct KeySpec
+struct KeyDefinition
 {
     QLatin1String section;
     QLatin1String name;
@@ -28,7 +28,7 @@ struct KeySpec
     int ServerSettings::*port = nullptr;
 };
 
-const KeySpec keys[] = {
+const KeyDefinition keys[] = {
     {QLatin1String("server"), QLatin1String("ftpHost"), Kind::Text, &ServerSettings::ftpHost},
     {QLatin1String("server"), QLatin1String("ftpPort"), Kind::Port, nullptr, &ServerSettings::ftpPort},
     {QLatin1String("server"), QLatin1String("ftpUser"), Kind::Text, &ServerSettings::ftpUser},
@@ -49,11 +49,11 @@ bool isKnownSection(const QString &name)
     return name == QLatin1String("server") || name == QLatin1String("scrambler");
 }
 
-const KeySpec *findKey(const QString &section, const QString &name)
+const KeyDefinition *findKey(const QString &section, const QString &name)
 {
-    for (const KeySpec &spec : keys) {
-        if (spec.section == section && spec.name == name)
-            return &spec;
+    for (const KeyDefinition &definition : keys) {
+        if (definition.section == section && definition.name == name)
+            return &definition;
     }
     return nullptr;
 }
@@ -71,9 +71,9 @@ QString quotedKey(const QString &name)
     return isPlainKey(name) ? QStringLiteral("key '%1'").arg(name) : QStringLiteral("a key");
 }
 
-QString qualified(const KeySpec &spec)
+QString qualified(const KeyDefinition &definition)
 {
-    return QStringLiteral("[%1] %2").arg(spec.section, spec.name);
+    return QStringLiteral("[%1] %2").arg(definition.section, definition.name);
 }
 
 } // namespace
@@ -100,7 +100,7 @@ ConfigReadResult readInstallationConfig(QIODevice &device, const QString &fileNa
         return read;
 
     InstallationConfig draft;
-    QHash<const KeySpec *, int> seenOn; // key -> its line
+    QHash<const KeyDefinition *, int> seenOn; // key -> its line
     QString section;
     for (const configfile::Line &line : std::as_const(lines)) {
         const QString text = line.text.trimmed();
@@ -128,22 +128,22 @@ ConfigReadResult readInstallationConfig(QIODevice &device, const QString &fileNa
         if (section.isEmpty())
             return failure(Status::Malformed, fileName, line.number, isPlainKey(name) ? name : QString(),
                            QStringLiteral("%1 comes before any [section]").arg(quotedKey(name)));
-        const KeySpec *spec = findKey(section, name);
-        if (!spec)
+        const KeyDefinition *definition = findKey(section, name);
+        if (!definition)
             return failure(Status::Malformed, fileName, line.number, isPlainKey(name) ? name : QString(),
                            QStringLiteral("unknown %1 in [%2]").arg(quotedKey(name), section));
-        if (const int first = seenOn.value(spec); first > 0)
+        if (const int first = seenOn.value(definition); first > 0)
             return failure(Status::Duplicate, fileName, line.number, name,
-                           QStringLiteral("%1 is given again (first on line %2)").arg(qualified(*spec)).arg(first));
-        seenOn.insert(spec, line.number);
+                           QStringLiteral("%1 is given again (first on line %2)").arg(qualified(*definition)).arg(first));
+        seenOn.insert(definition, line.number);
 
         QString value = text.mid(equals + 1).trimmed();
         if (value.size() >= 2 && value.startsWith(u'"') && value.endsWith(u'"'))
             value = value.mid(1, value.size() - 2);
 
-        switch (spec->kind) {
+        switch (definition->kind) {
         case Kind::Text:
-            draft.server.*spec->text = value;
+            draft.server.*definition->text = value;
             break;
         case Kind::Port: {
             if (value.isEmpty())
@@ -152,11 +152,11 @@ ConfigReadResult readInstallationConfig(QIODevice &device, const QString &fileNa
             const int port = value.toInt(&isNumber, 10);
             if (!isNumber)
                 return failure(Status::BadValue, fileName, line.number, name,
-                               QStringLiteral("%1: '%2' is not a whole number").arg(qualified(*spec), value));
+                               QStringLiteral("%1: '%2' is not a whole number").arg(qualified(*definition), value));
             if (port < 1 || port > 65535)
                 return failure(Status::BadValue, fileName, line.number, name,
-                               QStringLiteral("%1: port %2 is outside 1 to 65535").arg(qualified(*spec)).arg(port));
-            draft.server.*spec->port = port;
+                               QStringLiteral("%1: port %2 is outside 1 to 65535").arg(qualified(*definition)).arg(port));
+            draft.server.*definition->port = port;
             break;
         }
         case Kind::Tls:
@@ -168,15 +168,15 @@ ConfigReadResult readInstallationConfig(QIODevice &device, const QString &fileNa
                 draft.server.ftpTls = FtpTls::Require;
             else
                 return failure(Status::BadValue, fileName, line.number, name,
-                               QStringLiteral("%1 is '%2'; it takes off, try or require").arg(qualified(*spec), value));
+                               QStringLiteral("%1 is '%2'; it takes off, try or require").arg(qualified(*definition), value));
             break;
         case Kind::ScramblerKey:
             if (value.isEmpty())
                 return failure(Status::MissingValue, fileName, line.number, name,
-                               QStringLiteral("%1 is empty").arg(qualified(*spec)));
+                               QStringLiteral("%1 is empty").arg(qualified(*definition)));
             if (const QString problem = scramblerKeyProblem(value); !problem.isEmpty())
                 return failure(Status::BadValue, fileName, line.number, name,
-                               QStringLiteral("%1 %2").arg(qualified(*spec), problem));
+                               QStringLiteral("%1 %2").arg(qualified(*definition), problem));
             draft.scramblerKey = value.toLatin1();
             break;
         }
