@@ -7,9 +7,9 @@ set -euo pipefail
 
 packages=(
     cmake ninja-build g++ pkg-config
-    qt6-base-dev libsodium-dev
+    qt6-base-dev libsodium-dev libcurl4-openssl-dev
     libgtest-dev
-    xvfb xauth
+    xvfb xauth python3-pyftpdlib
     fonts-dejavu-core fonts-liberation2
 )
 if [[ ${1:-} == --bench ]]; then

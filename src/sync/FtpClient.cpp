@@ -1,0 +1,523 @@
+#include "sync/FtpClient.h"
+
+#include <QRegularExpression>
+#include <QUrl>
+
+#include <curl/curl.h>
+
+#include <algorithm>
+#include <cstring>
+#include <mutex>
+#include <utility>
+
+namespace orbika {
+
+namespace {
+
+    const QString kHidden = QStringLiteral("********");
+
+    void initialiseCurlOnce()
+    {
+        static std::once_flag once;
+        std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+    }
+
+    bool holdsLineBreak(const QString &text)
+    {
+        return text.contains(QLatin1Char('\r')) || text.contains(QLatin1Char('\n')) || text.contains(QChar(0));
+    }
+
+    bool isPlainHost(const QString &host)
+    {
+        static const QRegularExpression plain(QStringLiteral("^[A-Za-z0-9._-]+$"));
+        return plain.match(host).hasMatch();
+    }
+
+    // The directory inside the first quoted part of a 257 reply, with doubled quotes undone.
+    QString directoryOfPwdReply(const QString &line)
+    {
+        const qsizetype open = line.indexOf(QLatin1Char('"'));
+        if (open < 0)
+            return {};
+        QString directory;
+        for (qsizetype i = open + 1; i < line.size(); ++i) {
+            if (line.at(i) != QLatin1Char('"')) {
+                directory += line.at(i);
+            } else if (i + 1 < line.size() && line.at(i + 1) == QLatin1Char('"')) {
+                directory += QLatin1Char('"');
+                ++i;
+            } else {
+                return directory;
+            }
+        }
+        return {};
+    }
+
+    QStringList namesOfListing(const QByteArray &listing)
+    {
+        QStringList names;
+        for (QByteArray line : listing.split('\n')) {
+            if (line.endsWith('\r'))
+                line.chop(1);
+            if (!line.isEmpty())
+                names.append(QString::fromUtf8(line));
+        }
+        return names;
+    }
+
+    // The whole server reply a line belongs to starts with a three-digit code; continuation lines do not.
+    int replyCode(const QString &line)
+    {
+        if (line.size() < 3)
+            return 0;
+        bool ok = false;
+        const int code = QStringView(line).left(3).toInt(&ok);
+        return ok ? code : 0;
+    }
+
+} // namespace
+
+struct FtpClient::Transfer
+{
+    char errorBuffer[CURL_ERROR_SIZE] = {};
+    QStringList replies;
+    QByteArray received;
+    const QByteArray *upload = nullptr;
+    qsizetype uploaded = 0;
+    curl_slist *postQuote = nullptr;
+    CURLcode code = CURLE_OK;
+    long responseCode = 0;
+
+    Transfer() = default;
+    Transfer(const Transfer &) = delete;
+    Transfer &operator=(const Transfer &) = delete;
+    ~Transfer() { curl_slist_free_all(postQuote); }
+
+    static size_t onReply(char *buffer, size_t size, size_t count, void *self)
+    {
+        QByteArray line(buffer, qsizetype(size * count));
+        while (line.endsWith('\n') || line.endsWith('\r'))
+            line.chop(1);
+        static_cast<Transfer *>(self)->replies.append(QString::fromUtf8(line));
+        return size * count;
+    }
+
+    static size_t onData(char *buffer, size_t size, size_t count, void *self)
+    {
+        static_cast<Transfer *>(self)->received.append(buffer, qsizetype(size * count));
+        return size * count;
+    }
+
+    static size_t onUploadData(char *buffer, size_t size, size_t count, void *self)
+    {
+        auto *transfer = static_cast<Transfer *>(self);
+        const qsizetype left = transfer->upload->size() - transfer->uploaded;
+        const qsizetype chunk = std::min<qsizetype>(left, qsizetype(size * count));
+        std::memcpy(buffer, transfer->upload->constData() + transfer->uploaded, size_t(chunk));
+        transfer->uploaded += chunk;
+        return size_t(chunk);
+    }
+
+    QString lastReply() const
+    {
+        for (auto it = replies.crbegin(); it != replies.crend(); ++it) {
+            if (replyCode(*it) != 0)
+                return *it;
+        }
+        return {};
+    }
+};
+
+FtpClient::FtpClient(FtpSettings settings)
+    : m_settings(std::move(settings))
+{
+}
+
+FtpClient::~FtpClient()
+{
+    disconnect();
+}
+
+QString FtpClient::checkArgument(const QString &text, const QString &what, bool plainName) const
+{
+    if (holdsLineBreak(text))
+        return QStringLiteral("The %1 holds a line break, which an FTP command cannot carry.").arg(what);
+    if (plainName && (text.isEmpty() || text.contains(QLatin1Char('/'))))
+        return QStringLiteral("The %1 \"%2\" is not a plain file name.").arg(what, text);
+    return {};
+}
+
+QByteArray FtpClient::urlFor(const QString &name) const
+{
+    QByteArray url = "ftp://" + m_settings.host.toUtf8() + ':' + QByteArray::number(m_settings.port) + '/';
+    // An encoded leading slash with one CWD per folder makes the server take the folder as absolute.
+    if (!m_directory.isEmpty())
+        url += QUrl::toPercentEncoding(m_directory) + '/';
+    return url + QUrl::toPercentEncoding(name);
+}
+
+void FtpClient::prepare(Transfer &transfer, const QByteArray &url)
+{
+    CURL *easy = m_easy;
+    curl_easy_reset(easy);
+    curl_easy_setopt(easy, CURLOPT_URL, url.constData());
+    curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "ftp");
+    curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, transfer.errorBuffer);
+    curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &Transfer::onReply);
+    curl_easy_setopt(easy, CURLOPT_HEADERDATA, &transfer);
+    curl_easy_setopt(easy, CURLOPT_USERNAME, m_settings.user.toUtf8().constData());
+    curl_easy_setopt(easy, CURLOPT_PASSWORD, m_settings.password.toUtf8().constData());
+    curl_easy_setopt(easy, CURLOPT_IPRESOLVE, long(CURL_IPRESOLVE_V4));
+    curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, long(m_settings.connectTimeoutMs));
+    const long readTimeoutSeconds = std::max(1L, long(m_settings.readTimeoutMs / 1000));
+    curl_easy_setopt(easy, CURLOPT_SERVER_RESPONSE_TIMEOUT, readTimeoutSeconds);
+    curl_easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, 1L);
+    curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME, readTimeoutSeconds);
+    curl_easy_setopt(easy, CURLOPT_FTP_FILEMETHOD, long(CURLFTPMETHOD_SINGLECWD));
+    curl_easy_setopt(easy, CURLOPT_FTP_USE_EPSV, 0L);
+    long useSsl = CURLUSESSL_NONE;
+    if (m_settings.tls == FtpTls::Try)
+        useSsl = CURLUSESSL_TRY;
+    else if (m_settings.tls == FtpTls::Require)
+        useSsl = CURLUSESSL_ALL;
+    curl_easy_setopt(easy, CURLOPT_USE_SSL, useSsl);
+    curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
+
+    const FtpProxy &proxy = m_settings.proxy;
+    if (proxy.enabled) {
+        const QString host = proxy.host.contains(QLatin1Char(':')) ? QLatin1Char('[') + proxy.host + QLatin1Char(']')
+                                                                    : proxy.host;
+        const QByteArray address = host.toUtf8() + ':' + QByteArray::number(proxy.port);
+        curl_easy_setopt(easy, CURLOPT_PROXY, address.constData());
+        curl_easy_setopt(easy, CURLOPT_PROXYTYPE, long(CURLPROXY_HTTP));
+        curl_easy_setopt(easy, CURLOPT_HTTPPROXYTUNNEL, 1L);
+        curl_easy_setopt(easy, CURLOPT_PROXYAUTH, long(CURLAUTH_BASIC));
+        if (!proxy.user.isEmpty()) {
+            curl_easy_setopt(easy, CURLOPT_PROXYUSERNAME, proxy.user.toUtf8().constData());
+            curl_easy_setopt(easy, CURLOPT_PROXYPASSWORD, proxy.password.toUtf8().constData());
+        }
+    } else {
+        // An empty proxy also keeps ftp_proxy or all_proxy from the environment out of the way.
+        curl_easy_setopt(easy, CURLOPT_PROXY, "");
+    }
+}
+
+FtpResult FtpClient::perform(Transfer &transfer)
+{
+    CURL *easy = m_easy;
+    CURLM *multi = m_multi;
+    FtpResult result;
+
+    // Driving the handle through the multi interface with short polls avoids an idle second the easy interface
+    // sometimes spends after a passive-mode reply; the multi handle also keeps the control connection between
+    // operations.
+    CURLMcode multiCode = curl_multi_add_handle(multi, easy);
+    bool done = false;
+    while (multiCode == CURLM_OK && !done) {
+        int running = 0;
+        multiCode = curl_multi_perform(multi, &running);
+        int left = 0;
+        while (CURLMsg *message = curl_multi_info_read(multi, &left)) {
+            if (message->msg == CURLMSG_DONE && message->easy_handle == easy) {
+                transfer.code = message->data.result;
+                done = true;
+            }
+        }
+        if (multiCode == CURLM_OK && !done)
+            multiCode = curl_multi_poll(multi, nullptr, 0, 20, nullptr);
+    }
+    curl_multi_remove_handle(multi, easy);
+    curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &transfer.responseCode);
+
+    result.lastReply = hideSecrets(transfer.lastReply());
+    if (multiCode != CURLM_OK) {
+        result.error = QString::fromUtf8(curl_multi_strerror(multiCode));
+        return result;
+    }
+    if (transfer.code != CURLE_OK) {
+        QString error = QString::fromUtf8(transfer.errorBuffer).trimmed();
+        if (error.isEmpty())
+            error = QString::fromUtf8(curl_easy_strerror(transfer.code));
+        if (replyCode(result.lastReply) >= 400 && !error.contains(result.lastReply))
+            error += QStringLiteral(" (server: %1)").arg(result.lastReply);
+        result.error = hideSecrets(error);
+        return result;
+    }
+    result.ok = true;
+    return result;
+}
+
+FtpResult FtpClient::notConnected() const
+{
+    FtpResult result;
+    result.error = QStringLiteral("Not connected to the FTP server.");
+    return result;
+}
+
+QString FtpClient::hideSecrets(QString text) const
+{
+    for (const QString &secret : { m_settings.password, m_settings.proxy.password }) {
+        if (!secret.isEmpty())
+            text.replace(secret, kHidden);
+    }
+    return text;
+}
+
+FtpResult FtpClient::connect()
+{
+    disconnect();
+
+    FtpResult refused;
+    if (!isPlainHost(m_settings.host))
+        refused.error = QStringLiteral("The FTP server's host name \"%1\" is not valid.").arg(m_settings.host);
+    else if (m_settings.port < 1 || m_settings.port > 65535)
+        refused.error = QStringLiteral("The FTP server's port %1 is not valid.").arg(m_settings.port);
+    else if (holdsLineBreak(m_settings.user) || holdsLineBreak(m_settings.password))
+        refused.error = QStringLiteral("The FTP user name or password holds a line break.");
+    else if (m_settings.proxy.enabled && m_settings.proxy.host.trimmed().isEmpty())
+        refused.error = QStringLiteral("The proxy is switched on but has no host.");
+    else if (m_settings.proxy.enabled && (m_settings.proxy.port < 1 || m_settings.proxy.port > 65535))
+        refused.error = QStringLiteral("The proxy port %1 is not valid.").arg(m_settings.proxy.port);
+    if (!refused.error.isEmpty())
+        return refused;
+
+    initialiseCurlOnce();
+    m_multi = curl_multi_init();
+    m_easy = curl_easy_init();
+    if (!m_multi || !m_easy) {
+        disconnect();
+        refused.error = QStringLiteral("The FTP client could not be set up.");
+        return refused;
+    }
+
+    Transfer transfer;
+    prepare(transfer, urlFor({}));
+    curl_easy_setopt(m_easy, CURLOPT_NOBODY, 1L);
+    FtpResult result = perform(transfer);
+    if (!result.ok) {
+        disconnect();
+        return result;
+    }
+    for (const QString &line : std::as_const(transfer.replies)) {
+        if (line.startsWith(QLatin1String("257"))) {
+            result.reply = directoryOfPwdReply(line);
+            result.lastReply = line;
+            break;
+        }
+    }
+    if (result.reply.isEmpty()) {
+        char *entryPath = nullptr;
+        if (curl_easy_getinfo(m_easy, CURLINFO_FTP_ENTRY_PATH, &entryPath) == CURLE_OK && entryPath)
+            result.reply = QString::fromUtf8(entryPath);
+    }
+    m_connected = true;
+    return result;
+}
+
+FtpResult FtpClient::changeDirectory(const QString &absoluteFolder)
+{
+    FtpResult result;
+    if (!m_connected)
+        return notConnected();
+    result.error = checkArgument(absoluteFolder, QStringLiteral("folder"), false);
+    if (result.error.isEmpty() && !absoluteFolder.startsWith(QLatin1Char('/')))
+        result.error = QStringLiteral("The folder \"%1\" is not an absolute path.").arg(absoluteFolder);
+    if (!result.error.isEmpty())
+        return result;
+
+    QString folder = absoluteFolder;
+    while (folder.size() > 1 && folder.endsWith(QLatin1Char('/')))
+        folder.chop(1);
+    const QString previous = std::exchange(m_directory, folder);
+    Transfer transfer;
+    prepare(transfer, urlFor({}));
+    curl_easy_setopt(m_easy, CURLOPT_NOBODY, 1L);
+    result = perform(transfer);
+    if (!result.ok)
+        m_directory = previous;
+    return result;
+}
+
+FtpResult FtpClient::listNames(const QString &pattern)
+{
+    FtpResult result;
+    if (!m_connected)
+        return notConnected();
+    result.error = checkArgument(pattern, QStringLiteral("name pattern"), false);
+    if (!result.error.isEmpty())
+        return result;
+
+    const auto list = [this](const QString &argument) {
+        Transfer transfer;
+        prepare(transfer, urlFor({}));
+        curl_easy_setopt(m_easy, CURLOPT_DIRLISTONLY, 1L);
+        curl_easy_setopt(m_easy, CURLOPT_WRITEFUNCTION, &Transfer::onData);
+        curl_easy_setopt(m_easy, CURLOPT_WRITEDATA, &transfer);
+        const QByteArray request = "NLST " + argument.toUtf8();
+        if (!argument.isEmpty())
+            curl_easy_setopt(m_easy, CURLOPT_CUSTOMREQUEST, request.constData());
+        FtpResult listed = perform(transfer);
+        if (listed.ok)
+            listed.names = namesOfListing(transfer.received);
+        else if (transfer.code == CURLE_FTP_COULDNT_RETR_FILE)
+            listed.error = QStringLiteral("The server refused the name listing (%1).").arg(listed.lastReply);
+        return std::pair { std::move(listed), transfer.responseCode };
+    };
+
+    auto [listed, responseCode] = list(pattern);
+    if (listed.ok || pattern.isEmpty() || responseCode != 550)
+        return listed;
+
+    // Some servers do not expand patterns and refuse them; list the whole folder and match here instead.
+    auto [all, ignored] = list({});
+    Q_UNUSED(ignored);
+    if (all.ok) {
+        QStringList matching;
+        for (const QString &name : std::as_const(all.names)) {
+            if (ftpNameMatches(pattern, name))
+                matching.append(name);
+        }
+        all.names = matching;
+    }
+    return all;
+}
+
+FtpResult FtpClient::store(const QString &remoteName, const QByteArray &bytes)
+{
+    FtpResult result;
+    if (!m_connected)
+        return notConnected();
+    result.error = checkArgument(remoteName, QStringLiteral("file name"), true);
+    if (!result.error.isEmpty())
+        return result;
+
+    Transfer transfer;
+    transfer.upload = &bytes;
+    prepare(transfer, urlFor(remoteName));
+    curl_easy_setopt(m_easy, CURLOPT_UPLOAD, 1L);
+    curl_easy_setopt(m_easy, CURLOPT_READFUNCTION, &Transfer::onUploadData);
+    curl_easy_setopt(m_easy, CURLOPT_READDATA, &transfer);
+    curl_easy_setopt(m_easy, CURLOPT_INFILESIZE_LARGE, curl_off_t(bytes.size()));
+    return perform(transfer);
+}
+
+FtpResult FtpClient::retrieve(const QString &remoteName)
+{
+    FtpResult result;
+    if (!m_connected)
+        return notConnected();
+    result.error = checkArgument(remoteName, QStringLiteral("file name"), true);
+    if (!result.error.isEmpty())
+        return result;
+
+    Transfer transfer;
+    prepare(transfer, urlFor(remoteName));
+    curl_easy_setopt(m_easy, CURLOPT_WRITEFUNCTION, &Transfer::onData);
+    curl_easy_setopt(m_easy, CURLOPT_WRITEDATA, &transfer);
+    result = perform(transfer);
+    if (result.ok)
+        result.data = std::move(transfer.received);
+    return result;
+}
+
+FtpResult FtpClient::remove(const QString &remoteName)
+{
+    FtpResult result;
+    if (!m_connected)
+        return notConnected();
+    result.error = checkArgument(remoteName, QStringLiteral("file name"), true);
+    if (!result.error.isEmpty())
+        return result;
+
+    Transfer transfer;
+    transfer.postQuote = curl_slist_append(nullptr, ("DELE " + remoteName.toUtf8()).constData());
+    prepare(transfer, urlFor({}));
+    curl_easy_setopt(m_easy, CURLOPT_NOBODY, 1L);
+    curl_easy_setopt(m_easy, CURLOPT_POSTQUOTE, transfer.postQuote);
+    result = perform(transfer);
+    if (!result.ok && transfer.code == CURLE_QUOTE_ERROR)
+        result.error = QStringLiteral("The server refused to delete \"%1\" (%2).").arg(remoteName, result.lastReply);
+    return result;
+}
+
+FtpResult FtpClient::disconnect()
+{
+    // Cleaning up the multi handle closes the connections it keeps, each with QUIT.
+    if (m_multi)
+        curl_multi_cleanup(static_cast<CURLM *>(m_multi));
+    if (m_easy)
+        curl_easy_cleanup(static_cast<CURL *>(m_easy));
+    m_multi = nullptr;
+    m_easy = nullptr;
+    m_connected = false;
+    m_directory.clear();
+    FtpResult result;
+    result.ok = true;
+    return result;
+}
+
+bool ftpNameMatches(const QString &pattern, const QString &name)
+{
+    // Matches the set starting at pattern[at] ('[' included) against c; returns the index after ']', or -1 when
+    // the set is not closed and '[' is an ordinary character.
+    const auto matchSet = [&pattern](qsizetype at, QChar c, bool &matched) -> qsizetype {
+        qsizetype i = at + 1;
+        const bool negated = i < pattern.size() && (pattern.at(i) == QLatin1Char('!') || pattern.at(i) == QLatin1Char('^'));
+        if (negated)
+            ++i;
+        bool inSet = false;
+        for (bool first = true; i < pattern.size(); first = false) {
+            const QChar low = pattern.at(i);
+            if (low == QLatin1Char(']') && !first) {
+                matched = inSet != negated;
+                return i + 1;
+            }
+            if (i + 2 < pattern.size() && pattern.at(i + 1) == QLatin1Char('-') && pattern.at(i + 2) != QLatin1Char(']')) {
+                inSet = inSet || (low <= c && c <= pattern.at(i + 2));
+                i += 3;
+            } else {
+                inSet = inSet || low == c;
+                ++i;
+            }
+        }
+        return -1;
+    };
+
+    qsizetype p = 0;
+    qsizetype n = 0;
+    qsizetype starAt = -1;
+    qsizetype starName = 0;
+    while (n < name.size()) {
+        if (p < pattern.size() && pattern.at(p) == QLatin1Char('*')) {
+            starAt = p++;
+            starName = n;
+            continue;
+        }
+        if (p < pattern.size()) {
+            const QChar wanted = pattern.at(p);
+            if (wanted == QLatin1Char('?')) {
+                ++p;
+                ++n;
+                continue;
+            }
+            bool matched = false;
+            const qsizetype afterSet = wanted == QLatin1Char('[') ? matchSet(p, name.at(n), matched) : -1;
+            if (afterSet >= 0 ? matched : wanted == name.at(n)) {
+                p = afterSet >= 0 ? afterSet : p + 1;
+                ++n;
+                continue;
+            }
+        }
+        if (starAt < 0)
+            return false;
+        p = starAt + 1;
+        n = ++starName;
+    }
+    while (p < pattern.size() && pattern.at(p) == QLatin1Char('*'))
+        ++p;
+    return p == pattern.size();
+}
+
+} // namespace orbika

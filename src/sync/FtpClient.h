@@ -1,0 +1,109 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+namespace orbika {
+
+// How the control and data connections are protected.
+enum class FtpTls {
+    Off, // plain FTP
+    Try, // TLS when the server offers it
+    Require, // TLS or no transfer
+};
+
+// An HTTP proxy that carries the control connection and every passive data connection as CONNECT tunnels.
+struct FtpProxy
+{
+    bool enabled = false;
+    QString host;
+    int port = 0;
+    QString user;
+    QString password;
+};
+
+struct FtpSettings
+{
+    QString host;
+    int port = 21;
+    QString user;
+    QString password;
+    FtpTls tls = FtpTls::Try;
+    // Longest wait for a server reply or for data to move.
+    int readTimeoutMs = 30000;
+    // Covers the TCP connection, the greeting and the login together, so it stays long: a server may delay the
+    // reply to a refused login by several seconds.
+    int connectTimeoutMs = 30000;
+    FtpProxy proxy;
+};
+
+struct FtpResult
+{
+    bool ok = false;
+    // connect(): the current directory as the server reports it in its reply to PWD.
+    QString reply;
+    // The last reply line of the server ("257 \"/\" is the current directory."), when there was one.
+    QString lastReply;
+    // retrieve(): the bytes of the remote file.
+    QByteArray data;
+    // listNames(): the names in the order the server sent them.
+    QStringList names;
+    // Why the operation failed, fit to show the user; never holds a password.
+    QString error;
+};
+
+// An FTP session over one control connection: connect() logs in once and every later operation reuses that
+// connection until disconnect() sends QUIT. Files travel in binary type over passive data connections; name
+// listings in ASCII type. Every call blocks until it is done or a time-out expires.
+//
+// Folders are absolute paths ("/DB/USER1"); file names are plain names inside the current folder. A folder,
+// name or pattern holding a line break or NUL is refused before anything is sent, so it cannot smuggle a
+// command onto the control connection.
+class FtpClient
+{
+public:
+    explicit FtpClient(FtpSettings settings);
+    ~FtpClient();
+    FtpClient(const FtpClient &) = delete;
+    FtpClient &operator=(const FtpClient &) = delete;
+
+    const FtpSettings &settings() const { return m_settings; }
+    bool isConnected() const { return m_connected; }
+    // The folder of the last successful changeDirectory(), empty before the first one.
+    QString currentDirectory() const { return m_directory; }
+
+    FtpResult connect();
+    FtpResult changeDirectory(const QString &absoluteFolder);
+    // NLST of the pattern ("*.EOD") in the current folder. A server that refuses to expand patterns (550) gets a
+    // plain NLST, and the names matching the pattern as a case-sensitive glob are kept. An empty listing or a
+    // 450 reply gives an empty list.
+    FtpResult listNames(const QString &pattern);
+    // STOR: replaces a remote file of the same name, never appends.
+    FtpResult store(const QString &remoteName, const QByteArray &bytes);
+    FtpResult retrieve(const QString &remoteName);
+    FtpResult remove(const QString &remoteName);
+    // QUIT and close; safe in any state, also after a failed connect or twice.
+    FtpResult disconnect();
+
+private:
+    struct Transfer;
+
+    QString checkArgument(const QString &text, const QString &what, bool plainName) const;
+    QByteArray urlFor(const QString &name) const;
+    void prepare(Transfer &transfer, const QByteArray &url);
+    FtpResult perform(Transfer &transfer);
+    FtpResult notConnected() const;
+    QString hideSecrets(QString text) const;
+
+    FtpSettings m_settings;
+    QString m_directory;
+    bool m_connected = false;
+    void *m_easy = nullptr; // CURL *
+    void *m_multi = nullptr; // CURLM *
+};
+
+// Whether `name` matches the glob `pattern` ('*' any run, '?' one character, "[...]" a set), case-sensitively.
+bool ftpNameMatches(const QString &pattern, const QString &name);
+
+} // namespace orbika
