@@ -75,6 +75,17 @@ namespace {
         return ok ? code : 0;
     }
 
+    // What an HTTP proxy's refusal of a CONNECT tunnel means for the user.
+    QString proxyRefusal(long code)
+    {
+        if (code == 401 || code == 407)
+            return QStringLiteral("The proxy refused the proxy user name or password (HTTP %1).").arg(code);
+        if (code == 403)
+            return QStringLiteral("The proxy refused a connection to the FTP server (HTTP 403); it may not allow the "
+                                  "server's port or its passive data ports.");
+        return QStringLiteral("The proxy could not open a connection to the FTP server (HTTP %1).").arg(code);
+    }
+
 } // namespace
 
 struct FtpClient::Transfer
@@ -230,6 +241,9 @@ FtpResult FtpClient::perform(Transfer &transfer)
     }
     curl_multi_remove_handle(multi, easy);
     curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &transfer.responseCode);
+    long proxyCode = 0;
+    if (m_settings.proxy.enabled)
+        curl_easy_getinfo(easy, CURLINFO_HTTP_CONNECTCODE, &proxyCode);
 
     result.lastReply = hideSecrets(transfer.lastReply());
     if (multiCode != CURLM_OK) {
@@ -240,6 +254,9 @@ FtpResult FtpClient::perform(Transfer &transfer)
         QString error = QString::fromUtf8(transfer.errorBuffer).trimmed();
         if (error.isEmpty())
             error = QString::fromUtf8(curl_easy_strerror(transfer.code));
+        // libcurl only says "CONNECT tunnel failed, response 401", which does not name the proxy.
+        if (proxyCode >= 400)
+            error = proxyRefusal(proxyCode);
         if (replyCode(result.lastReply) >= 400 && !error.contains(result.lastReply))
             error += QStringLiteral(" (server: %1)").arg(result.lastReply);
         result.error = hideSecrets(error);
