@@ -180,9 +180,7 @@ int main(int argc, char *argv[])
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    app.setApplicationName(QStringLiteral("orbika"));
-    app.setApplicationDisplayName(QStringLiteral("O.R.B.I.k.a. Project"));
-    orbika::ui::applyOrbikaStyle(app);
+    orbika::ui::setUpApplication(app);
     // A message box (a bad settings file, say) must not stop the run waiting for an answer.
     orbika::ui::Dialogs::setTestMode(true);
 

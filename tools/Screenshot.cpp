@@ -25,9 +25,7 @@ int main(int argc, char *argv[])
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    app.setApplicationName(QStringLiteral("orbika"));
-    app.setApplicationDisplayName(QStringLiteral("O.R.B.I.k.a. Project"));
-    orbika::ui::applyOrbikaStyle(app);
+    orbika::ui::setUpApplication(app);
     orbika::ui::Dialogs::setTestMode(true);
 
     const QStringList args = app.arguments().mid(1);

@@ -19,10 +19,7 @@
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
-    app.setApplicationName(QStringLiteral("orbika"));
-    app.setApplicationDisplayName(QStringLiteral("O.R.B.I.k.a. Project"));
-    app.setQuitOnLastWindowClosed(false);
-    orbika::ui::applyOrbikaStyle(app);
+    orbika::ui::setUpApplication(app);
 
     orbika::ui::Shell::Setup setup;
     setup.installation = orbika::loadInstallation();

@@ -7,11 +7,7 @@
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
-    app.setApplicationName(QStringLiteral("orbika"));
-    app.setApplicationDisplayName(QStringLiteral("O.R.B.I.k.a. Project"));
-    // The splash is hidden while a session runs; the program ends when the splash or a session ends it.
-    app.setQuitOnLastWindowClosed(false);
-    orbika::ui::applyOrbikaStyle(app);
+    orbika::ui::setUpApplication(app);
 
     orbika::ui::Shell::Setup setup;
     setup.installation = orbika::loadInstallation();

@@ -6,12 +6,15 @@ namespace orbika {
 
 ReportListItem describeReportItem(const QByteArray &entry)
 {
-    const QString text = QString::fromLatin1(entry);
+    // Called for every entry the list paints: one pass over the entry for all its tags.
+    ReportTagReader tags;
+    tags.read(entry);
+    const auto value = [&tags](ReportTag tag) { return QString::fromLatin1(tags.value(tag)); };
     ReportListItem item;
-    item.id = readTag(text, QStringLiteral("id_"));
-    item.user = readTag(text, QStringLiteral("user"));
-    item.date = readTag(text, QStringLiteral("oggi"));
-    const QString stage = readTag(text, QStringLiteral("c11_")) + readTag(text, QStringLiteral("c12_"));
+    item.id = value(ReportTag::Id);
+    item.user = value(ReportTag::User);
+    item.date = value(ReportTag::Oggi);
+    const QString stage = value(ReportTag::C11) + value(ReportTag::C12);
     item.stageRecorded = stage.size() >= 2 && !stage.contains(u'?');
     item.mediastinoscopyPositive = entry.contains("<c14_>2");
     return item;

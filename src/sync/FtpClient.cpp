@@ -266,6 +266,17 @@ FtpResult FtpClient::perform(Transfer &transfer)
     return result;
 }
 
+std::optional<FtpResult> FtpClient::refusal(const QString &argument, const QString &what, bool plainName) const
+{
+    if (!m_connected)
+        return notConnected();
+    FtpResult result;
+    result.error = checkArgument(argument, what, plainName);
+    if (result.error.isEmpty())
+        return std::nullopt;
+    return result;
+}
+
 FtpResult FtpClient::notConnected() const
 {
     FtpResult result;
@@ -335,14 +346,13 @@ FtpResult FtpClient::connect()
 
 FtpResult FtpClient::changeDirectory(const QString &absoluteFolder)
 {
+    if (std::optional<FtpResult> refused = refusal(absoluteFolder, QStringLiteral("folder"), false))
+        return *refused;
     FtpResult result;
-    if (!m_connected)
-        return notConnected();
-    result.error = checkArgument(absoluteFolder, QStringLiteral("folder"), false);
-    if (result.error.isEmpty() && !absoluteFolder.startsWith(QLatin1Char('/')))
+    if (!absoluteFolder.startsWith(QLatin1Char('/'))) {
         result.error = QStringLiteral("The folder \"%1\" is not an absolute path.").arg(absoluteFolder);
-    if (!result.error.isEmpty())
         return result;
+    }
 
     QString folder = absoluteFolder;
     while (folder.size() > 1 && folder.endsWith(QLatin1Char('/')))
@@ -359,12 +369,8 @@ FtpResult FtpClient::changeDirectory(const QString &absoluteFolder)
 
 FtpResult FtpClient::listNames(const QString &pattern)
 {
-    FtpResult result;
-    if (!m_connected)
-        return notConnected();
-    result.error = checkArgument(pattern, QStringLiteral("name pattern"), false);
-    if (!result.error.isEmpty())
-        return result;
+    if (std::optional<FtpResult> refused = refusal(pattern, QStringLiteral("name pattern"), false))
+        return *refused;
 
     const auto list = [this](const QString &argument) {
         Transfer transfer;
@@ -403,12 +409,8 @@ FtpResult FtpClient::listNames(const QString &pattern)
 
 FtpResult FtpClient::store(const QString &remoteName, const QByteArray &bytes)
 {
-    FtpResult result;
-    if (!m_connected)
-        return notConnected();
-    result.error = checkArgument(remoteName, QStringLiteral("file name"), true);
-    if (!result.error.isEmpty())
-        return result;
+    if (std::optional<FtpResult> refused = refusal(remoteName, QStringLiteral("file name"), true))
+        return *refused;
 
     Transfer transfer;
     transfer.upload = &bytes;
@@ -422,18 +424,14 @@ FtpResult FtpClient::store(const QString &remoteName, const QByteArray &bytes)
 
 FtpResult FtpClient::retrieve(const QString &remoteName)
 {
-    FtpResult result;
-    if (!m_connected)
-        return notConnected();
-    result.error = checkArgument(remoteName, QStringLiteral("file name"), true);
-    if (!result.error.isEmpty())
-        return result;
+    if (std::optional<FtpResult> refused = refusal(remoteName, QStringLiteral("file name"), true))
+        return *refused;
 
     Transfer transfer;
     prepare(transfer, urlFor(remoteName));
     curl_easy_setopt(m_easy, CURLOPT_WRITEFUNCTION, &Transfer::onData);
     curl_easy_setopt(m_easy, CURLOPT_WRITEDATA, &transfer);
-    result = perform(transfer);
+    FtpResult result = perform(transfer);
     if (result.ok)
         result.data = std::move(transfer.received);
     return result;
@@ -441,19 +439,15 @@ FtpResult FtpClient::retrieve(const QString &remoteName)
 
 FtpResult FtpClient::remove(const QString &remoteName)
 {
-    FtpResult result;
-    if (!m_connected)
-        return notConnected();
-    result.error = checkArgument(remoteName, QStringLiteral("file name"), true);
-    if (!result.error.isEmpty())
-        return result;
+    if (std::optional<FtpResult> refused = refusal(remoteName, QStringLiteral("file name"), true))
+        return *refused;
 
     Transfer transfer;
     transfer.postQuote = curl_slist_append(nullptr, ("DELE " + remoteName.toUtf8()).constData());
     prepare(transfer, urlFor({}));
     curl_easy_setopt(m_easy, CURLOPT_NOBODY, 1L);
     curl_easy_setopt(m_easy, CURLOPT_POSTQUOTE, transfer.postQuote);
-    result = perform(transfer);
+    FtpResult result = perform(transfer);
     if (!result.ok && transfer.code == CURLE_QUOTE_ERROR)
         result.error = QStringLiteral("The server refused to delete \"%1\" (%2).").arg(remoteName, result.lastReply);
     return result;

@@ -4,6 +4,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 namespace orbika {
 
 // How the control and data connections are protected.
@@ -94,6 +96,8 @@ private:
     void prepare(Transfer &transfer, const QByteArray &url);
     FtpResult perform(Transfer &transfer);
     FtpResult notConnected() const;
+    // Why an operation cannot start: no connection, or an argument that could smuggle in a command.
+    std::optional<FtpResult> refusal(const QString &argument, const QString &what, bool plainName) const;
     QString hideSecrets(QString text) const;
 
     FtpSettings m_settings;

@@ -1,28 +1,16 @@
 #include "Artwork.h"
 
-#include <QGuiApplication>
+#include "calc/ui/Pictures.h"
+
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
 
 namespace orbika::ui {
 
-namespace {
-
-QPixmap canvas(QSize size)
-{
-    const qreal ratio = qApp ? qApp->devicePixelRatio() : 1.0;
-    QPixmap pixmap(size * ratio);
-    pixmap.setDevicePixelRatio(ratio);
-    pixmap.fill(Qt::transparent);
-    return pixmap;
-}
-
-} // namespace
-
 QPixmap splashStrip(QSize size)
 {
-    QPixmap pixmap = canvas(size);
+    QPixmap pixmap = pictureCanvas(size);
     QPainter p(&pixmap);
     p.setRenderHint(QPainter::Antialiasing);
     QLinearGradient fill(0, 0, 0, size.height());
@@ -44,7 +32,7 @@ QPixmap splashStrip(QSize size)
 
 QPixmap orbikaLogo(QSize size)
 {
-    QPixmap pixmap = canvas(size);
+    QPixmap pixmap = pictureCanvas(size);
     QPainter p(&pixmap);
     p.setRenderHint(QPainter::Antialiasing);
     const qreal h = size.height();

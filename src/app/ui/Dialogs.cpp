@@ -44,52 +44,47 @@ QString boxTitle()
 
 } // namespace
 
-std::optional<QString> Dialogs::fileToSave(QWidget *parent, const QString &objectName, const QString &proposed,
-                                           const QString &filters, const QString &defaultSuffix)
+namespace {
+
+// A queued answer in tests; otherwise the dialog, starting where the same dialog was last left.
+std::optional<QString> askForFile(QWidget *parent, const QString &objectName, QFileDialog::AcceptMode mode,
+                                  const QString &proposed, const QString &filters, const QString &defaultSuffix)
 {
     TestState &s = state();
-    s.lastProposed = proposed;
     if (!s.files.isEmpty())
         return s.files.dequeue();
     if (s.testMode)
         return std::nullopt;
     QFileDialog dialog(parent);
     dialog.setObjectName(objectName);
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setAcceptMode(mode);
+    dialog.setFileMode(mode == QFileDialog::AcceptSave ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
     dialog.setNameFilters(filters.split(QStringLiteral(";;")));
     dialog.setDefaultSuffix(defaultSuffix);
     const QString last = lastPaths().value(objectName);
     if (!last.isEmpty())
         dialog.setDirectory(QFileInfo(last).absolutePath());
-    dialog.selectFile(proposed.isEmpty() && !last.isEmpty() ? QFileInfo(last).fileName() : proposed);
+    if (mode == QFileDialog::AcceptSave)
+        dialog.selectFile(proposed.isEmpty() && !last.isEmpty() ? QFileInfo(last).fileName() : proposed);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return std::nullopt;
     lastPaths().insert(objectName, dialog.selectedFiles().first());
     return dialog.selectedFiles().first();
 }
 
+} // namespace
+
+std::optional<QString> Dialogs::fileToSave(QWidget *parent, const QString &objectName, const QString &proposed,
+                                           const QString &filters, const QString &defaultSuffix)
+{
+    state().lastProposed = proposed;
+    return askForFile(parent, objectName, QFileDialog::AcceptSave, proposed, filters, defaultSuffix);
+}
+
 std::optional<QString> Dialogs::fileToOpen(QWidget *parent, const QString &objectName, const QString &filters,
                                            const QString &defaultSuffix)
 {
-    TestState &s = state();
-    if (!s.files.isEmpty())
-        return s.files.dequeue();
-    if (s.testMode)
-        return std::nullopt;
-    QFileDialog dialog(parent);
-    dialog.setObjectName(objectName);
-    dialog.setAcceptMode(QFileDialog::AcceptOpen);
-    dialog.setFileMode(QFileDialog::ExistingFile);
-    dialog.setNameFilters(filters.split(QStringLiteral(";;")));
-    dialog.setDefaultSuffix(defaultSuffix);
-    const QString last = lastPaths().value(objectName);
-    if (!last.isEmpty())
-        dialog.setDirectory(QFileInfo(last).absolutePath());
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-        return std::nullopt;
-    lastPaths().insert(objectName, dialog.selectedFiles().first());
-    return dialog.selectedFiles().first();
+    return askForFile(parent, objectName, QFileDialog::AcceptOpen, QString(), filters, defaultSuffix);
 }
 
 void Dialogs::queueFile(std::optional<QString> answer)

@@ -772,12 +772,17 @@ QString MainWindow::composeReportText() const
 
 QString MainWindow::makeReportCode()
 {
+    return tryMakeReportCode().value_or(QString());
+}
+
+std::optional<QString> MainWindow::tryMakeReportCode()
+{
     const QString text = composeReportText();
     if (!isLatin1(text)) {
         // A report carries 8-bit characters only; changing the ID behind the user's back would lose it.
         setStatus(QStringLiteral("The ID holds a character that a report cannot carry; change the ID."));
         m_currentReportCode.clear();
-        return {};
+        return std::nullopt;
     }
     m_currentReportCode = scramble(text, m_scramblerKey, 0, 0);
     return m_currentReportCode;
@@ -799,11 +804,10 @@ bool MainWindow::replaceAngleBracketsInId()
 
 std::optional<QString> MainWindow::roundTripCurrentReport()
 {
-    if (!isLatin1(composeReportText())) {
-        makeReportCode(); // says why in the status line
+    const std::optional<QString> code = tryMakeReportCode();
+    if (!code)
         return std::nullopt;
-    }
-    return unscramble(makeReportCode(), m_scramblerKey);
+    return unscramble(*code, m_scramblerKey);
 }
 
 void MainWindow::selectByProgram(int row)

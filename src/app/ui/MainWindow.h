@@ -164,6 +164,7 @@ private:
                      const char *role = nullptr);
     void optionClicked(Group group, int code);
     bool replaceAngleBracketsInId(); // false when the ID is then empty (and says so)
+    std::optional<QString> tryMakeReportCode();       // nullopt: refused, and the status line says why
     std::optional<QString> roundTripCurrentReport(); // nullopt: refused, and the status line says why
     void selectByProgram(int row);
     void petCtCheck(Group clicked);

@@ -82,7 +82,7 @@ void Shell::buildWindows()
     m_main->setSplashLanguage([this] { return m_splash->language(); });
     m_main->setAccountName(m_identity.accountName);
     m_main->setScramblerKey(QString::fromLatin1(m_setup.installation.config.scramblerKey));
-    m_main->setImportWindow(static_cast<ImportWindow *>(m_import));
+    m_main->setImportWindow(m_import);
 
     connect(m_main, &MainWindow::sessionEnded, m_splash, &QWidget::show);
     connect(m_main, &MainWindow::signOutRequested, this, &Shell::signOut);

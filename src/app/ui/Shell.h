@@ -14,6 +14,7 @@ namespace orbika::ui {
 
 class MainWindow;
 class SettingsWindow;
+class ImportWindow;
 class Splash;
 class TermsWindow;
 
@@ -78,7 +79,7 @@ private:
     MainWindow *m_main = nullptr;
     SettingsWindow *m_settings = nullptr;
     TermsWindow *m_terms = nullptr;
-    QDialog *m_import = nullptr;
+    ImportWindow *m_import = nullptr;
     QDialog *m_transfer = nullptr;
 };
 

@@ -22,4 +22,12 @@ bool applyOrbikaStyle(QApplication &app)
     return true;
 }
 
+void setUpApplication(QApplication &app)
+{
+    app.setApplicationName(QStringLiteral("orbika"));
+    app.setApplicationDisplayName(QStringLiteral("O.R.B.I.k.a. Project"));
+    app.setQuitOnLastWindowClosed(false);
+    applyOrbikaStyle(app);
+}
+
 } // namespace orbika::ui

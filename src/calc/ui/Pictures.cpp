@@ -6,9 +6,7 @@
 
 namespace orbika::ui {
 
-namespace {
-
-QPixmap canvas(QSize size)
+QPixmap pictureCanvas(QSize size)
 {
     const qreal ratio = qApp ? qApp->devicePixelRatio() : 1.0;
     QPixmap pixmap(size * ratio);
@@ -17,11 +15,9 @@ QPixmap canvas(QSize size)
     return pixmap;
 }
 
-} // namespace
-
 QPixmap pathwayHead(const QColor &fill, QSize size)
 {
-    QPixmap pixmap = canvas(size);
+    QPixmap pixmap = pictureCanvas(size);
     QPainter p(&pixmap);
     p.setRenderHint(QPainter::Antialiasing);
     const qreal w = size.width();
@@ -40,7 +36,7 @@ QPixmap pathwayHead(const QColor &fill, QSize size)
 QPixmap resultMarker()
 {
     const QSize size(19, 14);
-    QPixmap pixmap = canvas(size);
+    QPixmap pixmap = pictureCanvas(size);
     QPainter p(&pixmap);
     p.setRenderHint(QPainter::Antialiasing);
     QPainterPath path;
@@ -57,7 +53,7 @@ QPixmap resultMarker()
 QPixmap tnmCheckMark()
 {
     const QSize size(26, 26);
-    QPixmap pixmap = canvas(size);
+    QPixmap pixmap = pictureCanvas(size);
     QPainter p(&pixmap);
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(Qt::NoPen);
@@ -77,7 +73,7 @@ QPixmap tnmCheckMark()
 QPixmap lightBulb()
 {
     const QSize size(36, 44);
-    QPixmap pixmap = canvas(size);
+    QPixmap pixmap = pictureCanvas(size);
     QPainter p(&pixmap);
     p.setRenderHint(QPainter::Antialiasing);
     QRadialGradient glow(QPointF(18, 15), 16);
@@ -101,7 +97,7 @@ QPixmap lightBulb()
 QPixmap mouseMenuHint()
 {
     const QSize size(90, 96);
-    QPixmap pixmap = canvas(size);
+    QPixmap pixmap = pictureCanvas(size);
     QPainter p(&pixmap);
     p.setRenderHint(QPainter::Antialiasing);
     const QRectF body(25, 4, 40, 62);

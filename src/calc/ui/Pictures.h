@@ -5,6 +5,9 @@
 
 namespace orbika::ui {
 
+// A transparent pixmap of `size` at the screen's pixel ratio, to draw a picture on.
+QPixmap pictureCanvas(QSize size);
+
 // The small pictures of the main window, drawn at the screen's pixel ratio.
 QPixmap pathwayHead(const QColor &fill, QSize size);
 QPixmap resultMarker();

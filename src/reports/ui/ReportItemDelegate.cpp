@@ -1,8 +1,8 @@
 #include "ReportItemDelegate.h"
 
+#include "calc/ui/Pictures.h"
 #include "reports/ReportDatabase.h"
 
-#include <QApplication>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -10,18 +10,9 @@ namespace orbika::ui {
 
 namespace {
 
-QPixmap canvas(QSize size)
-{
-    const qreal ratio = qApp ? qApp->devicePixelRatio() : 1.0;
-    QPixmap pixmap(size * ratio);
-    pixmap.setDevicePixelRatio(ratio);
-    pixmap.fill(Qt::transparent);
-    return pixmap;
-}
-
 QPixmap notepad(bool written)
 {
-    QPixmap pixmap = canvas({20, 35});
+    QPixmap pixmap = pictureCanvas({20, 35});
     QPainter p(&pixmap);
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(QPen(QColor(0x7a, 0x86, 0x94), 1));
@@ -39,7 +30,7 @@ QPixmap notepad(bool written)
 
 QPixmap person()
 {
-    QPixmap pixmap = canvas({16, 16});
+    QPixmap pixmap = pictureCanvas({16, 16});
     QPainter p(&pixmap);
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(Qt::NoPen);
@@ -55,7 +46,7 @@ QPixmap person()
 
 QPixmap calendar()
 {
-    QPixmap pixmap = canvas({16, 16});
+    QPixmap pixmap = pictureCanvas({16, 16});
     QPainter p(&pixmap);
     p.setPen(QPen(QColor(0x5b, 0x67, 0x76), 1));
     p.setBrush(Qt::white);
