@@ -9,7 +9,7 @@ packages=(
     cmake ninja-build g++ pkg-config
     qt6-base-dev libsodium-dev libcurl4-openssl-dev
     libgtest-dev
-    xvfb xauth python3-pyftpdlib tinyproxy
+    xvfb xauth python3-pyftpdlib tinyproxy vsftpd
     fonts-dejavu-core fonts-liberation2
 )
 if [[ ${1:-} == --bench ]]; then

@@ -1,6 +1,7 @@
 #include "Cli.h"
 
 #include "app/Accounts.h"
+#include "app/CliTransfers.h"
 #include "app/DemoInstallation.h"
 #include "app/InstallationConfig.h"
 #include "app/LocalSettings.h"
@@ -55,6 +56,22 @@ const char usageText[] =
     "      INPUT's form comes from its name in the same way. The key (needed for a .eod\n"
     "      file only) comes as for scramble. A file that cannot be read, decoded or\n"
     "      written exits with 1, a wrong option or a missing key with 2.\n"
+    "  upload [--config FILE] --account NAME [--settings FILE] INPUT\n"
+    "      Store the report database INPUT (.orb or .eod) on the project's FTP server as a\n"
+    "      new database of the account, in its folder; prints the name it was stored under.\n"
+    "  download [--config FILE] --account NAME [--settings FILE] OUTPUT\n"
+    "      Write the account's newest database on the server to OUTPUT (.eod scrambled,\n"
+    "      .orb open); exits with 3 when the account's folder holds none.\n"
+    "  consolidate [--config FILE] --account NAME [--settings FILE] OUTPUT\n"
+    "      For administrators: merge the newest database of Zolvek and of User1 to User40\n"
+    "      into OUTPUT.\n"
+    "      These three read the account's password from standard input (asked for without\n"
+    "      echo on a terminal) and check it first: a wrong one exits with 2, nothing sent.\n"
+    "      --settings takes the proxy from a settaggi.nfo file. Progress goes to standard\n"
+    "      error; a failed transfer prints why, exits with 1 and writes no file.\n"
+    "  check-connection [--config FILE]\n"
+    "      Try a TCP connection to the three probe hosts of the installation and print\n"
+    "      one line for each, OK or ERROR.\n"
     "  help\n"
     "      Show this text.\n";
 
@@ -450,6 +467,8 @@ int runCli(const QStringList &args, QIODevice &in, QIODevice &out, QIODevice &er
         write(out, QStringLiteral("%1\n%2\n%3\n").arg(demo.configPath, demo.accountsPath, demo.passwordsPath));
         return 0;
     }
+    if (isTransferCommand(command))
+        return runTransferCommand(command, rest, in, out, err);
     if (command == QLatin1String("help") || command == QLatin1String("--help") || command == QLatin1String("-h")) {
         out.write(usageText);
         return 0;

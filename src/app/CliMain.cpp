@@ -1,5 +1,6 @@
 #include "app/Accounts.h"
 #include "app/Cli.h"
+#include "app/CliTransfers.h"
 #include "app/TerminalInput.h"
 
 #include <QBuffer>
@@ -27,6 +28,15 @@ int main(int argc, char *argv[])
             err.write("orbika-cli: the two passwords differ\n");
             return 2;
         }
+        QBuffer typed(&password);
+        typed.open(QIODevice::ReadOnly);
+        const int code = orbika::runCli(args, typed, out, err);
+        typed.close();
+        orbika::wipeSecret(password);
+        return code;
+    }
+    if (orbika::transferCommandReadsPassword(args.value(0)) && orbika::stdinIsTerminal()) {
+        QByteArray password = orbika::readHiddenLine("Password: ");
         QBuffer typed(&password);
         typed.open(QIODevice::ReadOnly);
         const int code = orbika::runCli(args, typed, out, err);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "sync/FtpTls.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
@@ -23,12 +25,6 @@ namespace orbika {
 // Blanks around keys and values are dropped; a value wholly in double quotes keeps its blanks (a password may
 // begin or end with one). There are no comments after a value, so a password may hold `#` or `;`. An unknown
 // section or key, or a key given twice, is an error: a misspelt key must not quietly fall back to its default.
-
-enum class FtpTls {
-    Off,    // plain FTP
-    Try,    // TLS when the server offers it
-    Require // TLS or no transfer
-};
 
 struct ServerSettings
 {

@@ -344,6 +344,28 @@ FtpResult FtpClient::connect()
     return result;
 }
 
+FtpResult FtpClient::printDirectory()
+{
+    if (!m_connected)
+        return notConnected();
+    Transfer transfer;
+    transfer.postQuote = curl_slist_append(nullptr, "PWD");
+    prepare(transfer, urlFor({}));
+    curl_easy_setopt(m_easy, CURLOPT_NOBODY, 1L);
+    curl_easy_setopt(m_easy, CURLOPT_QUOTE, transfer.postQuote);
+    FtpResult result = perform(transfer);
+    if (!result.ok)
+        return result;
+    for (auto it = transfer.replies.crbegin(); it != transfer.replies.crend(); ++it) {
+        if (it->startsWith(QLatin1String("257"))) {
+            result.reply = directoryOfPwdReply(*it);
+            result.lastReply = *it;
+            break;
+        }
+    }
+    return result;
+}
+
 FtpResult FtpClient::changeDirectory(const QString &absoluteFolder)
 {
     if (std::optional<FtpResult> refused = refusal(absoluteFolder, QStringLiteral("folder"), false))

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "sync/FtpTls.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
@@ -7,13 +9,6 @@
 #include <optional>
 
 namespace orbika {
-
-// How the control and data connections are protected.
-enum class FtpTls {
-    Off, // plain FTP
-    Try, // TLS when the server offers it
-    Require, // TLS or no transfer
-};
 
 // An HTTP proxy that carries the control connection and every passive data connection as CONNECT tunnels.
 struct FtpProxy
@@ -76,6 +71,8 @@ public:
     QString currentDirectory() const { return m_directory; }
 
     FtpResult connect();
+    // PWD: `reply` holds the directory the server reports.
+    FtpResult printDirectory();
     FtpResult changeDirectory(const QString &absoluteFolder);
     // NLST of the pattern ("*.EOD") in the current folder. A server that refuses to expand patterns (550) gets a
     // plain NLST, and the names matching the pattern as a case-sensitive glob are kept. An empty listing or a

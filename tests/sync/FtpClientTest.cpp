@@ -1,229 +1,59 @@
 #include "sync/FtpClient.h"
 
+#include "LocalServers.h"
+
 #include <gtest/gtest.h>
 
-#include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QProcess>
-#include <QRandomGenerator>
-#include <QStandardPaths>
-#include <QTemporaryDir>
+#include <QRegularExpression>
 #include <QThread>
-
-#include <arpa/inet.h>
-#include <grp.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <functional>
 #include <memory>
-#include <optional>
 
 using namespace orbika;
+using namespace orbika::testsupport;
 
 namespace {
 
-const QString kUser = QStringLiteral("orbika");
-const QString kPassword = QStringLiteral("s3cret-Pa55word");
-const QString kPython = QStringLiteral("/usr/bin/python3");
-
-// Binds port 0 and reports the port and its address in the server's first line, so the port is free and the
-// server already listens when the test reads it. Every command it receives goes to standard error. A fourth
-// argument, a comma-separated list of ports, fixes the ports it offers for passive data connections.
-const char *const kServerScript = R"PY(
-import logging, sys
-from pyftpdlib.authorizers import DummyAuthorizer
-from pyftpdlib.handlers import FTPHandler
-from pyftpdlib.servers import FTPServer
-logging.basicConfig(stream=sys.stderr, level=logging.DEBUG)
-authorizer = DummyAuthorizer()
-authorizer.add_user(sys.argv[1], sys.argv[2], sys.argv[3], perm="elradfmw")
-FTPHandler.authorizer = authorizer
-FTPHandler.auth_failed_timeout = 0.2
-if len(sys.argv) > 4:
-    FTPHandler.passive_ports = [int(port) for port in sys.argv[4].split(",")]
-server = FTPServer(("127.0.0.1", 0), FTPHandler)
-print(server.address[1], flush=True)
-server.serve_forever()
-)PY";
-
-QCoreApplication &application()
-{
-    static int argc = 1;
-    static char name[] = "sync_tests";
-    static char *argv[] = { name, nullptr };
-    static QCoreApplication app(argc, argv);
-    return app;
-}
-
-// Why no server can be started here, or empty when one can.
-QString serverUnavailable()
-{
-    static const QString reason = [] {
-        if (!QFile::exists(kPython))
-            return QStringLiteral("%1 is not installed").arg(kPython);
-        QProcess probe;
-        probe.start(kPython, { QStringLiteral("-c"), QStringLiteral("import pyftpdlib") });
-        if (!probe.waitForFinished(30000) || probe.exitCode() != 0)
-            return QStringLiteral("pyftpdlib is not installed (python3-pyftpdlib)");
-        return QString();
-    }();
-    return reason;
-}
-
-// A TCP port on 127.0.0.1 that nothing listens on.
-int closedPort()
-{
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address {};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    int port = 0;
-    if (::bind(fd, reinterpret_cast<sockaddr *>(&address), sizeof address) == 0
-        && ::getsockname(fd, reinterpret_cast<sockaddr *>(&address), &length) == 0)
-        port = ntohs(address.sin_port);
-    ::close(fd);
-    return port;
-}
-
-// `count` distinct TCP ports on 127.0.0.1 that nothing listens on.
-QList<int> closedPorts(int count)
-{
-    QList<int> fds;
-    QList<int> ports;
-    for (int i = 0; i < count; ++i) {
-        const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in address {};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t length = sizeof address;
-        if (fd >= 0 && ::bind(fd, reinterpret_cast<sockaddr *>(&address), sizeof address) == 0
-            && ::getsockname(fd, reinterpret_cast<sockaddr *>(&address), &length) == 0)
-            ports.append(ntohs(address.sin_port));
-        fds.append(fd);
-    }
-    for (const int fd : std::as_const(fds))
-        ::close(fd);
-    return ports;
-}
-
-// Whether something accepts TCP connections on 127.0.0.1:port.
-bool acceptsConnections(int port)
-{
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address {};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    address.sin_port = htons(quint16(port));
-    const bool accepted = fd >= 0 && ::connect(fd, reinterpret_cast<sockaddr *>(&address), sizeof address) == 0;
-    ::close(fd);
-    return accepted;
-}
-
-// A pyftpdlib server on 127.0.0.1 serving a temporary folder, stopped when it goes out of scope.
-class FtpServer
-{
-public:
-    explicit FtpServer(const QList<int> &passivePorts = {})
-    {
-        QStringList arguments { QStringLiteral("-c"), QString::fromUtf8(kServerScript), kUser, kPassword,
-            m_root.path() };
-        if (!passivePorts.isEmpty()) {
-            QStringList ports;
-            for (const int port : passivePorts)
-                ports.append(QString::number(port));
-            arguments.append(ports.join(QLatin1Char(',')));
-        }
-        m_process.setProgram(kPython);
-        m_process.setArguments(arguments);
-        m_process.start();
-        QDeadlineTimer deadline(30000);
-        while (!m_process.canReadLine() && m_process.state() != QProcess::NotRunning && !deadline.hasExpired())
-            m_process.waitForReadyRead(200);
-        if (m_process.canReadLine())
-            m_port = m_process.readLine().trimmed().toInt();
-    }
-    ~FtpServer()
-    {
-        m_process.kill();
-        m_process.waitForFinished(10000);
-    }
-
-    int port() const { return m_port; }
-    QString failure() { return log(); }
-    QString path(const QString &relative) const { return m_root.filePath(relative); }
-
-    void write(const QString &relative, const QByteArray &bytes) const
-    {
-        QFile file(path(relative));
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(bytes);
-    }
-    QByteArray read(const QString &relative) const
-    {
-        QFile file(path(relative));
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-    }
-
-    // The server's log so far; waits until it holds `expected` when one is given.
-    QString log(const QString &expected = {})
-    {
-        QDeadlineTimer deadline(15000);
-        do {
-            m_process.waitForReadyRead(100);
-            m_log += QString::fromUtf8(m_process.readAllStandardError());
-        } while (!expected.isEmpty() && !m_log.contains(expected) && !deadline.hasExpired());
-        return m_log;
-    }
-
-private:
-    QTemporaryDir m_root;
-    QProcess m_process;
-    QString m_log;
-    int m_port = 0;
-};
-
-FtpSettings settingsFor(int port)
+FtpSettings settingsFor(int port, const QString &user = kFtpUser, const QString &password = kFtpPassword)
 {
     FtpSettings settings;
     settings.host = QStringLiteral("127.0.0.1");
     settings.port = port;
-    settings.user = kUser;
-    settings.password = kPassword;
+    settings.user = user;
+    settings.password = password;
     settings.tls = FtpTls::Try;
     return settings;
 }
 
-QByteArray randomBytes(qsizetype size)
-{
-    QByteArray bytes(size, Qt::Uninitialized);
-    QRandomGenerator generator(20240611);
-    for (char &byte : bytes)
-        byte = char(generator.bounded(256));
-    // Line ends and a lone CR or LF would be changed by an ASCII-type transfer.
-    bytes.replace(0, 6, QByteArrayView("\r\n\n\r\x00\x1a", 6));
-    return bytes;
-}
+// The FTP server programs the client is tried against: pyftpdlib refuses name patterns, vsftpd expands them.
+enum class ServerKind { Pyftpdlib, Vsftpd };
 
+// A client logged in to a fresh server holding the empty folders DB/USER1 and DB/EMPTY.
 class FtpClientTest : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
-        application();
-        const QString reason = serverUnavailable();
+        ensureCoreApplication();
+        const ServerKind kind = serverKind();
+        const QString reason
+            = kind == ServerKind::Vsftpd ? VsftpdServer::unavailableReason() : FtpServer::unavailableReason();
         if (!reason.isEmpty())
             GTEST_SKIP() << reason.toStdString();
-        m_server = std::make_unique<FtpServer>(m_passivePorts);
-        ASSERT_GT(m_server->port(), 0) << "the FTP server did not start: " << m_server->failure().toStdString();
-        ASSERT_TRUE(QDir(m_server->path({})).mkpath(QStringLiteral("DB/USER1")));
-        ASSERT_TRUE(QDir(m_server->path({})).mkpath(QStringLiteral("DB/EMPTY")));
-        m_client = std::make_unique<FtpClient>(settingsFor(m_server->port()));
+        if (kind == ServerKind::Vsftpd)
+            m_server = std::make_unique<VsftpdServer>();
+        else
+            m_server = std::make_unique<FtpServer>(FtpServer::Options { .passivePorts = m_passivePorts });
+        ASSERT_GT(m_server->port(), 0) << m_server->name().toStdString()
+                                       << " did not start: " << m_server->failure().toStdString();
+        ASSERT_TRUE(m_server->mkpath(QStringLiteral("DB/USER1")));
+        ASSERT_TRUE(m_server->mkpath(QStringLiteral("DB/EMPTY")));
+        m_client = std::make_unique<FtpClient>(settingsFor(m_server->port(), m_server->user(), m_server->password()));
     }
     void TearDown() override
     {
@@ -231,38 +61,52 @@ protected:
         m_server.reset();
     }
 
-    void connectTo(const QString &folder)
+    virtual ServerKind serverKind() const { return ServerKind::Pyftpdlib; }
+
+    // Logs in and changes to the folder `relative` to the served one.
+    void connectTo(const QString &relative)
     {
         const FtpResult connected = m_client->connect();
         ASSERT_TRUE(connected.ok) << connected.error.toStdString();
-        const FtpResult changed = m_client->changeDirectory(folder);
+        const FtpResult changed = m_client->changeDirectory(m_server->remotePath(relative));
         ASSERT_TRUE(changed.ok) << changed.error.toStdString();
     }
 
-    // The ports the server offers for passive data connections; empty for any free port.
+    // The ports a pyftpdlib server offers for passive data connections; empty for any free port.
     QList<int> m_passivePorts;
-    std::unique_ptr<FtpServer> m_server;
+    std::unique_ptr<LocalFtpServer> m_server;
     std::unique_ptr<FtpClient> m_client;
 };
 
-TEST_F(FtpClientTest, ConnectLogsInAndReportsTheCurrentDirectory)
+// The same client behaviour against each server program.
+class FtpEachServerTest : public FtpClientTest, public ::testing::WithParamInterface<ServerKind>
+{
+protected:
+    ServerKind serverKind() const override { return GetParam(); }
+};
+
+INSTANTIATE_TEST_SUITE_P(Servers, FtpEachServerTest, ::testing::Values(ServerKind::Pyftpdlib, ServerKind::Vsftpd),
+    [](const auto &info) { return std::string(info.param == ServerKind::Vsftpd ? "vsftpd" : "pyftpdlib"); });
+
+TEST_P(FtpEachServerTest, ConnectLogsInAndReportsTheCurrentDirectory)
 {
     const FtpResult result = m_client->connect();
     ASSERT_TRUE(result.ok) << result.error.toStdString();
-    EXPECT_EQ(result.reply, QStringLiteral("/"));
-    EXPECT_TRUE(result.lastReply.startsWith(QLatin1String("257 \"/\""))) << result.lastReply.toStdString();
+    const QString root = m_server->remotePath();
+    EXPECT_EQ(result.reply, root);
+    EXPECT_TRUE(result.lastReply.startsWith(QStringLiteral("257 \"%1\"").arg(root))) << result.lastReply.toStdString();
     EXPECT_TRUE(result.error.isEmpty());
     EXPECT_TRUE(m_client->isConnected());
 }
 
-TEST_F(FtpClientTest, AWholeTransferUsesOneLoginAndEndsWithQuit)
+TEST_P(FtpEachServerTest, AWholeTransferUsesOneLoginAndEndsWithQuit)
 {
-    connectTo(QStringLiteral("/DB/USER1"));
+    connectTo(QStringLiteral("DB/USER1"));
     ASSERT_TRUE(m_client->store(QStringLiteral("USER1_1.EOD"), "one").ok);
     ASSERT_TRUE(m_client->listNames(QStringLiteral("*.EOD")).ok);
     ASSERT_TRUE(m_client->retrieve(QStringLiteral("USER1_1.EOD")).ok);
-    ASSERT_TRUE(m_client->changeDirectory(QStringLiteral("/DB")).ok);
-    ASSERT_TRUE(m_client->changeDirectory(QStringLiteral("/DB/USER1/")).ok);
+    ASSERT_TRUE(m_client->changeDirectory(m_server->remotePath(QStringLiteral("DB"))).ok);
+    ASSERT_TRUE(m_client->changeDirectory(m_server->remotePath(QStringLiteral("DB/USER1")) + QLatin1Char('/')).ok);
     ASSERT_TRUE(m_client->remove(QStringLiteral("USER1_1.EOD")).ok);
     EXPECT_TRUE(m_client->disconnect().ok);
     EXPECT_FALSE(m_client->isConnected());
@@ -270,8 +114,13 @@ TEST_F(FtpClientTest, AWholeTransferUsesOneLoginAndEndsWithQuit)
     const QString log = m_server->log(QStringLiteral("<- QUIT"));
     EXPECT_EQ(log.count(QLatin1String("<- USER ")), 1) << log.toStdString();
     EXPECT_EQ(log.count(QLatin1String("<- QUIT")), 1) << log.toStdString();
-    EXPECT_TRUE(log.contains(QLatin1String("<- CWD /DB/USER1"))) << log.toStdString();
-    EXPECT_FALSE(log.contains(kPassword)) << "the server saw the password outside PASS";
+    EXPECT_TRUE(log.contains(QLatin1String("<- CWD ") + m_server->remotePath(QStringLiteral("DB/USER1"))))
+        << log.toStdString();
+    // vsftpd's record of an anonymous login names the password it was given, by design.
+    for (const QString &line : log.split(QLatin1Char('\n'))) {
+        EXPECT_TRUE(line.contains(QLatin1String("OK LOGIN:")) || !line.contains(m_server->password()))
+            << "the server saw the password outside PASS: " << line.toStdString();
+    }
 }
 
 struct ConnectFailure
@@ -338,25 +187,27 @@ INSTANTIATE_TEST_SUITE_P(Cases, FtpConnectFailureTest,
         ConnectFailure { "HostHoldingAPath", ConnectFailure::BadHost, "host" }),
     [](const auto &info) { return std::string(info.param.name); });
 
-TEST_F(FtpClientTest, ChangeDirectoryRefusesMissingAndRelativeFoldersAndKeepsTheCurrentOne)
+TEST_P(FtpEachServerTest, ChangeDirectoryRefusesMissingAndRelativeFoldersAndKeepsTheCurrentOne)
 {
-    connectTo(QStringLiteral("/DB/USER1"));
+    connectTo(QStringLiteral("DB/USER1"));
     m_server->write(QStringLiteral("DB/USER1/here.EOD"), "x");
+    const QString current = m_server->remotePath(QStringLiteral("DB/USER1"));
 
-    for (const QString &folder : { QStringLiteral("/DB/NOBODY"), QStringLiteral("DB/USER1"), QString() }) {
+    for (const QString &folder :
+        { m_server->remotePath(QStringLiteral("DB/NOBODY")), QStringLiteral("DB/USER1"), QString() }) {
         const FtpResult result = m_client->changeDirectory(folder);
         EXPECT_FALSE(result.ok) << folder.toStdString();
         EXPECT_FALSE(result.error.isEmpty()) << folder.toStdString();
-        EXPECT_EQ(m_client->currentDirectory(), QStringLiteral("/DB/USER1"));
+        EXPECT_EQ(m_client->currentDirectory(), current);
     }
     const FtpResult listed = m_client->listNames(QStringLiteral("*.EOD"));
     ASSERT_TRUE(listed.ok) << listed.error.toStdString();
     EXPECT_EQ(listed.names, QStringList { QStringLiteral("here.EOD") });
 }
 
-TEST_F(FtpClientTest, StoredFileIsListedRetrievedReplacedAndRemoved)
+TEST_P(FtpEachServerTest, StoredFileIsListedRetrievedReplacedAndRemoved)
 {
-    connectTo(QStringLiteral("/DB/USER1"));
+    connectTo(QStringLiteral("DB/USER1"));
     m_server->write(QStringLiteral("DB/USER1/notes.txt"), "beside");
     const QByteArray bytes = randomBytes(3 * 1024 * 1024 + 7);
 
@@ -386,9 +237,21 @@ TEST_F(FtpClientTest, StoredFileIsListedRetrievedReplacedAndRemoved)
     EXPECT_TRUE(QFile::exists(m_server->path(QStringLiteral("DB/USER1/notes.txt"))));
 }
 
-TEST_F(FtpClientTest, MissingFilesGiveErrorsWithoutLosingTheSession)
+TEST_P(FtpEachServerTest, AFileTheServerAlreadyHoldsIsReplacedAndRemoved)
 {
-    connectTo(QStringLiteral("/DB/USER1"));
+    connectTo(QStringLiteral("DB/USER1"));
+    m_server->write(QStringLiteral("DB/USER1/USER1_1.EOD"), "an older and longer copy");
+
+    ASSERT_TRUE(m_client->store(QStringLiteral("USER1_1.EOD"), "new").ok);
+    EXPECT_EQ(m_server->read(QStringLiteral("DB/USER1/USER1_1.EOD")), QByteArray("new"));
+    const FtpResult removed = m_client->remove(QStringLiteral("USER1_1.EOD"));
+    ASSERT_TRUE(removed.ok) << removed.error.toStdString();
+    EXPECT_FALSE(QFile::exists(m_server->path(QStringLiteral("DB/USER1/USER1_1.EOD"))));
+}
+
+TEST_P(FtpEachServerTest, MissingFilesGiveErrorsWithoutLosingTheSession)
+{
+    connectTo(QStringLiteral("DB/USER1"));
     const FtpResult retrieved = m_client->retrieve(QStringLiteral("NONE.EOD"));
     EXPECT_FALSE(retrieved.ok);
     EXPECT_TRUE(retrieved.data.isEmpty());
@@ -403,7 +266,7 @@ TEST_F(FtpClientTest, MissingFilesGiveErrorsWithoutLosingTheSession)
     EXPECT_EQ(m_server->read(QStringLiteral("DB/USER1/AFTER.EOD")), QByteArray("ok"));
 }
 
-TEST_F(FtpClientTest, ListingKeepsOnlyNamesMatchingThePattern)
+TEST_P(FtpEachServerTest, ListingKeepsOnlyNamesMatchingThePattern)
 {
     const struct
     {
@@ -414,29 +277,42 @@ TEST_F(FtpClientTest, ListingKeepsOnlyNamesMatchingThePattern)
     } cases[] = {
         { "DB/EMPTY", {}, QStringLiteral("*.EOD"), {} },
         { "DB/A", { "notes.txt", "lower.eod", "X.EOD.bak" }, QStringLiteral("*.EOD"), {} },
-        { "DB/B", { "A.EOD", "notes.txt", "b.eod", "EOD", "C.EOD" }, QStringLiteral("*.EOD"), { "A.EOD", "C.EOD" } },
+        { "DB/B", { "A.EOD", "notes.txt", "b.eod", "EOD", "C.EOD", "A.EODEOD" }, QStringLiteral("*.EOD"),
+            { "A.EOD", "C.EOD" } },
         { "DB/C", { "USER1_1.EOD", "USER2_1.EOD", "USER1_2.txt" }, QStringLiteral("USER1_*.EOD"), { "USER1_1.EOD" } },
         { "DB/D", { "one", "two" }, QString(), { "one", "two" } },
     };
     ASSERT_TRUE(m_client->connect().ok);
+    qsizetype patterns = 0;
     for (const auto &c : cases) {
         const QString folder = QString::fromLatin1(c.folder);
-        ASSERT_TRUE(QDir(m_server->path({})).mkpath(folder));
+        ASSERT_TRUE(m_server->mkpath(folder));
         for (const QString &file : c.files)
             m_server->write(folder + QLatin1Char('/') + file, "x");
-        ASSERT_TRUE(m_client->changeDirectory(QLatin1Char('/') + folder).ok) << c.folder;
+        ASSERT_TRUE(m_client->changeDirectory(m_server->remotePath(folder)).ok) << c.folder;
 
         const FtpResult listed = m_client->listNames(c.pattern);
         ASSERT_TRUE(listed.ok) << c.folder << ": " << listed.error.toStdString();
         QStringList names = listed.names;
         names.sort();
         EXPECT_EQ(names, c.expected) << c.folder;
+        patterns += c.pattern.isEmpty() ? 0 : 1;
     }
+    ASSERT_TRUE(m_client->disconnect().ok);
+
+    // A plain NLST follows a pattern only when the server refused to expand it (pyftpdlib), never after an
+    // expanded pattern that matched nothing (vsftpd).
+    const QString log = m_server->log(QStringLiteral("<- QUIT"));
+    const qsizetype plainListings
+        = log.count(QRegularExpression(QStringLiteral("<- NLST$"), QRegularExpression::MultilineOption));
+    const qsizetype fallbacks = GetParam() == ServerKind::Vsftpd ? 0 : patterns;
+    EXPECT_EQ(plainListings, std::size(cases) - patterns + fallbacks) << log.toStdString();
+    EXPECT_EQ(log.count(QRegularExpression(QStringLiteral("<- NLST \\S"))), patterns) << log.toStdString();
 }
 
 TEST_F(FtpClientTest, LineBreaksInArgumentsAreRefusedBeforeAnythingIsSent)
 {
-    connectTo(QStringLiteral("/DB/USER1"));
+    connectTo(QStringLiteral("DB/USER1"));
     m_server->write(QStringLiteral("DB/USER1/victim.EOD"), "keep");
     const QString injected = QStringLiteral("\r\nDELE victim.EOD");
     m_server->log(QStringLiteral("<- CWD"));
@@ -471,110 +347,16 @@ TEST_F(FtpClientTest, LineBreaksInArgumentsAreRefusedBeforeAnythingIsSent)
     EXPECT_TRUE(m_client->store(QStringLiteral("still.EOD"), "ok").ok);
 }
 
-const QString kProxyUser = QStringLiteral("orbika-proxy");
-const QString kProxyPassword = QStringLiteral("pr0xy-Pa55word");
-
-QString tinyproxyProgram()
-{
-    static const QString path = [] {
-        const QString found = QStandardPaths::findExecutable(QStringLiteral("tinyproxy"));
-        return found.isEmpty() ? QStandardPaths::findExecutable(QStringLiteral("tinyproxy"),
-                                     { QStringLiteral("/usr/bin"), QStringLiteral("/usr/sbin") })
-                               : found;
-    }();
-    return path;
-}
-
-// A tinyproxy on 127.0.0.1 that asks for kProxyUser and kProxyPassword and opens CONNECT tunnels only to the
-// given ports. It runs in the foreground and logs to its standard output; stopped when it goes out of scope.
-class TinyProxy
-{
-public:
-    explicit TinyProxy(const QList<int> &connectPorts)
-    {
-        // Another process may take the free port before the proxy binds it; try again with a new one.
-        for (int attempt = 0; attempt < 3 && m_port == 0; ++attempt)
-            start(connectPorts);
-    }
-    ~TinyProxy() { stop(); }
-    TinyProxy(const TinyProxy &) = delete;
-    TinyProxy &operator=(const TinyProxy &) = delete;
-
-    int port() const { return m_port; }
-
-    // The proxy's log so far; waits until it holds `expected` when one is given.
-    QString log(const QString &expected = {})
-    {
-        QDeadlineTimer deadline(15000);
-        do {
-            m_process.waitForReadyRead(100);
-            m_log += QString::fromUtf8(m_process.readAllStandardOutput());
-        } while (!expected.isEmpty() && !m_log.contains(expected) && !deadline.hasExpired());
-        return m_log;
-    }
-
-private:
-    void start(const QList<int> &connectPorts)
-    {
-        const int port = closedPort();
-        QByteArray config = "Port " + QByteArray::number(port) + '\n';
-        config += "Listen 127.0.0.1\nAllow 127.0.0.1\nLogLevel Info\nDisableViaHeader Yes\n";
-        config += "BasicAuth " + kProxyUser.toUtf8() + ' ' + kProxyPassword.toUtf8() + '\n';
-        // Without a ConnectPort line tinyproxy would tunnel to every port; ranges are not accepted.
-        for (const int allowed : connectPorts)
-            config += "ConnectPort " + QByteArray::number(allowed) + '\n';
-        if (::geteuid() == 0) {
-            // As root it changes to this user after reading the configuration and binding its port.
-            config += "User nobody\nGroup ";
-            config += ::getgrnam("nogroup") ? "nogroup\n" : "nobody\n";
-        }
-        const QString path = m_folder.filePath(QStringLiteral("tinyproxy.conf"));
-        QFile file(path);
-        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(config) != config.size())
-            return;
-        file.close();
-
-        m_process.setProgram(tinyproxyProgram());
-        m_process.setArguments({ QStringLiteral("-d"), QStringLiteral("-c"), path });
-        m_process.setProcessChannelMode(QProcess::MergedChannels);
-        m_process.start();
-        if (!m_process.waitForStarted(15000))
-            return;
-        QDeadlineTimer deadline(15000);
-        while (m_process.state() == QProcess::Running && !deadline.hasExpired()) {
-            if (acceptsConnections(port) && m_process.state() == QProcess::Running) {
-                m_port = port;
-                return;
-            }
-            m_process.waitForFinished(50);
-        }
-        m_log += QString::fromUtf8(m_process.readAllStandardOutput());
-        stop();
-    }
-
-    void stop()
-    {
-        if (m_process.state() == QProcess::NotRunning)
-            return;
-        m_process.kill();
-        m_process.waitForFinished(10000);
-    }
-
-    QTemporaryDir m_folder;
-    QProcess m_process;
-    QString m_log;
-    int m_port = 0;
-};
-
 // The FTP server offers passive data connections on three fixed ports, so a proxy can allow exactly those.
 class FtpProxyTest : public FtpClientTest
 {
 protected:
     void SetUp() override
     {
-        application();
-        if (tinyproxyProgram().isEmpty())
-            GTEST_SKIP() << "tinyproxy is not installed";
+        ensureCoreApplication();
+        const QString reason = TinyProxy::unavailableReason();
+        if (!reason.isEmpty())
+            GTEST_SKIP() << reason.toStdString();
         m_passivePorts = closedPorts(3);
         ASSERT_EQ(m_passivePorts.size(), 3);
         FtpClientTest::SetUp();
@@ -583,7 +365,8 @@ protected:
     // A proxy that tunnels to the FTP control port and to `dataPorts`.
     std::unique_ptr<TinyProxy> startProxy(const QList<int> &dataPorts)
     {
-        auto proxy = std::make_unique<TinyProxy>(QList<int> { m_server->port() } + dataPorts);
+        auto proxy = std::make_unique<TinyProxy>(
+            TinyProxy::Options { .connectPorts = QList<int> { m_server->port() } + dataPorts });
         EXPECT_GT(proxy->port(), 0) << "tinyproxy did not start: " << proxy->log().toStdString();
         return proxy;
     }
@@ -671,7 +454,7 @@ TEST_P(FtpProxyLoginTest, RefusedProxyLoginFailsClearlyAndNothingReachesTheServe
     EXPECT_FALSE(client.isConnected());
     EXPECT_TRUE(result.error.contains(QLatin1String(failure.expectedText))) << result.error.toStdString();
     EXPECT_TRUE(result.error.contains(QLatin1String("proxy"), Qt::CaseInsensitive)) << result.error.toStdString();
-    for (const QString &secret : { proxyPassword, kProxyPassword, kPassword }) {
+    for (const QString &secret : { proxyPassword, kProxyPassword, kFtpPassword }) {
         if (secret.isEmpty())
             continue;
         EXPECT_FALSE(result.error.contains(secret)) << result.error.toStdString();

@@ -16,6 +16,11 @@
 #include "reports/DatabaseFile.h"
 #include "reports/ui/ImportWindow.h"
 #include "reports/ui/ReportItemDelegate.h"
+#include "sync/ConnectionCheck.h"
+#include "sync/ServerTransfers.h"
+#include "sync/WebSubmission.h"
+#include "sync/ui/TransferRunner.h"
+#include "sync/ui/TransferWindow.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -178,8 +183,8 @@ MainWindow::MainWindow(QWidget *parent)
 
 MainWindow::~MainWindow()
 {
-    const QDir work(workingFolder());
-    for (const char *name : {"2load.$$$", "2save.$$$"}) {
+    const QDir work(transferFolder());
+    for (const char *name : {DownloadFileName, UploadFileName}) {
         const QString path = work.filePath(QString::fromLatin1(name));
         if (QFile::exists(path))
             QFile::remove(path);
@@ -254,6 +259,7 @@ void MainWindow::buildMenus()
     QAction *importReport = makeAction(run, "m2", QString(), false);
     connect(importReport, &QAction::triggered, this, &MainWindow::importReportCode);
     QAction *sendReport = makeAction(run, "rep1", QStringLiteral("Invia reperto a [Curatore]"));
+    connect(sendReport, &QAction::triggered, this, &MainWindow::rep1Click);
     connect(makeAction(run, "m6", QString(), false), &QAction::triggered, this, &MainWindow::copyReportCode);
     connect(makeAction(run, "m7", QString(), false), &QAction::triggered, this, &MainWindow::saveReportTextFile);
     QAction *testRes = makeAction(run, "test_res_menu", QStringLiteral("Test res"));
@@ -295,8 +301,8 @@ void MainWindow::buildMenus()
     connect(makeAction(current, "mmm5", QString()), &QAction::triggered, this, &MainWindow::overwriteSelectedReport);
     connect(makeAction(current, "mmm4", QString()), &QAction::triggered, this, &MainWindow::deleteSelectedReport);
     QMenu *database = addMenu(this, nullptr, m_popup, "mm2", QString());
-    makeAction(database, "nnn1", QString());
-    makeAction(database, "nnn2", QString());
+    connect(makeAction(database, "nnn1", QString()), &QAction::triggered, this, &MainWindow::nnn1Click);
+    connect(makeAction(database, "nnn2", QString()), &QAction::triggered, this, &MainWindow::nnn2Click);
     database->addSeparator();
     connect(makeAction(database, "nnn3", QString()), &QAction::triggered, this,
             qOverload<>(&MainWindow::saveDatabaseFile));
@@ -311,9 +317,12 @@ void MainWindow::buildMenus()
     QFont bold = consolidate->font();
     bold.setBold(true);
     consolidate->setFont(bold);
-    makeAction(global, "Azzerratuttiidatabase1", QStringLiteral("Azzerra tutti i database (!!)"));
+    connect(consolidate, &QAction::triggered, this, &MainWindow::hhh2Click);
+    connect(makeAction(global, "Azzerratuttiidatabase1", QStringLiteral("Azzerra tutti i database (!!)")),
+            &QAction::triggered, this, &MainWindow::Azzerratuttiidatabase1Click);
     QAction *check = makeAction(m_popup, "Checkconnection1", QStringLiteral("Check connection"));
     check->setVisible(false);
+    connect(check, &QAction::triggered, this, &MainWindow::Checkconnection1Click);
 }
 
 void MainWindow::buildHeaderRow()
@@ -1168,6 +1177,176 @@ bool MainWindow::eventFilter(QObject *watched, QEvent *e)
         && static_cast<QMouseEvent *>(e)->button() == Qt::RightButton)
         return true;
     return QMainWindow::eventFilter(watched, e);
+}
+
+// ---------------------------------------------------------------------------------------------- the server
+
+void MainWindow::setTransferWindow(TransferWindow *window)
+{
+    m_transferWindow = window;
+    connect(window, &TransferWindow::saveRequested, this, &MainWindow::btn_saveClick, Qt::UniqueConnection);
+}
+
+TransferWindow *MainWindow::transferWindow()
+{
+    if (!m_transferWindow)
+        setTransferWindow(new TransferWindow(this));
+    return m_transferWindow;
+}
+
+QString MainWindow::transferFolder() const
+{
+    return m_transferFolder.isEmpty() ? transferWorkingFolder() : m_transferFolder;
+}
+
+TransferContext MainWindow::transferContext(TransferView &view) const
+{
+    TransferContext context;
+    context.server = m_server;
+    // The proxy as the settings window's controls hold it now.
+    const LocalSettings settings = localSettings();
+    context.proxy.enabled = settings.proxyEnabled;
+    context.proxy.host = settings.proxyHost;
+    context.proxy.port = settings.proxyPort;
+    context.proxy.user = settings.proxyUser;
+    context.proxy.password = settings.proxyPassword;
+    context.language = m_texts.language().value_or(Language::English);
+    context.scramblerKey = m_scramblerKey.toLatin1();
+    context.workingFolder = transferFolder();
+    context.view = &view;
+    return context;
+}
+
+bool MainWindow::isConsolidated() const
+{
+    return orbika::isConsolidated(m_reports->entries());
+}
+
+void MainWindow::nnn1Click()
+{
+    if (isConsolidated()
+        && !Dialogs::confirm(this, QStringLiteral("Attenzione! il DB corrente è un DB consolidato. Se procedi "
+                                                  "salverai tutto sul DB del singolo utente ")
+                                       + upperAsciiLetters(m_accountName)))
+        return;
+    if (!Dialogs::confirm(this, m_texts.text("txt_confirm_upload")))
+        return;
+    uploadDatabase();
+}
+
+void MainWindow::uploadDatabase()
+{
+    if (m_reports->count() == 0) {
+        Dialogs::inform(this, m_texts.text("txt_db_empty_upload"));
+        return;
+    }
+    m_lastUploadName = buildUploadName(m_accountName, QDateTime::currentDateTime());
+    WindowTransferView view(transferWindow(), this);
+    const FileSaveResult written = writeUploadFile(transferContext(view), m_reports->entries());
+    if (!written.ok) {
+        Dialogs::error(this, transferErrorMessage(transferContext(view).language, written.message));
+        return;
+    }
+    transferWindow()->findChild<QPushButton *>(QStringLiteral("btn_save"))->click();
+}
+
+void MainWindow::btn_saveClick()
+{
+    WindowTransferView view(transferWindow(), this);
+    const TransferContext context = transferContext(view);
+    const QString account = m_accountName;
+    const QString name = m_lastUploadName;
+    UploadResult result;
+    runWithoutInput([&] { result = runUpload(context, account, name); });
+    if (result.ok)
+        m_unsavedChanges = false;
+}
+
+void MainWindow::nnn2Click()
+{
+    if (m_reports->count() == 0) {
+        downloadFromServer(false);
+        return;
+    }
+    if (Dialogs::confirm(this, m_texts.text("txt_confirm_download")))
+        downloadFromServer(false);
+    resetInputs();
+}
+
+void MainWindow::downloadFromServer(bool consolidate)
+{
+    WindowTransferView view(transferWindow(), this);
+    const TransferContext context = transferContext(view);
+    if (consolidate) {
+        ConsolidationResult result;
+        runWithoutInput([&] { result = runConsolidation(context); });
+        // Replaced only when every folder was merged: an error leaves the local database and its flag alone.
+        if (result.ok) {
+            m_reports->setEntries(std::move(result.entries));
+            m_unsavedChanges = false;
+        }
+        refreshReportCount();
+        return;
+    }
+    const QString account = m_accountName;
+    DownloadResult result;
+    runWithoutInput([&] { result = runDownload(context, account); });
+    if (result.status == DownloadResult::Status::Downloaded) {
+        m_reports->setEntries(std::move(result.entries));
+        refreshReportCount();
+    }
+}
+
+void MainWindow::hhh2Click()
+{
+    if (m_unsavedChanges && !Dialogs::confirm(this, m_texts.text("txt_confirm_download")))
+        return;
+    downloadFromServer(true);
+}
+
+void MainWindow::Azzerratuttiidatabase1Click()
+{
+    if (Dialogs::confirm(this, QStringLiteral("Questo eliminerà definitivamente tutti i DB di tutti gli utenti!\n\r"
+                                              "Di fatto azzererai tutta la raccolta dati.\n\rSei sicuro?")))
+        wipeServerDatabases();
+}
+
+void MainWindow::wipeServerDatabases()
+{
+    WindowTransferView view(transferWindow(), this);
+    const TransferContext context = transferContext(view);
+    runWithoutInput([&] { runWipe(context); });
+    refreshReportCount();
+}
+
+void MainWindow::rep1Click()
+{
+    submitReport(QStringLiteral("sendtocura.htm"));
+}
+
+void MainWindow::submitReport(const QString &page)
+{
+    const std::optional<QString> code = tryMakeReportCode();
+    if (!code)
+        return;
+    if (idIsBlank(m_id->text())) {
+        Dialogs::inform(this, m_texts.text("txt_id_empty_send"));
+        return;
+    }
+    emit urlRequested(submissionUrl(m_server.siteUrl, page, m_accountName, m_id->text(), m_accountEmail, *code));
+    setStatus(m_texts.text("txt_web_request_sent"));
+}
+
+void MainWindow::Checkconnection1Click()
+{
+    const ServerSettings server = m_server;
+    ConnectionCheckResult result;
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    runWithoutInput([&] {
+        result = checkConnection(server.publicProbeHost, server.siteProbeHost, server.dbProbeHost, server.probePort);
+    });
+    QGuiApplication::restoreOverrideCursor();
+    Dialogs::inform(this, connectionCheckMessage(result));
 }
 
 } // namespace orbika::ui

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/InstallationConfig.h"
 #include "app/LocalSettings.h"
 #include "app/Session.h"
 #include "app/UiTexts.h"
@@ -26,6 +27,8 @@ class QTimer;
 
 namespace orbika {
 class ReportDatabase;
+class TransferView;
+struct TransferContext;
 }
 
 namespace orbika::ui {
@@ -36,6 +39,7 @@ class ImportWindow;
 class PetCtPrompt;
 class ResultSquare;
 class SettingsWindow;
+class TransferWindow;
 
 // The main window `TForm1`: the calculator, the report header row, the database region, menus and status line.
 class MainWindow : public QMainWindow
@@ -94,6 +98,28 @@ public:
     void setImportWindow(ImportWindow *window) { m_importWindow = window; }
     ImportWindow *importWindow();
 
+    // The project's server
+    void setServerSettings(const ServerSettings &settings) { m_server = settings; }
+    const ServerSettings &serverSettings() const { return m_server; }
+    void setTransferWindow(TransferWindow *window);
+    TransferWindow *transferWindow();
+    // Where the temporary transfer files go; empty: beside the executable or in the user's data folder.
+    void setTransferFolder(const QString &folder) { m_transferFolder = folder; }
+    QString transferFolder() const;
+    QString lastUploadName() const { return m_lastUploadName; }
+    bool isConsolidated() const;
+    void nnn1Click(); // upload command
+    void uploadDatabase();
+    void btn_saveClick(); // the upload transfer
+    void nnn2Click(); // download command
+    void downloadFromServer(bool consolidate);
+    void hhh2Click(); // consolidation
+    void Azzerratuttiidatabase1Click(); // wipe command
+    void wipeServerDatabases();
+    void rep1Click();
+    void submitReport(const QString &page);
+    void Checkconnection1Click();
+
     // Session state
     bool unsavedChanges() const { return m_unsavedChanges; }
     void setUnsavedChanges(bool on) { m_unsavedChanges = on; }
@@ -101,6 +127,8 @@ public:
     void setExitOnClose(bool on) { m_exitOnClose = on; }
     QString accountName() const { return m_accountName; }
     void setAccountName(const QString &name) { m_accountName = name; }
+    QString accountEmail() const { return m_accountEmail; }
+    void setAccountEmail(const QString &email) { m_accountEmail = email; }
     bool closeQuery();
     // Shapes the window for a session's role: size, title, the role's menu items, panel and check box.
     void applyRole(const RoleConfiguration &configuration);
@@ -140,6 +168,8 @@ signals:
     void termsRequested();
     void projectSiteRequested();
     void developerSiteRequested();
+    // A web address for the desktop's browser.
+    void urlRequested(const QString &address);
 
 protected:
     bool event(QEvent *event) override;
@@ -169,6 +199,7 @@ private:
     void selectByProgram(int row);
     void petCtCheck(Group clicked);
     void updatePathway(const StagingInputs &inputs);
+    TransferContext transferContext(TransferView &view) const;
 
     UiTexts m_texts;
     LocalSettings m_localSettings; // used only while no settings window is attached
@@ -182,6 +213,11 @@ private:
     bool m_unsavedChanges = false;
     bool m_exitOnClose = false;
     QString m_accountName = QStringLiteral("unknown");
+    QString m_accountEmail;
+    ServerSettings m_server;
+    TransferWindow *m_transferWindow = nullptr;
+    QString m_transferFolder;
+    QString m_lastUploadName;
     const char *m_startupStatusKey = nullptr; // the settings status to show once the language is known
 
     AnchoredCanvas *m_canvas = nullptr;

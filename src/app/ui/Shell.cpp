@@ -2,6 +2,7 @@
 
 #include "app/ui/Dialogs.h"
 #include "app/ui/MainWindow.h"
+#include "sync/ui/TransferWindow.h"
 #include "app/ui/SettingsWindow.h"
 #include "app/ui/Splash.h"
 #include "app/ui/TermsWindow.h"
@@ -25,13 +26,6 @@ std::function<void(const QUrl &)> &urlOpener()
 }
 
 // A window that a later part of the program fills; it exists from the start, hidden, under its name.
-QDialog *reservedWindow(const char *name)
-{
-    auto *window = new QDialog;
-    window->setObjectName(QString::fromLatin1(name));
-    return window;
-}
-
 } // namespace
 
 void Shell::setUrlOpener(std::function<void(const QUrl &)> opener)
@@ -72,7 +66,7 @@ void Shell::buildWindows()
     m_settings = new SettingsWindow;
     m_terms = new TermsWindow;
     m_import = new ImportWindow;
-    m_transfer = reservedWindow("TForm8");
+    m_transfer = new TransferWindow;
 
     if (!m_setup.settingsPath.isEmpty())
         m_main->setSettingsPath(m_setup.settingsPath);
@@ -83,6 +77,9 @@ void Shell::buildWindows()
     m_main->setAccountName(m_identity.accountName);
     m_main->setScramblerKey(QString::fromLatin1(m_setup.installation.config.scramblerKey));
     m_main->setImportWindow(m_import);
+    m_main->setTransferWindow(m_transfer);
+    m_main->setServerSettings(m_setup.installation.config.server);
+    m_main->setAccountEmail(m_identity.accountEmail);
 
     connect(m_main, &MainWindow::sessionEnded, m_splash, &QWidget::show);
     connect(m_main, &MainWindow::signOutRequested, this, &Shell::signOut);
@@ -90,7 +87,14 @@ void Shell::buildWindows()
     connect(m_main, &MainWindow::termsRequested, this, &Shell::showTerms);
     connect(m_main, &MainWindow::projectSiteRequested, this, &Shell::openProjectSite);
     connect(m_main, &MainWindow::developerSiteRequested, this, &Shell::openDeveloperSite);
+    connect(m_main, &MainWindow::urlRequested, this, &Shell::openUrl);
     emit windowsReady();
+}
+
+TransferWindow *Shell::transferWindow()
+{
+    buildWindows();
+    return m_transfer;
 }
 
 MainWindow *Shell::mainWindow()
@@ -172,6 +176,7 @@ void Shell::openSession(const Account &account)
     buildWindows();
     m_identity.signedIn(account);
     m_main->setAccountName(m_identity.accountName);
+    m_main->setAccountEmail(m_identity.accountEmail);
     showMainWindow(roleConfiguration(account.role, account.name, account.verboseSwitch));
 }
 
@@ -183,6 +188,7 @@ void Shell::signOut()
     m_main->setUnsavedChanges(false);
     m_identity.signOut();
     m_main->setAccountName(m_identity.accountName);
+    m_main->setAccountEmail(m_identity.accountEmail);
     m_main->setExitOnClose(false);
     m_main->closeWithoutQuestions();
 }

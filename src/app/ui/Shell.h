@@ -17,6 +17,7 @@ class SettingsWindow;
 class ImportWindow;
 class Splash;
 class TermsWindow;
+class TransferWindow;
 
 // The program's windows and the sessions between them: the splash, the main window shaped for a guest, a user
 // or an administrator, sign-in and sign-out, the settings and terms windows and the two web sites.
@@ -40,6 +41,7 @@ public:
     MainWindow *mainWindow();
     SettingsWindow *settingsWindow();
     TermsWindow *termsWindow();
+    TransferWindow *transferWindow();
     bool windowsBuilt() const { return m_main != nullptr; }
     void buildWindows();
     const Identity &identity() const { return m_identity; }
@@ -80,7 +82,7 @@ private:
     SettingsWindow *m_settings = nullptr;
     TermsWindow *m_terms = nullptr;
     ImportWindow *m_import = nullptr;
-    QDialog *m_transfer = nullptr;
+    TransferWindow *m_transfer = nullptr;
 };
 
 } // namespace orbika::ui

@@ -1,0 +1,428 @@
+#include "sync/ServerTransfers.h"
+
+#include "reports/ReportText.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStandardPaths>
+#include <QThread>
+
+#include <algorithm>
+
+namespace orbika {
+
+namespace {
+
+    const QString kBreak = QStringLiteral("\n\r");
+
+    QString connectingLine(const TransferContext &context)
+    {
+        return context.proxy.enabled ? QStringLiteral("Connecting (via http proxy)...")
+                                     : QStringLiteral("Connecting...");
+    }
+
+    // The three log lines of a failed download or consolidation.
+    void showErrorLines(const TransferContext &context, const QString &error)
+    {
+        context.view->showStep(UiTexts::text(context.language, "txt_transfer_failed"), 0);
+        context.view->showStep(error, 0);
+        context.view->showStep(UiTexts::text(context.language, "txt_transfer_advice"), 0);
+    }
+
+    void removeIfPresent(const QString &path)
+    {
+        if (QFile::exists(path))
+            QFile::remove(path);
+    }
+
+    // Retrieves `name` into the download file and decodes it as a scrambled database file.
+    FtpResult fetchDatabase(FtpClient &client, const TransferContext &context, const QString &name,
+                            QList<QByteArray> &entries)
+    {
+        const QString path = context.temporaryPath(DownloadFileName);
+        removeIfPresent(path);
+        FtpResult fetched = client.retrieve(name);
+        if (!fetched.ok)
+            return fetched;
+        const FileSaveResult saved = saveFileWhole(path, fetched.data);
+        if (!saved.ok) {
+            fetched.ok = false;
+            fetched.error = saved.message;
+            return fetched;
+        }
+        DatabaseLoadResult loaded = readDatabase(fetched.data, DatabaseForm::Scrambled, context.scramblerKey, name);
+        fetched.data.clear();
+        if (!loaded.ok) {
+            fetched.ok = false;
+            fetched.error = loaded.message;
+            return fetched;
+        }
+        entries = std::move(loaded.entries);
+        return fetched;
+    }
+
+} // namespace
+
+QString upperAsciiLetters(QString text)
+{
+    for (QChar &c : text) {
+        if (c >= QLatin1Char('a') && c <= QLatin1Char('z'))
+            c = QChar(c.unicode() - 32);
+    }
+    return text;
+}
+
+QString buildUploadName(const QString &accountName, const QDateTime &moment)
+{
+    // One reading of the clock for date and time: two readings could pair one day's date with the next
+    // day's 00:00:00.
+    const QDate date = moment.date();
+    const QTime time = moment.time();
+    const auto two = [](int value) { return QStringLiteral("%1").arg(value, 2, 10, QLatin1Char('0')); };
+    return upperAsciiLetters(accountName + QLatin1Char('_') + QString::number(date.year()) + two(date.month())
+                             + two(date.day()) + QLatin1Char('_') + two(time.hour()) + two(time.minute())
+                             + two(time.second()));
+}
+
+QString accountFolderPath(const QString &dbRoot, const QString &accountName)
+{
+    QString root = dbRoot;
+    if (!root.endsWith(QLatin1Char('/')))
+        root += QLatin1Char('/');
+    return root + upperAsciiLetters(accountName) + QLatin1Char('/');
+}
+
+QStringList consolidationFolders()
+{
+    QStringList folders { QStringLiteral("ZOLVEK") };
+    for (int n = 1; n <= UserFolderCount; ++n)
+        folders.append(QStringLiteral("USER%1").arg(n));
+    return folders;
+}
+
+QString newestDatabaseName(const QStringList &names)
+{
+    QString newest;
+    QByteArray newestBytes;
+    for (const QString &name : names) {
+        const QByteArray bytes = name.toUtf8();
+        if (newest.isEmpty() || bytes > newestBytes) {
+            newest = name;
+            newestBytes = bytes;
+        }
+    }
+    return newest;
+}
+
+bool isConsolidated(const QList<QByteArray> &entries)
+{
+    if (entries.isEmpty())
+        return false;
+    ReportTagReader reader;
+    reader.read(entries.first());
+    const QByteArray first = reader.value(ReportTag::User).toByteArray();
+    return std::any_of(entries.cbegin() + 1, entries.cend(), [&](const QByteArray &entry) {
+        reader.read(entry);
+        return reader.value(ReportTag::User) != first;
+    });
+}
+
+QString transferWorkingFolder()
+{
+    const QString program = QCoreApplication::instance() ? QCoreApplication::applicationDirPath() : QString();
+    const QFileInfo info(program);
+    if (!program.isEmpty() && info.isDir() && info.isWritable())
+        return program;
+    const QString data = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+    QDir().mkpath(data);
+    return data;
+}
+
+QString transferErrorMessage(Language language, const QString &error)
+{
+    return UiTexts::text(language, "txt_transfer_failed") + kBreak + kBreak + QStringLiteral("Err: ") + error
+           + kBreak + kBreak + UiTexts::text(language, "txt_transfer_advice");
+}
+
+QString transferErrorMessageWithStep(Language language, const QString &error, int step)
+{
+    return UiTexts::text(language, "txt_transfer_failed") + kBreak + kBreak + QStringLiteral("Err: ") + error
+           + kBreak + QStringLiteral("Step ") + QString::number(step) + kBreak + kBreak
+           + UiTexts::text(language, "txt_transfer_advice");
+}
+
+QString wipeResultMessage(int foldersFound)
+{
+    return QStringLiteral("I DB di %1 utenti sono stati eliminati!").arg(foldersFound);
+}
+
+void TransferView::pause(int milliseconds)
+{
+    QThread::msleep(static_cast<unsigned long>(std::max(0, milliseconds)));
+}
+
+FtpSettings TransferContext::ftpSettings() const
+{
+    FtpSettings settings;
+    settings.host = server.ftpHost;
+    settings.port = server.ftpPort;
+    settings.user = server.ftpUser;
+    settings.password = server.ftpPassword;
+    settings.tls = server.ftpTls;
+    settings.proxy = proxy;
+    return settings;
+}
+
+QString TransferContext::temporaryPath(const char *name) const
+{
+    return QDir(workingFolder).filePath(QString::fromLatin1(name));
+}
+
+FileSaveResult writeUploadFile(const TransferContext &context, const QList<QByteArray> &entries)
+{
+    return saveDatabaseFile(context.temporaryPath(UploadFileName), entries, context.scramblerKey);
+}
+
+UploadResult runUpload(const TransferContext &context, const QString &accountName, const QString &uploadName)
+{
+    TransferView &view = *context.view;
+    UploadResult result;
+    result.remoteName = uploadName + QStringLiteral(".EOD");
+    const QString uploadPath = context.temporaryPath(UploadFileName);
+
+    view.showWindow(false);
+    view.showStep(connectingLine(context), 0);
+    FtpClient client(context.ftpSettings());
+    const auto work = [&]() -> FtpResult {
+        FtpResult step = client.connect();
+        if (!step.ok)
+            return step;
+        view.showStep(QStringLiteral("Connected..."), 25);
+        step = client.printDirectory();
+        if (!step.ok)
+            return step;
+        view.showStep(step.reply, 30);
+        step = client.changeDirectory(accountFolderPath(context.server.dbRoot, accountName));
+        if (!step.ok)
+            return step;
+        QFile file(uploadPath);
+        if (!file.open(QIODevice::ReadOnly)) {
+            step.ok = false;
+            step.error = QStringLiteral("Cannot read \"%1\": %2").arg(uploadPath, file.errorString());
+            return step;
+        }
+        const QByteArray bytes = file.readAll();
+        file.close();
+        step = client.store(result.remoteName, bytes);
+        if (!step.ok)
+            return step;
+        view.showStep(QStringLiteral("Upload completed!"), 90);
+        return step;
+    };
+    const FtpResult outcome = work();
+    if (!outcome.ok) {
+        result.error = outcome.error;
+        view.message(transferErrorMessage(context.language, outcome.error));
+    }
+    client.disconnect();
+    view.showStep(QStringLiteral("Disconnected"), 100);
+    view.pause(500);
+    removeIfPresent(uploadPath);
+    if (outcome.ok) {
+        result.ok = true;
+        view.showStep(UiTexts::text(context.language, "txt_upload_ok"), 100);
+    }
+    return result;
+}
+
+DownloadResult runDownload(const TransferContext &context, const QString &accountName)
+{
+    TransferView &view = *context.view;
+    DownloadResult result;
+
+    view.showWindow(true);
+    removeIfPresent(context.temporaryPath(DownloadFileName));
+    view.showStep(context.proxy.enabled ? QStringLiteral("PROXY enabled!") : QStringLiteral("Not using proxy."), 0);
+    view.showStep(QStringLiteral("Setting FTP parameters"), 0);
+    FtpClient client(context.ftpSettings());
+    view.pause(200);
+
+    const auto work = [&]() -> FtpResult {
+        FtpResult step = client.connect();
+        if (!step.ok)
+            return step;
+        view.showStep(QStringLiteral("Connected..."), 25);
+        step = client.changeDirectory(accountFolderPath(context.server.dbRoot, accountName));
+        if (!step.ok)
+            return step;
+        step = client.listNames(QString::fromLatin1(DatabasePattern));
+        if (!step.ok)
+            return step;
+        view.showListing(step.names);
+        if (step.names.isEmpty())
+            return step;
+        result.remoteName = newestDatabaseName(step.names);
+        view.showStep(result.remoteName, 50);
+        step = fetchDatabase(client, context, result.remoteName, result.entries);
+        if (!step.ok)
+            return step;
+        view.showStep(QStringLiteral("Download completed"), 80);
+        return step;
+    };
+    const FtpResult outcome = work();
+    if (outcome.ok && result.remoteName.isEmpty()) {
+        // An empty folder ends the transfer at once, with the window left open on the message.
+        client.disconnect();
+        view.showStep(UiTexts::text(context.language, "txt_no_db_on_server"), 100);
+        result.status = DownloadResult::Status::NoDatabase;
+        return result;
+    }
+    if (!outcome.ok) {
+        result.entries.clear();
+        result.error = outcome.error;
+        showErrorLines(context, outcome.error);
+    }
+    client.disconnect();
+    view.showStep(QStringLiteral("Disconnected."), 90);
+    view.pause(500);
+    view.hideWindow();
+    if (outcome.ok) {
+        result.status = DownloadResult::Status::Downloaded;
+        view.showStep(UiTexts::text(context.language, "txt_download_ok"), 100);
+    }
+    return result;
+}
+
+ConsolidationResult runConsolidation(const TransferContext &context)
+{
+    TransferView &view = *context.view;
+    ConsolidationResult result;
+    const QString downloadPath = context.temporaryPath(DownloadFileName);
+
+    view.showWindow(true);
+    removeIfPresent(downloadPath);
+    view.showStep(context.proxy.enabled ? QStringLiteral("PROXY enabled!") : QStringLiteral("Not using proxy."), 0);
+    view.showStep(QStringLiteral("Setting FTP parameters"), 0);
+    FtpClient client(context.ftpSettings());
+    view.pause(200);
+
+    const auto work = [&]() -> FtpResult {
+        FtpResult step = client.connect();
+        if (!step.ok)
+            return step;
+        view.showStep(QStringLiteral("Connected to FTP server."), 10);
+        int position = 20;
+        for (const QString &folder : consolidationFolders()) {
+            step = client.changeDirectory(accountFolderPath(context.server.dbRoot, folder));
+            if (!step.ok)
+                return step;
+            step = client.listNames(QString::fromLatin1(DatabasePattern));
+            if (!step.ok)
+                return step;
+            view.showListing(step.names);
+            if (!step.names.isEmpty()) {
+                ++result.foldersFound;
+                QList<QByteArray> entries;
+                step = fetchDatabase(client, context, newestDatabaseName(step.names), entries);
+                if (!step.ok)
+                    return step;
+                result.entries.append(std::move(entries));
+            }
+            if (folder == QLatin1String("ZOLVEK")) {
+                view.showStep(QStringLiteral("Downloaded (Zolvek)"), position);
+            } else {
+                position += 2;
+                view.showStep(QStringLiteral("Downloaded (User%1/%2)").arg(folder.mid(4)).arg(UserFolderCount),
+                              position);
+            }
+        }
+        return step;
+    };
+    const FtpResult outcome = work();
+    if (!outcome.ok) {
+        result.error = outcome.error;
+        result.entries.clear();
+        showErrorLines(context, outcome.error);
+    }
+    client.disconnect();
+    view.showStep(QStringLiteral("Disconnected."), 100);
+    view.pause(300);
+    removeIfPresent(downloadPath);
+    if (outcome.ok) {
+        result.ok = true;
+        view.showStep(UiTexts::text(context.language, "txt_download_ok") + kBreak + kBreak
+                          + QStringLiteral("DB trovati e consolidati: %1 - Report globali: %2")
+                                .arg(result.foldersFound)
+                                .arg(result.entries.size()),
+                      100);
+    }
+    return result;
+}
+
+WipeResult runWipe(const TransferContext &context)
+{
+    TransferView &view = *context.view;
+    WipeResult result;
+
+    view.showWindow(false);
+    view.showStep(connectingLine(context), 0);
+    FtpClient client(context.ftpSettings());
+    const auto work = [&]() -> FtpResult {
+        result.failedStep = 1;
+        FtpResult step = client.connect();
+        if (!step.ok)
+            return step;
+        view.showStep(QStringLiteral("Connected..."), 10);
+        result.failedStep = 2;
+        step = client.printDirectory();
+        if (!step.ok)
+            return step;
+        view.showStep(step.reply, 15);
+        int position = 18;
+        for (const QString &folder : consolidationFolders()) {
+            result.failedStep = 3;
+            step = client.changeDirectory(accountFolderPath(context.server.dbRoot, folder));
+            if (!step.ok)
+                return step;
+            result.failedStep = 4;
+            step = client.listNames(QString::fromLatin1(DatabasePattern));
+            if (!step.ok)
+                return step;
+            view.showListing(step.names);
+            if (!step.names.isEmpty()) {
+                ++result.foldersFound;
+                for (auto name = step.names.crbegin(); name != step.names.crend(); ++name) {
+                    FtpResult removed = client.remove(*name);
+                    if (!removed.ok)
+                        return removed;
+                }
+            }
+            if (folder == QLatin1String("ZOLVEK")) {
+                view.showStep(QStringLiteral("Deleting... (Zolvek)"), position);
+            } else {
+                ++position;
+                view.showStep(QStringLiteral("Deleting... (%1/%2)").arg(folder.mid(4)).arg(UserFolderCount),
+                              position);
+            }
+        }
+        return step;
+    };
+    const FtpResult outcome = work();
+    if (outcome.ok) {
+        result.ok = true;
+        result.failedStep = 0;
+    } else {
+        result.error = outcome.error;
+        view.message(transferErrorMessageWithStep(context.language, outcome.error, result.failedStep));
+    }
+    client.disconnect();
+    view.showStep(QStringLiteral("Disconnected."), 100);
+    view.pause(500);
+    view.hideWindow();
+    view.message(wipeResultMessage(result.foldersFound));
+    return result;
+}
+
+} // namespace orbika

@@ -1,0 +1,135 @@
+#pragma once
+
+#include "app/InstallationConfig.h"
+#include "app/UiTexts.h"
+#include "reports/DatabaseFile.h"
+#include "sync/FtpClient.h"
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+namespace orbika {
+
+// The exchanges with the project's FTP server: upload and download of an account's database, the
+// administrator's consolidation of every account and the wipe. Each runs its steps in a fixed order and
+// reports every step to a TransferView, which the transfer window shows and the command line prints.
+//
+// Server layout: `dbRoot` holds one folder per account, named as the account in upper case; every upload adds
+// a file NAME_YYYYMMDD_HHMMSS.EOD that holds the scrambled database text.
+
+inline constexpr char UploadFileName[] = "2save.$$$";
+inline constexpr char DownloadFileName[] = "2load.$$$";
+inline constexpr char DatabasePattern[] = "*.EOD";
+inline constexpr int UserFolderCount = 40;
+
+// Only the letters a to z change.
+QString upperAsciiLetters(QString text);
+
+// The base name of an upload: USER7_20181204_093005 for User7 at that moment.
+QString buildUploadName(const QString &accountName, const QDateTime &moment);
+// The absolute server folder of an account (or of "ZOLVEK", "USER3"), ending in "/".
+QString accountFolderPath(const QString &dbRoot, const QString &accountName);
+// The folders an administrator's consolidation and wipe visit, in order: ZOLVEK, then USER1 to USER40.
+QStringList consolidationFolders();
+// The newest database of a listing: the names carry their upload time, so the greatest name in byte order,
+// whatever order the server listed them in. Empty for an empty listing.
+QString newestDatabaseName(const QStringList &names);
+// Whether the entries come from more than one user: the user fields (lower case, trimmed) are not all equal.
+bool isConsolidated(const QList<QByteArray> &entries);
+
+// Where the temporary transfer files live: beside the executable when that folder is writable, otherwise the
+// user's data folder.
+QString transferWorkingFolder();
+
+// Message texts; a line break inside a message is LF then CR.
+QString transferErrorMessage(Language language, const QString &error);
+QString transferErrorMessageWithStep(Language language, const QString &error, int step);
+QString wipeResultMessage(int foldersFound);
+
+// What a transfer shows while it runs. A transfer calls these from the thread it runs on.
+class TransferView
+{
+public:
+    virtual ~TransferView() = default;
+    // Shows the transfer window; the download and the consolidation start a fresh log.
+    virtual void showWindow(bool clearLog) { Q_UNUSED(clearLog); }
+    // Sets the progress (0 to 100) and adds `text` as the log's last line.
+    virtual void showStep(const QString &text, int position) = 0;
+    virtual void hideWindow() { }
+    // The names of the folder just listed.
+    virtual void showListing(const QStringList &names) { Q_UNUSED(names); }
+    // A message box; returns when the user has closed it.
+    virtual void message(const QString &text) { Q_UNUSED(text); }
+    // The pauses between steps that let the user read the log; blocking.
+    virtual void pause(int milliseconds);
+};
+
+// What every transfer needs: the server, the proxy as the settings hold it when the transfer starts, the
+// language of the log's translated lines, the key of the database files and the folder of the temporary files.
+struct TransferContext
+{
+    ServerSettings server;
+    FtpProxy proxy;
+    Language language = Language::English;
+    QByteArray scramblerKey;
+    QString workingFolder;
+    TransferView *view = nullptr;
+
+    FtpSettings ftpSettings() const;
+    QString temporaryPath(const char *name) const;
+};
+
+struct UploadResult
+{
+    bool ok = false;
+    QString remoteName; // the name the file was stored under
+    QString error;
+};
+
+// Writes the scrambled database text of `entries` to the upload file, replacing an earlier one.
+FileSaveResult writeUploadFile(const TransferContext &context, const QList<QByteArray> &entries);
+// Stores the upload file as `uploadName` + ".EOD" in the account's folder; the upload file is deleted at the end
+// in every case. The window keeps the lines of earlier transfers; an error shows in a message box.
+UploadResult runUpload(const TransferContext &context, const QString &accountName, const QString &uploadName);
+
+struct DownloadResult
+{
+    enum class Status { Downloaded, NoDatabase, Failed };
+    Status status = Status::Failed;
+    QString remoteName;
+    QList<QByteArray> entries; // the decoded database, when downloaded
+    QString error;
+};
+
+// Fetches the account's newest database into the download file and decodes it. An error writes three log
+// lines; a file that does not decode is such an error.
+DownloadResult runDownload(const TransferContext &context, const QString &accountName);
+
+struct ConsolidationResult
+{
+    bool ok = false;
+    int foldersFound = 0;
+    QList<QByteArray> entries; // every folder's newest database, ZOLVEK first; complete only when ok
+    QString error;
+};
+
+// Merges the newest database of ZOLVEK and of USER1 to USER40 into one list. The caller replaces its report
+// database with the list only when every folder was merged, so an error leaves the local database as it was.
+ConsolidationResult runConsolidation(const TransferContext &context);
+
+struct WipeResult
+{
+    bool ok = false;
+    int foldersFound = 0;
+    int failedStep = 0; // 1 connect, 2 current directory, 3 change of folder, 4 listing or deleting
+    QString error;
+};
+
+// Deletes every "*.EOD" file of ZOLVEK and USER1 to USER40; ends with a message box that counts the folders
+// that held files, also after an error.
+WipeResult runWipe(const TransferContext &context);
+
+} // namespace orbika

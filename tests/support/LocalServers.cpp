@@ -1,0 +1,571 @@
+#include "LocalServers.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
+#include <QStandardPaths>
+#include <QThread>
+
+#include <arpa/inet.h>
+#include <grp.h>
+#include <netinet/in.h>
+#include <pwd.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <utility>
+
+namespace orbika::testsupport {
+
+namespace {
+
+const QString kPython = QStringLiteral("/usr/bin/python3");
+
+// Binds port 0 and reports the port in the server's first line, so the port is free and the server already
+// listens when the test reads it. Every command it receives goes to standard error. A fourth argument, a
+// comma-separated list of ports, fixes the ports it offers for passive data connections. Faults come through the
+// environment: ORBIKA_TEST_FTP_LISTING=descending lists every folder in descending name order,
+// ORBIKA_TEST_FTP_DROP_AFTER=N drops every data connection after N bytes, with a 426 reply.
+const char *const kPyftpdlibScript = R"PY(
+import logging, os, sys
+from pyftpdlib.authorizers import DummyAuthorizer
+from pyftpdlib.filesystems import AbstractedFS
+from pyftpdlib.handlers import DTPHandler, FTPHandler
+from pyftpdlib.servers import FTPServer
+logging.basicConfig(stream=sys.stderr, level=logging.DEBUG)
+authorizer = DummyAuthorizer()
+authorizer.add_user(sys.argv[1], sys.argv[2], sys.argv[3], perm="elradfmw")
+FTPHandler.authorizer = authorizer
+FTPHandler.auth_failed_timeout = 0.2
+if len(sys.argv) > 4:
+    FTPHandler.passive_ports = [int(port) for port in sys.argv[4].split(",")]
+if os.environ.get("ORBIKA_TEST_FTP_LISTING") == "descending":
+    class DescendingFS(AbstractedFS):
+        def listdir(self, path):
+            return sorted(AbstractedFS.listdir(self, path), reverse=True)
+    FTPHandler.abstracted_fs = DescendingFS
+drop_after = int(os.environ.get("ORBIKA_TEST_FTP_DROP_AFTER", "0"))
+if drop_after > 0:
+    class DroppingDTP(DTPHandler):
+        def drop(self):
+            self.transfer_finished = False
+            self._resp = ("426 Connection dropped by the test server.", logging.info)
+            self.close()
+        def send(self, data):
+            if self.tot_bytes_sent >= drop_after:
+                self.drop()
+                return 0
+            return DTPHandler.send(self, data[:drop_after - self.tot_bytes_sent])
+        def handle_read(self):
+            DTPHandler.handle_read(self)
+            if not self._closed and self.tot_bytes_received >= drop_after:
+                self.drop()
+        handle_read_event = handle_read
+    FTPHandler.dtp_handler = DroppingDTP
+    FTPHandler.use_sendfile = False
+server = FTPServer(("127.0.0.1", 0), FTPHandler)
+print(server.address[1], flush=True)
+server.serve_forever()
+)PY";
+
+sockaddr_in loopback(int port)
+{
+    sockaddr_in address {};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_port = htons(quint16(port));
+    return address;
+}
+
+// A socket bound to a free loopback port, and that port; -1 and 0 when none could be bound.
+std::pair<int, int> bindFreePort()
+{
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address = loopback(0);
+    socklen_t length = sizeof address;
+    if (fd >= 0 && ::bind(fd, reinterpret_cast<sockaddr *>(&address), sizeof address) == 0
+        && ::getsockname(fd, reinterpret_cast<sockaddr *>(&address), &length) == 0)
+        return { fd, ntohs(address.sin_port) };
+    if (fd >= 0)
+        ::close(fd);
+    return { -1, 0 };
+}
+
+QString findProgram(const QString &name)
+{
+    const QString found = QStandardPaths::findExecutable(name);
+    return found.isEmpty()
+        ? QStandardPaths::findExecutable(name, { QStringLiteral("/usr/sbin"), QStringLiteral("/sbin") })
+        : found;
+}
+
+// A vsftpd log line with "FTP command: Client "127.0.0.1", "CWD /DB"" shortened to "<- CWD /DB", and a
+// response to "-> 250 ...".
+QString readableLogLine(const QString &line)
+{
+    static const struct
+    {
+        QLatin1String marker;
+        QLatin1String arrow;
+    } kinds[] = {
+        { QLatin1String("FTP command: Client \""), QLatin1String("<- ") },
+        { QLatin1String("FTP response: Client \""), QLatin1String("-> ") },
+    };
+    for (const auto &kind : kinds) {
+        const qsizetype at = line.indexOf(kind.marker);
+        if (at < 0)
+            continue;
+        const qsizetype text = line.indexOf(QLatin1String("\", \""), at + kind.marker.size());
+        if (text < 0)
+            continue;
+        QString said = line.mid(text + 4);
+        if (said.endsWith(QLatin1Char('"')))
+            said.chop(1);
+        return line.left(at) + kind.arrow + said;
+    }
+    return line;
+}
+
+// A user "ftp" with an existing home folder, which vsftpd needs to lock an anonymous session in as root.
+QString lockedInUser(int &uid, int &gid)
+{
+    if (::geteuid() != 0)
+        return {};
+    const passwd *user = ::getpwnam("ftp");
+    if (!user || !QFileInfo(QString::fromLocal8Bit(user->pw_dir)).isDir())
+        return {};
+    uid = int(user->pw_uid);
+    gid = int(user->pw_gid);
+    return QStringLiteral("ftp");
+}
+
+} // namespace
+
+void ensureCoreApplication()
+{
+    if (QCoreApplication::instance())
+        return;
+    static int argc = 1;
+    static char name[] = "tests";
+    static char *argv[] = { name, nullptr };
+    static QCoreApplication app(argc, argv);
+}
+
+int closedPort()
+{
+    const auto [fd, port] = bindFreePort();
+    if (fd >= 0)
+        ::close(fd);
+    return port;
+}
+
+QList<int> closedPorts(int count)
+{
+    // All bound at once, so they are distinct.
+    QList<int> fds;
+    QList<int> ports;
+    for (int i = 0; i < count; ++i) {
+        const auto [fd, port] = bindFreePort();
+        if (fd < 0)
+            continue;
+        fds.append(fd);
+        ports.append(port);
+    }
+    for (const int fd : std::as_const(fds))
+        ::close(fd);
+    return ports;
+}
+
+bool acceptsConnections(int port)
+{
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    const sockaddr_in address = loopback(port);
+    const bool accepted = fd >= 0 && ::connect(fd, reinterpret_cast<const sockaddr *>(&address), sizeof address) == 0;
+    if (fd >= 0)
+        ::close(fd);
+    return accepted;
+}
+
+QByteArray randomBytes(qsizetype size, quint32 seed)
+{
+    QByteArray bytes(size, Qt::Uninitialized);
+    QRandomGenerator generator(seed);
+    for (char &byte : bytes)
+        byte = char(generator.bounded(256));
+    // Line ends and a lone CR or LF would be changed by an ASCII-type transfer.
+    const QByteArrayView fragile("\r\n\n\r\x00\x1a", 6);
+    std::copy_n(fragile.begin(), std::min(size, fragile.size()), bytes.begin());
+    return bytes;
+}
+
+// LocalFtpServer
+
+LocalFtpServer::LocalFtpServer(QString name, QString user, QString password)
+    : m_root(m_folder.path())
+    , m_name(std::move(name))
+    , m_user(std::move(user))
+    , m_password(std::move(password))
+{
+}
+
+LocalFtpServer::~LocalFtpServer() = default;
+
+void LocalFtpServer::setOwner(int uid, int gid)
+{
+    m_uid = uid;
+    m_gid = gid;
+}
+
+void LocalFtpServer::chown(const QString &localPath) const
+{
+    if (m_uid >= 0 && ::chown(QFile::encodeName(localPath).constData(), uid_t(m_uid), gid_t(m_gid)) != 0)
+        ADD_FAILURE() << "could not hand " << localPath.toStdString() << " to the FTP server's user";
+}
+
+QString LocalFtpServer::path(const QString &relative) const
+{
+    return relative.isEmpty() ? m_root : QDir(m_root).filePath(relative);
+}
+
+QString LocalFtpServer::remotePath(const QString &relative) const
+{
+    QString remote = m_remoteRoot;
+    if (!relative.isEmpty())
+        remote += QLatin1Char('/') + QDir::cleanPath(relative);
+    return remote.isEmpty() ? QStringLiteral("/") : remote;
+}
+
+bool LocalFtpServer::mkpath(const QString &relative) const
+{
+    if (!QDir(m_root).mkpath(relative))
+        return false;
+    // Hand every folder below the served one to the server's user, also those that were there already.
+    QString folder = m_root;
+    for (const QString &part : QDir::cleanPath(relative).split(QLatin1Char('/'), Qt::SkipEmptyParts)) {
+        folder += QLatin1Char('/') + part;
+        chown(folder);
+    }
+    return true;
+}
+
+bool LocalFtpServer::write(const QString &relative, const QByteArray &bytes) const
+{
+    QFile file(path(relative));
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size()) {
+        ADD_FAILURE() << "could not write " << file.fileName().toStdString() << ": "
+                      << file.errorString().toStdString();
+        return false;
+    }
+    file.close();
+    chown(file.fileName());
+    return true;
+}
+
+QByteArray LocalFtpServer::read(const QString &relative) const
+{
+    QFile file(path(relative));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// FtpServer
+
+QString FtpServer::unavailableReason()
+{
+    static const QString reason = [] {
+        if (!QFile::exists(kPython))
+            return QStringLiteral("%1 is not installed").arg(kPython);
+        QProcess probe;
+        probe.start(kPython, { QStringLiteral("-c"), QStringLiteral("import pyftpdlib") });
+        if (!probe.waitForFinished(30000) || probe.exitCode() != 0)
+            return QStringLiteral("pyftpdlib is not installed (python3-pyftpdlib)");
+        return QString();
+    }();
+    return reason;
+}
+
+FtpServer::FtpServer()
+    : FtpServer(Options {})
+{
+}
+
+FtpServer::FtpServer(const Options &options)
+    : LocalFtpServer(QStringLiteral("pyftpdlib"), options.user, options.password)
+{
+    QStringList arguments { QStringLiteral("-c"), QString::fromUtf8(kPyftpdlibScript), options.user, options.password,
+        m_root };
+    if (!options.passivePorts.isEmpty()) {
+        QStringList ports;
+        for (const int port : options.passivePorts)
+            ports.append(QString::number(port));
+        arguments.append(ports.join(QLatin1Char(',')));
+    }
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    if (options.listing == Listing::Descending)
+        environment.insert(QStringLiteral("ORBIKA_TEST_FTP_LISTING"), QStringLiteral("descending"));
+    if (options.dropDataAfterBytes > 0)
+        environment.insert(QStringLiteral("ORBIKA_TEST_FTP_DROP_AFTER"), QString::number(options.dropDataAfterBytes));
+    m_process.setProcessEnvironment(environment);
+    m_process.setProgram(kPython);
+    m_process.setArguments(arguments);
+    m_process.start();
+    QDeadlineTimer deadline(30000);
+    while (!m_process.canReadLine() && m_process.state() != QProcess::NotRunning && !deadline.hasExpired())
+        m_process.waitForReadyRead(200);
+    if (m_process.canReadLine())
+        m_port = m_process.readLine().trimmed().toInt();
+}
+
+FtpServer::~FtpServer()
+{
+    m_process.kill();
+    m_process.waitForFinished(10000);
+}
+
+QString FtpServer::log(const QString &expected)
+{
+    QDeadlineTimer deadline(15000);
+    do {
+        m_process.waitForReadyRead(100);
+        m_log += QString::fromUtf8(m_process.readAllStandardError());
+    } while (!expected.isEmpty() && !m_log.contains(expected) && !deadline.hasExpired());
+    return m_log;
+}
+
+// VsftpdServer
+
+QString VsftpdServer::program()
+{
+    static const QString path = findProgram(QStringLiteral("vsftpd"));
+    return path;
+}
+
+QString VsftpdServer::unavailableReason()
+{
+    if (program().isEmpty())
+        return QStringLiteral("vsftpd is not installed (apt-get install vsftpd)");
+    return {};
+}
+
+VsftpdServer::VsftpdServer()
+    : VsftpdServer(Options {})
+{
+}
+
+VsftpdServer::VsftpdServer(const Options &options)
+    : LocalFtpServer(QStringLiteral("vsftpd"), QStringLiteral("anonymous"), QStringLiteral("orbika@localhost"))
+{
+    m_root = m_folder.filePath(QStringLiteral("root"));
+    const QString secureFolder = m_folder.filePath(QStringLiteral("empty"));
+    if (!QDir().mkpath(m_root) || !QDir().mkpath(secureFolder)) {
+        m_log = QStringLiteral("could not make the folders in %1\n").arg(m_folder.path());
+        return;
+    }
+    const auto folderPermissions = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup
+        | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther;
+    int uid = -1;
+    int gid = -1;
+    m_lockedUser = lockedInUser(uid, gid);
+    if (isLockedIn()) {
+        // The session changes to the user "ftp" and must reach the served folder; that folder stays root's
+        // (vsftpd refuses a locked-in root the session could write to) and everything below it is the user's.
+        for (const QString &folder : { m_folder.path(), m_root, secureFolder })
+            QFile::setPermissions(folder, folderPermissions);
+        setOwner(uid, gid);
+    } else {
+        m_remoteRoot = QFileInfo(m_root).canonicalFilePath();
+    }
+
+    // Another process may take the free port before vsftpd binds it; try again with a new one.
+    for (int attempt = 0; attempt < 3 && m_port == 0; ++attempt) {
+        if (!start(options))
+            break;
+    }
+}
+
+VsftpdServer::~VsftpdServer()
+{
+    stop();
+}
+
+bool VsftpdServer::start(const Options &options)
+{
+    const int port = closedPort();
+    const QByteArray folder = QFile::encodeName(m_folder.path());
+    QByteArray config = "listen=YES\nlisten_ipv6=NO\nlisten_address=127.0.0.1\nbackground=NO\n";
+    config += "listen_port=" + QByteArray::number(port) + '\n';
+    config += "anonymous_enable=YES\nlocal_enable=NO\nanon_root=" + QFile::encodeName(m_root) + '\n';
+    config += "write_enable=YES\nanon_upload_enable=YES\nanon_mkdir_write_enable=YES\n";
+    config += "anon_other_write_enable=YES\nanon_world_readable_only=NO\nanon_umask=022\n";
+    config += "pasv_enable=YES\npasv_address=127.0.0.1\nconnect_from_port_20=NO\n";
+    if (options.passiveMinPort > 0) {
+        config += "pasv_min_port=" + QByteArray::number(options.passiveMinPort) + '\n';
+        config += "pasv_max_port=" + QByteArray::number(options.passiveMaxPort) + '\n';
+    }
+    config += "ssl_enable=NO\nseccomp_sandbox=NO\nsecure_chroot_dir=" + folder + "/empty\n";
+    config += "xferlog_enable=YES\nlog_ftp_protocol=YES\ndual_log_enable=NO\nsyslog_enable=NO\n";
+    config += "vsftpd_log_file=" + folder + "/vsftpd.log\n";
+    if (isLockedIn())
+        config += "ftp_username=" + m_lockedUser.toUtf8() + '\n';
+    else
+        config += "run_as_launching_user=YES\n";
+
+    const QString path = m_folder.filePath(QStringLiteral("vsftpd.conf"));
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(config) != config.size()) {
+        m_log += QStringLiteral("could not write %1\n").arg(path);
+        return false;
+    }
+    file.close();
+
+    // Its own process group, so stopping it also ends the session processes it forked.
+    m_process.setChildProcessModifier([] { ::setsid(); });
+    m_process.setProgram(program());
+    m_process.setArguments({ path });
+    m_process.setProcessChannelMode(QProcess::MergedChannels);
+    m_process.start();
+    if (!m_process.waitForStarted(15000)) {
+        m_log += QStringLiteral("could not run %1: %2\n").arg(program(), m_process.errorString());
+        return false;
+    }
+    QDeadlineTimer deadline(15000);
+    while (m_process.state() == QProcess::Running && !deadline.hasExpired()) {
+        if (acceptsConnections(port) && m_process.state() == QProcess::Running) {
+            m_port = port;
+            return true;
+        }
+        m_process.waitForFinished(20);
+    }
+    m_log += QString::fromLocal8Bit(m_process.readAll());
+    stop();
+    return true;
+}
+
+void VsftpdServer::stop()
+{
+    if (m_process.state() == QProcess::NotRunning)
+        return;
+    const qint64 pid = m_process.processId();
+    if (pid > 1)
+        ::kill(pid_t(-pid), SIGKILL);
+    m_process.kill();
+    m_process.waitForFinished(10000);
+}
+
+void VsftpdServer::readLogFile()
+{
+    QFile file(m_folder.filePath(QStringLiteral("vsftpd.log")));
+    if (!file.open(QIODevice::ReadOnly) || !file.seek(m_logRead))
+        return;
+    const QByteArray added = file.readAll();
+    // Only whole lines; the rest comes with the next read.
+    const qsizetype end = added.lastIndexOf('\n') + 1;
+    m_logRead += end;
+    for (const QByteArray &line : added.left(end).split('\n')) {
+        if (!line.isEmpty())
+            m_log += readableLogLine(QString::fromUtf8(line)) + QLatin1Char('\n');
+    }
+}
+
+QString VsftpdServer::log(const QString &expected)
+{
+    QDeadlineTimer deadline(15000);
+    for (;;) {
+        m_log += QString::fromLocal8Bit(m_process.readAll());
+        readLogFile();
+        if (expected.isEmpty() || m_log.contains(expected) || deadline.hasExpired())
+            return m_log;
+        QThread::msleep(20);
+    }
+}
+
+// TinyProxy
+
+QString TinyProxy::program()
+{
+    static const QString path = findProgram(QStringLiteral("tinyproxy"));
+    return path;
+}
+
+QString TinyProxy::unavailableReason()
+{
+    if (program().isEmpty())
+        return QStringLiteral("tinyproxy is not installed");
+    return {};
+}
+
+TinyProxy::TinyProxy(const Options &options)
+{
+    // Another process may take the free port before the proxy binds it; try again with a new one.
+    for (int attempt = 0; attempt < 3 && m_port == 0; ++attempt)
+        start(options);
+}
+
+TinyProxy::~TinyProxy()
+{
+    stop();
+}
+
+QString TinyProxy::log(const QString &expected)
+{
+    QDeadlineTimer deadline(15000);
+    do {
+        m_process.waitForReadyRead(100);
+        m_log += QString::fromUtf8(m_process.readAllStandardOutput());
+    } while (!expected.isEmpty() && !m_log.contains(expected) && !deadline.hasExpired());
+    return m_log;
+}
+
+void TinyProxy::start(const Options &options)
+{
+    const int port = closedPort();
+    QByteArray config = "Port " + QByteArray::number(port) + '\n';
+    config += "Listen 127.0.0.1\nAllow 127.0.0.1\nLogLevel Info\nDisableViaHeader Yes\n";
+    config += "BasicAuth " + options.user.toUtf8() + ' ' + options.password.toUtf8() + '\n';
+    // Without a ConnectPort line tinyproxy would tunnel to every port; ranges are not accepted.
+    for (const int allowed : options.connectPorts)
+        config += "ConnectPort " + QByteArray::number(allowed) + '\n';
+    if (::geteuid() == 0) {
+        // As root it changes to this user after reading the configuration and binding its port.
+        config += "User nobody\nGroup ";
+        config += ::getgrnam("nogroup") ? "nogroup\n" : "nobody\n";
+    }
+    const QString path = m_folder.filePath(QStringLiteral("tinyproxy.conf"));
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(config) != config.size())
+        return;
+    file.close();
+
+    m_process.setProgram(program());
+    m_process.setArguments({ QStringLiteral("-d"), QStringLiteral("-c"), path });
+    m_process.setProcessChannelMode(QProcess::MergedChannels);
+    m_process.start();
+    if (!m_process.waitForStarted(15000))
+        return;
+    QDeadlineTimer deadline(15000);
+    while (m_process.state() == QProcess::Running && !deadline.hasExpired()) {
+        if (acceptsConnections(port) && m_process.state() == QProcess::Running) {
+            m_port = port;
+            return;
+        }
+        m_process.waitForFinished(50);
+    }
+    m_log += QString::fromUtf8(m_process.readAllStandardOutput());
+    stop();
+}
+
+void TinyProxy::stop()
+{
+    if (m_process.state() == QProcess::NotRunning)
+        return;
+    m_process.kill();
+    m_process.waitForFinished(10000);
+}
+
+} // namespace orbika::testsupport

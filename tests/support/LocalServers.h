@@ -1,0 +1,208 @@
+#pragma once
+
+// Real servers for tests, each on 127.0.0.1 on a free port and stopped when it goes out of scope: an FTP server
+// on pyftpdlib (FtpServer), an FTP server on vsftpd (VsftpdServer) and an HTTP proxy on tinyproxy (TinyProxy).
+// Before starting one, ask its unavailableReason(): a test skips with that text when the program is missing.
+//
+// Nothing here needs a test fixture class; only write() records a test failure when it cannot write.
+
+#include <QByteArray>
+#include <QList>
+#include <QProcess>
+#include <QString>
+#include <QTemporaryDir>
+
+namespace orbika::testsupport {
+
+// The login pyftpdlib servers ask for by default.
+inline const QString kFtpUser = QStringLiteral("orbika");
+inline const QString kFtpPassword = QStringLiteral("s3cret-Pa55word");
+// The proxy login tinyproxy asks for by default.
+inline const QString kProxyUser = QStringLiteral("orbika-proxy");
+inline const QString kProxyPassword = QStringLiteral("pr0xy-Pa55word");
+
+// Makes a QCoreApplication, which QProcess needs, when the test program has no application object yet.
+void ensureCoreApplication();
+
+// A TCP port on 127.0.0.1 that nothing listens on (at the moment of the call).
+int closedPort();
+// `count` distinct TCP ports on 127.0.0.1 that nothing listens on.
+QList<int> closedPorts(int count);
+// Whether something accepts TCP connections on 127.0.0.1:port.
+bool acceptsConnections(int port);
+
+// `size` bytes from a fixed seed, starting with CR LF, LF CR, NUL and ^Z, which an ASCII-type transfer would
+// change: a file that only arrives intact in binary type.
+QByteArray randomBytes(qsizetype size, quint32 seed = 20240611);
+
+// An FTP server process serving a fresh temporary folder. Folders and files are made and read here directly;
+// the client reaches them through remotePath(), which may differ from path() (see VsftpdServer).
+class LocalFtpServer
+{
+public:
+    virtual ~LocalFtpServer();
+    LocalFtpServer(const LocalFtpServer &) = delete;
+    LocalFtpServer &operator=(const LocalFtpServer &) = delete;
+
+    // The control port, 0 when the server did not start.
+    int port() const { return m_port; }
+    // Which server program this is ("pyftpdlib", "vsftpd"), for test names and messages.
+    QString name() const { return m_name; }
+    // The login the client must use.
+    QString user() const { return m_user; }
+    QString password() const { return m_password; }
+
+    // The local path of `relative` inside the served folder; the folder itself for an empty `relative`.
+    QString path(const QString &relative = {}) const;
+    // The absolute folder or file name the client uses for `relative` ("/DB/USER1" for "DB/USER1"), without a
+    // trailing slash; "/" or the served folder's own absolute path for an empty `relative`.
+    QString remotePath(const QString &relative = {}) const;
+
+    // Makes the folder and its parents inside the served folder, writable by the server.
+    bool mkpath(const QString &relative) const;
+    // Writes a file the server may read, replace and delete; the folder must exist. Records a test failure and
+    // returns false when the file cannot be written.
+    bool write(const QString &relative, const QByteArray &bytes) const;
+    // The file's bytes, empty when it is missing.
+    QByteArray read(const QString &relative) const;
+
+    // The server's log so far, waiting up to 15 s until it holds `expected` when one is given. Every command the
+    // server receives shows as a line holding "<- COMMAND ARGUMENTS", every reply as "-> CODE TEXT".
+    virtual QString log(const QString &expected = {}) = 0;
+    // Why the server did not start: its output so far.
+    QString failure() { return log(); }
+
+protected:
+    LocalFtpServer(QString name, QString user, QString password);
+    // The server's file owner when it is not this process's user; set before the first mkpath() or write().
+    void setOwner(int uid, int gid);
+
+    QTemporaryDir m_folder;
+    QString m_root; // the served folder
+    QString m_remoteRoot; // the served folder as the client sees it, "" for "/"
+    QProcess m_process;
+    QString m_log;
+    int m_port = 0;
+
+private:
+    void chown(const QString &localPath) const;
+
+    QString m_name;
+    QString m_user;
+    QString m_password;
+    int m_uid = -1;
+    int m_gid = -1;
+};
+
+// pyftpdlib (python3-pyftpdlib, run by /usr/bin/python3) logging in one user with every permission. The served
+// folder is "/" for the client. It does not expand name patterns: "NLST *.EOD" gets 550.
+class FtpServer : public LocalFtpServer
+{
+public:
+    enum class Listing {
+        AsStored,  // in the order the file system gives
+        Descending // names in descending order: the newest upload first
+    };
+
+    struct Options
+    {
+        QString user = kFtpUser;
+        QString password = kFtpPassword;
+        // The ports it offers for passive data connections; empty for any free port.
+        QList<int> passivePorts;
+        Listing listing = Listing::AsStored;
+        // Drops every data connection (RETR, STOR, NLST) after this many bytes and replies 426; 0 never.
+        qint64 dropDataAfterBytes = 0;
+    };
+
+    // Why no pyftpdlib server can start here, empty when one can.
+    static QString unavailableReason();
+
+    FtpServer();
+    explicit FtpServer(const Options &options);
+    ~FtpServer() override;
+
+    QString log(const QString &expected = {}) override;
+};
+
+// vsftpd in standalone mode with anonymous login only: user() is "anonymous", password() any text, and the
+// client may list (vsftpd expands "NLST *.EOD" and sends an empty list when nothing matches), store (replacing a
+// file), retrieve and delete files in every folder below the served one, and make folders.
+//
+// Run as root, the session is locked into the served folder as the user "ftp" (the owner of what mkpath() and
+// write() make), so the client sees it as "/" ("/DB/USER1"). vsftpd refuses a locked-in root it could write to:
+// the served folder itself is read-only to the client, only the folders below it are writable.
+// Run as another user (or as root without an "ftp" user with a home folder), vsftpd runs as that user and is not
+// locked in: the client sees the real absolute path of the served folder, and may write in it too.
+class VsftpdServer : public LocalFtpServer
+{
+public:
+    struct Options
+    {
+        // The range of ports it offers for passive data connections; 0 and 0 for any free port.
+        int passiveMinPort = 0;
+        int passiveMaxPort = 0;
+    };
+
+    // Why no vsftpd can start here, empty when one can.
+    static QString unavailableReason();
+    // The vsftpd program, empty when it is not installed.
+    static QString program();
+
+    VsftpdServer();
+    explicit VsftpdServer(const Options &options);
+    ~VsftpdServer() override;
+
+    // Whether the client's view is locked into the served folder (remotePath("DB") is "/DB").
+    bool isLockedIn() const { return !m_lockedUser.isEmpty(); }
+    QString log(const QString &expected = {}) override;
+
+private:
+    bool start(const Options &options);
+    void stop();
+    // The log file's lines read so far, commands and replies in the "<- " and "-> " form.
+    void readLogFile();
+
+    QString m_lockedUser; // the user the session runs as when locked in
+    qint64 m_logRead = 0;
+};
+
+// tinyproxy asking for a user and password (HTTP basic) and tunnelling CONNECT only to the allowed ports. It runs
+// in the foreground and logs to its standard output.
+class TinyProxy
+{
+public:
+    struct Options
+    {
+        QString user = kProxyUser;
+        QString password = kProxyPassword;
+        // The ports CONNECT may reach; empty allows every port.
+        QList<int> connectPorts;
+    };
+
+    // Why no tinyproxy can start here, empty when one can.
+    static QString unavailableReason();
+    // The tinyproxy program, empty when it is not installed.
+    static QString program();
+
+    explicit TinyProxy(const Options &options);
+    ~TinyProxy();
+    TinyProxy(const TinyProxy &) = delete;
+    TinyProxy &operator=(const TinyProxy &) = delete;
+
+    // The proxy port, 0 when it did not start.
+    int port() const { return m_port; }
+    // The proxy's log so far, waiting up to 15 s until it holds `expected` when one is given.
+    QString log(const QString &expected = {});
+
+private:
+    void start(const Options &options);
+    void stop();
+
+    QTemporaryDir m_folder;
+    QProcess m_process;
+    QString m_log;
+    int m_port = 0;
+};
+
+} // namespace orbika::testsupport

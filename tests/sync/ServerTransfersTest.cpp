@@ -1,0 +1,412 @@
+#include "sync/ServerTransfers.h"
+
+#include "LocalServers.h"
+#include "reports/DatabaseFile.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+#include <memory>
+
+using namespace orbika;
+using namespace orbika::testsupport;
+
+namespace {
+
+const QByteArray kKey = "k3x9qa0w7zmb5t2r";
+
+QList<QByteArray> reportsOf(const QString &user, int count)
+{
+    QList<QByteArray> entries;
+    for (int i = 1; i <= count; ++i)
+        entries.append(QStringLiteral("<id_>%1-%2<user>%1<c01_>2<c02_>1").arg(user).arg(i).toLatin1());
+    return entries;
+}
+
+// Everything a transfer shows, in order: "show", "show+clear", "TEXT @POS", "hide", "box: TEXT", "pause N".
+class RecordingView : public TransferView
+{
+public:
+    void showWindow(bool clearLog) override { events << (clearLog ? QStringLiteral("show+clear") : QStringLiteral("show")); }
+    void showStep(const QString &text, int position) override
+    {
+        events << QStringLiteral("%1 @%2").arg(text).arg(position);
+    }
+    void hideWindow() override { events << QStringLiteral("hide"); }
+    void message(const QString &text) override { events << QStringLiteral("box: ") + text; }
+    void pause(int milliseconds) override { events << QStringLiteral("pause %1").arg(milliseconds); }
+
+    QStringList steps() const
+    {
+        QStringList lines;
+        for (const QString &event : events) {
+            if (event.contains(QLatin1String(" @")))
+                lines << event;
+        }
+        return lines;
+    }
+
+    QStringList events;
+};
+
+struct ServerKind
+{
+    const char *name;
+    bool vsftpd;
+};
+
+class TransferFixture : public ::testing::Test
+{
+protected:
+    void startServer(bool vsftpd, const FtpServer::Options &options = {})
+    {
+        ensureCoreApplication();
+        m_server.reset();
+        const QString reason = vsftpd ? VsftpdServer::unavailableReason() : FtpServer::unavailableReason();
+        if (!reason.isEmpty())
+            GTEST_SKIP() << reason.toStdString();
+        if (vsftpd)
+            m_server = std::make_unique<VsftpdServer>();
+        else
+            m_server = std::make_unique<FtpServer>(options);
+        ASSERT_GT(m_server->port(), 0) << "the FTP server did not start: " << m_server->failure().toStdString();
+        for (const QString &folder : consolidationFolders() + QStringList { QStringLiteral("ADMIN") })
+            ASSERT_TRUE(m_server->mkpath(QStringLiteral("DB/") + folder));
+        ASSERT_TRUE(m_work.isValid());
+    }
+
+    TransferContext context()
+    {
+        TransferContext context;
+        context.server.ftpHost = QStringLiteral("127.0.0.1");
+        context.server.ftpPort = m_server->port();
+        context.server.ftpUser = m_server->user();
+        context.server.ftpPassword = m_server->password();
+        context.server.dbRoot = m_server->remotePath(QStringLiteral("DB")) + QLatin1Char('/');
+        context.server.ftpTls = FtpTls::Off;
+        context.scramblerKey = kKey;
+        context.workingFolder = m_work.path();
+        context.view = &m_view;
+        return context;
+    }
+
+    void putDatabase(const QString &folder, const QString &name, const QList<QByteArray> &entries)
+    {
+        ASSERT_TRUE(m_server->write(QStringLiteral("DB/%1/%2").arg(folder, name), scrambledDatabaseText(entries, kKey)));
+    }
+
+    QString local(const char *name) const { return m_work.filePath(QString::fromLatin1(name)); }
+
+    std::unique_ptr<LocalFtpServer> m_server;
+    QTemporaryDir m_work;
+    RecordingView m_view;
+};
+
+class ServerTransfersTest : public TransferFixture, public ::testing::WithParamInterface<ServerKind>
+{
+protected:
+    void SetUp() override { startServer(GetParam().vsftpd); }
+};
+
+TEST_P(ServerTransfersTest, UploadStoresWhatALocalSaveWritesAndDownloadBringsItBack)
+{
+    const QList<QByteArray> entries = reportsOf(QStringLiteral("user7"), 3);
+    TransferContext upload = context();
+    ASSERT_TRUE(writeUploadFile(upload, entries).ok);
+
+    const UploadResult stored = runUpload(upload, QStringLiteral("User7"), QStringLiteral("USER7_20181204_093005"));
+    ASSERT_TRUE(stored.ok) << stored.error.toStdString();
+    EXPECT_EQ(stored.remoteName, QStringLiteral("USER7_20181204_093005.EOD"));
+    // The bytes of a local save, but for the random filler character in front.
+    const QByteArray onServer = m_server->read(QStringLiteral("DB/USER7/USER7_20181204_093005.EOD"));
+    const QByteArray saved = scrambledDatabaseText(entries, kKey);
+    EXPECT_EQ(onServer.size(), saved.size());
+    EXPECT_EQ(onServer.mid(1), saved.mid(1));
+    EXPECT_FALSE(QFile::exists(local(UploadFileName)));
+    const QString root = m_server->remotePath();
+    EXPECT_EQ(m_view.events,
+              (QStringList { "show", "Connecting... @0", "Connected... @25", QStringLiteral("%1 @30").arg(root),
+                             "Upload completed! @90", "Disconnected @100", "pause 500",
+                             "Uploaded successfully! @100" }));
+
+    m_view.events.clear();
+    const DownloadResult fetched = runDownload(context(), QStringLiteral("User7"));
+    ASSERT_EQ(fetched.status, DownloadResult::Status::Downloaded) << fetched.error.toStdString();
+    EXPECT_EQ(fetched.entries, entries);
+    EXPECT_EQ(m_view.events,
+              (QStringList { "show+clear", "Not using proxy. @0", "Setting FTP parameters @0", "pause 200",
+                             "Connected... @25", "USER7_20181204_093005.EOD @50", "Download completed @80",
+                             "Disconnected. @90", "pause 500", "hide", "Downloaded successfully! @100" }));
+    // The downloaded file stays until the program ends.
+    EXPECT_EQ(QFile(local(DownloadFileName)).size(), scrambledDatabaseText(entries, kKey).size());
+}
+
+TEST_P(ServerTransfersTest, DownloadOfAnEmptyFolderEndsAtOnceAndKeepsTheWindowOpen)
+{
+    const DownloadResult fetched = runDownload(context(), QStringLiteral("User3"));
+    EXPECT_EQ(fetched.status, DownloadResult::Status::NoDatabase);
+    EXPECT_TRUE(fetched.entries.isEmpty());
+    EXPECT_EQ(m_view.events.mid(4), (QStringList { "Connected... @25", "No saved DB found on server. @100" }));
+}
+
+TEST_P(ServerTransfersTest, ConsolidationMergesTheNewestFileOfZolvekAndEveryUserInFolderOrder)
+{
+    putDatabase(QStringLiteral("USER3"), QStringLiteral("USER3_20200101_000000.EOD"), reportsOf("old3", 1));
+    putDatabase(QStringLiteral("USER3"), QStringLiteral("USER3_20210101_000000.EOD"), reportsOf("user3", 2));
+    putDatabase(QStringLiteral("ZOLVEK"), QStringLiteral("ZOLVEK_20210101_000000.EOD"), reportsOf("zolvek", 1));
+    putDatabase(QStringLiteral("USER40"), QStringLiteral("USER40_20210101_000000.EOD"), reportsOf("user40", 1));
+    putDatabase(QStringLiteral("ADMIN"), QStringLiteral("ADMIN_20210101_000000.EOD"), reportsOf("admin", 1));
+
+    const ConsolidationResult merged = runConsolidation(context());
+    ASSERT_TRUE(merged.ok) << merged.error.toStdString();
+    EXPECT_EQ(merged.foldersFound, 3);
+    EXPECT_EQ(merged.entries, reportsOf("zolvek", 1) + reportsOf("user3", 2) + reportsOf("user40", 1));
+
+    const QStringList steps = m_view.steps();
+    ASSERT_EQ(steps.size(), 2 + 1 + 1 + 40 + 2);
+    EXPECT_EQ(steps.at(2), QStringLiteral("Connected to FTP server. @10"));
+    EXPECT_EQ(steps.at(3), QStringLiteral("Downloaded (Zolvek) @20"));
+    EXPECT_EQ(steps.at(4), QStringLiteral("Downloaded (User1/40) @22"));
+    EXPECT_EQ(steps.at(43), QStringLiteral("Downloaded (User40/40) @100"));
+    EXPECT_EQ(steps.at(44), QStringLiteral("Disconnected. @100"));
+    EXPECT_EQ(steps.at(45),
+              QStringLiteral("Downloaded successfully!\n\r\n\rDB trovati e consolidati: 3 - Report globali: 4 @100"));
+    EXPECT_FALSE(m_server->log().contains(QLatin1String("/ADMIN"))) << "the administrator's folder was visited";
+    EXPECT_FALSE(QFile::exists(local(DownloadFileName)));
+}
+
+TEST_P(ServerTransfersTest, ConsolidationOfEmptyFoldersCountsNothing)
+{
+    const ConsolidationResult merged = runConsolidation(context());
+    ASSERT_TRUE(merged.ok) << merged.error.toStdString();
+    EXPECT_EQ(merged.foldersFound, 0);
+    EXPECT_TRUE(merged.entries.isEmpty());
+    EXPECT_EQ(m_view.steps().last(),
+              QStringLiteral("Downloaded successfully!\n\r\n\rDB trovati e consolidati: 0 - Report globali: 0 @100"));
+}
+
+TEST_P(ServerTransfersTest, WipeDeletesEveryDatabaseFileAndCountsTheFoldersThatHeldOne)
+{
+    putDatabase(QStringLiteral("ZOLVEK"), QStringLiteral("ZOLVEK_20210101_000000.EOD"), reportsOf("zolvek", 1));
+    putDatabase(QStringLiteral("USER3"), QStringLiteral("USER3_20200101_000000.EOD"), reportsOf("user3", 1));
+    putDatabase(QStringLiteral("USER3"), QStringLiteral("USER3_20210101_000000.EOD"), reportsOf("user3", 1));
+    ASSERT_TRUE(m_server->write(QStringLiteral("DB/USER3/notes.txt"), "kept"));
+    putDatabase(QStringLiteral("ADMIN"), QStringLiteral("ADMIN_20210101_000000.EOD"), reportsOf("admin", 1));
+
+    const WipeResult wiped = runWipe(context());
+    ASSERT_TRUE(wiped.ok) << wiped.error.toStdString();
+    EXPECT_EQ(wiped.foldersFound, 2);
+    EXPECT_EQ(QDir(m_server->path(QStringLiteral("DB/USER3"))).entryList(QDir::Files), QStringList { "notes.txt" });
+    EXPECT_TRUE(QDir(m_server->path(QStringLiteral("DB/ZOLVEK"))).entryList(QDir::Files).isEmpty());
+    EXPECT_EQ(QDir(m_server->path(QStringLiteral("DB/ADMIN"))).entryList(QDir::Files).size(), 1);
+
+    const QStringList steps = m_view.steps();
+    EXPECT_EQ(steps.at(1), QStringLiteral("Connected... @10"));
+    EXPECT_EQ(steps.at(3), QStringLiteral("Deleting... (Zolvek) @18"));
+    EXPECT_EQ(steps.at(43), QStringLiteral("Deleting... (40/40) @58"));
+    EXPECT_EQ(m_view.events.mid(m_view.events.size() - 4),
+              (QStringList { "Disconnected. @100", "pause 500", "hide", "box: I DB di 2 utenti sono stati eliminati!" }));
+}
+
+INSTANTIATE_TEST_SUITE_P(Servers, ServerTransfersTest,
+                         ::testing::Values(ServerKind { "pyftpdlib", false }, ServerKind { "vsftpd", true }),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+// Faults scripted in the server, and servers that are not there; on pyftpdlib, which can be told to misbehave.
+using TransferFaultTest = TransferFixture;
+
+TEST_F(TransferFaultTest, DownloadTakesTheGreatestNameWhateverOrderTheServerListsIn)
+{
+    FtpServer::Options options;
+    options.listing = FtpServer::Listing::Descending;
+    startServer(false, options);
+    if (IsSkipped())
+        return;
+    putDatabase(QStringLiteral("USER7"), QStringLiteral("USER7_20181204_093005.EOD"), reportsOf("old", 1));
+    putDatabase(QStringLiteral("USER7"), QStringLiteral("USER7_20190101_000000.EOD"), reportsOf("user7", 2));
+    putDatabase(QStringLiteral("USER7"), QStringLiteral("USER7_20181231_235959.EOD"), reportsOf("older", 1));
+
+    const DownloadResult fetched = runDownload(context(), QStringLiteral("User7"));
+    ASSERT_EQ(fetched.status, DownloadResult::Status::Downloaded) << fetched.error.toStdString();
+    EXPECT_EQ(fetched.remoteName, QStringLiteral("USER7_20190101_000000.EOD"));
+    EXPECT_EQ(fetched.entries, reportsOf("user7", 2));
+}
+
+enum class Fault { ServerDown, LoginRefused, FolderMissing, DroppedTransfer, Undecodable };
+
+struct FailureCase
+{
+    const char *name;
+    Fault fault;
+    const char *expectedText; // in the error, case-insensitive
+};
+
+class TransferFailureTest : public TransferFixture, public ::testing::WithParamInterface<FailureCase>
+{
+protected:
+    void SetUp() override
+    {
+        FtpServer::Options options;
+        if (GetParam().fault == Fault::DroppedTransfer)
+            options.dropDataAfterBytes = 4096;
+        startServer(false, options);
+        if (IsSkipped())
+            return;
+        // A big database, so the dropped data connection cuts it in the middle.
+        putDatabase(QStringLiteral("USER7"), QStringLiteral("USER7_20190101_000000.EOD"), reportsOf("user7", 500));
+        if (GetParam().fault == Fault::Undecodable) {
+            ASSERT_TRUE(m_server->write(QStringLiteral("DB/USER7/USER7_20200101_000000.EOD"), "kq3"));
+        }
+    }
+
+    TransferContext failingContext()
+    {
+        TransferContext failing = context();
+        switch (GetParam().fault) {
+        case Fault::ServerDown:
+            failing.server.ftpPort = closedPort();
+            break;
+        case Fault::LoginRefused:
+            failing.server.ftpPassword = QStringLiteral("not-the-password");
+            break;
+        case Fault::FolderMissing:
+            failing.server.dbRoot = QStringLiteral("/NODB/");
+            break;
+        case Fault::DroppedTransfer:
+        case Fault::Undecodable:
+            break;
+        }
+        return failing;
+    }
+
+    void expectError(const QString &error) const
+    {
+        EXPECT_TRUE(error.contains(QLatin1String(GetParam().expectedText), Qt::CaseInsensitive)) << error.toStdString();
+        EXPECT_FALSE(error.contains(m_server->password())) << error.toStdString();
+    }
+};
+
+TEST_P(TransferFailureTest, DownloadWritesThreeErrorLinesAndReturnsNoEntries)
+{
+    const DownloadResult fetched = runDownload(failingContext(), QStringLiteral("User7"));
+    EXPECT_EQ(fetched.status, DownloadResult::Status::Failed);
+    EXPECT_TRUE(fetched.entries.isEmpty());
+    expectError(fetched.error);
+    const qsizetype at = m_view.events.indexOf(QStringLiteral("Couldn't transfer data. @0"));
+    ASSERT_GE(at, 0) << m_view.events.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(m_view.events.mid(at),
+              (QStringList { "Couldn't transfer data. @0", fetched.error + QStringLiteral(" @0"),
+                             "Try again later, check proxy settings or get technical assistance. @0",
+                             "Disconnected. @90", "pause 500", "hide" }));
+}
+
+TEST_P(TransferFailureTest, ConsolidationFailsWholeAndKeepsNothingMerged)
+{
+    if (GetParam().fault == Fault::FolderMissing) {
+        // One user folder missing in the middle: the folders before it were merged, yet nothing is returned.
+        putDatabase(QStringLiteral("USER3"), QStringLiteral("USER3_20210101_000000.EOD"), reportsOf("user3", 1));
+        ASSERT_TRUE(QDir(m_server->path(QStringLiteral("DB/USER17"))).removeRecursively());
+    }
+    const TransferContext failing = GetParam().fault == Fault::FolderMissing ? context() : failingContext();
+    const ConsolidationResult merged = runConsolidation(failing);
+    EXPECT_FALSE(merged.ok);
+    EXPECT_TRUE(merged.entries.isEmpty());
+    expectError(merged.error);
+    EXPECT_FALSE(m_view.steps().last().startsWith(QLatin1String("Downloaded successfully!")));
+}
+
+TEST_P(TransferFailureTest, UploadReportsInABoxAndDeletesItsFile)
+{
+    if (GetParam().fault == Fault::Undecodable)
+        GTEST_SKIP() << "an upload decodes nothing";
+    TransferContext failing = failingContext();
+    ASSERT_TRUE(writeUploadFile(failing, reportsOf("user7", 500)).ok);
+    const UploadResult stored = runUpload(failing, QStringLiteral("User7"), QStringLiteral("USER7_20300101_000000"));
+    EXPECT_FALSE(stored.ok);
+    expectError(stored.error);
+    EXPECT_FALSE(QFile::exists(local(UploadFileName)));
+    const QStringList boxes = m_view.events.filter(QRegularExpression(QStringLiteral("^box: ")));
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_EQ(boxes.first(), QStringLiteral("box: Couldn't transfer data.\n\r\n\rErr: ") + stored.error
+                                 + QStringLiteral("\n\r\n\rTry again later, check proxy settings or get technical "
+                                                  "assistance."));
+    EXPECT_FALSE(m_view.steps().contains(QStringLiteral("Uploaded successfully! @100")));
+}
+
+TEST_P(TransferFailureTest, WipeReportsTheStepAndStillCountsTheFoldersItEmptied)
+{
+    if (GetParam().fault == Fault::Undecodable || GetParam().fault == Fault::DroppedTransfer)
+        GTEST_SKIP() << "a wipe retrieves nothing";
+    putDatabase(QStringLiteral("ZOLVEK"), QStringLiteral("ZOLVEK_20210101_000000.EOD"), reportsOf("zolvek", 1));
+    putDatabase(QStringLiteral("USER3"), QStringLiteral("USER3_20210101_000000.EOD"), reportsOf("user3", 1));
+    TransferContext failing = failingContext();
+    int expectedStep = 1;
+    int expectedFound = 0;
+    if (GetParam().fault == Fault::FolderMissing) {
+        // USER5 is missing: ZOLVEK and USER3 were emptied before the error.
+        failing = context();
+        ASSERT_TRUE(QDir(m_server->path(QStringLiteral("DB/USER5"))).removeRecursively());
+        expectedStep = 3;
+        expectedFound = 2;
+    }
+    const WipeResult wiped = runWipe(failing);
+    EXPECT_FALSE(wiped.ok);
+    EXPECT_EQ(wiped.failedStep, expectedStep);
+    EXPECT_EQ(wiped.foldersFound, expectedFound);
+    const QStringList boxes = m_view.events.filter(QRegularExpression(QStringLiteral("^box: ")));
+    ASSERT_EQ(boxes.size(), 2);
+    EXPECT_TRUE(boxes.at(0).contains(QStringLiteral("\n\rStep %1\n\r\n\r").arg(expectedStep))) << boxes.at(0).toStdString();
+    EXPECT_EQ(boxes.at(1), QStringLiteral("box: I DB di %1 utenti sono stati eliminati!").arg(expectedFound));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults, TransferFailureTest,
+    ::testing::Values(FailureCase { "ServerDown", Fault::ServerDown, "connect" },
+                      FailureCase { "LoginRefused", Fault::LoginRefused, "530" },
+                      FailureCase { "FolderMissing", Fault::FolderMissing, "directory" },
+                      FailureCase { "DroppedTransfer", Fault::DroppedTransfer, "" },
+                      FailureCase { "Undecodable", Fault::Undecodable, "USER7_20200101_000000.EOD" }),
+    [](const auto &info) { return std::string(info.param.name); });
+
+TEST(ServerLayout, UploadNamesFoldersAndTheNewestName)
+{
+    const QDateTime moment(QDate(2018, 12, 4), QTime(9, 30, 5));
+    EXPECT_EQ(buildUploadName(QStringLiteral("User7"), moment), QStringLiteral("USER7_20181204_093005"));
+    // One reading of the clock: the last second of a day keeps its own date.
+    EXPECT_EQ(buildUploadName(QStringLiteral("Zolvek"), QDateTime(QDate(2018, 12, 31), QTime(23, 59, 59))),
+              QStringLiteral("ZOLVEK_20181231_235959"));
+    EXPECT_EQ(accountFolderPath(QStringLiteral("/orbika/DB/"), QStringLiteral("User7")),
+              QStringLiteral("/orbika/DB/USER7/"));
+    EXPECT_EQ(accountFolderPath(QStringLiteral("/orbika"), QStringLiteral("zolvek")), QStringLiteral("/orbika/ZOLVEK/"));
+    EXPECT_EQ(consolidationFolders().size(), 41);
+    EXPECT_EQ(consolidationFolders().first(), QStringLiteral("ZOLVEK"));
+    EXPECT_EQ(consolidationFolders().last(), QStringLiteral("USER40"));
+    EXPECT_EQ(newestDatabaseName({ "USER7_20190101_000000.EOD", "USER7_20181204_093005.EOD" }),
+              QStringLiteral("USER7_20190101_000000.EOD"));
+    EXPECT_EQ(newestDatabaseName({}), QString());
+}
+
+TEST(ServerLayout, ADatabaseIsConsolidatedWhenItsUserFieldsDiffer)
+{
+    const struct
+    {
+        QList<QByteArray> entries;
+        bool consolidated;
+    } cases[] = {
+        { {}, false },
+        { { "<id_>1<user>user7<oggi>" }, false },
+        { { "<id_>1<user>user7<oggi>", "<id_>2<user> User7 <oggi>" }, false },
+        { { "<id_>1<user>user7<oggi>", "<id_>2<user>user8<oggi>" }, true },
+        { { "<id_>1<user>user7<oggi>", "<id_>2<oggi>" }, true },
+        { { "<id_>1<user>user7<oggi>", "<id_>2<user>user7" }, true }, // a tag without an end reads as empty
+        { { "<id_>1<oggi>", "<id_>2<oggi>" }, false },
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(isConsolidated(c.entries), c.consolidated) << QByteArrayList(c.entries).join('|').constData();
+}
+
+} // namespace
