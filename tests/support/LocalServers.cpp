@@ -312,6 +312,8 @@ FtpServer::FtpServer(const Options &options)
     if (options.dropDataAfterBytes > 0)
         environment.insert(QStringLiteral("ORBIKA_TEST_FTP_DROP_AFTER"), QString::number(options.dropDataAfterBytes));
     m_process.setProcessEnvironment(environment);
+    // The log goes to a file: a pipe nobody reads while a test runs fills up and stops the server.
+    m_process.setStandardErrorFile(m_logFolder.filePath(QStringLiteral("pyftpdlib.log")));
     m_process.setProgram(kPython);
     m_process.setArguments(arguments);
     m_process.start();
@@ -331,11 +333,18 @@ FtpServer::~FtpServer()
 QString FtpServer::log(const QString &expected)
 {
     QDeadlineTimer deadline(15000);
-    do {
-        m_process.waitForReadyRead(100);
-        m_log += QString::fromUtf8(m_process.readAllStandardError());
-    } while (!expected.isEmpty() && !m_log.contains(expected) && !deadline.hasExpired());
-    return m_log;
+    QFile file(m_logFolder.filePath(QStringLiteral("pyftpdlib.log")));
+    while (true) {
+        if (file.isOpen() || file.open(QIODevice::ReadOnly)) {
+            file.seek(m_logRead);
+            const QByteArray more = file.readAll();
+            m_logRead += more.size();
+            m_log += QString::fromUtf8(more);
+        }
+        if (expected.isEmpty() || m_log.contains(expected) || deadline.hasExpired())
+            return m_log;
+        QThread::msleep(50);
+    }
 }
 
 // VsftpdServer
@@ -429,6 +438,8 @@ bool VsftpdServer::start(const Options &options)
     m_process.setProgram(program());
     m_process.setArguments({ path });
     m_process.setProcessChannelMode(QProcess::MergedChannels);
+    // A file, not a pipe: a pipe nobody reads while a test runs fills up and stops the proxy.
+    m_process.setStandardOutputFile(m_folder.filePath(QStringLiteral("tinyproxy.out")), QIODevice::Append);
     m_process.start();
     if (!m_process.waitForStarted(15000)) {
         m_log += QStringLiteral("could not run %1: %2\n").arg(program(), m_process.errorString());
@@ -515,11 +526,18 @@ TinyProxy::~TinyProxy()
 QString TinyProxy::log(const QString &expected)
 {
     QDeadlineTimer deadline(15000);
-    do {
-        m_process.waitForReadyRead(100);
-        m_log += QString::fromUtf8(m_process.readAllStandardOutput());
-    } while (!expected.isEmpty() && !m_log.contains(expected) && !deadline.hasExpired());
-    return m_log;
+    QFile file(m_folder.filePath(QStringLiteral("tinyproxy.out")));
+    while (true) {
+        if (file.isOpen() || file.open(QIODevice::ReadOnly)) {
+            file.seek(m_logRead);
+            const QByteArray more = file.readAll();
+            m_logRead += more.size();
+            m_log += QString::fromUtf8(more);
+        }
+        if (expected.isEmpty() || m_log.contains(expected) || deadline.hasExpired())
+            return m_log;
+        QThread::msleep(50);
+    }
 }
 
 void TinyProxy::start(const Options &options)
@@ -545,6 +563,8 @@ void TinyProxy::start(const Options &options)
     m_process.setProgram(program());
     m_process.setArguments({ QStringLiteral("-d"), QStringLiteral("-c"), path });
     m_process.setProcessChannelMode(QProcess::MergedChannels);
+    // A file, not a pipe: a pipe nobody reads while a test runs fills up and stops the proxy.
+    m_process.setStandardOutputFile(m_folder.filePath(QStringLiteral("tinyproxy.out")), QIODevice::Append);
     m_process.start();
     if (!m_process.waitForStarted(15000))
         return;
@@ -556,8 +576,8 @@ void TinyProxy::start(const Options &options)
         }
         m_process.waitForFinished(50);
     }
-    m_log += QString::fromUtf8(m_process.readAllStandardOutput());
     stop();
+    log();
 }
 
 void TinyProxy::stop()

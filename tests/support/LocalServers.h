@@ -123,6 +123,10 @@ public:
     ~FtpServer() override;
 
     QString log(const QString &expected = {}) override;
+
+private:
+    QTemporaryDir m_logFolder;
+    qint64 m_logRead = 0;
 };
 
 // vsftpd in standalone mode with anonymous login only: user() is "anonymous", password() any text, and the
@@ -202,6 +206,7 @@ private:
     QTemporaryDir m_folder;
     QProcess m_process;
     QString m_log;
+    qint64 m_logRead = 0;
     int m_port = 0;
 };
 

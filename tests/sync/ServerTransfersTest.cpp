@@ -372,6 +372,74 @@ INSTANTIATE_TEST_SUITE_P(
                       FailureCase { "Undecodable", Fault::Undecodable, "USER7_20200101_000000.EOD" }),
     [](const auto &info) { return std::string(info.param.name); });
 
+// Through an HTTP proxy that tunnels the control connection and the passive data connections.
+class ProxiedTransferTest : public TransferFixture
+{
+protected:
+    void SetUp() override
+    {
+        if (const QString reason = TinyProxy::unavailableReason(); !reason.isEmpty())
+            GTEST_SKIP() << reason.toStdString();
+        m_dataPorts = closedPorts(3);
+        ASSERT_EQ(m_dataPorts.size(), 3);
+        FtpServer::Options options;
+        options.passivePorts = m_dataPorts;
+        startServer(false, options);
+    }
+
+    TransferContext proxied(const QList<int> &allowedDataPorts, const QString &proxyPassword = kProxyPassword)
+    {
+        TinyProxy::Options options;
+        options.connectPorts = QList<int> { m_server->port() } + allowedDataPorts;
+        m_proxy = std::make_unique<TinyProxy>(options);
+        EXPECT_GT(m_proxy->port(), 0) << m_proxy->log().toStdString();
+        TransferContext proxied = context();
+        proxied.proxy.enabled = true;
+        proxied.proxy.host = QStringLiteral("127.0.0.1");
+        proxied.proxy.port = m_proxy->port();
+        proxied.proxy.user = kProxyUser;
+        proxied.proxy.password = proxyPassword;
+        return proxied;
+    }
+
+    QList<int> m_dataPorts;
+    std::unique_ptr<TinyProxy> m_proxy;
+};
+
+TEST_F(ProxiedTransferTest, UploadAndDownloadGoThroughTheProxy)
+{
+    const TransferContext context = proxied(m_dataPorts);
+    const QList<QByteArray> entries = reportsOf(QStringLiteral("user7"), 20);
+    ASSERT_TRUE(writeUploadFile(context, entries).ok);
+    const UploadResult stored = runUpload(context, QStringLiteral("User7"), QStringLiteral("USER7_20181204_093005"));
+    ASSERT_TRUE(stored.ok) << stored.error.toStdString();
+    EXPECT_EQ(m_view.events.at(1), QStringLiteral("Connecting (via http proxy)... @0"));
+
+    m_view.events.clear();
+    const DownloadResult fetched = runDownload(context, QStringLiteral("User7"));
+    ASSERT_EQ(fetched.status, DownloadResult::Status::Downloaded) << fetched.error.toStdString();
+    EXPECT_EQ(fetched.entries, entries);
+    EXPECT_EQ(m_view.events.at(1), QStringLiteral("PROXY enabled! @0"));
+    EXPECT_TRUE(m_proxy->log().contains(QStringLiteral("CONNECT 127.0.0.1:%1").arg(m_server->port())));
+}
+
+TEST_F(ProxiedTransferTest, RefusedProxyLoginFailsAtConnect)
+{
+    const DownloadResult fetched = runDownload(proxied(m_dataPorts, QStringLiteral("wrong")), QStringLiteral("User7"));
+    EXPECT_EQ(fetched.status, DownloadResult::Status::Failed);
+    EXPECT_TRUE(fetched.error.contains(QLatin1String("proxy"), Qt::CaseInsensitive)) << fetched.error.toStdString();
+    EXPECT_FALSE(m_view.steps().contains(QStringLiteral("Connected... @25")));
+}
+
+TEST_F(ProxiedTransferTest, RefusedDataTunnelLetsTheConnectSucceedAndFailsTheTransfer)
+{
+    putDatabase(QStringLiteral("USER7"), QStringLiteral("USER7_20190101_000000.EOD"), reportsOf("user7", 2));
+    const DownloadResult fetched = runDownload(proxied({}), QStringLiteral("User7"));
+    EXPECT_EQ(fetched.status, DownloadResult::Status::Failed);
+    EXPECT_TRUE(m_view.steps().contains(QStringLiteral("Connected... @25")));
+    EXPECT_TRUE(fetched.error.contains(QLatin1String("proxy"), Qt::CaseInsensitive)) << fetched.error.toStdString();
+}
+
 TEST(ServerLayout, UploadNamesFoldersAndTheNewestName)
 {
     const QDateTime moment(QDate(2018, 12, 4), QTime(9, 30, 5));

@@ -1,0 +1,146 @@
+#include "app/Accounts.h"
+#include "app/Cli.h"
+#include "reports/DatabaseFile.h"
+#include "sync/ServerTransfers.h"
+
+#include "LocalServers.h"
+
+#include <gtest/gtest.h>
+
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+#include <memory>
+
+using namespace orbika;
+using namespace orbika::testsupport;
+
+namespace {
+
+const QByteArray kKey = "k3x9qa0w7zmb5t2r";
+
+struct CliRun
+{
+    int code;
+    QString out;
+    QString err;
+};
+
+// The server commands of orbika-cli against a real local server, with an installation of two accounts.
+class CliTransfersTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ensureCoreApplication();
+        if (const QString reason = FtpServer::unavailableReason(); !reason.isEmpty())
+            GTEST_SKIP() << reason.toStdString();
+        m_server = std::make_unique<FtpServer>();
+        ASSERT_GT(m_server->port(), 0) << m_server->failure().toStdString();
+        for (const QString &folder : consolidationFolders() + QStringList { QStringLiteral("ADMIN") })
+            ASSERT_TRUE(m_server->mkpath(QStringLiteral("DB/") + folder));
+        writeInstallation(m_server->port());
+    }
+
+    void writeInstallation(int port)
+    {
+        QFile ini(m_config);
+        ASSERT_TRUE(ini.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        ini.write("[server]\nftpHost = 127.0.0.1\nftpPort = " + QByteArray::number(port) + "\nftpUser = "
+                  + m_server->user().toUtf8() + "\nftpPassword = " + m_server->password().toUtf8()
+                  + "\ndbRoot = /DB/\nftpTls = off\n[scrambler]\nkey = " + kKey + "\n");
+        ini.close();
+        QFile accounts(m_folder.filePath(QStringLiteral("accounts")));
+        ASSERT_TRUE(accounts.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        accounts.write("Admin:admin:admin@example.org:1:" + hashPassword("admin-pw", 1, 8192) + "\n");
+        accounts.write("User7:user::0:" + hashPassword("user7-pw", 1, 8192) + "\n");
+    }
+
+    CliRun cli(const QStringList &args, const QByteArray &password)
+    {
+        QBuffer in;
+        in.setData(password + "\n");
+        in.open(QIODevice::ReadOnly);
+        QBuffer out;
+        out.open(QIODevice::WriteOnly);
+        QBuffer err;
+        err.open(QIODevice::WriteOnly);
+        const int code = runCli(args, in, out, err);
+        return { code, QString::fromUtf8(out.data()), QString::fromUtf8(err.data()) };
+    }
+
+    QString file(const char *name) const { return m_folder.filePath(QString::fromLatin1(name)); }
+
+    QTemporaryDir m_folder;
+    QString m_config = m_folder.filePath(QStringLiteral("orbika.ini"));
+    std::unique_ptr<FtpServer> m_server;
+};
+
+TEST_F(CliTransfersTest, UploadThenDownloadAndConsolidate)
+{
+    const QList<QByteArray> entries { "<id_>a1<user>user7<c01_>2", "<id_>a2<user>user7<c01_>1" };
+    ASSERT_TRUE(saveFileWhole(file("mine.orb"), databaseText(entries)).ok);
+
+    const CliRun upload = cli({ "upload", "--config", m_config, "--account", "user7", file("mine.orb") }, "user7-pw");
+    ASSERT_EQ(upload.code, 0) << upload.err.toStdString();
+    const QString remote = upload.out.trimmed();
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^USER7_\\d{8}_\\d{6}\\.EOD$")).match(remote).hasMatch())
+        << remote.toStdString();
+    EXPECT_TRUE(QFile::exists(m_server->path(QStringLiteral("DB/USER7/") + remote)));
+    EXPECT_TRUE(upload.err.contains(QLatin1String("Uploaded successfully!"))) << upload.err.toStdString();
+
+    const CliRun download = cli({ "download", "--config", m_config, "--account", "User7", file("back.eod") }, "user7-pw");
+    ASSERT_EQ(download.code, 0) << download.err.toStdString();
+    EXPECT_EQ(loadDatabaseFile(file("back.eod"), kKey).entries, entries);
+
+    const CliRun merged = cli({ "consolidate", "--config", m_config, "--account", "Admin", file("all.orb") }, "admin-pw");
+    ASSERT_EQ(merged.code, 0) << merged.err.toStdString();
+    EXPECT_EQ(loadDatabaseFile(file("all.orb"), {}).entries, entries);
+}
+
+TEST_F(CliTransfersTest, RefusalsAndFailuresSendNothingAndWriteNothing)
+{
+    const struct
+    {
+        const char *name;
+        QStringList args;
+        QByteArray password;
+        int code;
+        const char *message;
+        bool reachesServer;
+    } cases[] = {
+        { "wrong password", { "download", "--account", "User7", "out.eod" }, "nope", 2, "wrong password", false },
+        { "unknown account", { "download", "--account", "User99", "out.eod" }, "user7-pw", 2, "unknown account", false },
+        { "user consolidating", { "consolidate", "--account", "User7", "out.eod" }, "user7-pw", 2, "administrators", false },
+        { "no file form", { "download", "--account", "User7", "out.txt" }, "user7-pw", 2, ".eod", false },
+        { "empty folder", { "download", "--account", "User7", "out.eod" }, "user7-pw", 3, "no database", true },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        QStringList args = c.args;
+        args.last() = file(args.last().toLatin1().constData());
+        args.insert(1, QStringLiteral("--config"));
+        args.insert(2, m_config);
+        const int logins = int(m_server->log().count(QLatin1String("<- USER ")));
+        const CliRun run = cli(args, c.password);
+        EXPECT_EQ(run.code, c.code) << run.err.toStdString();
+        EXPECT_TRUE(run.err.contains(QLatin1String(c.message))) << run.err.toStdString();
+        EXPECT_FALSE(QFile::exists(args.last()));
+        if (!c.reachesServer)
+            EXPECT_EQ(m_server->log().count(QLatin1String("<- USER ")), logins) << "the server was contacted";
+    }
+}
+
+TEST_F(CliTransfersTest, ATransferErrorExitsOneWithItsText)
+{
+    writeInstallation(closedPort());
+    const CliRun run = cli({ "download", "--config", m_config, "--account", "User7", file("out.eod") }, "user7-pw");
+    EXPECT_EQ(run.code, 1);
+    EXPECT_TRUE(run.err.contains(QLatin1String("orbika-cli: "))) << run.err.toStdString();
+    EXPECT_FALSE(QFile::exists(file("out.eod")));
+}
+
+} // namespace
