@@ -13,7 +13,7 @@ packages=(
     fonts-dejavu-core fonts-liberation2
 )
 if [[ ${1:-} == --bench ]]; then
-    packages+=(libbenchmark-dev hyperfine)
+    packages+=(libbenchmark-dev hyperfine curl)
 fi
 
 missing=()

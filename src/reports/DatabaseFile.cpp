@@ -172,22 +172,27 @@ DatabaseLoadResult readDatabase(QIODevice &device, DatabaseForm form, QByteArray
 
 DatabaseLoadResult loadDatabaseFile(const QString &path, QByteArrayView key)
 {
-    const DatabaseForm form = databaseFormOfPath(path);
+    return loadDatabaseFile(path, databaseFormOfPath(path), key, path);
+}
+
+DatabaseLoadResult loadDatabaseFile(const QString &path, DatabaseForm form, QByteArrayView key,
+                                    const QString &fileName)
+{
     if (form == DatabaseForm::Unknown)
-        return readDatabase(QByteArrayView(), form, key, path);
+        return readDatabase(QByteArrayView(), form, key, fileName);
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        return loadFailure(QStringLiteral("%1 cannot be read: %2").arg(shownName(path), file.errorString()));
+        return loadFailure(QStringLiteral("%1 cannot be read: %2").arg(shownName(fileName), file.errorString()));
     // A large scrambled database is read in place rather than copied: half of a 100 MB load went into the copy.
     if (file.size() > 0) {
         if (const uchar *mapped = file.map(0, file.size())) {
             const auto *bytes = reinterpret_cast<const char *>(mapped);
-            DatabaseLoadResult result = readDatabase(QByteArrayView(bytes, file.size()), form, key, path);
+            DatabaseLoadResult result = readDatabase(QByteArrayView(bytes, file.size()), form, key, fileName);
             file.unmap(const_cast<uchar *>(mapped));
             return result;
         }
     }
-    return readDatabase(file, form, key, path);
+    return readDatabase(file, form, key, fileName);
 }
 
 QByteArray scrambledDatabaseText(const QList<QByteArray> &entries, QByteArrayView key)

@@ -53,6 +53,9 @@ DatabaseLoadResult readDatabase(QByteArrayView content, DatabaseForm form, QByte
 DatabaseLoadResult readDatabase(QIODevice &device, DatabaseForm form, QByteArrayView key, const QString &fileName);
 // Reads the file at `path` in the form its name gives; a name of neither form is an error.
 DatabaseLoadResult loadDatabaseFile(const QString &path, QByteArrayView key);
+// Reads the file at `path` in the given form, whatever its name; `fileName` is only used in the messages.
+DatabaseLoadResult loadDatabaseFile(const QString &path, DatabaseForm form, QByteArrayView key,
+                                    const QString &fileName);
 
 // The scrambled file content of a list (empty only when the key is invalid).
 QByteArray scrambledDatabaseText(const QList<QByteArray> &entries, QByteArrayView key);

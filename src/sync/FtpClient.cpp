@@ -1,5 +1,6 @@
 #include "sync/FtpClient.h"
 
+#include <QFile>
 #include <QRegularExpression>
 #include <QUrl>
 
@@ -95,6 +96,7 @@ struct FtpClient::Transfer
     QByteArray received;
     const QByteArray *upload = nullptr;
     qsizetype uploaded = 0;
+    QFile *file = nullptr; // storeFile() reads it, retrieveToFile() writes it
     curl_slist *postQuote = nullptr;
     CURLcode code = CURLE_OK;
     long responseCode = 0;
@@ -117,6 +119,18 @@ struct FtpClient::Transfer
     {
         static_cast<Transfer *>(self)->received.append(buffer, qsizetype(size * count));
         return size * count;
+    }
+
+    static size_t onFileData(char *buffer, size_t size, size_t count, void *self)
+    {
+        const qint64 written = static_cast<Transfer *>(self)->file->write(buffer, qint64(size * count));
+        return written == qint64(size * count) ? size * count : 0;
+    }
+
+    static size_t onUploadFile(char *buffer, size_t size, size_t count, void *self)
+    {
+        const qint64 read = static_cast<Transfer *>(self)->file->read(buffer, qint64(size * count));
+        return read < 0 ? CURL_READFUNC_ABORT : size_t(read);
     }
 
     static size_t onUploadData(char *buffer, size_t size, size_t count, void *self)
@@ -187,6 +201,10 @@ void FtpClient::prepare(Transfer &transfer, const QByteArray &url)
     curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME, readTimeoutSeconds);
     curl_easy_setopt(easy, CURLOPT_FTP_FILEMETHOD, long(CURLFTPMETHOD_SINGLECWD));
     curl_easy_setopt(easy, CURLOPT_FTP_USE_EPSV, 0L);
+    // Databases run to a hundred megabytes: a big receive buffer moves them in fewer rounds through the loop
+    // below. Sending, 64 KiB did best here (16 KiB and 512 KiB were slower).
+    curl_easy_setopt(easy, CURLOPT_BUFFERSIZE, 512L * 1024);
+    curl_easy_setopt(easy, CURLOPT_UPLOAD_BUFFERSIZE, 64L * 1024);
     long useSsl = CURLUSESSL_NONE;
     if (m_settings.tls == FtpTls::Try)
         useSsl = CURLUSESSL_TRY;
@@ -456,6 +474,55 @@ FtpResult FtpClient::retrieve(const QString &remoteName)
     FtpResult result = perform(transfer);
     if (result.ok)
         result.data = std::move(transfer.received);
+    return result;
+}
+
+FtpResult FtpClient::storeFile(const QString &remoteName, const QString &localPath)
+{
+    if (std::optional<FtpResult> refused = refusal(remoteName, QStringLiteral("file name"), true))
+        return *refused;
+    QFile file(localPath);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
+        FtpResult result;
+        result.error = QStringLiteral("Cannot read \"%1\": %2").arg(localPath, file.errorString());
+        return result;
+    }
+    Transfer transfer;
+    transfer.file = &file;
+    prepare(transfer, urlFor(remoteName));
+    curl_easy_setopt(m_easy, CURLOPT_UPLOAD, 1L);
+    curl_easy_setopt(m_easy, CURLOPT_READFUNCTION, &Transfer::onUploadFile);
+    curl_easy_setopt(m_easy, CURLOPT_READDATA, &transfer);
+    curl_easy_setopt(m_easy, CURLOPT_INFILESIZE_LARGE, curl_off_t(file.size()));
+    FtpResult result = perform(transfer);
+    if (!result.ok && file.error() != QFileDevice::NoError)
+        result.error = QStringLiteral("Cannot read \"%1\": %2").arg(localPath, file.errorString());
+    return result;
+}
+
+FtpResult FtpClient::retrieveToFile(const QString &remoteName, const QString &localPath)
+{
+    if (std::optional<FtpResult> refused = refusal(remoteName, QStringLiteral("file name"), true))
+        return *refused;
+    QFile file(localPath);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered)) {
+        FtpResult result;
+        result.error = QStringLiteral("Cannot write \"%1\": %2").arg(localPath, file.errorString());
+        return result;
+    }
+    Transfer transfer;
+    transfer.file = &file;
+    prepare(transfer, urlFor(remoteName));
+    curl_easy_setopt(m_easy, CURLOPT_WRITEFUNCTION, &Transfer::onFileData);
+    curl_easy_setopt(m_easy, CURLOPT_WRITEDATA, &transfer);
+    FtpResult result = perform(transfer);
+    if (result.ok && !file.flush())
+        result.ok = false;
+    if (!result.ok && file.error() != QFileDevice::NoError)
+        result.error = QStringLiteral("Cannot write \"%1\": %2").arg(localPath, file.errorString());
+    file.close();
+    if (!result.ok)
+        file.remove();
     return result;
 }
 

@@ -81,6 +81,10 @@ public:
     // STOR: replaces a remote file of the same name, never appends.
     FtpResult store(const QString &remoteName, const QByteArray &bytes);
     FtpResult retrieve(const QString &remoteName);
+    // The same from and into local files, a block at a time: a database of a hundred megabytes never sits in
+    // memory whole. A failed retrieval removes what it wrote of the local file.
+    FtpResult storeFile(const QString &remoteName, const QString &localPath);
+    FtpResult retrieveToFile(const QString &remoteName, const QString &localPath);
     FtpResult remove(const QString &remoteName);
     // QUIT and close; safe in any state, also after a failed connect or twice.
     FtpResult disconnect();

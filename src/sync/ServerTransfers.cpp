@@ -37,30 +37,27 @@ namespace {
             QFile::remove(path);
     }
 
-    // Retrieves `name` into the download file and decodes it as a scrambled database file.
-    FtpResult fetchDatabase(FtpClient &client, const TransferContext &context, const QString &name,
-                            QList<QByteArray> &entries)
+    // Retrieves `name` into the download file.
+    FtpResult fetchDatabase(FtpClient &client, const TransferContext &context, const QString &name)
     {
         const QString path = context.temporaryPath(DownloadFileName);
         removeIfPresent(path);
-        FtpResult fetched = client.retrieve(name);
-        if (!fetched.ok)
-            return fetched;
-        const FileSaveResult saved = saveFileWhole(path, fetched.data);
-        if (!saved.ok) {
-            fetched.ok = false;
-            fetched.error = saved.message;
-            return fetched;
-        }
-        DatabaseLoadResult loaded = readDatabase(fetched.data, DatabaseForm::Scrambled, context.scramblerKey, name);
-        fetched.data.clear();
+        return client.retrieveToFile(name, path);
+    }
+
+    // Decodes the download file as a scrambled database file; a file that does not decode is an error.
+    FtpResult decodeDatabase(const TransferContext &context, const QString &name, QList<QByteArray> &entries)
+    {
+        FtpResult decoded;
+        DatabaseLoadResult loaded = loadDatabaseFile(context.temporaryPath(DownloadFileName), DatabaseForm::Scrambled,
+                                                     context.scramblerKey, name);
         if (!loaded.ok) {
-            fetched.ok = false;
-            fetched.error = loaded.message;
-            return fetched;
+            decoded.error = loaded.message;
+            return decoded;
         }
+        decoded.ok = true;
         entries = std::move(loaded.entries);
-        return fetched;
+        return decoded;
     }
 
 } // namespace
@@ -207,15 +204,7 @@ UploadResult runUpload(const TransferContext &context, const QString &accountNam
         step = client.changeDirectory(accountFolderPath(context.server.dbRoot, accountName));
         if (!step.ok)
             return step;
-        QFile file(uploadPath);
-        if (!file.open(QIODevice::ReadOnly)) {
-            step.ok = false;
-            step.error = QStringLiteral("Cannot read \"%1\": %2").arg(uploadPath, file.errorString());
-            return step;
-        }
-        const QByteArray bytes = file.readAll();
-        file.close();
-        step = client.store(result.remoteName, bytes);
+        step = client.storeFile(result.remoteName, uploadPath);
         if (!step.ok)
             return step;
         view.showStep(QStringLiteral("Upload completed!"), 90);
@@ -265,11 +254,11 @@ DownloadResult runDownload(const TransferContext &context, const QString &accoun
             return step;
         result.remoteName = newestDatabaseName(step.names);
         view.showStep(result.remoteName, 50);
-        step = fetchDatabase(client, context, result.remoteName, result.entries);
+        step = fetchDatabase(client, context, result.remoteName);
         if (!step.ok)
             return step;
         view.showStep(QStringLiteral("Download completed"), 80);
-        return step;
+        return decodeDatabase(context, result.remoteName, result.entries);
     };
     const FtpResult outcome = work();
     if (outcome.ok && result.remoteName.isEmpty()) {
@@ -325,7 +314,10 @@ ConsolidationResult runConsolidation(const TransferContext &context)
             if (!step.names.isEmpty()) {
                 ++result.foldersFound;
                 QList<QByteArray> entries;
-                step = fetchDatabase(client, context, newestDatabaseName(step.names), entries);
+                const QString newest = newestDatabaseName(step.names);
+                step = fetchDatabase(client, context, newest);
+                if (step.ok)
+                    step = decodeDatabase(context, newest, entries);
                 if (!step.ok)
                     return step;
                 result.entries.append(std::move(entries));

@@ -1,0 +1,625 @@
+// The main window's server commands against a real local FTP server: the questions each command asks, what it
+// stores on the server and brings back, what it does to the report database and its unsaved flag, the transfer
+// window's log; the web submission, the connection check, and no input reaching the windows during a transfer.
+
+#include "app/Accounts.h"
+#include "app/ui/Dialogs.h"
+#include "app/ui/MainWindow.h"
+#include "app/ui/Shell.h"
+#include "app/ui/Splash.h"
+#include "reports/DatabaseFile.h"
+#include "reports/ReportDatabase.h"
+#include "sync/ServerTransfers.h"
+#include "sync/WebSubmission.h"
+#include "sync/ui/TransferRunner.h"
+#include "sync/ui/TransferWindow.h"
+
+#include "LocalServers.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRegularExpression>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QUrl>
+#include <QUrlQuery>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+using namespace orbika;
+using namespace orbika::ui;
+using namespace orbika::testsupport;
+
+namespace {
+
+const QString kKey = QStringLiteral("k3x9qa0w7zmb5t2r");
+
+QList<QByteArray> reportsOf(const QString &user, int count)
+{
+    QList<QByteArray> entries;
+    for (int i = 1; i <= count; ++i)
+        entries.append(QStringLiteral("<id_>%1-%2<user>%1<c01_>2<c02_>1").arg(user).arg(i).toLatin1());
+    return entries;
+}
+
+QString english(const char *key)
+{
+    return UiTexts::text(Language::English, key);
+}
+
+const QString kTransferFailedStart = QStringLiteral("Couldn't transfer data.\n\r\n\rErr: ");
+const QString kTransferFailedEnd =
+    QStringLiteral("\n\r\n\rTry again later, check proxy settings or get technical assistance.");
+
+class ServerCommandsTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        Dialogs::resetTestState();
+        WindowTransferView::setPauseFactor(0);
+        ASSERT_TRUE(m_files.isValid());
+        ASSERT_TRUE(m_transferFolder.isValid());
+        if (const QString reason = FtpServer::unavailableReason(); !reason.isEmpty())
+            GTEST_SKIP() << reason.toStdString();
+        m_server = std::make_unique<FtpServer>();
+        ASSERT_GT(m_server->port(), 0) << "the FTP server did not start: " << m_server->failure().toStdString();
+        for (const QString &folder : consolidationFolders() + QStringList{QStringLiteral("ADMIN")})
+            ASSERT_TRUE(m_server->mkpath(QStringLiteral("DB/") + folder));
+    }
+
+    void TearDown() override
+    {
+        m_shell.reset();
+        m_window.reset();
+        m_transfer.reset();
+        Shell::setUrlOpener([](const QUrl &) {});
+        Dialogs::resetTestState();
+        WindowTransferView::setPauseFactor(1);
+    }
+
+    ServerSettings serverSettings() const
+    {
+        ServerSettings settings;
+        settings.ftpHost = QStringLiteral("127.0.0.1");
+        settings.ftpPort = m_server->port();
+        settings.ftpUser = m_server->user();
+        settings.ftpPassword = m_server->password();
+        settings.dbRoot = m_server->remotePath(QStringLiteral("DB")) + QLatin1Char('/');
+        settings.ftpTls = FtpTls::Off;
+        settings.siteUrl = QStringLiteral("https://project.example.org/");
+        return settings;
+    }
+
+    // A main window of its own, in English, signed in as User7, with an empty database.
+    MainWindow *window()
+    {
+        if (!m_window) {
+            m_transfer = std::make_unique<TransferWindow>();
+            m_window = std::make_unique<MainWindow>();
+            m_window->setSettingsPath(m_files.filePath(QStringLiteral("settaggi.nfo")));
+            m_window->setProxyKeyFolder(m_files.filePath(QStringLiteral("keys")));
+            m_window->setSplashLanguage([] { return Language::English; });
+            m_window->applyLanguage(Language::English);
+            m_window->setServerSettings(serverSettings());
+            m_window->setScramblerKey(kKey);
+            m_window->setAccountName(QStringLiteral("User7"));
+            m_window->setTransferFolder(m_transferFolder.path());
+            m_window->setTransferWindow(m_transfer.get());
+        }
+        return m_window.get();
+    }
+
+    // A shell whose installation has this server and the account User7; its session is open, in English.
+    MainWindow *shellSession()
+    {
+        Shell::Setup setup;
+        setup.installation.config.server = serverSettings();
+        setup.installation.config.scramblerKey = kKey.toLatin1();
+        setup.installation.accounts.push_back({QStringLiteral("User7"), UserRole::User,
+                                               QStringLiteral("Mario.Rossi+orbika@Example.org"), false,
+                                               hashPassword("user7-secret", 1, 8192)});
+        setup.settingsPath = m_files.filePath(QStringLiteral("settaggi.nfo"));
+        setup.proxyKeyFolder = m_files.filePath(QStringLiteral("keys"));
+        m_shell = std::make_unique<Shell>(setup);
+        m_shell->start();
+        m_shell->splash()->languageBox()->setCurrentIndex(1);
+        m_shell->openSession(m_shell->setup().installation.accounts.front());
+        MainWindow *main = m_shell->mainWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(main));
+        main->setTransferFolder(m_transferFolder.path());
+        return main;
+    }
+
+    template<typename T = QWidget>
+    T *child(const char *name)
+    {
+        T *found = window()->findChild<T *>(QString::fromLatin1(name));
+        EXPECT_NE(found, nullptr) << name;
+        return found;
+    }
+    void trigger(const char *action) { child<QAction>(action)->trigger(); }
+
+    TransferWindow *transfer() { return window()->transferWindow(); }
+    QList<QByteArray> localEntries() { return window()->reports()->entries(); }
+    QString countLabel() { return child<QLabel>("Label7")->text(); }
+
+    // A database with some entries of User7 and the unsaved flag set.
+    void fillLocal(const QList<QByteArray> &entries)
+    {
+        window()->reports()->setEntries(entries);
+        window()->refreshReportCount();
+        window()->setUnsavedChanges(true);
+    }
+
+    void putDatabase(const QString &folder, const QString &name, const QList<QByteArray> &entries)
+    {
+        ASSERT_TRUE(m_server->write(QStringLiteral("DB/%1/%2").arg(folder, name),
+                                    scrambledDatabaseText(entries, kKey.toLatin1())));
+    }
+    QStringList filesOnServer(const QString &folder) const
+    {
+        return QDir(m_server->path(QStringLiteral("DB/") + folder)).entryList(QDir::Files, QDir::Name);
+    }
+    QList<QByteArray> decodedOnServer(const QString &folder, const QString &name) const
+    {
+        const DatabaseLoadResult loaded =
+            readDatabase(m_server->read(QStringLiteral("DB/%1/%2").arg(folder, name)), DatabaseForm::Scrambled,
+                         kKey.toLatin1(), name);
+        EXPECT_TRUE(loaded.ok) << loaded.message.toStdString();
+        return loaded.entries;
+    }
+
+    QTemporaryDir m_files;
+    QTemporaryDir m_transferFolder;
+    std::unique_ptr<FtpServer> m_server;
+    std::unique_ptr<TransferWindow> m_transfer;
+    std::unique_ptr<MainWindow> m_window;
+    std::unique_ptr<Shell> m_shell;
+};
+
+// ------------------------------------------------------------------------------------------ the typical road
+
+TEST_F(ServerCommandsTest, ShellSessionUploadsItsReportAndDownloadsItBackAfterAClear)
+{
+    MainWindow *main = shellSession();
+    TransferWindow *log = m_shell->transferWindow();
+    main->findChild<QLineEdit *>(QStringLiteral("edit_id"))->setText(QStringLiteral("caso 7"));
+    main->appendCurrentReport();
+    const QList<QByteArray> uploaded = main->reports()->entries();
+    ASSERT_EQ(uploaded.size(), 1);
+    ASSERT_TRUE(main->unsavedChanges());
+
+    Dialogs::queueConfirm(true);
+    main->findChild<QAction *>(QStringLiteral("nnn1"))->trigger();
+    EXPECT_EQ(Dialogs::shown(), QStringList{english("txt_confirm_upload")});
+    const QStringList stored = filesOnServer(QStringLiteral("USER7"));
+    ASSERT_EQ(stored.size(), 1);
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^USER7_\\d{8}_\\d{6}\\.EOD$")).match(stored.first()).hasMatch())
+        << stored.first().toStdString();
+    EXPECT_EQ(stored.first(), main->lastUploadName() + QStringLiteral(".EOD"));
+    EXPECT_EQ(decodedOnServer(QStringLiteral("USER7"), stored.first()), uploaded);
+    EXPECT_FALSE(main->unsavedChanges());
+    EXPECT_TRUE(log->isVisible());
+    EXPECT_EQ(log->logLines().last(), QStringLiteral("Uploaded successfully!"));
+    EXPECT_EQ(log->position(), 100);
+
+    Dialogs::queueConfirm(true);
+    main->clearDatabase();
+    ASSERT_EQ(main->reports()->count(), 0);
+    Dialogs::resetTestState();
+    main->findChild<QAction *>(QStringLiteral("nnn2"))->trigger();
+    EXPECT_TRUE(Dialogs::shown().isEmpty()) << Dialogs::shown().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(main->reports()->entries(), uploaded);
+    EXPECT_EQ(main->findChild<QLabel *>(QStringLiteral("Label7"))->text(), QStringLiteral("Current DB contains 1 reports"));
+    EXPECT_EQ(log->logLines().last(), QStringLiteral("Downloaded successfully!"));
+    EXPECT_FALSE(log->logText().contains(QLatin1String("Uploaded successfully!"))) << "a download starts a fresh log";
+    // The temporary files went to this test's folder: the upload file is gone, the download file stays.
+    EXPECT_EQ(QDir(m_transferFolder.path()).entryList(QDir::Files), QStringList{QString::fromLatin1(DownloadFileName)});
+}
+
+// ------------------------------------------------------------------------------------------ upload
+
+TEST_F(ServerCommandsTest, UploadQuestionsDecideWhetherAnythingIsSent)
+{
+    const QString consolidated =
+        QStringLiteral("Attenzione! il DB corrente è un DB consolidato. Se procedi salverai tutto sul DB del singolo "
+                       "utente USER7");
+    const QString confirm = english("txt_confirm_upload");
+    const QList<QByteArray> twoUsers = reportsOf(QStringLiteral("user7"), 1) + reportsOf(QStringLiteral("user8"), 1);
+    const struct
+    {
+        const char *name;
+        QList<QByteArray> local;
+        QList<bool> answers;
+        QStringList shown;
+        bool sent;
+    } cases[] = {
+        {"empty", {}, {true}, {confirm, english("txt_db_empty_upload")}, false},
+        {"one user, No", reportsOf(QStringLiteral("user7"), 2), {false}, {confirm}, false},
+        {"one user, Yes", reportsOf(QStringLiteral("user7"), 2), {true}, {confirm}, true},
+        {"two users, No", twoUsers, {false}, {consolidated}, false},
+        {"two users, Yes then No", twoUsers, {true, false}, {consolidated, confirm}, false},
+        {"two users, Yes twice", twoUsers, {true, true}, {consolidated, confirm}, true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const QString &name : filesOnServer(QStringLiteral("USER7")))
+            QFile::remove(m_server->path(QStringLiteral("DB/USER7/") + name));
+        transfer()->clearLog();
+        Dialogs::resetTestState();
+        fillLocal(c.local);
+        for (bool answer : c.answers)
+            Dialogs::queueConfirm(answer);
+
+        trigger("nnn1");
+        EXPECT_EQ(Dialogs::shown(), c.shown);
+        EXPECT_EQ(window()->unsavedChanges(), !c.sent);
+        EXPECT_EQ(localEntries(), c.local);
+        const QStringList stored = filesOnServer(QStringLiteral("USER7"));
+        if (!c.sent) {
+            EXPECT_TRUE(stored.isEmpty());
+            EXPECT_TRUE(transfer()->logText().isEmpty()) << "a transfer ran";
+            continue;
+        }
+        ASSERT_EQ(stored.size(), 1);
+        EXPECT_EQ(decodedOnServer(QStringLiteral("USER7"), stored.first()), c.local);
+    }
+}
+
+TEST_F(ServerCommandsTest, FailedUploadShowsTheErrorAndKeepsTheUnsavedFlag)
+{
+    const struct
+    {
+        const char *name;
+        bool stopServer;
+    } cases[] = {{"folder missing", false}, {"server stopped", true}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.stopServer)
+            m_server.reset();
+        else
+            ASSERT_TRUE(QDir(m_server->path(QStringLiteral("DB/USER7"))).removeRecursively());
+        Dialogs::resetTestState();
+        fillLocal(reportsOf(QStringLiteral("user7"), 3));
+        Dialogs::queueConfirm(true);
+
+        trigger("nnn1");
+        const QStringList shown = Dialogs::shown();
+        ASSERT_EQ(shown.size(), 2);
+        EXPECT_TRUE(shown.at(1).startsWith(kTransferFailedStart)) << shown.at(1).toStdString();
+        EXPECT_TRUE(shown.at(1).endsWith(kTransferFailedEnd)) << shown.at(1).toStdString();
+        EXPECT_GT(shown.at(1).size(), kTransferFailedStart.size() + kTransferFailedEnd.size()) << "no error text";
+        EXPECT_TRUE(window()->unsavedChanges());
+        EXPECT_EQ(localEntries(), reportsOf(QStringLiteral("user7"), 3));
+        EXPECT_FALSE(transfer()->logText().contains(QLatin1String("Uploaded successfully!")));
+        EXPECT_TRUE(QDir(m_transferFolder.path()).entryList(QDir::Files).isEmpty()) << "the upload file was left";
+    }
+}
+
+// ------------------------------------------------------------------------------------------ download
+
+TEST_F(ServerCommandsTest, DownloadQuestionDecidesTheDatabaseAndTheInputsAreResetEitherWay)
+{
+    putDatabase(QStringLiteral("USER7"), QStringLiteral("USER7_20190101_000000.EOD"), reportsOf("server", 2));
+    const struct
+    {
+        bool answer;
+        QList<QByteArray> expected;
+    } cases[] = {{false, reportsOf("local", 3)}, {true, reportsOf("server", 2)}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.answer ? "Yes" : "No");
+        Dialogs::resetTestState();
+        transfer()->clearLog();
+        fillLocal(reportsOf("local", 3));
+        child<QComboBox>("cb_t")->setCurrentText(QStringLiteral("2a"));
+        child<QAbstractButton>("SpeedButton27")->click();
+        child<QLineEdit>("edit_id")->setText(QStringLiteral("caso 9"));
+        ASSERT_NE(window()->stagingInputs(), StagingInputs{});
+        Dialogs::queueConfirm(c.answer);
+
+        trigger("nnn2");
+        EXPECT_EQ(Dialogs::shown(), QStringList{english("txt_confirm_download")});
+        EXPECT_EQ(localEntries(), c.expected);
+        EXPECT_EQ(countLabel(), QStringLiteral("Current DB contains %1 reports").arg(c.expected.size()));
+        EXPECT_EQ(transfer()->logText().isEmpty(), !c.answer);
+        EXPECT_TRUE(child<QLineEdit>("edit_id")->text().isEmpty());
+        EXPECT_EQ(child<QComboBox>("cb_t")->currentText(), QStringLiteral("?"));
+        EXPECT_EQ(window()->stagingInputs(), StagingInputs{});
+    }
+}
+
+TEST_F(ServerCommandsTest, FailedDownloadLeavesTheDatabaseAndHidesTheWindow)
+{
+    enum class Fault { FolderMissing, Undecodable, ServerStopped };
+    const struct
+    {
+        const char *name;
+        Fault fault;
+    } cases[] = {{"folder missing", Fault::FolderMissing},
+                 {"undecodable newest file", Fault::Undecodable},
+                 {"server stopped", Fault::ServerStopped}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        switch (c.fault) {
+        case Fault::FolderMissing:
+            ASSERT_TRUE(QDir(m_server->path(QStringLiteral("DB/USER7"))).removeRecursively());
+            break;
+        case Fault::Undecodable:
+            ASSERT_TRUE(m_server->mkpath(QStringLiteral("DB/USER7")));
+            putDatabase(QStringLiteral("USER7"), QStringLiteral("USER7_20190101_000000.EOD"), reportsOf("old", 1));
+            ASSERT_TRUE(m_server->write(QStringLiteral("DB/USER7/USER7_20200101_000000.EOD"), "kq3"));
+            break;
+        case Fault::ServerStopped:
+            m_server.reset();
+            break;
+        }
+        fillLocal(reportsOf("local", 2));
+        const QString countBefore = countLabel();
+        Dialogs::resetTestState();
+        Dialogs::queueConfirm(true);
+
+        trigger("nnn2");
+        EXPECT_EQ(localEntries(), reportsOf("local", 2));
+        EXPECT_TRUE(window()->unsavedChanges());
+        EXPECT_EQ(countLabel(), countBefore);
+        EXPECT_FALSE(transfer()->isVisible());
+        const QStringList lines = transfer()->logLines();
+        EXPECT_TRUE(lines.contains(QStringLiteral("Couldn't transfer data."))) << lines.join(QLatin1Char('|')).toStdString();
+        EXPECT_FALSE(lines.contains(QStringLiteral("Downloaded successfully!")));
+        EXPECT_EQ(Dialogs::shown(), QStringList{english("txt_confirm_download")}) << "a download shows no error box";
+    }
+}
+
+TEST_F(ServerCommandsTest, UploadAfterADownloadKeepsTheDownloadsLinesAndCopiesThemAll)
+{
+    putDatabase(QStringLiteral("USER7"), QStringLiteral("USER7_20190101_000000.EOD"), reportsOf("user7", 2));
+    trigger("nnn2");
+    ASSERT_EQ(localEntries(), reportsOf("user7", 2));
+    EXPECT_FALSE(transfer()->isVisible()) << "a successful download hides the window";
+    Dialogs::queueConfirm(true);
+    trigger("nnn1");
+
+    const QStringList lines = transfer()->logLines();
+    ASSERT_FALSE(lines.isEmpty());
+    EXPECT_EQ(lines.first(), QStringLiteral("Not using proxy."));
+    const qsizetype downloaded = lines.indexOf(QStringLiteral("Downloaded successfully!"));
+    const qsizetype connecting = lines.indexOf(QStringLiteral("Connecting..."));
+    ASSERT_GE(downloaded, 0);
+    EXPECT_GT(connecting, downloaded);
+    EXPECT_EQ(lines.last(), QStringLiteral("Uploaded successfully!"));
+    EXPECT_TRUE(transfer()->isVisible());
+
+    QApplication::clipboard()->clear();
+    QTest::mouseClick(transfer()->findChild<QAbstractButton *>(QStringLiteral("Button5")), Qt::LeftButton);
+    const QString copied = QApplication::clipboard()->text();
+    EXPECT_EQ(copied, transfer()->logText());
+    EXPECT_TRUE(copied.contains(QLatin1String("Downloaded successfully!\n")));
+    EXPECT_TRUE(copied.endsWith(QLatin1String("Uploaded successfully!")));
+
+    QTest::mouseClick(transfer()->findChild<QAbstractButton *>(QStringLiteral("Button4")), Qt::LeftButton);
+    EXPECT_FALSE(transfer()->isVisible());
+}
+
+// ------------------------------------------------------------------------------------------ consolidation
+
+TEST_F(ServerCommandsTest, ConsolidationAnsweredNoChangesNothing)
+{
+    putDatabase(QStringLiteral("USER3"), QStringLiteral("USER3_20210101_000000.EOD"), reportsOf("user3", 2));
+    fillLocal(reportsOf("local", 2));
+    Dialogs::queueConfirm(false);
+
+    trigger("hhh2");
+    EXPECT_EQ(Dialogs::shown(), QStringList{QStringLiteral("Do you really want to download the newest DB from the "
+                                                           "server? You will lose all current unsaved data.")});
+    EXPECT_EQ(localEntries(), reportsOf("local", 2));
+    EXPECT_TRUE(window()->unsavedChanges());
+    EXPECT_TRUE(transfer()->logText().isEmpty());
+    EXPECT_FALSE(transfer()->isVisible());
+}
+
+TEST_F(ServerCommandsTest, ConsolidationFailingMidwayLeavesTheDatabaseAndItsFlag)
+{
+    // The folders before USER17 merge; the missing one fails the whole consolidation.
+    putDatabase(QStringLiteral("ZOLVEK"), QStringLiteral("ZOLVEK_20210101_000000.EOD"), reportsOf("zolvek", 1));
+    putDatabase(QStringLiteral("USER3"), QStringLiteral("USER3_20210101_000000.EOD"), reportsOf("user3", 2));
+    ASSERT_TRUE(QDir(m_server->path(QStringLiteral("DB/USER17"))).removeRecursively());
+    for (bool unsaved : {false, true}) {
+        SCOPED_TRACE(unsaved ? "unsaved" : "saved");
+        Dialogs::resetTestState();
+        fillLocal(reportsOf("local", 2));
+        window()->setUnsavedChanges(unsaved);
+        const QString countBefore = countLabel();
+        Dialogs::queueConfirm(true);
+
+        trigger("hhh2");
+        EXPECT_EQ(Dialogs::shown().size(), unsaved ? 1 : 0) << "the question comes only with unsaved changes";
+        EXPECT_EQ(localEntries(), reportsOf("local", 2));
+        EXPECT_EQ(window()->unsavedChanges(), unsaved);
+        EXPECT_EQ(countLabel(), countBefore);
+        const QStringList lines = transfer()->logLines();
+        EXPECT_TRUE(lines.contains(QStringLiteral("Couldn't transfer data."))) << lines.join(QLatin1Char('|')).toStdString();
+        EXPECT_TRUE(lines.contains(QStringLiteral("Downloaded (User16/40)")));
+        EXPECT_FALSE(lines.contains(QStringLiteral("Downloaded (User17/40)")));
+    }
+}
+
+TEST_F(ServerCommandsTest, ConsolidationReplacesTheDatabaseWithEveryUsersNewestInFolderOrder)
+{
+    putDatabase(QStringLiteral("USER40"), QStringLiteral("USER40_20210101_000000.EOD"), reportsOf("user40", 1));
+    putDatabase(QStringLiteral("USER3"), QStringLiteral("USER3_20200101_000000.EOD"), reportsOf("old3", 5));
+    putDatabase(QStringLiteral("USER3"), QStringLiteral("USER3_20210101_000000.EOD"), reportsOf("user3", 2));
+    putDatabase(QStringLiteral("ZOLVEK"), QStringLiteral("ZOLVEK_20210101_000000.EOD"), reportsOf("zolvek", 1));
+    putDatabase(QStringLiteral("ADMIN"), QStringLiteral("ADMIN_20210101_000000.EOD"), reportsOf("admin", 1));
+    fillLocal(reportsOf("local", 7));
+    Dialogs::queueConfirm(true);
+
+    trigger("hhh2");
+    EXPECT_EQ(localEntries(), reportsOf("zolvek", 1) + reportsOf("user3", 2) + reportsOf("user40", 1));
+    EXPECT_FALSE(window()->unsavedChanges());
+    EXPECT_EQ(countLabel(), QStringLiteral("Current DB contains 4 reports"));
+    EXPECT_TRUE(transfer()->isVisible());
+    EXPECT_EQ(transfer()->logLines().mid(transfer()->logLines().size() - 3),
+              (QStringList{QStringLiteral("Downloaded successfully!"), QString(),
+                           QStringLiteral("DB trovati e consolidati: 3 - Report globali: 4")}));
+}
+
+// ------------------------------------------------------------------------------------------ wipe
+
+TEST_F(ServerCommandsTest, WipeAsksFirstAndCountsTheFoldersItEmptied)
+{
+    putDatabase(QStringLiteral("ZOLVEK"), QStringLiteral("ZOLVEK_20210101_000000.EOD"), reportsOf("zolvek", 1));
+    putDatabase(QStringLiteral("USER3"), QStringLiteral("USER3_20200101_000000.EOD"), reportsOf("user3", 1));
+    putDatabase(QStringLiteral("USER3"), QStringLiteral("USER3_20210101_000000.EOD"), reportsOf("user3", 1));
+    putDatabase(QStringLiteral("ADMIN"), QStringLiteral("ADMIN_20210101_000000.EOD"), reportsOf("admin", 1));
+    fillLocal(reportsOf("local", 2));
+    const QString question = QStringLiteral("Questo eliminerà definitivamente tutti i DB di tutti gli utenti!\n\rDi "
+                                            "fatto azzererai tutta la raccolta dati.\n\rSei sicuro?");
+
+    Dialogs::queueConfirm(false);
+    trigger("Azzerratuttiidatabase1");
+    EXPECT_EQ(Dialogs::shown(), QStringList{question});
+    EXPECT_EQ(filesOnServer(QStringLiteral("ZOLVEK")).size(), 1);
+    EXPECT_EQ(filesOnServer(QStringLiteral("USER3")).size(), 2);
+    EXPECT_TRUE(transfer()->logText().isEmpty());
+
+    Dialogs::resetTestState();
+    Dialogs::queueConfirm(true);
+    trigger("Azzerratuttiidatabase1");
+    EXPECT_EQ(Dialogs::shown(), (QStringList{question, QStringLiteral("I DB di 2 utenti sono stati eliminati!")}));
+    EXPECT_TRUE(filesOnServer(QStringLiteral("ZOLVEK")).isEmpty());
+    EXPECT_TRUE(filesOnServer(QStringLiteral("USER3")).isEmpty());
+    EXPECT_EQ(filesOnServer(QStringLiteral("ADMIN")).size(), 1) << "the administrator's folder is not wiped";
+    EXPECT_EQ(localEntries(), reportsOf("local", 2));
+    EXPECT_TRUE(window()->unsavedChanges());
+}
+
+// ------------------------------------------------------------------------------------------ web submission
+
+TEST_F(ServerCommandsTest, ShellSubmitsTheReportToTheSiteOnlyWithAnId)
+{
+    QList<QUrl> opened;
+    Shell::setUrlOpener([&opened](const QUrl &url) { opened << url; });
+    MainWindow *main = shellSession();
+    auto *id = main->findChild<QLineEdit *>(QStringLiteral("edit_id"));
+    QAction *submit = main->findChild<QAction *>(QStringLiteral("rep1"));
+    ASSERT_TRUE(submit->isVisible());
+
+    for (const char *blank : {"", " \t "}) {
+        Dialogs::resetTestState();
+        id->setText(QString::fromLatin1(blank));
+        submit->trigger();
+        EXPECT_EQ(Dialogs::shown(), QStringList{QStringLiteral("ID field empty. You need to specify an ID before "
+                                                               "sending the report.")});
+        EXPECT_TRUE(opened.isEmpty());
+    }
+
+    Dialogs::resetTestState();
+    id->setText(QStringLiteral(" Ab&c "));
+    submit->trigger();
+    EXPECT_TRUE(Dialogs::shown().isEmpty());
+    ASSERT_EQ(opened.size(), 1);
+    const QUrl &url = opened.first();
+    EXPECT_EQ(url.toString(QUrl::RemoveQuery), QStringLiteral("https://project.example.org/sendtocura.htm"));
+    const QByteArray encoded = url.toEncoded();
+    EXPECT_TRUE(encoded.contains("?n=user7&i=%20ab%26c%20&e=")) << encoded.constData();
+    const QUrlQuery query(url);
+    EXPECT_EQ(query.queryItemValue(QStringLiteral("i"), QUrl::FullyDecoded), QStringLiteral(" ab&c "));
+    EXPECT_EQ(query.queryItemValue(QStringLiteral("e"), QUrl::FullyDecoded),
+              QStringLiteral("Mario.Rossi+orbika@Example.org"));
+    EXPECT_EQ(query.queryItemValue(QStringLiteral("m"), QUrl::FullyDecoded), lowerAsciiLetters(main->currentReportCode()));
+    EXPECT_FALSE(main->currentReportCode().isEmpty());
+    EXPECT_EQ(main->status(), QStringLiteral("Sending request to website... Done."));
+    EXPECT_EQ(id->text(), QStringLiteral(" Ab&c ")) << "the ID box keeps what was typed";
+}
+
+// ------------------------------------------------------------------------------------------ connection check
+
+TEST_F(ServerCommandsTest, ConnectionCheckReportsEachProbe)
+{
+    QTcpServer listening;
+    ASSERT_TRUE(listening.listen(QHostAddress::LocalHost));
+    const struct
+    {
+        const char *name;
+        int port;
+        const char *state;
+    } cases[] = {{"listening", listening.serverPort(), "OK"}, {"closed", closedPort(), "ERROR"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        ServerSettings settings = serverSettings();
+        settings.publicProbeHost = settings.siteProbeHost = settings.dbProbeHost = QStringLiteral("127.0.0.1");
+        settings.probePort = c.port;
+        window()->setServerSettings(settings);
+        Dialogs::resetTestState();
+
+        trigger("Checkconnection1");
+        EXPECT_EQ(Dialogs::shown(),
+                  QStringList{QStringLiteral("Connection Log (No PROXY)\n\r\n\rGoogle: %1\n\rOrbika Website: "
+                                             "%1\n\rOrbika DB Server: %1\n\r")
+                                  .arg(QLatin1String(c.state))});
+        EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+    }
+}
+
+// ------------------------------------------------------------------------------------------ input during a transfer
+
+TEST_F(ServerCommandsTest, NoInputReachesTheWindowsWhileATransferRuns)
+{
+    // A server that accepts the connection and holds back its greeting until the test has tried its input, so
+    // the transfer is surely running when the input comes; then it refuses the session.
+    QTcpServer silent;
+    ASSERT_TRUE(silent.listen(QHostAddress::LocalHost));
+    ServerSettings settings = serverSettings();
+    settings.ftpPort = silent.serverPort();
+    window()->setServerSettings(settings);
+    window()->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window()));
+    auto *id = child<QLineEdit>("edit_id");
+    auto *option = child<QAbstractButton>("SpeedButton27");
+    const StagingInputs before = window()->stagingInputs();
+
+    bool connected = false;
+    QTimer::singleShot(0, window(), [&] {
+        connected = silent.waitForNewConnection(15000);
+        QTcpSocket *socket = connected ? silent.nextPendingConnection() : nullptr;
+        QTest::keyClicks(id, QStringLiteral("typed"));
+        QTest::mouseClick(option, Qt::LeftButton);
+        window()->close();
+        if (socket) {
+            socket->write("421 Not now.\r\n");
+            socket->waitForBytesWritten(5000);
+            socket->disconnectFromHost();
+        }
+    });
+    trigger("nnn2");
+    ASSERT_TRUE(connected) << "the transfer never connected";
+
+    EXPECT_TRUE(id->text().isEmpty());
+    EXPECT_FALSE(option->isChecked());
+    EXPECT_EQ(window()->stagingInputs(), before);
+    EXPECT_TRUE(window()->isVisible());
+    EXPECT_TRUE(Dialogs::shown().isEmpty()) << "the close question was asked: "
+                                            << Dialogs::shown().join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(transfer()->logLines().contains(QStringLiteral("Couldn't transfer data.")));
+
+    // Afterwards the same input gets through.
+    QTest::keyClicks(id, QStringLiteral("typed"));
+    QTest::mouseClick(option, Qt::LeftButton);
+    EXPECT_EQ(id->text(), QStringLiteral("typed"));
+    EXPECT_TRUE(option->isChecked());
+}
+
+} // namespace
