@@ -10,7 +10,7 @@ build=${BUILD_DIR:-$root/build-bench}
 "$root/scripts/install-deps.sh" --bench
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DORBIKA_BUILD_TESTS=OFF \
     -DORBIKA_BUILD_BENCHMARKS=ON >/dev/null
-ninja -C "$build" bench-estimate bench-signin bench-click bench-list bench-minimal-window bench-orbika-startup orbika-cli
+ninja -C "$build" bench-estimate bench-signin bench-click bench-list bench-minimal-window bench-orbika-startup bench-transfer orbika-cli
 
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
@@ -37,3 +37,6 @@ BUILD_DIR=$build "$root/bench/scramble_vs_base64.sh"
 echo
 echo "== the 300,000 reports loaded into the report list of the real window, and paged through (offscreen)"
 QT_QPA_PLATFORM=offscreen "$build/bench/bench-list" "$build/bench-data/reports-300000.eod" k3x9q1m7v0b5t2wz 300
+echo
+echo "== the server transfers against a real FTP server on 127.0.0.1"
+BUILD_DIR=$build "$root/bench/transfers.sh"
