@@ -1,12 +1,13 @@
 // Renders the main window to a PNG, for the README and for checking the layout by eye.
 //
-// Usage: orbika-screenshot OUT.png [--lang en|it] [--size guest|full] [--window main|splash|settings|terms] [--user] [--entries N] [--report FILE]
+// Usage: orbika-screenshot OUT.png [--lang en|it] [--size guest|full] [--window main|splash|settings|terms|transfer] [--user] [--entries N] [--report FILE]
 // Runs offscreen unless QT_QPA_PLATFORM says otherwise.
 
 #include "app/ui/Dialogs.h"
 #include "app/ui/MainWindow.h"
 #include "app/ui/SettingsWindow.h"
 #include "app/ui/Shell.h"
+#include "sync/ui/TransferWindow.h"
 #include "app/ui/Splash.h"
 #include "app/ui/TermsWindow.h"
 #include "app/ui/Style.h"
@@ -52,12 +53,12 @@ int main(int argc, char *argv[])
         else if (out.isEmpty() && !a.startsWith(u"--"))
             out = a;
         else {
-            std::fprintf(stderr, "usage: orbika-screenshot OUT.png [--lang en|it] [--size guest|full] [--window main|splash|settings|terms] [--user] [--entries N] [--report FILE]\n");
+            std::fprintf(stderr, "usage: orbika-screenshot OUT.png [--lang en|it] [--size guest|full] [--window main|splash|settings|terms|transfer] [--user] [--entries N] [--report FILE]\n");
             return 2;
         }
     }
     if (out.isEmpty()) {
-        std::fprintf(stderr, "usage: orbika-screenshot OUT.png [--lang en|it] [--size guest|full] [--window main|splash|settings|terms] [--user] [--entries N] [--report FILE]\n");
+        std::fprintf(stderr, "usage: orbika-screenshot OUT.png [--lang en|it] [--size guest|full] [--window main|splash|settings|terms|transfer] [--user] [--entries N] [--report FILE]\n");
         return 2;
     }
 
@@ -68,7 +69,20 @@ int main(int argc, char *argv[])
             shown = shell.settingsWindow();
         else if (windowName == u"terms")
             shown = shell.termsWindow();
+        else if (windowName == u"transfer")
+            shown = shell.transferWindow();
         shell.mainWindow()->applyLanguage(language);
+        if (windowName == u"transfer") {
+            // The log of a download followed by an upload, as the window keeps it.
+            auto *transfer = shell.transferWindow();
+            const QStringList lines { "Not using proxy.", "Setting FTP parameters", "Connected...",
+                                      "USER7_20261214_175502.EOD", "Download completed", "Disconnected.",
+                                      "Downloaded successfully!", "Connecting...", "Connected...", "/",
+                                      "Upload completed!", "Disconnected" };
+            const int positions[] { 0, 0, 25, 50, 80, 90, 100, 0, 25, 30, 90, 100 };
+            for (int i = 0; i < lines.size(); ++i)
+                transfer->showStep(lines.at(i), positions[i]);
+        }
         shown->show();
         QCoreApplication::processEvents();
         if (windowName == u"settings")
