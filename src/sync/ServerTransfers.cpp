@@ -128,13 +128,17 @@ bool isConsolidated(const QList<QByteArray> &entries)
 
 QString transferWorkingFolder()
 {
-    const QString program = QCoreApplication::instance() ? QCoreApplication::applicationDirPath() : QString();
-    const QFileInfo info(program);
-    if (!program.isEmpty() && info.isDir() && info.isWritable())
-        return program;
-    const QString data = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
-    QDir().mkpath(data);
-    return data;
+    return transferWorkingFolder(QCoreApplication::instance() ? QCoreApplication::applicationDirPath() : QString(),
+                                 QStandardPaths::writableLocation(QStandardPaths::AppDataLocation));
+}
+
+QString transferWorkingFolder(const QString &programFolder, const QString &dataFolder)
+{
+    const QFileInfo program(programFolder);
+    if (!programFolder.isEmpty() && program.isDir() && program.isWritable())
+        return programFolder;
+    QDir().mkpath(dataFolder);
+    return dataFolder;
 }
 
 QString transferErrorMessage(Language language, const QString &error)

@@ -43,6 +43,7 @@ bool isConsolidated(const QList<QByteArray> &entries);
 // Where the temporary transfer files live: beside the executable when that folder is writable, otherwise the
 // user's data folder.
 QString transferWorkingFolder();
+QString transferWorkingFolder(const QString &programFolder, const QString &dataFolder);
 
 // Message texts; a line break inside a message is LF then CR.
 QString transferErrorMessage(Language language, const QString &error);

@@ -7,10 +7,13 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <memory>
+
+#include <unistd.h>
 
 using namespace orbika;
 using namespace orbika::testsupport;
@@ -456,6 +459,21 @@ TEST(ServerLayout, UploadNamesFoldersAndTheNewestName)
     EXPECT_EQ(newestDatabaseName({ "USER7_20190101_000000.EOD", "USER7_20181204_093005.EOD" }),
               QStringLiteral("USER7_20190101_000000.EOD"));
     EXPECT_EQ(newestDatabaseName({}), QString());
+}
+
+TEST(ServerLayout, TemporaryFilesGoBesideTheProgramOrToTheUsersDataFolder)
+{
+    QTemporaryDir folder;
+    const QString program = folder.filePath(QStringLiteral("bin"));
+    const QString data = folder.filePath(QStringLiteral("data/orbika"));
+    ASSERT_TRUE(QDir().mkpath(program));
+    EXPECT_EQ(transferWorkingFolder(program, data), program);
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "root writes into read-only folders";
+    ASSERT_TRUE(QFile::setPermissions(program, QFile::ReadOwner | QFile::ExeOwner));
+    EXPECT_EQ(transferWorkingFolder(program, data), data);
+    EXPECT_TRUE(QFileInfo(data).isDir());
+    QFile::setPermissions(program, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 }
 
 TEST(ServerLayout, ADatabaseIsConsolidatedWhenItsUserFieldsDiffer)
