@@ -385,7 +385,11 @@ TEST_F(MainWindowTest, CloseWithExitOnCloseEndsTheEventLoop)
     window->setExitOnClose(true);
     int code = -1;
     QTimer::singleShot(0, [this] { window->close(); });
-    QTimer::singleShot(5000, [] { QCoreApplication::exit(99); });
+    // A timer of this test only: a free-standing one would fire in a later test of the same process.
+    QTimer watchdog;
+    watchdog.setSingleShot(true);
+    QObject::connect(&watchdog, &QTimer::timeout, [] { QCoreApplication::exit(99); });
+    watchdog.start(5000);
     code = QCoreApplication::exec();
     EXPECT_EQ(code, 0);
     EXPECT_FALSE(window->isVisible());

@@ -327,7 +327,11 @@ TEST_F(ShellTest, DecliningTheTermsEndsTheProgramWithoutQuestions)
         });
         action("r1")->trigger();
     });
-    QTimer::singleShot(5000, [] { QCoreApplication::exit(99); });
+    // A timer of this test only: a free-standing one would fire in a later test of the same process.
+    QTimer watchdog;
+    watchdog.setSingleShot(true);
+    QObject::connect(&watchdog, &QTimer::timeout, [] { QCoreApplication::exit(99); });
+    watchdog.start(5000);
     EXPECT_EQ(QCoreApplication::exec(), 0);
     EXPECT_TRUE(Dialogs::shown().isEmpty());
 }

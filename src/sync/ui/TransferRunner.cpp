@@ -4,6 +4,7 @@
 #include "app/ui/Dialogs.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QEvent>
 #include <QEventLoop>
 #include <QSet>
@@ -141,9 +142,11 @@ void runWithoutInput(const std::function<void()> &work)
     QThread *thread = QThread::create(work);
     QObject::connect(thread, &QThread::finished, &loop, &QEventLoop::quit);
     thread->start();
-    if (!thread->isFinished())
-        loop.exec();
-    thread->wait();
+    loop.exec();
+    // The loop also returns at once while the application quits; the transfer may then still be waiting for a
+    // message box of this thread, so events are served until it is done.
+    while (!thread->wait(10))
+        QCoreApplication::processEvents();
     delete thread;
 }
 
