@@ -182,14 +182,24 @@ TEST_P(ServerTransfersTest, ConsolidationMergesTheNewestFileOfZolvekAndEveryUser
     EXPECT_FALSE(QFile::exists(local(DownloadFileName)));
 }
 
-TEST_P(ServerTransfersTest, ConsolidationOfEmptyFoldersCountsNothing)
+TEST_P(ServerTransfersTest, ConsolidationCountsOnlyTheFoldersHoldingFiles)
 {
-    const ConsolidationResult merged = runConsolidation(context());
-    ASSERT_TRUE(merged.ok) << merged.error.toStdString();
-    EXPECT_EQ(merged.foldersFound, 0);
-    EXPECT_TRUE(merged.entries.isEmpty());
-    EXPECT_EQ(m_view.steps().last(),
-              QStringLiteral("Downloaded successfully!\n\r\n\rDB trovati e consolidati: 0 - Report globali: 0 @100"));
+    // Every folder empty, then USER3 alone holding files: every folder's progress line is written either way.
+    for (const int found : { 0, 1 }) {
+        SCOPED_TRACE(found);
+        if (found == 1)
+            putDatabase(QStringLiteral("USER3"), QStringLiteral("USER3_20210101_000000.EOD"), reportsOf("user3", 2));
+        m_view.events.clear();
+        const ConsolidationResult merged = runConsolidation(context());
+        ASSERT_TRUE(merged.ok) << merged.error.toStdString();
+        EXPECT_EQ(merged.foldersFound, found);
+        EXPECT_EQ(merged.entries, found ? reportsOf("user3", 2) : QList<QByteArray>());
+        EXPECT_EQ(m_view.steps().filter(QStringLiteral("/40) @")).size(), 40);
+        EXPECT_EQ(m_view.steps().last(), QStringLiteral("Downloaded successfully!\n\r\n\rDB trovati e consolidati: %1 - "
+                                                         "Report globali: %2 @100")
+                                             .arg(found)
+                                             .arg(found * 2));
+    }
 }
 
 TEST_P(ServerTransfersTest, WipeDeletesEveryDatabaseFileAndCountsTheFoldersThatHeldOne)
