@@ -2,19 +2,26 @@
 # Installs what Orbika needs to build, run and test on Debian 12. Safe to run again: it only calls apt-get when
 # a package is missing.
 #
-# Usage: scripts/install-deps.sh [--bench]   (--bench adds what bench/run.sh needs)
+# Usage: scripts/install-deps.sh [--bench] [--fuzz] [--package]   (--bench adds what bench/run.sh needs, --fuzz
+# what scripts/fuzz.sh needs, --package what scripts/package.sh needs)
 set -euo pipefail
 
 packages=(
     cmake ninja-build g++ pkg-config
-    qt6-base-dev libsodium-dev libcurl4-openssl-dev
+    qt6-base-dev qt6-svg-dev libsodium-dev libcurl4-openssl-dev
     libgtest-dev
     xvfb xauth python3-pyftpdlib tinyproxy vsftpd
     fonts-dejavu-core fonts-liberation2
+    desktop-file-utils shared-mime-info
 )
-if [[ ${1:-} == --bench ]]; then
-    packages+=(libbenchmark-dev hyperfine curl)
-fi
+for option in "$@"; do
+    case $option in
+    --bench) packages+=(libbenchmark-dev hyperfine curl) ;;
+    --fuzz) packages+=(clang libclang-rt-14-dev) ;;
+    --package) packages+=(dpkg-dev file) ;;
+    *) echo "install-deps.sh: unknown option $option" >&2; exit 2 ;;
+    esac
+done
 
 missing=()
 for p in "${packages[@]}"; do

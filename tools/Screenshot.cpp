@@ -1,6 +1,6 @@
 // Renders the main window to a PNG, for the README and for checking the layout by eye.
 //
-// Usage: orbika-screenshot OUT.png [--lang en|it] [--size guest|full] [--window main|splash|settings|terms|transfer] [--user] [--entries N] [--report FILE]
+// Usage: orbika-screenshot OUT.png [--lang en|it] [--size guest|full] [--window main|splash|settings|terms|transfer|log] [--user] [--entries N] [--report FILE]
 // Runs offscreen unless QT_QPA_PLATFORM says otherwise.
 
 #include "app/ui/Dialogs.h"
@@ -13,7 +13,9 @@
 #include "app/ui/Style.h"
 #include "reports/ReportDatabase.h"
 #include "reports/ReportText.h"
+#include "calc/ui/CalculationLogWindow.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QFile>
 #include <QPixmap>
@@ -53,16 +55,16 @@ int main(int argc, char *argv[])
         else if (out.isEmpty() && !a.startsWith(u"--"))
             out = a;
         else {
-            std::fprintf(stderr, "usage: orbika-screenshot OUT.png [--lang en|it] [--size guest|full] [--window main|splash|settings|terms|transfer] [--user] [--entries N] [--report FILE]\n");
+            std::fprintf(stderr, "usage: orbika-screenshot OUT.png [--lang en|it] [--size guest|full] [--window main|splash|settings|terms|transfer|log] [--user] [--entries N] [--report FILE]\n");
             return 2;
         }
     }
     if (out.isEmpty()) {
-        std::fprintf(stderr, "usage: orbika-screenshot OUT.png [--lang en|it] [--size guest|full] [--window main|splash|settings|terms|transfer] [--user] [--entries N] [--report FILE]\n");
+        std::fprintf(stderr, "usage: orbika-screenshot OUT.png [--lang en|it] [--size guest|full] [--window main|splash|settings|terms|transfer|log] [--user] [--entries N] [--report FILE]\n");
         return 2;
     }
 
-    if (windowName != u"main") {
+    if (windowName != u"main" && windowName != u"log") {
         orbika::ui::Shell shell({});
         QWidget *shown = shell.splash();
         if (windowName == u"settings")
@@ -128,9 +130,17 @@ int main(int argc, char *argv[])
     }
     if (entries > 0)
         window.refreshReportCount();
+    QWidget *shown = &window;
+    if (windowName == u"log") {
+        // The log window with the likelihood ratios in its lines, as a user with "Verboso" sees it.
+        if (auto *verbose = window.findChild<QAbstractButton *>(QStringLiteral("cb_verboso")))
+            verbose->setChecked(true);
+        window.logWindow()->show();
+        shown = window.logWindow();
+    }
     window.runEstimate();
     QCoreApplication::processEvents();
-    if (!window.grab().save(out)) {
+    if (!shown->grab().save(out)) {
         std::fprintf(stderr, "orbika-screenshot: cannot write %s\n", qPrintable(out));
         return 1;
     }

@@ -8,6 +8,7 @@
 #include "app/UiTexts.h"
 #include "calc/Estimate.h"
 #include "calc/ResultDisplay.h"
+#include "calc/StageGroup.h"
 #include "reports/CsvExport.h"
 #include "reports/DatabaseFile.h"
 #include "reports/ReportText.h"
@@ -26,10 +27,14 @@ const char usageText[] =
     "Usage: orbika-cli COMMAND [OPTIONS]\n"
     "\n"
     "Commands:\n"
-    "  estimate [--verbose] [--lang en|it] [--settings FILE] [REPORT]\n"
+    "  estimate [--verbose] [--lang en|it] [--settings FILE] [--chart FILE.png] [REPORT]\n"
     "      Estimate the probability of mediastinal involvement for a report text\n"
     "      (<c01_>2<c02_>3...), given as REPORT or on standard input (absent or \"-\").\n"
-    "      Prints the calculation log, then Result, Colour, Title and Comment.\n"
+    "      --chart also writes the chart of the estimate, as the calculation log window\n"
+    "      shows it, as a PNG picture (no display needed); one that cannot be written\n"
+    "      exits with 1 and prints nothing else.\n"
+    "      Prints the calculation log, then Result, Colour, Title, Comment and the\n"
+    "      pathologic Stage group of the report's T, N and M.\n"
     "  hash-password\n"
     "      Read one password from standard input (asked for without echo on a terminal)\n"
     "      and print its Argon2id hash, the last field of a line of the accounts file.\n"
@@ -96,11 +101,13 @@ QString decodeInput(const QByteArray &bytes)
     return text;
 }
 
-int estimateCommand(const QStringList &args, QIODevice &in, QIODevice &out, QIODevice &err)
+int estimateCommand(const QStringList &args, QIODevice &in, QIODevice &out, QIODevice &err,
+                    const CliPainting &painting)
 {
     bool verbose = false;
     Language language = Language::English;
     QString settingsPath;
+    QString chartPath;
     QString report;
     bool haveReport = false;
 
@@ -108,12 +115,17 @@ int estimateCommand(const QStringList &args, QIODevice &in, QIODevice &out, QIOD
         const QString &arg = args.at(i);
         if (arg == QLatin1String("--verbose")) {
             verbose = true;
-        } else if (arg == QLatin1String("--lang") || arg == QLatin1String("--settings")) {
+        } else if (arg == QLatin1String("--lang") || arg == QLatin1String("--settings")
+                   || arg == QLatin1String("--chart")) {
             if (i + 1 >= args.size())
                 return usageError(err, QStringLiteral("%1 needs a value").arg(arg));
             const QString value = args.at(++i);
             if (arg == QLatin1String("--settings")) {
                 settingsPath = value;
+            } else if (arg == QLatin1String("--chart")) {
+                if (value.isEmpty())
+                    return usageError(err, QStringLiteral("--chart needs a file name"));
+                chartPath = value;
             } else if (value == QLatin1String("en")) {
                 language = Language::English;
             } else if (value == QLatin1String("it")) {
@@ -154,11 +166,25 @@ int estimateCommand(const QStringList &args, QIODevice &in, QIODevice &out, QIOD
     const double estimate = runEstimate(inputs, settings.accuracies, &trace);
     const EstimateDisplay display = describeEstimate(estimate, inputs);
 
+    if (!chartPath.isEmpty()) {
+        const QString problem = painting.writeEstimateChart
+            ? painting.writeEstimateChart(chartPath, trace, language)
+            : QStringLiteral("%1 cannot be written: this program draws no charts").arg(chartPath);
+        if (!problem.isEmpty()) {
+            write(err, QStringLiteral("orbika-cli: %1\n").arg(problem));
+            return 1;
+        }
+    }
+
     QString text = estimateLog(trace, verbose).join(u'\n') + u'\n';
     text += QStringLiteral("Result: %1%\n").arg(display.percent);
     text += QStringLiteral("Colour: %1\n").arg(QLatin1String(bandColourName(display.colour)));
     text += QStringLiteral("Title: %1\n").arg(UiTexts::text(language, display.titleKey));
     text += QStringLiteral("Comment: %1\n").arg(UiTexts::text(language, display.commentKey));
+    const StageGroup stage = pathologicStageGroup(inputs.tnmT, inputs.tnmN, inputs.tnmM);
+    text += QStringLiteral("Stage: %1 (%2)\n")
+                .arg(stageGroupShort(stage, language),
+                     stage.hasGroup() ? UiTexts::text(language, "txt_stage_edition") : stageGroupNote(stage, language));
     write(out, text);
     return 0;
 }
@@ -205,9 +231,10 @@ QByteArray scramblerKeyFor(const QString &given, bool haveKey, const QString &co
     }
     const QString path = configPath.isEmpty() ? findInstallationConfig() : configPath;
     if (path.isEmpty()) {
-        write(err, QStringLiteral("orbika-cli: no scrambler key: give --key or --config, or install %1 beside "
-                                  "orbika-cli or in /etc/orbika\n")
-                       .arg(QLatin1String(InstallationConfigFileName)));
+        // The folders that were looked in: an installed orbika-cli looks in /etc/orbika alone.
+        write(err, QStringLiteral("orbika-cli: no scrambler key: give --key or --config, or install %1 in %2\n")
+                       .arg(QLatin1String(InstallationConfigFileName),
+                            installationConfigFolders().join(QLatin1String(" or "))));
         return {};
     }
     InstallationConfig config;
@@ -440,14 +467,14 @@ int convertCommand(const QStringList &args, QIODevice &err)
 
 } // namespace
 
-int runCli(const QStringList &args, QIODevice &in, QIODevice &out, QIODevice &err)
+int runCli(const QStringList &args, QIODevice &in, QIODevice &out, QIODevice &err, const CliPainting &painting)
 {
     if (args.isEmpty())
         return usageError(err, QStringLiteral("no command given"));
     const QString &command = args.first();
     const QStringList rest = args.mid(1);
     if (command == QLatin1String("estimate"))
-        return estimateCommand(rest, in, out, err);
+        return estimateCommand(rest, in, out, err, painting);
     if (command == QLatin1String("hash-password"))
         return hashPasswordCommand(rest, in, out, err);
     if (command == QLatin1String("scramble") || command == QLatin1String("unscramble"))

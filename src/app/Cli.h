@@ -1,12 +1,26 @@
 #pragma once
 
+#include <QString>
 #include <QStringList>
+
+#include <functional>
 
 class QIODevice;
 
 namespace orbika {
 
+struct EstimateTrace;
+enum class Language;
+
+// What the command line can do only with Qt's painting, which the core does not link: orbika-cli fills it in.
+struct CliPainting
+{
+    // Writes the chart of an estimate to a file; returns an empty text, or why it could not, naming the file.
+    std::function<QString(const QString &path, const EstimateTrace &trace, Language language)> writeEstimateChart;
+};
+
 // The command-line tool: `args` without the program name. Returns the exit code.
-int runCli(const QStringList &args, QIODevice &in, QIODevice &out, QIODevice &err);
+int runCli(const QStringList &args, QIODevice &in, QIODevice &out, QIODevice &err,
+           const CliPainting &painting = {});
 
 } // namespace orbika

@@ -2,14 +2,59 @@
 #include "app/Cli.h"
 #include "app/CliTransfers.h"
 #include "app/TerminalInput.h"
+#include "calc/EstimateChart.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
 #include <QFile>
+#include <QGuiApplication>
+
+#include <cstring>
+#include <memory>
+
+namespace {
+
+// Only a chart needs fonts, and so a QGuiApplication; the rest of the tool stays without one.
+bool drawsChart(int argc, char *argv[])
+{
+    if (argc < 2 || std::strcmp(argv[1], "estimate") != 0)
+        return false;
+    for (int i = 2; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--chart") == 0)
+            return true;
+    }
+    return false;
+}
+
+// A script reads standard error for the command's own messages; the offscreen platform's remark on a missing
+// runtime folder, which it does not need for drawing an image, is not one of them.
+void quietPlatformRemarks(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    if (type == QtWarningMsg && message.startsWith(QLatin1String("QStandardPaths: XDG_RUNTIME_DIR")))
+        return;
+    qt_message_output(type, context, message);
+}
+
+} // namespace
 
 int main(int argc, char *argv[])
 {
-    QCoreApplication app(argc, argv);
+    std::unique_ptr<QCoreApplication> application;
+    if (drawsChart(argc, argv)) {
+        // The chart is drawn into an image: no display is needed, nor wanted from a script or a server.
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        qInstallMessageHandler(quietPlatformRemarks);
+        application = std::make_unique<QGuiApplication>(argc, argv);
+    } else {
+        application = std::make_unique<QCoreApplication>(argc, argv);
+    }
+    const QCoreApplication &app = *application;
+    orbika::CliPainting painting;
+    painting.writeEstimateChart = [](const QString &path, const orbika::EstimateTrace &trace,
+                                     orbika::Language language) {
+        const orbika::FileSaveResult saved = orbika::saveEstimateChart(path, trace, language);
+        return saved.ok ? QString() : saved.message;
+    };
     QFile in;
     QFile out;
     QFile err;
@@ -44,5 +89,5 @@ int main(int argc, char *argv[])
         orbika::wipeSecret(password);
         return code;
     }
-    return orbika::runCli(args, in, out, err);
+    return orbika::runCli(args, in, out, err, painting);
 }

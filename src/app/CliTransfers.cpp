@@ -108,9 +108,9 @@ int loadConfig(const TransferArgs &args, Installation &installation, QIODevice &
 {
     const QString path = args.configPath.isEmpty() ? findInstallationConfig() : args.configPath;
     if (path.isEmpty())
-        return refuse(err, QStringLiteral("no installation: give --config FILE or install %1 beside orbika-cli or "
-                                          "in /etc/orbika")
-                               .arg(QLatin1String(InstallationConfigFileName)));
+        return refuse(err, QStringLiteral("no installation: give --config FILE or install %1 in %2")
+                               .arg(QLatin1String(InstallationConfigFileName),
+                                    installationConfigFolders().join(QLatin1String(" or "))));
     const ConfigReadResult read = readInstallationConfig(path, installation.config);
     if (!read.ok())
         return refuse(err, read.message);

@@ -1,6 +1,7 @@
 #include "FileAssociation.h"
 
 #include <QDir>
+#include <QFile>
 #include <QProcess>
 #include <QSaveFile>
 #include <QStandardPaths>
@@ -34,6 +35,13 @@ QString quotedExec(const QString &path)
     return u'"' + escaped + u'"';
 }
 
+// The installed copies of the files (src/resources) are the same text, built into the program.
+QByteArray resourceBytes(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
 void startIfPresent(const QString &program, const QStringList &arguments)
 {
     const QString found = QStandardPaths::findExecutable(program);
@@ -45,32 +53,20 @@ void startIfPresent(const QString &program, const QStringList &arguments)
 
 QByteArray mimePackageXml()
 {
-    return QByteArrayLiteral(
-        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-        "<mime-info xmlns=\"http://www.freedesktop.org/standards/shared-mime-info\">\n"
-        "  <mime-type type=\"application/x-orbika-eod\">\n"
-        "    <comment>Orbika Encrypted Database</comment>\n"
-        "    <glob pattern=\"*.eod\"/>\n"
-        "  </mime-type>\n"
-        "  <mime-type type=\"application/x-orbika-orb\">\n"
-        "    <comment>Orbika Database</comment>\n"
-        "    <glob pattern=\"*.orb\"/>\n"
-        "  </mime-type>\n"
-        "</mime-info>\n");
+    return resourceBytes(QStringLiteral(":/desktop/orbika.xml"));
 }
 
 QByteArray desktopEntry(const QString &executable)
 {
-    return QStringLiteral("[Desktop Entry]\n"
-                          "Type=Application\n"
-                          "Name=Orbika\n"
-                          "Comment=Mediastinal staging of lung cancer\n"
-                          "Exec=%1 %f\n"
-                          "MimeType=application/x-orbika-eod;application/x-orbika-orb;\n"
-                          "Categories=Science;MedicalSoftware;\n"
-                          "Terminal=false\n")
-        .arg(quotedExec(executable))
-        .toUtf8();
+    // The installed entry starts `orbika` from the PATH; the user's own entry names this very program.
+    QByteArray entry = resourceBytes(QStringLiteral(":/desktop/orbika.desktop"));
+    const QByteArray key = "\nExec=";
+    const qsizetype start = entry.indexOf(key);
+    if (start < 0)
+        return entry;
+    const qsizetype end = entry.indexOf('\n', start + key.size());
+    return entry.replace(start + key.size(), end - start - key.size(),
+                         QString(quotedExec(executable) + QLatin1String(" %f")).toUtf8());
 }
 
 FileAssociationResult claimFileExtension(const QString &executable, const QString &dataHome, bool runDesktopTools)
@@ -88,8 +84,14 @@ FileAssociationResult claimFileExtension(const QString &executable, const QStrin
     }
     result.mimePackagePath = QDir(packages).filePath(QStringLiteral("orbika.xml"));
     result.desktopFilePath = QDir(applications).filePath(QStringLiteral("orbika.desktop"));
-    if (!writeFile(result.mimePackagePath, mimePackageXml(), result.error)
-        || !writeFile(result.desktopFilePath, desktopEntry(executable), result.error))
+    const QByteArray types = mimePackageXml();
+    const QByteArray entry = desktopEntry(executable);
+    if (types.isEmpty() || entry.isEmpty()) {
+        result.error = QStringLiteral("The program was built without its file type definitions.");
+        return result;
+    }
+    if (!writeFile(result.mimePackagePath, types, result.error)
+        || !writeFile(result.desktopFilePath, entry, result.error))
         return result;
     result.written = true;
     if (!runDesktopTools)

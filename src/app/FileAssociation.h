@@ -23,7 +23,9 @@ inline constexpr char PlainDatabaseType[] = "application/x-orbika-orb";
 FileAssociationResult claimFileExtension(const QString &executable, const QString &dataHome = {},
                                          bool runDesktopTools = true);
 
-// The two files' contents, for the executable given.
+// The two files' contents, for the executable given: the files that `cmake --install` puts in share/mime/packages
+// and share/applications (src/resources/orbika.xml and orbika.desktop), with the entry's Exec line naming
+// `executable` instead of `orbika` from the PATH.
 QByteArray mimePackageXml();
 QByteArray desktopEntry(const QString &executable);
 

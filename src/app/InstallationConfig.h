@@ -84,9 +84,19 @@ ConfigReadResult readInstallationConfig(const QString &path, InstallationConfig 
 // why not, without quoting the key.
 QString scramblerKeyProblem(const QString &key);
 
-// Where an installation keeps `orbika.ini`, in the order they are tried: beside the executable, then
-// /etc/orbika. The first needs a QCoreApplication and is left out without one.
+// Whether `folder`, the executable's folder, is that of an installed program: a system folder of programs
+// (/usr/bin, /usr/local/bin...) or the bin folder of an installed tree, told by the desktop entry that the
+// installation puts in ../share/applications. An installed program reads and writes nothing beside its
+// executable: its configuration comes from /etc/orbika and its writable files go to the user's folders. Any other
+// folder (a build tree, a copy unpacked in a folder of its own) keeps its files with the program.
+bool isInstalledProgramFolder(const QString &folder);
+
+// Where an installation keeps `orbika.ini`, in the order they are tried: beside the executable, unless the program
+// is installed (see isInstalledProgramFolder), then /etc/orbika. The first needs a QCoreApplication and is left
+// out without one.
 QStringList installationConfigFolders();
+// The same for an executable in `programFolder` (empty: none).
+QStringList installationConfigFolders(const QString &programFolder);
 // The path of the first `orbika.ini` found in `folders`, or empty when there is none.
 QString findInstallationConfig(const QStringList &folders = installationConfigFolders());
 

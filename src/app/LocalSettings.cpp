@@ -1,5 +1,6 @@
 #include "LocalSettings.h"
 
+#include "InstallationConfig.h"
 #include "ProxyPasswordProtection.h"
 
 #include <QCoreApplication>
@@ -284,7 +285,9 @@ SettingsWriteResult writeLocalSettings(const QString &path, const LocalSettings 
 QString localSettingsPath(const QString &programFolder, const QString &configFolder)
 {
     const QFileInfo program(programFolder);
-    const QString folder = program.isDir() && program.isWritable() ? programFolder : configFolder;
+    // An installed program never writes beside its executable, even for root, who may write in /usr/bin.
+    const bool ownFolder = program.isDir() && program.isWritable() && !isInstalledProgramFolder(programFolder);
+    const QString folder = ownFolder ? programFolder : configFolder;
     return QDir(folder).filePath(QLatin1String(SettingsFileName));
 }
 

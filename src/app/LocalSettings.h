@@ -79,8 +79,8 @@ SettingsWriteResult writeLocalSettings(QIODevice &device, const LocalSettings &s
 SettingsWriteResult writeLocalSettings(const QString &path, const LocalSettings &settings,
                                        const ProxyPasswordProtection *protection = nullptr);
 
-// Where the settings file lives: beside the executable when that folder is writable (a portable copy keeps its
-// settings with it), otherwise in the user's configuration folder (an installed program).
+// Where the settings file lives: beside the executable when that folder is writable and not that of an installed
+// program (a portable copy keeps its settings with it), otherwise in the user's configuration folder.
 QString localSettingsPath();
 QString localSettingsPath(const QString &programFolder, const QString &configFolder);
 

@@ -64,6 +64,53 @@ constexpr TextEntry texts[] = {
     {"txt_web_request_sent", "Sending request to website... Done.", "Mando richiesta al sito web... Fatto."},
     {"txt_id_empty_send", "ID field empty. You need to specify an ID before sending the report.",
      "Campo ID vuoto. Devi specificare un ID reperto prima di mandarlo."},
+    // A report database given on the command line (`orbika FILE.eod`, or opened from the file manager); %1 is its
+    // name.
+    {"txt_open_file_sign_in", "%1 opens in your report list after you sign in with Password.",
+     "%1 verrà aperto nella lista dei reperti dopo l'accesso con Password."},
+    {"txt_open_file_guest",
+     "%1 was not opened: a guest has no report list.\n\rSign in (Run > <-- Login..., then Password) to open it "
+     "in your list.",
+     "%1 non è stato aperto: l'ospite non ha una lista dei reperti.\n\rAccedere (Azioni > <-- Login..., poi "
+     "Password) per aprirlo nella propria lista."},
+    {"txt_open_file_no_accounts", "%1 cannot be opened: this installation has no accounts to sign in with.",
+     "%1 non può essere aperto: questa installazione non ha account per l'accesso."},
+    // The pathologic stage group beside the TNM lists, in the report list and from orbika-cli.
+    {"txt_stage_group", "Stage %1", "Stadio %1"},
+    {"txt_stage_occult", "Occult carcinoma", "Carcinoma occulto"},
+    {"txt_stage_if_m0", ", if M0", ", se M0"},
+    {"txt_stage_edition", "IASLC 8th ed.", "IASLC 8a ed."},
+    {"txt_stage_none", "No stage group", "Stadio non attribuibile"},
+    {"txt_stage_m_assumed", "M not recorded: the group holds if M0", "M non indicato: stadio valido se M0"},
+    {"txt_stage_mx_assumed", "MX (not assessed): the group holds if M0", "MX (non valutato): stadio valido se M0"},
+    {"txt_stage_why_t_missing", "T not recorded", "T non indicato"},
+    {"txt_stage_why_n_missing", "N not recorded", "N non indicato"},
+    {"txt_stage_why_t0", "T0 has no stage group: no evidence of a primary tumour",
+     "T0 non ha uno stadio: nessuna evidenza di tumore primitivo"},
+    {"txt_stage_why_t_other", "T %1 is not in the table", "T %1 non compare nella tabella"},
+    {"txt_stage_why_nx", "NX has no stage group: regional nodes not assessed",
+     "NX non ha uno stadio: linfonodi regionali non valutati"},
+    {"txt_stage_why_n_other", "N %1 is not in the table", "N %1 non compare nella tabella"},
+    {"txt_stage_why_m_other", "M %1 is not in the table", "M %1 non compare nella tabella"},
+    {"txt_stage_why_tis", "Tis has a stage group only with N0", "Tis ha uno stadio solo con N0"},
+    {"txt_stage_why_tx", "TX has a stage group only with N0, as occult carcinoma",
+     "TX ha uno stadio solo con N0, come carcinoma occulto"},
+    // The chart of the estimate in the calculation log window and from orbika-cli.
+    {"txt_step_base", "Base", "Base"},
+    {"txt_step_size", "Size", "Dimensioni"},
+    {"txt_step_location", "Location", "Sede"},
+    {"txt_step_pleural_contact", "Pleural contact", "Contatto pleurico"},
+    {"txt_step_cea", "CEA", "CEA"},
+    {"txt_step_n1", "N1", "N1"},
+    {"txt_step_custom_rules", "Custom rules", "Regole personalizzate"},
+    {"txt_step_ct", "CT", "TC"},
+    {"txt_step_pet_ct", "PET-CT", "PET-TC"},
+    {"txt_step_tbna", "TBNA", "TBNA"},
+    {"txt_step_ebus", "EBUS/EUS", "EBUS/EUS"},
+    {"txt_chart_probability_axis", "Probability (%)", "Probabilità (%)"},
+    {"txt_chart_steps_axis", "Steps of the estimate", "Passi della stima"},
+    {"txt_chart_largest_change", "Largest change", "Variazione maggiore"},
+    {"txt_copy_chart", "Copy chart", "Copia grafico"},
 };
 
 constexpr Caption mainCaptions[] = {

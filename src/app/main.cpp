@@ -1,16 +1,27 @@
 #include "app/Installation.h"
+#include "app/ProgramArguments.h"
 #include "app/ui/Shell.h"
 #include "app/ui/Style.h"
 
 #include <QApplication>
+#include <QDir>
+
+#include <cstdio>
 
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
+    // What is left once Qt has taken its own options: at most one report database to open.
+    const orbika::ProgramArguments arguments = orbika::parseProgramArguments(app.arguments(), QDir::currentPath());
+    if (!arguments.ok()) {
+        std::fprintf(stderr, "orbika: %s\n%s\n", qUtf8Printable(arguments.error), orbika::ProgramUsage);
+        return 2;
+    }
     orbika::ui::setUpApplication(app);
 
     orbika::ui::Shell::Setup setup;
     setup.installation = orbika::loadInstallation();
+    setup.databaseFile = arguments.databaseFile;
     orbika::ui::Shell shell(std::move(setup));
     shell.start();
     return app.exec();

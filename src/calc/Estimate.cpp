@@ -71,8 +71,8 @@ double runEstimate(const StagingInputs &in, const TestAccuracies &acc, EstimateT
     double v = 2;
     int stepIndex = 0;
     EstimateStep step;
-    auto begin = [&](const char *label) {
-        step = EstimateStep{label, v, v, EstimateStep::Ratio::None, 0};
+    auto begin = [&](const char *label, const char *nameKey) {
+        step = EstimateStep{label, v, v, EstimateStep::Ratio::None, 0, nameKey};
     };
     auto end = [&] {
         if (trace) {
@@ -97,16 +97,16 @@ double runEstimate(const StagingInputs &in, const TestAccuracies &acc, EstimateT
     if (trace)
         trace->base = v;
 
-    begin("Dimensioni: ");
+    begin("Dimensioni: ", "txt_step_size");
     v = std::max(v, sizeFloor(in.size));
     end();
 
-    begin("Centrale: ");
+    begin("Centrale: ", "txt_step_location");
     if (in.location == code::Central)
         v = (ceaHigh && squamous) ? std::min(v, 50.0) : std::min(2 * v, 50.0);
     end();
 
-    begin("Contatto pleurico: ");
+    begin("Contatto pleurico: ", "txt_step_pleural_contact");
     if (in.pleuralContact == code::Yes) {
         if (ceaHigh && squamous)
             v = std::max(v, 19.0);
@@ -117,7 +117,7 @@ double runEstimate(const StagingInputs &in, const TestAccuracies &acc, EstimateT
     }
     end();
 
-    begin("CEA: ");
+    begin("CEA: ", "txt_step_cea");
     if (ceaHigh) {
         const double floor = ceaFloor(in);
         v = floor < 0 ? 32 : std::max(v, floor);
@@ -126,7 +126,7 @@ double runEstimate(const StagingInputs &in, const TestAccuracies &acc, EstimateT
     }
     end();
 
-    begin("N1: ");
+    begin("N1: ", "txt_step_n1");
     if (in.hilarNodes == code::Yes) {
         if (in.histology == code::Adk)
             v = std::max(v, 70.0);
@@ -145,30 +145,44 @@ double runEstimate(const StagingInputs &in, const TestAccuracies &acc, EstimateT
     }
     end();
 
-    begin("Regole personalizzate: ");
+    begin("Regole personalizzate: ", "txt_step_custom_rules");
     if (squamous && !ceaHigh && in.hilarNodes != code::Yes)
         v = std::trunc(v / 2);
     end();
 
-    begin("TC: ");
+    begin("TC: ", "txt_step_ct");
     applyTest(in.ctResult, acc.ct);
     end();
 
-    begin("PET-TC: ");
+    begin("PET-TC: ", "txt_step_pet_ct");
     applyTest(in.petResult, in.ctResult == code::Positive ? acc.petLarge : acc.petSmall);
     end();
 
-    begin("TBNA: ");
+    begin("TBNA: ", "txt_step_tbna");
     applyTest(in.tbnaResult, acc.tbna);
     end();
 
-    begin("EBUS: ");
+    begin("EBUS: ", "txt_step_ebus");
     applyTest(in.ebusResult, acc.ebus);
     end();
 
     if (trace)
         trace->result = v;
     return v;
+}
+
+int largestStep(const EstimateTrace &trace)
+{
+    int largest = -1;
+    double change = 0;
+    for (int i = 0; i < EstimateTrace::StepCount; ++i) {
+        const double c = std::abs(trace.steps[i].after - trace.steps[i].before);
+        if (c > change) {
+            change = c;
+            largest = i;
+        }
+    }
+    return largest;
 }
 
 QStringList estimateLog(const EstimateTrace &trace, bool verbose, QChar decimalPoint)

@@ -27,6 +27,7 @@ struct EstimateStep
     double after = 0;
     Ratio ratioKind = Ratio::None; // whether a likelihood ratio was applied, and which
     double ratio = 0;
+    const char *nameKey = ""; // the step's name in the interface texts: "txt_step_size", "txt_step_ct", ...
 };
 
 // What one estimate went through: the base value and the eleven steps from size to EBUS.
@@ -41,6 +42,9 @@ struct EstimateTrace
 // The estimate of mediastinal involvement, in percent, before the display clamps it.
 // A pure function of the inputs and the five accuracies; fills `trace` when given.
 double runEstimate(const StagingInputs &inputs, const TestAccuracies &accuracies, EstimateTrace *trace = nullptr);
+
+// The step that changed the estimate most, by absolute difference; the first of equals, -1 when none changed.
+int largestStep(const EstimateTrace &trace);
 
 // The calculation log of a trace, one line each; `verbose` adds the "lp: " and "ln: " lines.
 QStringList estimateLog(const EstimateTrace &trace, bool verbose, QChar decimalPoint = u'.');

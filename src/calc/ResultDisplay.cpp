@@ -14,6 +14,13 @@ const char *bandColourName(BandColour colour)
     return "";
 }
 
+BandColour bandColourOf(double estimate)
+{
+    if (estimate < SurgeryThreshold)
+        return BandColour::Lime;
+    return estimate < RedBandFrom ? BandColour::Yellow : BandColour::Red;
+}
+
 EstimateDisplay describeEstimate(double estimate, const StagingInputs &inputs)
 {
     EstimateDisplay d;
@@ -27,13 +34,9 @@ EstimateDisplay describeEstimate(double estimate, const StagingInputs &inputs)
     d.value = v;
     d.percent = static_cast<int>(std::trunc(v));
 
-    d.colour = BandColour::Red;
-    if (v < 11)
-        d.colour = BandColour::Yellow;
-    if (v < 8)
-        d.colour = BandColour::Lime;
+    d.colour = bandColourOf(v);
 
-    if (v < 8) {
+    if (v < SurgeryThreshold) {
         d.titleKey = "txt_threshold_satisfied";
         d.commentKey = "txt_risk_below_threshold";
     } else {

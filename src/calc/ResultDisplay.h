@@ -11,6 +11,11 @@ enum class BandColour { Lime, Yellow, Red };
 // "lime", "yellow" or "red".
 const char *bandColourName(BandColour colour);
 
+// The square's bands: lime below the surgery threshold, yellow up to the red band, red from there on.
+inline constexpr double SurgeryThreshold = 8;
+inline constexpr double RedBandFrom = 11;
+BandColour bandColourOf(double estimate);
+
 // How the result band shows an estimate: what showEstimate puts on the screen.
 struct EstimateDisplay
 {

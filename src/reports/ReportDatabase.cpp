@@ -17,6 +17,7 @@ ReportListItem describeReportItem(const QByteArray &entry)
     const QString stage = value(ReportTag::C11) + value(ReportTag::C12);
     item.stageRecorded = stage.size() >= 2 && !stage.contains(u'?');
     item.mediastinoscopyPositive = entry.contains("<c14_>2");
+    item.stage = pathologicStageGroup(value(ReportTag::C11), value(ReportTag::C12), value(ReportTag::C13));
     return item;
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "calc/StageGroup.h"
+
 #include <QAbstractListModel>
 #include <QByteArray>
 #include <QList>
@@ -15,6 +17,7 @@ struct ReportListItem
     QString date;
     bool stageRecorded = false;          // T and N filled in: the written notepad
     bool mediastinoscopyPositive = false; // "MED/VATS+"
+    StageGroup stage;                    // of the recorded T, N and M
 };
 
 ReportListItem describeReportItem(const QByteArray &entry);

@@ -312,7 +312,7 @@ qsizetype decodeWith(const InCh *in, qsizetype size, const KeyTables &key, OutCh
             return value < 256 ? position[value] : NotInKey;
     };
     const unsigned length = SixteenKey ? 16 : unsigned(key.length);
-    const auto wrap = [length](unsigned value) { return SixteenKey ? value & 15u : value >= length ? value - length : value; };
+    const auto wrap = [=](unsigned value) { return SixteenKey ? value & 15u : value >= length ? value - length : value; };
 
     std::optional<SixteenKeyHalves> halves;
     if constexpr (SixteenKey) {

@@ -135,7 +135,9 @@ QString transferWorkingFolder()
 QString transferWorkingFolder(const QString &programFolder, const QString &dataFolder)
 {
     const QFileInfo program(programFolder);
-    if (!programFolder.isEmpty() && program.isDir() && program.isWritable())
+    // An installed program never writes beside its executable, even for root, who may write in /usr/bin.
+    if (!programFolder.isEmpty() && program.isDir() && program.isWritable()
+        && !isInstalledProgramFolder(programFolder))
         return programFolder;
     QDir().mkpath(dataFolder);
     return dataFolder;

@@ -40,8 +40,8 @@ QString newestDatabaseName(const QStringList &names);
 // Whether the entries come from more than one user: the user fields (lower case, trimmed) are not all equal.
 bool isConsolidated(const QList<QByteArray> &entries);
 
-// Where the temporary transfer files live: beside the executable when that folder is writable, otherwise the
-// user's data folder.
+// Where the temporary transfer files live: beside the executable when that folder is writable and not that of an
+// installed program (see isInstalledProgramFolder), otherwise the user's data folder (~/.local/share/orbika).
 QString transferWorkingFolder();
 QString transferWorkingFolder(const QString &programFolder, const QString &dataFolder);
 

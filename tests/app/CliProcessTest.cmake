@@ -5,13 +5,35 @@ if(NOT rc EQUAL 0 OR NOT out MATCHES "TC: 4 -> 10.763087151\n.*Result: 10%\nColo
 endif()
 
 execute_process(COMMAND ${CLI} estimate --lang it INPUT_FILE ${DATA}/WorkedCase.txt OUTPUT_VARIABLE out RESULT_VARIABLE rc)
-if(NOT rc EQUAL 0 OR NOT out MATCHES "Finale: 52.9249602452283\nResult: 52%\nColour: red\nTitle: Soglia chirurgica non raggiunta con citologia negativa\n")
+if(NOT rc EQUAL 0 OR NOT out MATCHES "Finale: 52.9249602452283\nResult: 52%\nColour: red\nTitle: Soglia chirurgica non raggiunta con citologia negativa\nComment: [^\n]*\nStage: IB \\(IASLC 8a ed\\.\\)\n$")
     message(FATAL_ERROR "estimate from standard input: rc=${rc}\n${out}")
 endif()
 
 execute_process(COMMAND ${CLI} estimate --bogus OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE rc)
 if(NOT rc EQUAL 2 OR NOT out STREQUAL "" OR NOT err MATCHES "unknown option")
     message(FATAL_ERROR "unknown option: rc=${rc} err=${err}")
+endif()
+
+# The chart, with no display at all: a PNG of 600 x 400 (its signature and the IHDR chunk), and the usual output.
+set(chart ${CMAKE_CURRENT_BINARY_DIR}/cli_process_chart.png)
+file(REMOVE ${chart})
+execute_process(COMMAND ${CMAKE_COMMAND} -E env --unset=DISPLAY --unset=WAYLAND_DISPLAY --unset=QT_QPA_PLATFORM
+    ${CLI} estimate --lang it --chart ${chart} "<c01_>2<c02_>3<c07_>2<c08_>3<end!>"
+    OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE rc)
+set(header "")
+if(EXISTS ${chart})
+    file(READ ${chart} header LIMIT 24 HEX)
+endif()
+file(REMOVE ${chart})
+if(NOT rc EQUAL 0 OR NOT err STREQUAL "" OR NOT out MATCHES "Finale: [0-9.]+\nResult: [0-9]+%\nColour: red\n"
+   OR NOT header STREQUAL "89504e470d0a1a0a0000000d494844520000025800000190")
+    message(FATAL_ERROR "estimate --chart: rc=${rc} header=${header} err=${err}\n${out}")
+endif()
+
+execute_process(COMMAND ${CLI} estimate --chart ${CMAKE_CURRENT_BINARY_DIR}/no-such-folder/chart.png "<end!>"
+    OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE rc)
+if(NOT rc EQUAL 1 OR NOT out STREQUAL "" OR NOT err MATCHES "^orbika-cli: .*chart.png cannot be written: ")
+    message(FATAL_ERROR "estimate --chart to a folder that is not there: rc=${rc} err=${err}\n${out}")
 endif()
 
 # A password piped in, as a provisioning script hands it over: no prompt, the hash alone on standard output.

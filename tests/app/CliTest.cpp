@@ -1,5 +1,7 @@
 #include "app/Cli.h"
 #include "app/InstallationConfig.h"
+#include "app/UiTexts.h"
+#include "calc/Estimate.h"
 #include "reports/CsvExport.h"
 #include "reports/DatabaseFile.h"
 #include "reports/ReportText.h"
@@ -15,6 +17,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <vector>
 
 using namespace orbika;
 
@@ -27,7 +30,7 @@ struct CliRun
     QString err;
 };
 
-CliRun cli(const QStringList &args, const QByteArray &input = {})
+CliRun cli(const QStringList &args, const QByteArray &input = {}, const CliPainting &painting = {})
 {
     QBuffer in;
     in.setData(input);
@@ -36,7 +39,7 @@ CliRun cli(const QStringList &args, const QByteArray &input = {})
     out.open(QIODevice::WriteOnly);
     QBuffer err;
     err.open(QIODevice::WriteOnly);
-    const int code = runCli(args, in, out, err);
+    const int code = runCli(args, in, out, err, painting);
     return {code, QString::fromUtf8(out.data()), QString::fromUtf8(err.data())};
 }
 
@@ -63,7 +66,8 @@ TEST(CliEstimate, WorkedCaseEndToEnd)
                              "Result: 52%\n"
                              "Colour: red\n"
                              "Title: Surgery threshold not reached with negative citology\n"
-                             "Comment: Confirmation suggested by means of stadiative surgery\n";
+                             "Comment: Confirmation suggested by means of stadiative surgery\n"
+                             "Stage: - (T not recorded)\n";
     EXPECT_EQ(run.out, expected);
 }
 
@@ -85,9 +89,36 @@ TEST(CliEstimate, EmptyReportGivesTheDefaultsAndEmptyComment)
     ASSERT_EQ(run.code, 0);
     EXPECT_TRUE(run.out.endsWith("Finale: 4\nResult: 4%\nColour: lime\nTitle: Surgery threshold satisfied\n"
                                  "Comment: Estimated risk of mediastinal nodal metastases <8%, acceptable indication "
-                                 "for surgery\n"));
+                                 "for surgery\nStage: - (T not recorded)\n"));
     const CliRun eight = cli({"estimate", "<c07_>2<end!>"});
     EXPECT_TRUE(eight.out.contains("Colour: yellow\nTitle: Surgery threshold not reached\nComment: \n"));
+}
+
+// The last line: the stage group of the report's T, N and M, or why there is none, in the chosen language.
+TEST(CliEstimate, EndsWithTheStageGroup)
+{
+    const struct
+    {
+        const char *report;
+        const char *english;
+        const char *italian;
+    } cases[] = {
+        {"<c11_>2a<c12_>0<c13_>0<end!>", "IB (IASLC 8th ed.)", "IB (IASLC 8a ed.)"},
+        {"<c11_>4<c12_>2b<c13_>?<end!>", "IIIB, if M0 (IASLC 8th ed.)", "IIIB, se M0 (IASLC 8a ed.)"},
+        {"<c11_>x<c12_>0<c13_>x<end!>", "Occult carcinoma, if M0 (IASLC 8th ed.)",
+         "Carcinoma occulto, se M0 (IASLC 8a ed.)"},
+        {"<c11_>?<c12_>?<c13_>1c<end!>", "IVB (IASLC 8th ed.)", "IVB (IASLC 8a ed.)"},
+        {"<c11_>is<c12_>1<c13_>0<end!>", "- (Tis has a stage group only with N0)", "- (Tis ha uno stadio solo con N0)"},
+        {"<c11_>1b<c12_>x<c13_>0<end!>", "- (NX has no stage group: regional nodes not assessed)",
+         "- (NX non ha uno stadio: linfonodi regionali non valutati)"},
+    };
+    for (const auto &c : cases) {
+        const CliRun english = cli({"estimate", c.report});
+        const CliRun italian = cli({"estimate", "--lang", "it", c.report});
+        ASSERT_EQ(english.code, 0) << c.report;
+        EXPECT_TRUE(english.out.endsWith("\nStage: " + QString::fromUtf8(c.english) + "\n")) << english.out.toStdString();
+        EXPECT_TRUE(italian.out.endsWith("\nStage: " + QString::fromUtf8(c.italian) + "\n")) << italian.out.toStdString();
+    }
 }
 
 TEST(CliEstimate, SettingsFileReplacesTheAccuracies)
@@ -132,6 +163,8 @@ TEST(CliEstimate, BadUsageAndBadSettingsExitTwo)
         {{"estimate", "--colour"}, "unknown option '--colour'"},
         {{"estimate", "--lang", "fr"}, "--lang takes en or it"},
         {{"estimate", "--settings"}, "--settings needs a value"},
+        {{"estimate", "<end!>", "--chart"}, "--chart needs a value"},
+        {{"estimate", "--chart", "", "<end!>"}, "--chart needs a file name"},
         {{"estimate", "a", "b"}, "only one report"},
         {{"frobnicate"}, "unknown command"},
         {{}, "no command"},
@@ -146,6 +179,49 @@ TEST(CliEstimate, BadUsageAndBadSettingsExitTwo)
         EXPECT_TRUE(run.err.contains(c.message)) << run.err.toStdString();
         EXPECT_TRUE(run.out.isEmpty());
     }
+}
+
+// orbika-cli draws the chart itself (the core links no painting); here a recorder stands in for it.
+TEST(CliEstimate, ChartGetsTheEstimateOfTheLogOrTheRunFails)
+{
+    struct Call
+    {
+        QString path;
+        EstimateTrace trace;
+        Language language;
+    };
+    std::vector<Call> calls;
+    QString failure;
+    CliPainting painting;
+    painting.writeEstimateChart = [&](const QString &path, const EstimateTrace &trace, Language language) {
+        calls.push_back({path, trace, language});
+        return failure;
+    };
+    const QString report = "<c01_>2<c02_>3<c04_>2<c05_>3<c07_>2<c08_>2<c10_>3<end!>";
+
+    const CliRun plain = cli({"estimate", "--lang", "it", report}, {}, painting);
+    EXPECT_TRUE(calls.empty());
+    const CliRun charted = cli({"estimate", "--chart", "out/chart.png", "--lang", "it", report}, {}, painting);
+    ASSERT_EQ(charted.code, 0) << charted.err.toStdString();
+    EXPECT_EQ(charted.out, plain.out);
+    EXPECT_EQ(charted.err, "");
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(calls[0].path, "out/chart.png");
+    EXPECT_EQ(calls[0].language, Language::Italian);
+    EXPECT_TRUE(charted.out.startsWith(estimateLog(calls[0].trace, false).join(u'\n') + u'\n'));
+    EXPECT_DOUBLE_EQ(calls[0].trace.result, 52.9249602452283);
+
+    failure = QStringLiteral("chart.png cannot be written: Permission denied");
+    const CliRun refused = cli({"estimate", "--chart", "chart.png", report}, {}, painting);
+    EXPECT_EQ(refused.code, 1);
+    EXPECT_EQ(refused.out, "");
+    EXPECT_EQ(refused.err, "orbika-cli: chart.png cannot be written: Permission denied\n");
+    EXPECT_EQ(calls.back().language, Language::English);
+
+    const CliRun unable = cli({"estimate", "--chart", "chart.png", report});
+    EXPECT_EQ(unable.code, 1);
+    EXPECT_EQ(unable.out, "");
+    EXPECT_TRUE(unable.err.contains("chart.png cannot be written")) << unable.err.toStdString();
 }
 
 TEST(CliHashPassword, PrintsAHashThatVerifiesTheLineWithoutItsBreak)

@@ -1,6 +1,8 @@
 #include "app/FileAssociation.h"
 
 #include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -51,6 +53,37 @@ TEST(FileAssociation, ExecLineQuotesThePath)
     };
     for (const auto &c : cases)
         EXPECT_TRUE(desktopEntry(QString::fromUtf8(c.path)).contains(QByteArray(c.exec) + '\n')) << c.path;
+}
+
+// The files written for the user are ones the desktop's own tools accept: a valid entry whatever the program's
+// path holds, and types that map both extensions.
+TEST(FileAssociation, DesktopToolsAcceptTheUsersFiles)
+{
+    const QString validate = QStandardPaths::findExecutable(QStringLiteral("desktop-file-validate"));
+    const QString updateMime = QStandardPaths::findExecutable(QStringLiteral("update-mime-database"));
+    if (validate.isEmpty() || updateMime.isEmpty())
+        GTEST_SKIP() << "needs desktop-file-validate (desktop-file-utils) and update-mime-database (shared-mime-info)";
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    const FileAssociationResult result =
+        claimFileExtension(QStringLiteral("/home/a b/$HOME/100%/x\"y/orbika"), home.path(), false);
+    ASSERT_TRUE(result.written) << result.error.toStdString();
+
+    QProcess check;
+    check.setProcessChannelMode(QProcess::MergedChannels);
+    check.start(validate, {result.desktopFilePath});
+    ASSERT_TRUE(check.waitForFinished(30000));
+    EXPECT_EQ(check.exitCode(), 0);
+    EXPECT_EQ(check.readAll(), QByteArray()) << "desktop-file-validate found faults";
+
+    QProcess update;
+    update.setProcessChannelMode(QProcess::MergedChannels);
+    update.start(updateMime, {home.filePath(QStringLiteral("mime"))});
+    ASSERT_TRUE(update.waitForFinished(30000));
+    ASSERT_EQ(update.exitCode(), 0) << update.readAll().toStdString();
+    const QByteArray globs = readAll(home.filePath(QStringLiteral("mime/globs2")));
+    EXPECT_TRUE(globs.contains(":application/x-orbika-eod:*.eod\n")) << globs.toStdString();
+    EXPECT_TRUE(globs.contains(":application/x-orbika-orb:*.orb\n")) << globs.toStdString();
 }
 
 TEST(FileAssociation, UnwritableDataFolderIsReported)

@@ -217,6 +217,48 @@ TEST(InstallationConfigLookup, FirstFolderHoldingTheFileWins)
     EXPECT_EQ(findInstallationConfig(folders), inBeside);
 }
 
+// An installed program (a system folder of programs, or the bin folder of a tree with the installed desktop entry)
+// reads its configuration from /etc/orbika alone; a copy in a folder of its own reads the one beside it first.
+TEST(InstallationConfigLookup, InstalledProgramsReadOnlyEtc)
+{
+    QTemporaryDir root;
+    ASSERT_TRUE(root.isValid());
+    const QDir top(root.path());
+    for (const char *folder : {"build/src", "prefix/bin", "prefix/share/applications", "bare/bin",
+                               "bare/share/applications"})
+        ASSERT_TRUE(top.mkpath(QLatin1String(folder)));
+    QFile entry(top.filePath(QStringLiteral("prefix/share/applications/orbika.desktop")));
+    ASSERT_TRUE(entry.open(QIODevice::WriteOnly));
+    entry.close();
+    const QString linked = top.filePath(QStringLiteral("linked-bin"));
+    ASSERT_TRUE(QFile::link(QStringLiteral("/usr/bin"), linked));
+
+    const struct
+    {
+        QString folder;
+        bool installed;
+    } cases[] = {
+        {top.filePath(QStringLiteral("build/src")), false},
+        {top.filePath(QStringLiteral("prefix/bin")), true},
+        {top.filePath(QStringLiteral("prefix/share/../bin")), true},
+        {top.filePath(QStringLiteral("bare/bin")), false}, // no orbika.desktop beside it: not an installed tree
+        {QStringLiteral("/usr/bin"), true},
+        {QStringLiteral("/usr/local/bin"), true},
+        {QStringLiteral("/bin"), true},
+        {QStringLiteral("/usr/bin/"), true},
+        {linked, true},
+        {QStringLiteral("/usr"), false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.folder.toStdString());
+        EXPECT_EQ(isInstalledProgramFolder(c.folder), c.installed);
+        const QStringList expected = c.installed ? QStringList{"/etc/orbika"} : QStringList{c.folder, "/etc/orbika"};
+        EXPECT_EQ(installationConfigFolders(c.folder), expected);
+    }
+    EXPECT_FALSE(isInstalledProgramFolder(QString()));
+    EXPECT_EQ(installationConfigFolders(QString()), QStringList{"/etc/orbika"});
+}
+
 TEST(InstallationConfigLookup, BesideTheExecutableThenEtc)
 {
     EXPECT_EQ(installationConfigFolders(), QStringList{"/etc/orbika"}); // no application object yet

@@ -461,6 +461,13 @@ TEST(LocalSettingsPlace, BesideTheProgramWhenItsFolderIsWritable)
     QFile file(folder.filePath(QStringLiteral("file")));
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.close();
+    // A writable tree made by `cmake --install`: the desktop entry beside bin/ tells it is installed.
+    const QString installed = folder.filePath(QStringLiteral("prefix/bin"));
+    ASSERT_TRUE(QDir().mkpath(installed));
+    ASSERT_TRUE(QDir().mkpath(folder.filePath(QStringLiteral("prefix/share/applications"))));
+    QFile entry(folder.filePath(QStringLiteral("prefix/share/applications/orbika.desktop")));
+    ASSERT_TRUE(entry.open(QIODevice::WriteOnly));
+    entry.close();
 
     const struct
     {
@@ -471,6 +478,8 @@ TEST(LocalSettingsPlace, BesideTheProgramWhenItsFolderIsWritable)
         {"writable folder", program, program},
         {"missing folder", folder.filePath(QStringLiteral("gone")), config},
         {"a file, not a folder", file.fileName(), config},
+        {"an installed tree, writable by its owner", installed, config},
+        {"/usr/bin, writable by root", QStringLiteral("/usr/bin"), config},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.label);

@@ -37,6 +37,34 @@ TEST(ReportListItem, WhatAnEntryShows)
     }
 }
 
+// The group comes from the stored (lower-case, 8-bit) T, N and M tags, whatever else the entry holds.
+TEST(ReportListItem, StageGroupOfTheStoredTnm)
+{
+    const struct
+    {
+        QByteArray entry;
+        const char *group;
+        bool occult, mAssumed;
+        StageGap gap;
+        const char *gapValue;
+    } cases[] = {
+        {"<id_>a<c11_>1c<c12_>2b<c13_>0<end!>", "IIIA", false, false, StageGap::None, ""},
+        {"<id_>a<c11_>x<c12_>0<c13_>0<c14_>2<end!>", "", true, false, StageGap::None, ""},
+        {"<id_>a<c11_>4<c12_>0<end!>", "IIIA", false, true, StageGap::None, ""}, // no M tag at all
+        {"<id_>a<c11_>?<c12_>?<c13_>1b<end!>", "IVA", false, false, StageGap::None, ""},
+        {"<id_>a<c11_>\xa7<c12_>0<c13_>0<end!>", "", false, false, StageGap::TNotInTable, "\u00a7"},
+        {"just a line", "", false, false, StageGap::TNotRecorded, ""},
+    };
+    for (const auto &c : cases) {
+        const StageGroup stage = describeReportItem(c.entry).stage;
+        EXPECT_EQ(stage.group, QString::fromUtf8(c.group)) << c.entry.constData();
+        EXPECT_EQ(stage.occult, c.occult) << c.entry.constData();
+        EXPECT_EQ(stage.mAssumed, c.mAssumed) << c.entry.constData();
+        EXPECT_EQ(stage.gap, c.gap) << c.entry.constData();
+        EXPECT_EQ(stage.gapValue, QString::fromUtf8(c.gapValue)) << c.entry.constData();
+    }
+}
+
 TEST(ReportDatabase, KeepsOrderAndDuplicates)
 {
     ReportDatabase db;

@@ -486,6 +486,24 @@ TEST(ServerLayout, TemporaryFilesGoBesideTheProgramOrToTheUsersDataFolder)
     QFile::setPermissions(program, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 }
 
+// An installed program keeps its temporary files in the user's data folder even where it could write beside its
+// executable (root in /usr/bin, a user's own installed tree).
+TEST(ServerLayout, AnInstalledProgramNeverWritesBesideItself)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString installed = folder.filePath(QStringLiteral("prefix/bin"));
+    ASSERT_TRUE(QDir().mkpath(installed));
+    ASSERT_TRUE(QDir().mkpath(folder.filePath(QStringLiteral("prefix/share/applications"))));
+    QFile entry(folder.filePath(QStringLiteral("prefix/share/applications/orbika.desktop")));
+    ASSERT_TRUE(entry.open(QIODevice::WriteOnly));
+    entry.close();
+    const QString data = folder.filePath(QStringLiteral("data/orbika"));
+    EXPECT_EQ(transferWorkingFolder(installed, data), data);
+    EXPECT_EQ(transferWorkingFolder(QStringLiteral("/usr/bin"), data), data);
+    EXPECT_TRUE(QFileInfo(data).isDir());
+}
+
 TEST(ServerLayout, ADatabaseIsConsolidatedWhenItsUserFieldsDiffer)
 {
     const struct

@@ -5,6 +5,7 @@
 #include "app/ProxyPasswordProtection.h"
 #include "app/ui/SettingsWindow.h"
 #include "calc/ResultDisplay.h"
+#include "calc/StageGroup.h"
 #include "calc/ui/CalculationLogWindow.h"
 #include "calc/ui/PetCtPrompt.h"
 #include "calc/ui/Pictures.h"
@@ -366,6 +367,7 @@ void MainWindow::buildHeaderRow()
         m_canvas->place(combo, {list.x, 56, 62, 26});
         header->setBuddy(combo);
         connect(combo, &QComboBox::currentTextChanged, this, &MainWindow::checkTnm);
+        connect(combo, &QComboBox::currentTextChanged, this, &MainWindow::showStageGroup);
         *targets[i++] = combo;
     }
     m_t->setMaxVisibleItems(15);
@@ -374,6 +376,10 @@ void MainWindow::buildHeaderRow()
     m_tnmOk->setPixmap(tnmCheckMark());
     m_tnmOk->setAccessibleName(QStringLiteral("TNM complete"));
     m_tnmOk->hide();
+
+    // Under the lists: the header row ends at y = 96, and a guest's shorter window must not show a sliver of it.
+    m_stage = addLabel(m_canvas, "lbl_stage", QString(), {445, 82, 310, 14}, "stage");
+    m_stage->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
 }
 
 void MainWindow::buildInitialData()
@@ -705,7 +711,9 @@ void MainWindow::runEstimate()
     EstimateTrace trace;
     m_currentEstimate = orbika::runEstimate(in, accuracies(), &trace);
     const QString decimalPoint = QLocale().decimalPoint();
-    m_logWindow->setLines(estimateLog(trace, m_verbose->isChecked(), decimalPoint.isEmpty() ? u'.' : decimalPoint.at(0)));
+    const QChar point = decimalPoint.isEmpty() ? u'.' : decimalPoint.at(0);
+    m_logWindow->setLines(estimateLog(trace, m_verbose->isChecked(), point));
+    m_logWindow->setChart(trace, point);
     showEstimate();
 }
 
@@ -736,6 +744,22 @@ void MainWindow::checkTnm()
         m_tnmOk->setVisible(orbika::checkTnm(m_t->currentText(), m_n->currentText()));
 }
 
+void MainWindow::showStageGroup()
+{
+    if (!m_t || !m_n || !m_m || !m_stage)
+        return;
+    const std::optional<Language> language = m_texts.language();
+    if (!language)
+        return;
+    const StageGroup stage = pathologicStageGroup(m_t->currentText(), m_n->currentText(), m_m->currentText());
+    const QString label = stageGroupLabel(stage, *language);
+    const QString note = stageGroupNote(stage, *language);
+    m_stage->setText(label);
+    m_stage->setAccessibleName(label);
+    m_stage->setToolTip(note);
+    m_stage->setAccessibleDescription(note);
+}
+
 void MainWindow::testResult()
 {
     const QString answer = Dialogs::inputText(this, QStringLiteral("Input Box"), QStringLiteral("RES"),
@@ -757,7 +781,13 @@ void MainWindow::applyLanguage(Language language)
 {
     m_texts.apply(language);
     applyCaptions(this, mainWindowCaptions(), language);
+    showStageGroup();
+    if (auto *entries = qobject_cast<ReportItemDelegate *>(m_db->itemDelegate())) {
+        entries->setLanguage(language);
+        m_db->viewport()->update();
+    }
     m_petPrompt->applyLanguage(language);
+    m_logWindow->applyLanguage(language);
     if (m_settingsWindow)
         m_settingsWindow->applyLanguage(language);
     update();

@@ -64,6 +64,7 @@ public:
     void runEstimate();
     void showEstimate();
     void checkTnm();
+    void showStageGroup(); // the stage group of the TNM lists, in the language last applied
     double currentEstimate() const { return m_currentEstimate; }
     void setCurrentEstimate(double value) { m_currentEstimate = value; }
     void testResult(); // the "Test res" item
@@ -227,6 +228,7 @@ private:
     QComboBox *m_n = nullptr;
     QComboBox *m_m = nullptr;
     QLabel *m_tnmOk = nullptr;
+    QLabel *m_stage = nullptr;
     QCheckBox *m_verbose = nullptr;
     QFrame *m_pathwayBar = nullptr;
     QFrame *m_pathwayFill = nullptr;

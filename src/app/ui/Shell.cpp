@@ -9,11 +9,16 @@
 #include "reports/ui/ImportWindow.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDesktopServices>
 #include <QDialog>
+#include <QDir>
 #include <QEvent>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QTimer>
+
+#include <utility>
 
 namespace orbika::ui {
 
@@ -43,6 +48,36 @@ Shell::Shell(Setup setup, QObject *parent)
     connect(m_splash, &Splash::guestRequested, this, &Shell::startGuestSession);
     connect(m_splash, &Splash::signInRequested, this, &Shell::signIn);
     m_splash->installEventFilter(this);
+
+    m_pendingDatabase = m_setup.databaseFile;
+    showPendingDatabaseNote();
+    connect(m_splash->languageBox(), &QComboBox::currentIndexChanged, this, &Shell::showPendingDatabaseNote);
+}
+
+QString Shell::pendingDatabaseText(const char *key) const
+{
+    return UiTexts::text(m_splash->language(), key).arg(QFileInfo(m_pendingDatabase).fileName());
+}
+
+void Shell::showPendingDatabaseNote()
+{
+    if (m_pendingDatabase.isEmpty()) {
+        m_splash->setNote({});
+        return;
+    }
+    const bool canSignIn = !m_setup.installation.accounts.empty();
+    m_splash->setNote(pendingDatabaseText(canSignIn ? "txt_open_file_sign_in" : "txt_open_file_no_accounts"),
+                      QDir::toNativeSeparators(m_pendingDatabase));
+}
+
+void Shell::openPendingDatabase()
+{
+    if (m_pendingDatabase.isEmpty())
+        return;
+    // Tried once: a file that cannot be read says why, and the list stays empty.
+    const QString path = std::exchange(m_pendingDatabase, QString());
+    showPendingDatabaseNote();
+    m_main->loadDatabaseFile(path);
 }
 
 bool Shell::eventFilter(QObject *watched, QEvent *event)
@@ -148,6 +183,11 @@ void Shell::startGuestSession()
     buildWindows();
     m_main->setCurrentEstimate(4.0);
     showMainWindow(roleConfiguration(UserRole::Guest));
+    if (!m_pendingDatabase.isEmpty() && !m_guestToldAboutDatabase) {
+        m_guestToldAboutDatabase = true;
+        const bool canSignIn = !m_setup.installation.accounts.empty();
+        Dialogs::inform(m_main, pendingDatabaseText(canSignIn ? "txt_open_file_guest" : "txt_open_file_no_accounts"));
+    }
 }
 
 void Shell::signIn()
@@ -178,6 +218,7 @@ void Shell::openSession(const Account &account)
     m_main->setAccountName(m_identity.accountName);
     m_main->setAccountEmail(m_identity.accountEmail);
     showMainWindow(roleConfiguration(account.role, account.name, account.verboseSwitch));
+    openPendingDatabase();
 }
 
 void Shell::signOut()

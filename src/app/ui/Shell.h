@@ -30,6 +30,10 @@ public:
         Installation installation; // its problem, if any, is shown once at start
         QString settingsPath;      // empty: the usual place
         QString proxyKeyFolder;    // empty: the user's configuration folder
+        // A report database from the command line (`orbika FILE.eod`): it goes into the report list of the first
+        // session that has one, right after sign-in. A guest has none: the guest is told to sign in, and the file
+        // waits for a sign-in during the same run.
+        QString databaseFile;
     };
 
     explicit Shell(Setup setup, QObject *parent = nullptr);
@@ -46,6 +50,8 @@ public:
     void buildWindows();
     const Identity &identity() const { return m_identity; }
     const Setup &setup() const { return m_setup; }
+    // The database from the command line that no session has opened yet; empty once opened (or tried).
+    const QString &pendingDatabase() const { return m_pendingDatabase; }
 
     // Shows the splash, and what went wrong with the installation's files if anything did.
     void start();
@@ -72,10 +78,15 @@ protected:
 
 private:
     void showMainWindow(const RoleConfiguration &configuration);
+    QString pendingDatabaseText(const char *key) const;
+    void showPendingDatabaseNote();
+    void openPendingDatabase();
     void openUrl(const QString &address);
 
     Setup m_setup;
     Identity m_identity;
+    QString m_pendingDatabase;
+    bool m_guestToldAboutDatabase = false;
     // Created in this order; the splash first, as the application's main window.
     Splash *m_splash = nullptr;
     MainWindow *m_main = nullptr;

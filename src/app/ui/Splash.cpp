@@ -15,6 +15,7 @@ Splash::Splash(QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
     , m_language(new QComboBox(this))
     , m_password(new QPushButton(QStringLiteral("Password"), this))
+    , m_note(new QLabel(this))
 {
     setObjectName(QStringLiteral("Tsplash"));
     setWindowTitle(QString());
@@ -52,6 +53,14 @@ Splash::Splash(QWidget *parent)
     m_language->setCurrentIndex(0);
     m_language->setGeometry(388, 12, 110, 28);
 
+    m_note->setObjectName(QStringLiteral("lbl_note"));
+    m_note->setProperty("role", QStringLiteral("hint"));
+    m_note->setTextFormat(Qt::PlainText); // a file name may hold "<"
+    m_note->setWordWrap(true);
+    m_note->setAlignment(Qt::AlignLeft | Qt::AlignBottom);
+    m_note->setGeometry(80, 212, 420, 44);
+    m_note->hide();
+
     m_password->setObjectName(QStringLiteral("Button2"));
     m_password->setAutoDefault(false);
     m_password->setGeometry(300, 264, 96, 30);
@@ -73,6 +82,18 @@ void Splash::setSignInAvailable(bool available, const QString &why)
 {
     m_password->setEnabled(available);
     m_password->setToolTip(why);
+}
+
+void Splash::setNote(const QString &text, const QString &toolTip)
+{
+    m_note->setText(text);
+    m_note->setToolTip(toolTip);
+    m_note->setVisible(!text.isEmpty());
+}
+
+QString Splash::note() const
+{
+    return m_note->text();
 }
 
 void Splash::closeEvent(QCloseEvent *event)

@@ -22,6 +22,9 @@ public:
     Language language() const;
     QComboBox *languageBox() const { return m_language; }
     void setSignInAvailable(bool available, const QString &why = {});
+    // A line above the buttons (`lbl_note`), hidden while empty; `toolTip` shows on it.
+    void setNote(const QString &text, const QString &toolTip = {});
+    QString note() const;
 
 signals:
     void guestRequested();
@@ -34,6 +37,7 @@ protected:
 private:
     QComboBox *m_language;
     QPushButton *m_password;
+    QLabel *m_note;
 };
 
 } // namespace orbika::ui

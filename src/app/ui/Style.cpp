@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QIcon>
 #include <QStyleFactory>
 
 namespace orbika::ui {
@@ -26,6 +27,10 @@ void setUpApplication(QApplication &app)
 {
     app.setApplicationName(QStringLiteral("orbika"));
     app.setApplicationDisplayName(QStringLiteral("O.R.B.I.k.a. Project"));
+    // The installed desktop entry and icon (share/applications/orbika.desktop, hicolor "orbika"); a program run from
+    // its build tree finds no icon and shows the platform's default.
+    app.setDesktopFileName(QStringLiteral("orbika"));
+    app.setWindowIcon(QIcon::fromTheme(QStringLiteral("orbika")));
     app.setQuitOnLastWindowClosed(false);
     applyOrbikaStyle(app);
 }

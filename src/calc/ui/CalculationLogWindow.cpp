@@ -1,18 +1,25 @@
 #include "CalculationLogWindow.h"
 
+#include "EstimateChartView.h"
+#include "calc/EstimateChart.h"
+
+#include <QHBoxLayout>
 #include <QPlainTextEdit>
-#include <QVBoxLayout>
 
 namespace orbika::ui {
 
 CalculationLogWindow::CalculationLogWindow(QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
     , m_memo(new QPlainTextEdit(this))
+    , m_chart(new EstimateChartView(this))
 {
     setObjectName(QStringLiteral("TForm9"));
     setWindowTitle(QStringLiteral("Verboso dei calcoli"));
     setModal(false);
-    setFixedSize(506, 361);
+    // The log keeps its width of 494 pixels; the chart stands to its right at its own size.
+    constexpr int margin = 6;
+    constexpr int memoWidth = 494;
+    setFixedSize(memoWidth + EstimateChartSize.width() + 3 * margin, EstimateChartSize.height() + 2 * margin);
     m_memo->setObjectName(QStringLiteral("Memo"));
     m_memo->setReadOnly(true);
     m_memo->setLineWrapMode(QPlainTextEdit::NoWrap);
@@ -20,9 +27,12 @@ CalculationLogWindow::CalculationLogWindow(QWidget *parent)
     mono.setStyleHint(QFont::Monospace);
     mono.setPixelSize(13);
     m_memo->setFont(mono);
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(6, 6, 6, 6);
+    m_memo->setFixedWidth(memoWidth);
+    auto *layout = new QHBoxLayout(this);
+    layout->setContentsMargins(margin, margin, margin, margin);
+    layout->setSpacing(margin);
     layout->addWidget(m_memo);
+    layout->addWidget(m_chart);
 }
 
 void CalculationLogWindow::setLines(const QStringList &lines)
@@ -36,6 +46,16 @@ void CalculationLogWindow::setLines(const QStringList &lines)
 QStringList CalculationLogWindow::lines() const
 {
     return m_lines;
+}
+
+void CalculationLogWindow::setChart(const EstimateTrace &trace, QChar decimalPoint)
+{
+    m_chart->setTrace(trace, decimalPoint);
+}
+
+void CalculationLogWindow::applyLanguage(Language language)
+{
+    m_chart->applyLanguage(language);
 }
 
 } // namespace orbika::ui

@@ -1,12 +1,20 @@
 #pragma once
 
+#include "app/UiTexts.h"
+
 #include <QDialog>
 
 class QPlainTextEdit;
 
+namespace orbika {
+struct EstimateTrace;
+}
+
 namespace orbika::ui {
 
-// The calculation log window `TForm9`: the lines of the last estimate.
+class EstimateChartView;
+
+// The calculation log window `TForm9`: the lines of the last estimate, and beside them its chart.
 class CalculationLogWindow : public QDialog
 {
     Q_OBJECT
@@ -16,8 +24,13 @@ public:
     void setLines(const QStringList &lines);
     QStringList lines() const;
 
+    void setChart(const EstimateTrace &trace, QChar decimalPoint = u'.');
+    EstimateChartView *chart() const { return m_chart; }
+    void applyLanguage(Language language);
+
 private:
     QPlainTextEdit *m_memo;
+    EstimateChartView *m_chart;
     QStringList m_lines;
 };
 

@@ -3,8 +3,11 @@
 #include "calc/ui/Pictures.h"
 #include "reports/ReportDatabase.h"
 
+#include <QAbstractItemView>
+#include <QHelpEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QToolTip>
 
 namespace orbika::ui {
 
@@ -108,13 +111,26 @@ void ReportItemDelegate::paint(QPainter *painter, const QStyleOptionViewItem &op
     painter->drawText(QRect(x + 270, y + 1, right, 16), Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, item.user);
     painter->drawPixmap(x + 250, y + 18, m_calendar);
     painter->drawText(QRect(x + 270, y + 18, right, 16), Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, item.date);
+    QFont mark = small;
+    mark.setBold(true);
+    const QString medMark = QStringLiteral("MED/VATS+");
     if (item.mediastinoscopyPositive) {
-        QFont mark = small;
-        mark.setBold(true);
         painter->setFont(mark);
         painter->setPen(QColor(0xd0, 0x10, 0x10));
         painter->drawText(QRect(x + 35, y + 18, idWidth, 16), Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine,
-                          QStringLiteral("MED/VATS+"));
+                          medMark);
+    }
+    if (m_language && item.stage.hasGroup()) {
+        // One column for every entry, right of the place the red mark takes, so the groups line up.
+        const int stageX = x + 35 + QFontMetrics(mark).horizontalAdvance(medMark) + 8;
+        const int stageWidth = std::max(0, x + 246 - stageX);
+        const QString shown = item.stage.occult
+            ? stageGroupShort(item.stage, *m_language)
+            : UiTexts::text(*m_language, "txt_stage_group").arg(stageGroupShort(item.stage, *m_language));
+        painter->setFont(small);
+        painter->setPen(text);
+        painter->drawText(QRect(stageX, y + 18, stageWidth, 16), Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine,
+                          QFontMetrics(small).elidedText(shown, Qt::ElideRight, stageWidth));
     }
     if (option.state & QStyle::State_HasFocus) {
         painter->setPen(QPen(palette.highlight().color().darker(130), 1, Qt::DotLine));
@@ -122,6 +138,20 @@ void ReportItemDelegate::paint(QPainter *painter, const QStyleOptionViewItem &op
         painter->drawRect(r.adjusted(0, 0, -1, -1));
     }
     painter->restore();
+}
+
+bool ReportItemDelegate::helpEvent(QHelpEvent *event, QAbstractItemView *view, const QStyleOptionViewItem &option,
+                                   const QModelIndex &index)
+{
+    if (event->type() != QEvent::ToolTip || !m_language || !index.isValid())
+        return QStyledItemDelegate::helpEvent(event, view, option, index);
+    const StageGroup stage = describeReportItem(index.data(ReportDatabase::EntryRole).toByteArray()).stage;
+    const QString note = stageGroupNote(stage, *m_language);
+    QString tip = stageGroupLabel(stage, *m_language);
+    if (!note.isEmpty())
+        tip += QStringLiteral(": ") + note;
+    QToolTip::showText(event->globalPos(), tip, view->viewport(), option.rect);
+    return true;
 }
 
 } // namespace orbika::ui

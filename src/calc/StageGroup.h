@@ -1,0 +1,48 @@
+#pragma once
+
+#include "app/UiTexts.h"
+
+#include <QString>
+
+namespace orbika {
+
+// Why the recorded T, N and M give no stage group.
+enum class StageGap {
+    None,
+    TNotRecorded,    // "?" or empty
+    NNotRecorded,
+    TNoPrimary,      // T0
+    TNotInTable,     // "§" or any other text the table has no row for
+    NNotAssessed,    // NX
+    NNotInTable,
+    MNotInTable,
+    TisWithNodes,    // Tis with N1 to N3
+    TxWithNodes,     // TX with N1 to N3
+};
+
+// The stage group of a pathologic T, N and M by the IASLC 8th edition table.
+struct StageGroup
+{
+    QString group;          // "IIIA", "IB–IIA", "0"; empty for occult carcinoma and when there is no group
+    bool occult = false;    // TX N0 M0
+    bool mAssumed = false;  // M not recorded ("?") or MX, read as M0: the group holds only if M0
+    bool mNotAssessed = false; // the assumed M was MX rather than "?"
+    StageGap gap = StageGap::None;
+    QString gapValue;       // the T, N or M text a "not in the table" gap names
+
+    bool hasGroup() const { return gap == StageGap::None; }
+    bool operator==(const StageGroup &) const = default;
+};
+
+// Takes the texts of the T, N and M lists (or of a report's c11_, c12_ and c13_ tags), in any case and with
+// blanks around them: "1a", "2B", "x", "is", "1mi".
+StageGroup pathologicStageGroup(const QString &t, const QString &n, const QString &m);
+
+// "Stage IIIA (IASLC 8th ed.)", "Stage IIB, if M0 (IASLC 8th ed.)", "No stage group (IASLC 8th ed.)".
+QString stageGroupLabel(const StageGroup &stage, Language language);
+// The group alone, as a list or a report line shows it: "IIIA", "IIB, if M0", "occult carcinoma"; "-" for none.
+QString stageGroupShort(const StageGroup &stage, Language language);
+// Why there is no group, or that the group assumes M0; empty for a plain group.
+QString stageGroupNote(const StageGroup &stage, Language language);
+
+} // namespace orbika
