@@ -37,7 +37,7 @@ TEST(ProgramArguments, OneOptionalDatabaseAndNothingElse)
     } cases[] = {
         {{"orbika"}, "", nullptr},
         {{"orbika", "db.eod"}, "/home/clinic/db.eod", nullptr},
-        {{"orbika", "../shared/./db.ORB"}, "/home/shared/db.ORB", nullptr},
+        {{"orbika", "../records/./db.ORB"}, "/home/records/db.ORB", nullptr},
         {{"orbika", "/data/db.orb"}, "/data/db.orb", nullptr},
         {{"orbika", "./-odd.orb"}, "/home/clinic/-odd.orb", nullptr},
         // What a file manager passes for a name with blanks, or as an address.
