@@ -1,7 +1,12 @@
 #!/usr/bin/env bash
-# Installs what is needed, builds Orbika with its tests and runs every test.
+# Installs what is needed, builds Orbika with its tests and runs every test; then the robustness checks: the same
+# tests built with AddressSanitizer and UndefinedBehaviorSanitizer (scripts/sanitize.sh), and a short run of every
+# fuzzer (scripts/fuzz.sh).
 #
-# Usage: scripts/test.sh [ctest arguments]   (environment: BUILD_DIR, default <repo>/build)
+# Usage: scripts/test.sh [ctest arguments]
+# Environment: BUILD_DIR (default <repo>/build); SANITIZE (1 or 0) and FUZZ_SECONDS (per fuzzer, 0 for none) choose
+# the robustness checks, by default both (20 s per fuzzer) without ctest arguments and neither with them, so that
+# `scripts/test.sh -R Estimate` stays quick.
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -17,5 +22,16 @@ if [[ -z ${XDG_RUNTIME_DIR:-} ]]; then
     export XDG_RUNTIME_DIR
     trap 'rm -rf "$XDG_RUNTIME_DIR"' EXIT
 fi
-cd "$build"
-ctest --output-on-failure --timeout 300 -j "$(nproc)" "$@"
+(cd "$build" && ctest --output-on-failure --timeout 300 -j "$(nproc)" "$@")
+
+if ((${#} == 0)); then
+    sanitize=${SANITIZE:-1} fuzz_seconds=${FUZZ_SECONDS:-20}
+else
+    sanitize=${SANITIZE:-0} fuzz_seconds=${FUZZ_SECONDS:-0}
+fi
+if [[ $sanitize == 1 ]]; then
+    "$root/scripts/sanitize.sh" "$@"
+fi
+if ((fuzz_seconds > 0)); then
+    "$root/scripts/fuzz.sh" "$fuzz_seconds"
+fi
