@@ -62,6 +62,15 @@ int main(int argc, char *argv[])
     out.open(stdout, QIODevice::WriteOnly);
     err.open(stderr, QIODevice::WriteOnly);
     const QStringList args = app.arguments().mid(1);
+    // The command reads the password typed at the terminal as if it came through stdin; then it is wiped.
+    const auto runWithTyped = [&](QByteArray &password) {
+        QBuffer typed(&password);
+        typed.open(QIODevice::ReadOnly);
+        const int code = orbika::runCli(args, typed, out, err, painting);
+        typed.close();
+        orbika::wipeSecret(password);
+        return code;
+    };
     // A person typing a password sees a prompt and no echo, and types it twice; a script just pipes it in.
     if (args.value(0) == QLatin1String("hash-password") && args.size() == 1 && orbika::stdinIsTerminal()) {
         QByteArray password = orbika::readHiddenLine("Password: ");
@@ -73,21 +82,11 @@ int main(int argc, char *argv[])
             err.write("orbika-cli: the two passwords differ\n");
             return 2;
         }
-        QBuffer typed(&password);
-        typed.open(QIODevice::ReadOnly);
-        const int code = orbika::runCli(args, typed, out, err);
-        typed.close();
-        orbika::wipeSecret(password);
-        return code;
+        return runWithTyped(password);
     }
     if (orbika::transferCommandReadsPassword(args.value(0)) && orbika::stdinIsTerminal()) {
         QByteArray password = orbika::readHiddenLine("Password: ");
-        QBuffer typed(&password);
-        typed.open(QIODevice::ReadOnly);
-        const int code = orbika::runCli(args, typed, out, err);
-        typed.close();
-        orbika::wipeSecret(password);
-        return code;
+        return runWithTyped(password);
     }
     return orbika::runCli(args, in, out, err, painting);
 }

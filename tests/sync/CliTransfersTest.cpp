@@ -129,8 +129,9 @@ TEST_F(CliTransfersTest, RefusalsAndFailuresSendNothingAndWriteNothing)
         EXPECT_EQ(run.code, c.code) << run.err.toStdString();
         EXPECT_TRUE(run.err.contains(QLatin1String(c.message))) << run.err.toStdString();
         EXPECT_FALSE(QFile::exists(args.last()));
-        if (!c.reachesServer)
+        if (!c.reachesServer) {
             EXPECT_EQ(m_server->log().count(QLatin1String("<- USER ")), logins) << "the server was contacted";
+        }
     }
 }
 
