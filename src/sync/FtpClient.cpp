@@ -447,6 +447,24 @@ FtpResult FtpClient::listNames(const QString &pattern)
     return all;
 }
 
+FtpResult FtpClient::performUpload(Transfer &transfer, const QString &remoteName, DataCallback read, qint64 size)
+{
+    prepare(transfer, urlFor(remoteName));
+    curl_easy_setopt(m_easy, CURLOPT_UPLOAD, 1L);
+    curl_easy_setopt(m_easy, CURLOPT_READFUNCTION, read);
+    curl_easy_setopt(m_easy, CURLOPT_READDATA, &transfer);
+    curl_easy_setopt(m_easy, CURLOPT_INFILESIZE_LARGE, curl_off_t(size));
+    return perform(transfer);
+}
+
+FtpResult FtpClient::performDownload(Transfer &transfer, const QString &remoteName, DataCallback write)
+{
+    prepare(transfer, urlFor(remoteName));
+    curl_easy_setopt(m_easy, CURLOPT_WRITEFUNCTION, write);
+    curl_easy_setopt(m_easy, CURLOPT_WRITEDATA, &transfer);
+    return perform(transfer);
+}
+
 FtpResult FtpClient::store(const QString &remoteName, const QByteArray &bytes)
 {
     if (std::optional<FtpResult> refused = refusal(remoteName, QStringLiteral("file name"), true))
@@ -454,12 +472,7 @@ FtpResult FtpClient::store(const QString &remoteName, const QByteArray &bytes)
 
     Transfer transfer;
     transfer.upload = &bytes;
-    prepare(transfer, urlFor(remoteName));
-    curl_easy_setopt(m_easy, CURLOPT_UPLOAD, 1L);
-    curl_easy_setopt(m_easy, CURLOPT_READFUNCTION, &Transfer::onUploadData);
-    curl_easy_setopt(m_easy, CURLOPT_READDATA, &transfer);
-    curl_easy_setopt(m_easy, CURLOPT_INFILESIZE_LARGE, curl_off_t(bytes.size()));
-    return perform(transfer);
+    return performUpload(transfer, remoteName, &Transfer::onUploadData, bytes.size());
 }
 
 FtpResult FtpClient::retrieve(const QString &remoteName)
@@ -468,10 +481,7 @@ FtpResult FtpClient::retrieve(const QString &remoteName)
         return *refused;
 
     Transfer transfer;
-    prepare(transfer, urlFor(remoteName));
-    curl_easy_setopt(m_easy, CURLOPT_WRITEFUNCTION, &Transfer::onData);
-    curl_easy_setopt(m_easy, CURLOPT_WRITEDATA, &transfer);
-    FtpResult result = perform(transfer);
+    FtpResult result = performDownload(transfer, remoteName, &Transfer::onData);
     if (result.ok)
         result.data = std::move(transfer.received);
     return result;
@@ -489,12 +499,7 @@ FtpResult FtpClient::storeFile(const QString &remoteName, const QString &localPa
     }
     Transfer transfer;
     transfer.file = &file;
-    prepare(transfer, urlFor(remoteName));
-    curl_easy_setopt(m_easy, CURLOPT_UPLOAD, 1L);
-    curl_easy_setopt(m_easy, CURLOPT_READFUNCTION, &Transfer::onUploadFile);
-    curl_easy_setopt(m_easy, CURLOPT_READDATA, &transfer);
-    curl_easy_setopt(m_easy, CURLOPT_INFILESIZE_LARGE, curl_off_t(file.size()));
-    FtpResult result = perform(transfer);
+    FtpResult result = performUpload(transfer, remoteName, &Transfer::onUploadFile, file.size());
     if (!result.ok && file.error() != QFileDevice::NoError)
         result.error = QStringLiteral("Cannot read \"%1\": %2").arg(localPath, file.errorString());
     return result;
@@ -512,10 +517,7 @@ FtpResult FtpClient::retrieveToFile(const QString &remoteName, const QString &lo
     }
     Transfer transfer;
     transfer.file = &file;
-    prepare(transfer, urlFor(remoteName));
-    curl_easy_setopt(m_easy, CURLOPT_WRITEFUNCTION, &Transfer::onFileData);
-    curl_easy_setopt(m_easy, CURLOPT_WRITEDATA, &transfer);
-    FtpResult result = perform(transfer);
+    FtpResult result = performDownload(transfer, remoteName, &Transfer::onFileData);
     if (result.ok && !file.flush())
         result.ok = false;
     if (!result.ok && file.error() != QFileDevice::NoError)

@@ -96,6 +96,10 @@ private:
     QByteArray urlFor(const QString &name) const;
     void prepare(Transfer &transfer, const QByteArray &url);
     FtpResult perform(Transfer &transfer);
+    // STOR of `size` bytes that `read` hands over, and RETR into `write`; both as curl's data callbacks.
+    using DataCallback = size_t (*)(char *buffer, size_t size, size_t count, void *transfer);
+    FtpResult performUpload(Transfer &transfer, const QString &remoteName, DataCallback read, qint64 size);
+    FtpResult performDownload(Transfer &transfer, const QString &remoteName, DataCallback write);
     FtpResult notConnected() const;
     // Why an operation cannot start: no connection, or an argument that could smuggle in a command.
     std::optional<FtpResult> refusal(const QString &argument, const QString &what, bool plainName) const;

@@ -37,6 +37,19 @@ namespace {
             QFile::remove(path);
     }
 
+    // How a download and a consolidation begin: the window shown on a fresh log, no download file left from
+    // before, the proxy line and the FTP parameters, then a short pause.
+    void beginRetrieving(const TransferContext &context)
+    {
+        TransferView &view = *context.view;
+        view.showWindow(true);
+        removeIfPresent(context.temporaryPath(DownloadFileName));
+        view.showStep(context.proxy.enabled ? QStringLiteral("PROXY enabled!") : QStringLiteral("Not using proxy."),
+                      0);
+        view.showStep(QStringLiteral("Setting FTP parameters"), 0);
+        view.pause(200);
+    }
+
     // Retrieves `name` into the download file.
     FtpResult fetchDatabase(FtpClient &client, const TransferContext &context, const QString &name)
     {
@@ -237,12 +250,8 @@ DownloadResult runDownload(const TransferContext &context, const QString &accoun
     TransferView &view = *context.view;
     DownloadResult result;
 
-    view.showWindow(true);
-    removeIfPresent(context.temporaryPath(DownloadFileName));
-    view.showStep(context.proxy.enabled ? QStringLiteral("PROXY enabled!") : QStringLiteral("Not using proxy."), 0);
-    view.showStep(QStringLiteral("Setting FTP parameters"), 0);
+    beginRetrieving(context);
     FtpClient client(context.ftpSettings());
-    view.pause(200);
 
     const auto work = [&]() -> FtpResult {
         FtpResult step = client.connect();
@@ -296,12 +305,8 @@ ConsolidationResult runConsolidation(const TransferContext &context)
     ConsolidationResult result;
     const QString downloadPath = context.temporaryPath(DownloadFileName);
 
-    view.showWindow(true);
-    removeIfPresent(downloadPath);
-    view.showStep(context.proxy.enabled ? QStringLiteral("PROXY enabled!") : QStringLiteral("Not using proxy."), 0);
-    view.showStep(QStringLiteral("Setting FTP parameters"), 0);
+    beginRetrieving(context);
     FtpClient client(context.ftpSettings());
-    view.pause(200);
 
     const auto work = [&]() -> FtpResult {
         FtpResult step = client.connect();

@@ -98,6 +98,25 @@ std::pair<int, int> bindFreePort()
     return { -1, 0 };
 }
 
+// Follows a server's log file: appends to `log` what was written after `read` bytes, and waits up to 15 s for
+// `expected` to show up in it.
+QString followLogFile(const QString &path, qint64 &read, QString &log, const QString &expected)
+{
+    QDeadlineTimer deadline(15000);
+    QFile file(path);
+    while (true) {
+        if (file.isOpen() || file.open(QIODevice::ReadOnly)) {
+            file.seek(read);
+            const QByteArray more = file.readAll();
+            read += more.size();
+            log += QString::fromUtf8(more);
+        }
+        if (expected.isEmpty() || log.contains(expected) || deadline.hasExpired())
+            return log;
+        QThread::msleep(50);
+    }
+}
+
 QString findProgram(const QString &name)
 {
     const QString found = QStandardPaths::findExecutable(name);
@@ -332,19 +351,7 @@ FtpServer::~FtpServer()
 
 QString FtpServer::log(const QString &expected)
 {
-    QDeadlineTimer deadline(15000);
-    QFile file(m_logFolder.filePath(QStringLiteral("pyftpdlib.log")));
-    while (true) {
-        if (file.isOpen() || file.open(QIODevice::ReadOnly)) {
-            file.seek(m_logRead);
-            const QByteArray more = file.readAll();
-            m_logRead += more.size();
-            m_log += QString::fromUtf8(more);
-        }
-        if (expected.isEmpty() || m_log.contains(expected) || deadline.hasExpired())
-            return m_log;
-        QThread::msleep(50);
-    }
+    return followLogFile(m_logFolder.filePath(QStringLiteral("pyftpdlib.log")), m_logRead, m_log, expected);
 }
 
 // VsftpdServer
@@ -525,19 +532,7 @@ TinyProxy::~TinyProxy()
 
 QString TinyProxy::log(const QString &expected)
 {
-    QDeadlineTimer deadline(15000);
-    QFile file(m_folder.filePath(QStringLiteral("tinyproxy.out")));
-    while (true) {
-        if (file.isOpen() || file.open(QIODevice::ReadOnly)) {
-            file.seek(m_logRead);
-            const QByteArray more = file.readAll();
-            m_logRead += more.size();
-            m_log += QString::fromUtf8(more);
-        }
-        if (expected.isEmpty() || m_log.contains(expected) || deadline.hasExpired())
-            return m_log;
-        QThread::msleep(50);
-    }
+    return followLogFile(m_folder.filePath(QStringLiteral("tinyproxy.out")), m_logRead, m_log, expected);
 }
 
 void TinyProxy::start(const Options &options)
