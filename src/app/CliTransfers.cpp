@@ -103,14 +103,19 @@ int parseTransferArgs(const QString &command, const QStringList &args, bool need
     return 0;
 }
 
+// No --config and no orbika.ini where Orbika looks for one: the folders that were looked in.
+QString noInstallationText()
+{
+    return QStringLiteral("no installation: give --config FILE or install %1 in %2")
+        .arg(QLatin1String(InstallationConfigFileName), installationConfigFolders().join(QLatin1String(" or ")));
+}
+
 // The installation from --config, or the one Orbika itself would read.
 int loadConfig(const TransferArgs &args, Installation &installation, QIODevice &err)
 {
     const QString path = args.configPath.isEmpty() ? findInstallationConfig() : args.configPath;
     if (path.isEmpty())
-        return refuse(err, QStringLiteral("no installation: give --config FILE or install %1 in %2")
-                               .arg(QLatin1String(InstallationConfigFileName),
-                                    installationConfigFolders().join(QLatin1String(" or "))));
+        return refuse(err, noInstallationText());
     const ConfigReadResult read = readInstallationConfig(path, installation.config);
     if (!read.ok())
         return refuse(err, read.message);
@@ -253,7 +258,7 @@ int checkConnectionCommand(const QStringList &rawArgs, QIODevice &out, QIODevice
     InstallationConfig config;
     const QString path = args.configPath.isEmpty() ? findInstallationConfig() : args.configPath;
     if (path.isEmpty())
-        return refuse(err, QStringLiteral("no installation: give --config FILE"));
+        return refuse(err, noInstallationText());
     const ConfigReadResult read = readInstallationConfig(path, config);
     if (!read.ok())
         return refuse(err, read.message);

@@ -2,10 +2,10 @@
 
 #include "app/Accounts.h"
 #include "app/InstallationConfig.h"
+#include "reports/DatabaseFile.h"
 
 #include <QDir>
 #include <QFile>
-#include <QSaveFile>
 
 #include <sodium.h>
 
@@ -38,10 +38,8 @@ QByteArray randomPassword()
 
 bool writeNew(const QString &path, const QByteArray &content, QFile::Permissions permissions, QString &error)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || !file.setPermissions(permissions)
-        || file.write(content) != content.size() || !file.commit()) {
-        error = QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(path), file.errorString());
+    if (const QString reason = replaceFileWhole(path, content, permissions); !reason.isEmpty()) {
+        error = QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(path), reason);
         return false;
     }
     return true;

@@ -1,9 +1,10 @@
 #include "FileAssociation.h"
 
+#include "reports/DatabaseFile.h"
+
 #include <QDir>
 #include <QFile>
 #include <QProcess>
-#include <QSaveFile>
 #include <QStandardPaths>
 
 namespace orbika {
@@ -12,9 +13,8 @@ namespace {
 
 bool writeFile(const QString &path, const QByteArray &content, QString &error)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size() || !file.commit()) {
-        error = QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(path), file.errorString());
+    if (const QString reason = replaceFileWhole(path, content); !reason.isEmpty()) {
+        error = QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(path), reason);
         return false;
     }
     return true;

@@ -2,12 +2,12 @@
 
 #include "InstallationConfig.h"
 #include "ProxyPasswordProtection.h"
+#include "reports/DatabaseFile.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStandardPaths>
 #include <QStringList>
 
@@ -269,16 +269,8 @@ SettingsWriteResult writeLocalSettings(const QString &path, const LocalSettings 
     if (!QDir().mkpath(folder))
         return writeFailure(SettingsWriteResult::Status::Unwritable,
                             QStringLiteral("the folder %1 cannot be created").arg(QDir::toNativeSeparators(folder)));
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return writeFailure(SettingsWriteResult::Status::Unwritable, file.errorString());
-    if (file.write(bytes) != bytes.size()) {
-        const QString reason = file.errorString();
-        file.cancelWriting();
+    if (const QString reason = replaceFileWhole(path, bytes); !reason.isEmpty())
         return writeFailure(SettingsWriteResult::Status::Unwritable, reason);
-    }
-    if (!file.commit())
-        return writeFailure(SettingsWriteResult::Status::Unwritable, file.errorString());
     return result;
 }
 

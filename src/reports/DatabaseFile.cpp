@@ -8,6 +8,10 @@
 #include <QSaveFile>
 #include <QStringDecoder>
 
+#include <cerrno>
+
+#include <unistd.h>
+
 namespace orbika {
 
 namespace {
@@ -202,20 +206,39 @@ QByteArray scrambledDatabaseText(const QList<QByteArray> &entries, QByteArrayVie
 
 FileSaveResult saveFileWhole(const QString &path, QByteArrayView bytes)
 {
-    const auto failure = [&](const QString &reason) {
+    const QString reason = replaceFileWhole(path, bytes);
+    if (!reason.isEmpty())
         return FileSaveResult { false, QStringLiteral("%1 cannot be written: %2").arg(shownName(path), reason) };
-    };
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return failure(file.errorString());
-    if (file.write(bytes.data(), bytes.size()) != bytes.size()) {
-        const QString reason = file.errorString();
-        file.cancelWriting();
-        return failure(reason);
-    }
-    if (!file.commit())
-        return failure(file.errorString());
     return { true, {} };
+}
+
+QString replaceFileWhole(const QString &path, QByteArrayView bytes, QFileDevice::Permissions permissions)
+{
+    QSaveFile file(path);
+    // Unbuffered, so that a write that fails says so at once. Buffered bytes would go out in commit(), which
+    // takes no notice of a failed flush and would put a cut file in place of the earlier one.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+        return file.errorString();
+    const auto failure = [&file](const QString &reason) {
+        file.cancelWriting();
+        return reason;
+    };
+    if (permissions && !file.setPermissions(permissions))
+        return failure(file.errorString());
+    qsizetype written = 0;
+    while (written < bytes.size()) {
+        // A full disk first shortens a write; the next one fails with the system's reason.
+        const qint64 count = file.write(bytes.data() + written, bytes.size() - written);
+        if (count <= 0)
+            return failure(file.errorString());
+        written += count;
+    }
+    // commit() syncs but does not check the sync, and some file systems report a full disk only there.
+    if (::fsync(file.handle()) != 0 && errno != EINVAL)
+        return failure(qt_error_string(errno));
+    if (!file.commit())
+        return file.errorString();
+    return {};
 }
 
 FileSaveResult saveDatabaseFile(const QString &path, const QList<QByteArray> &entries, QByteArrayView key)

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QByteArrayView>
+#include <QFileDevice>
 #include <QList>
 #include <QString>
 
@@ -68,6 +69,10 @@ struct FileSaveResult
 
 // Replaces the file whole or not at all: on any failure the earlier file stays as it was.
 FileSaveResult saveFileWhole(const QString &path, QByteArrayView bytes);
+// The same for callers that word their own message: returns why it failed, or an empty text. The bytes are written
+// to a temporary file beside `path`, synced to the disk, and only then renamed to `path`. Given `permissions` are
+// those of the new file, set before any byte is written.
+QString replaceFileWhole(const QString &path, QByteArrayView bytes, QFileDevice::Permissions permissions = {});
 // Writes the list as a scrambled database file.
 FileSaveResult saveDatabaseFile(const QString &path, const QList<QByteArray> &entries, QByteArrayView key);
 

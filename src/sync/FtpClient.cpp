@@ -123,8 +123,16 @@ struct FtpClient::Transfer
 
     static size_t onFileData(char *buffer, size_t size, size_t count, void *self)
     {
-        const qint64 written = static_cast<Transfer *>(self)->file->write(buffer, qint64(size * count));
-        return written == qint64(size * count) ? size * count : 0;
+        QFile *file = static_cast<Transfer *>(self)->file;
+        const qint64 total = qint64(size * count);
+        // A full disk first shortens a write; the next one fails and leaves the system's reason in the file.
+        for (qint64 written = 0; written < total;) {
+            const qint64 chunk = file->write(buffer + written, total - written);
+            if (chunk <= 0)
+                return 0;
+            written += chunk;
+        }
+        return size * count;
     }
 
     static size_t onUploadFile(char *buffer, size_t size, size_t count, void *self)
@@ -541,6 +549,33 @@ FtpResult FtpClient::remove(const QString &remoteName)
     FtpResult result = perform(transfer);
     if (!result.ok && transfer.code == CURLE_QUOTE_ERROR)
         result.error = QStringLiteral("The server refused to delete \"%1\" (%2).").arg(remoteName, result.lastReply);
+    return result;
+}
+
+FtpResult FtpClient::rename(const QString &remoteName, const QString &newName)
+{
+    if (std::optional<FtpResult> refused = refusal(remoteName, QStringLiteral("file name"), true))
+        return *refused;
+    if (std::optional<FtpResult> refused = refusal(newName, QStringLiteral("file name"), true))
+        return *refused;
+
+    Transfer transfer;
+    transfer.postQuote = curl_slist_append(nullptr, ("RNFR " + remoteName.toUtf8()).constData());
+    // An RNFR without its RNTO would change nothing and still pass.
+    if (!transfer.postQuote || !curl_slist_append(transfer.postQuote, ("RNTO " + newName.toUtf8()).constData())) {
+        FtpResult result;
+        result.error = QStringLiteral("The FTP client could not be set up.");
+        return result;
+    }
+    prepare(transfer, urlFor({}));
+    curl_easy_setopt(m_easy, CURLOPT_NOBODY, 1L);
+    curl_easy_setopt(m_easy, CURLOPT_POSTQUOTE, transfer.postQuote);
+    FtpResult result = perform(transfer);
+    if (!result.ok && transfer.code == CURLE_QUOTE_ERROR) {
+        result.refused = true;
+        result.error = QStringLiteral("The server refused to rename \"%1\" to \"%2\" (%3).")
+                           .arg(remoteName, newName, result.lastReply);
+    }
     return result;
 }
 

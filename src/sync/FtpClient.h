@@ -48,6 +48,8 @@ struct FtpResult
     QStringList names;
     // Why the operation failed, fit to show the user; never holds a password.
     QString error;
+    // rename(): the server answered the rename with a refusal, rather than the connection failing.
+    bool refused = false;
 };
 
 // An FTP session over one control connection: connect() logs in once and every later operation reuses that
@@ -86,6 +88,8 @@ public:
     FtpResult storeFile(const QString &remoteName, const QString &localPath);
     FtpResult retrieveToFile(const QString &remoteName, const QString &localPath);
     FtpResult remove(const QString &remoteName);
+    // RNFR and RNTO: gives a file of the current folder another name, replacing a file of that name.
+    FtpResult rename(const QString &remoteName, const QString &newName);
     // QUIT and close; safe in any state, also after a failed connect or twice.
     FtpResult disconnect();
 

@@ -223,7 +223,18 @@ UploadResult runUpload(const TransferContext &context, const QString &accountNam
         step = client.changeDirectory(accountFolderPath(context.server.dbRoot, accountName));
         if (!step.ok)
             return step;
-        step = client.storeFile(result.remoteName, uploadPath);
+        // Stored under a temporary name and renamed once whole: a transfer cut off midway never leaves part of a
+        // database under a name that a download or a consolidation would take for the newest. A server that
+        // refuses the rename gets the file under its final name at once, as it always did.
+        const QString temporaryName = result.remoteName + QLatin1String(UploadTemporarySuffix);
+        step = client.storeFile(temporaryName, uploadPath);
+        if (!step.ok)
+            return step;
+        step = client.rename(temporaryName, result.remoteName);
+        if (!step.ok && step.refused) {
+            client.remove(temporaryName);
+            step = client.storeFile(result.remoteName, uploadPath);
+        }
         if (!step.ok)
             return step;
         view.showStep(QStringLiteral("Upload completed!"), 90);

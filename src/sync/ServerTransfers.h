@@ -18,9 +18,11 @@ namespace orbika {
 // reports every step to a TransferView, which the transfer window shows and the command line prints.
 //
 // Server layout: `dbRoot` holds one folder per account, named as the account in upper case; every upload adds
-// a file NAME_YYYYMMDD_HHMMSS.EOD that holds the scrambled database text.
+// a file NAME_YYYYMMDD_HHMMSS.EOD that holds the scrambled database text. While it travels the file is named
+// NAME_YYYYMMDD_HHMMSS.EOD.$$$, which no listing of "*.EOD" shows; an upload cut off midway leaves it so.
 
 inline constexpr char UploadFileName[] = "2save.$$$";
+inline constexpr char UploadTemporarySuffix[] = ".$$$";
 inline constexpr char DownloadFileName[] = "2load.$$$";
 inline constexpr char DatabasePattern[] = "*.EOD";
 inline constexpr int UserFolderCount = 40;
@@ -92,8 +94,9 @@ struct UploadResult
 
 // Writes the scrambled database text of `entries` to the upload file, replacing an earlier one.
 FileSaveResult writeUploadFile(const TransferContext &context, const QList<QByteArray> &entries);
-// Stores the upload file as `uploadName` + ".EOD" in the account's folder; the upload file is deleted at the end
-// in every case. The window keeps the lines of earlier transfers; an error shows in a message box.
+// Stores the upload file as `uploadName` + ".EOD" in the account's folder, whole or not at all where the server
+// allows a rename; the upload file is deleted at the end in every case. The window keeps the lines of earlier
+// transfers; an error shows in a message box.
 UploadResult runUpload(const TransferContext &context, const QString &accountName, const QString &uploadName);
 
 struct DownloadResult

@@ -559,3 +559,57 @@ TEST(CliUnscramble, LargeInputsGoThroughInBlocksWithoutLosingStep)
         EXPECT_TRUE(odd.err.contains("odd number of key characters")) << odd.err.toStdString();
     }
 }
+
+// Missing installation files: every command that needs one names what is missing and where it looked, exits with
+// code 2 and writes nothing.
+TEST(CliInstallation, MissingFilesExitTwoAndNameWhatIsMissing)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString missing = dir.filePath("absent/orbika.ini");
+    const QString noAccounts = dir.filePath("orbika.ini");
+    QFile ini(noAccounts);
+    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+    ini.write("[server]\nftpHost = 127.0.0.1\nftpUser = orbika\ndbRoot = /DB/\n[scrambler]\nkey = k3x9q1m7v0b5t2wz\n");
+    ini.close();
+    const QString input = dir.filePath("in.orb");
+    QFile reports(input);
+    ASSERT_TRUE(reports.open(QIODevice::WriteOnly));
+    reports.write("<id_>a<end!>\r\n");
+    reports.close();
+    const QString scrambled = dir.filePath("in.eod");
+    ASSERT_TRUE(QFile::copy(input, scrambled));
+    const QString output = dir.filePath("out.eod");
+
+    struct Case
+    {
+        QStringList args;
+        QStringList named; // in the message
+    };
+    std::vector<Case> cases = {
+        {{"download", "--config", missing, "--account", "User7", output}, {missing, "no such file"}},
+        {{"upload", "--config", missing, "--account", "User7", input}, {missing, "no such file"}},
+        {{"consolidate", "--config", missing, "--account", "Admin", output}, {missing, "no such file"}},
+        {{"check-connection", "--config", missing}, {missing, "no such file"}},
+        {{"export-csv", "--config", missing, scrambled, dir.filePath("out.csv")}, {missing, "no such file"}},
+        {{"download", "--config", noAccounts, "--account", "User7", output},
+         {dir.filePath("accounts"), "no such file"}},
+    };
+    if (findInstallationConfig().isEmpty()) {
+        // Nothing given and nothing installed: the folders that were looked in.
+        for (const QStringList &args : {QStringList{"download", "--account", "User7", output}, {"check-connection"},
+                                        QStringList{"convert", input, output}})
+            cases.push_back({args, {"orbika.ini", "/etc/orbika"}});
+    }
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.args.join(' ').toStdString());
+        const CliRun run = cli(c.args, "user7-pw\n");
+        EXPECT_EQ(run.code, 2);
+        EXPECT_TRUE(run.out.isEmpty());
+        EXPECT_TRUE(run.err.startsWith("orbika-cli: ")) << run.err.toStdString();
+        for (const QString &named : c.named)
+            EXPECT_TRUE(run.err.contains(named)) << run.err.toStdString();
+        EXPECT_FALSE(QFile::exists(output));
+        EXPECT_FALSE(QFile::exists(dir.filePath("out.csv")));
+    }
+}

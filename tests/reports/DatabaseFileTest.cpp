@@ -1,5 +1,8 @@
 #include "reports/DatabaseFile.h"
 
+#include "FileSizeLimit.h"
+#include "reports/CsvExport.h"
+
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
@@ -7,9 +10,12 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <unistd.h>
 
 using namespace orbika;
+using orbika::testsupport::FileSizeLimit;
 
 namespace {
 
@@ -240,6 +246,50 @@ TEST(SaveDatabaseFile, FailureKeepsTheEarlierFile)
     EXPECT_FALSE(readOnly.ok);
     EXPECT_TRUE(readOnly.message.contains(earlier)) << readOnly.message.toStdString();
     EXPECT_EQ(readAll(earlier), before);
+}
+
+// A disk that fills up during a save: the save says so, naming the file and the reason; the earlier file stays as
+// it was and no temporary file is left beside it. Contents larger and smaller than Qt's write buffer both count:
+// written through the buffer, the smaller one failed only in QSaveFile::commit(), which took no notice and put the
+// cut file in place of the earlier one.
+TEST(SaveFileWhole, FullDiskKeepsTheEarlierFile)
+{
+    const QList<QByteArray> manyEntries(2000, "<id_>a report of some length<c01_>2<c02_>3<c07_>2<end!>");
+    const struct
+    {
+        const char *what;
+        const char *name;
+        rlim_t room; // bytes the new file may reach
+        std::function<FileSaveResult(const QString &)> save;
+    } cases[] = {
+        { "database larger than the write buffer", "db.eod", 4096,
+            [&](const QString &path) { return saveDatabaseFile(path, manyEntries, key); } },
+        { "database that fits in the write buffer", "db.eod", 64,
+            [](const QString &path) { return saveDatabaseFile(path, someEntries, key); } },
+        { "no room at all", "db.eod", 0, [](const QString &path) { return saveDatabaseFile(path, { "x" }, key); } },
+        { "CSV export", "export.csv", 512,
+            [&](const QString &path) { return saveCsvFile(path, exportCsv(manyEntries, {}, "14/12/2018")); } },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir dir;
+        ASSERT_TRUE(dir.isValid());
+        const QString path = dir.filePath(c.name);
+        const QByteArray earlier = "the earlier file, which must survive\r\n";
+        writeAll(path, earlier);
+
+        FileSaveResult result;
+        {
+            const FileSizeLimit full(c.room);
+            ASSERT_TRUE(full.active());
+            result = c.save(path);
+        }
+        EXPECT_FALSE(result.ok);
+        EXPECT_TRUE(result.message.startsWith(path + " cannot be written: ")) << result.message.toStdString();
+        EXPECT_TRUE(result.message.contains("File too large")) << result.message.toStdString();
+        EXPECT_EQ(readAll(path), earlier);
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList { c.name });
+    }
 }
 
 // Damaged and unusual files: each is read as far as the rules allow, and never crashes or loses an entry it holds.

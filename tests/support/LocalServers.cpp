@@ -32,16 +32,20 @@ const QString kPython = QStringLiteral("/usr/bin/python3");
 // listens when the test reads it. Every command it receives goes to standard error. A fourth argument, a
 // comma-separated list of ports, fixes the ports it offers for passive data connections. Faults come through the
 // environment: ORBIKA_TEST_FTP_LISTING=descending lists every folder in descending name order,
-// ORBIKA_TEST_FTP_DROP_AFTER=N drops every data connection after N bytes, with a 426 reply.
+// ORBIKA_TEST_FTP_DROP_AFTER=N drops every data connection after N bytes, with a 426 reply;
+// ORBIKA_TEST_FTP_DIE_ON=TEXT kills the server when a command line starts with TEXT, and ORBIKA_TEST_FTP_DIE_AFTER=N
+// once a data connection has carried N bytes, each time with a last log line "killed by the test: ...";
+// ORBIKA_TEST_FTP_NO_RENAME=1 takes away the right to rename files.
 const char *const kPyftpdlibScript = R"PY(
-import logging, os, sys
+import logging, os, signal, sys
 from pyftpdlib.authorizers import DummyAuthorizer
 from pyftpdlib.filesystems import AbstractedFS
 from pyftpdlib.handlers import DTPHandler, FTPHandler
 from pyftpdlib.servers import FTPServer
 logging.basicConfig(stream=sys.stderr, level=logging.DEBUG)
 authorizer = DummyAuthorizer()
-authorizer.add_user(sys.argv[1], sys.argv[2], sys.argv[3], perm="elradfmw")
+renaming = "" if os.environ.get("ORBIKA_TEST_FTP_NO_RENAME") else "f"
+authorizer.add_user(sys.argv[1], sys.argv[2], sys.argv[3], perm="elradmw" + renaming)
 FTPHandler.authorizer = authorizer
 FTPHandler.auth_failed_timeout = 0.2
 if len(sys.argv) > 4:
@@ -69,6 +73,34 @@ if drop_after > 0:
                 self.drop()
         handle_read_event = handle_read
     FTPHandler.dtp_handler = DroppingDTP
+    FTPHandler.use_sendfile = False
+def die(why):
+    logging.info("killed by the test: %s", why)
+    os.kill(os.getpid(), signal.SIGKILL)
+die_on = os.environ.get("ORBIKA_TEST_FTP_DIE_ON", "")
+if die_on:
+    act_on_command = FTPHandler.pre_process_command
+    def pre_process_command(self, line, cmd, arg):
+        if line.startswith(die_on):
+            die(line)
+        act_on_command(self, line, cmd, arg)
+    FTPHandler.pre_process_command = pre_process_command
+die_after = int(os.environ.get("ORBIKA_TEST_FTP_DIE_AFTER", "0"))
+if die_after > 0:
+    receive = DTPHandler.handle_read
+    def handle_read(self):
+        self.ac_in_buffer_size = max(1, die_after - self.tot_bytes_received)
+        receive(self)
+        if self.tot_bytes_received >= die_after:
+            self.file_obj.flush()
+            die("%d bytes received" % self.tot_bytes_received)
+    DTPHandler.handle_read = DTPHandler.handle_read_event = handle_read
+    send = DTPHandler.send
+    def send_at_most(self, data):
+        if self.tot_bytes_sent >= die_after:
+            die("%d bytes sent" % self.tot_bytes_sent)
+        return send(self, data[:die_after - self.tot_bytes_sent])
+    DTPHandler.send = send_at_most
     FTPHandler.use_sendfile = False
 server = FTPServer(("127.0.0.1", 0), FTPHandler)
 print(server.address[1], flush=True)
@@ -330,6 +362,12 @@ FtpServer::FtpServer(const Options &options)
         environment.insert(QStringLiteral("ORBIKA_TEST_FTP_LISTING"), QStringLiteral("descending"));
     if (options.dropDataAfterBytes > 0)
         environment.insert(QStringLiteral("ORBIKA_TEST_FTP_DROP_AFTER"), QString::number(options.dropDataAfterBytes));
+    if (options.refuseRename)
+        environment.insert(QStringLiteral("ORBIKA_TEST_FTP_NO_RENAME"), QStringLiteral("1"));
+    if (!options.dieOnCommand.isEmpty())
+        environment.insert(QStringLiteral("ORBIKA_TEST_FTP_DIE_ON"), options.dieOnCommand);
+    if (options.dieAfterDataBytes > 0)
+        environment.insert(QStringLiteral("ORBIKA_TEST_FTP_DIE_AFTER"), QString::number(options.dieAfterDataBytes));
     m_process.setProcessEnvironment(environment);
     // The log goes to a file: a pipe nobody reads while a test runs fills up and stops the server.
     m_process.setStandardErrorFile(m_logFolder.filePath(QStringLiteral("pyftpdlib.log")));
@@ -352,6 +390,12 @@ FtpServer::~FtpServer()
 QString FtpServer::log(const QString &expected)
 {
     return followLogFile(m_logFolder.filePath(QStringLiteral("pyftpdlib.log")), m_logRead, m_log, expected);
+}
+
+void FtpServer::kill()
+{
+    m_process.kill();
+    m_process.waitForFinished(10000);
 }
 
 // VsftpdServer
@@ -445,8 +489,8 @@ bool VsftpdServer::start(const Options &options)
     m_process.setProgram(program());
     m_process.setArguments({ path });
     m_process.setProcessChannelMode(QProcess::MergedChannels);
-    // A file, not a pipe: a pipe nobody reads while a test runs fills up and stops the proxy.
-    m_process.setStandardOutputFile(m_folder.filePath(QStringLiteral("tinyproxy.out")), QIODevice::Append);
+    // A file, not a pipe: a pipe nobody reads while a test runs fills up and stops the server.
+    m_process.setStandardOutputFile(m_folder.filePath(QStringLiteral("vsftpd.out")), QIODevice::Append);
     m_process.start();
     if (!m_process.waitForStarted(15000)) {
         m_log += QStringLiteral("could not run %1: %2\n").arg(program(), m_process.errorString());
@@ -460,7 +504,10 @@ bool VsftpdServer::start(const Options &options)
         }
         m_process.waitForFinished(20);
     }
-    m_log += QString::fromLocal8Bit(m_process.readAll());
+    // It did not come up: its own words say why.
+    QFile output(m_folder.filePath(QStringLiteral("vsftpd.out")));
+    if (output.open(QIODevice::ReadOnly))
+        m_log += QString::fromLocal8Bit(output.readAll());
     stop();
     return true;
 }

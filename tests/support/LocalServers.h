@@ -113,6 +113,14 @@ public:
         Listing listing = Listing::AsStored;
         // Drops every data connection (RETR, STOR, NLST) after this many bytes and replies 426; 0 never.
         qint64 dropDataAfterBytes = 0;
+        // The server kills itself (SIGKILL) when it receives a command line that starts with this text ("STOR",
+        // "CWD /DB/USER20"), before it acts on it; empty never.
+        QString dieOnCommand {};
+        // The server kills itself (SIGKILL) once a data connection has carried this many bytes, after writing to
+        // the file what it received so far; 0 never.
+        qint64 dieAfterDataBytes = 0;
+        // Refuses to rename files (RNFR gets 550), as a server may whose login is not allowed to.
+        bool refuseRename = false;
     };
 
     // Why no pyftpdlib server can start here, empty when one can.
@@ -123,6 +131,9 @@ public:
     ~FtpServer() override;
 
     QString log(const QString &expected = {}) override;
+
+    // Kills the server at once (SIGKILL), as a crash or a power cut would; its files stay as they are.
+    void kill();
 
 private:
     QTemporaryDir m_logFolder;

@@ -1,16 +1,19 @@
 #include "sync/ServerTransfers.h"
 
+#include "FileSizeLimit.h"
 #include "LocalServers.h"
 #include "reports/DatabaseFile.h"
 
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
+#include <functional>
 #include <memory>
 
 #include <unistd.h>
@@ -38,6 +41,8 @@ public:
     void showStep(const QString &text, int position) override
     {
         events << QStringLiteral("%1 @%2").arg(text).arg(position);
+        if (onStep)
+            onStep(text);
     }
     void hideWindow() override { events << QStringLiteral("hide"); }
     void message(const QString &text) override { events << QStringLiteral("box: ") + text; }
@@ -54,6 +59,7 @@ public:
     }
 
     QStringList events;
+    std::function<void(const QString &)> onStep; // called after each step is recorded
 };
 
 struct ServerKind
@@ -249,6 +255,73 @@ TEST_F(TransferFaultTest, DownloadTakesTheGreatestNameWhateverOrderTheServerList
     EXPECT_EQ(fetched.entries, reportsOf("user7", 2));
 }
 
+// A disk that fills up while the newest database comes down: the download fails, naming the download file and the
+// reason, and leaves no part of that file behind.
+TEST_F(TransferFaultTest, DownloadOntoAFullDiskLeavesNoPartOfTheFile)
+{
+    startServer(false);
+    if (IsSkipped())
+        return;
+    putDatabase(QStringLiteral("USER7"), QStringLiteral("USER7_20190101_000000.EOD"), reportsOf("user7", 300));
+    DownloadResult fetched;
+    {
+        const FileSizeLimit full(4096);
+        ASSERT_TRUE(full.active());
+        fetched = runDownload(context(), QStringLiteral("User7"));
+    }
+    EXPECT_EQ(fetched.status, DownloadResult::Status::Failed);
+    EXPECT_TRUE(fetched.entries.isEmpty());
+    EXPECT_TRUE(fetched.error.contains(local(DownloadFileName))) << fetched.error.toStdString();
+    EXPECT_TRUE(fetched.error.contains(QLatin1String("File too large"))) << fetched.error.toStdString();
+    EXPECT_FALSE(QFile::exists(local(DownloadFileName)));
+    EXPECT_TRUE(m_view.events.contains(QStringLiteral("Couldn't transfer data. @0")));
+}
+
+// An upload travels under a temporary name and takes its final name once whole; a server that refuses renames
+// gets it under the final name at once. Either way the folder ends with the one database file, byte for byte.
+TEST_F(TransferFaultTest, UploadTakesItsFinalNameOnceWhole)
+{
+    const struct
+    {
+        const char *name;
+        bool refuseRename;
+        QStringList commands; // the server's log from the STOR on
+    } cases[] = {
+        { "rename allowed", false,
+            { "<- STOR USER7_20181204_093005.EOD.$$$", "<- RNFR USER7_20181204_093005.EOD.$$$",
+                "<- RNTO USER7_20181204_093005.EOD" } },
+        { "rename refused", true,
+            { "<- STOR USER7_20181204_093005.EOD.$$$", "<- RNFR USER7_20181204_093005.EOD.$$$", "-> 550 ",
+                "<- DELE USER7_20181204_093005.EOD.$$$", "<- STOR USER7_20181204_093005.EOD" } },
+    };
+    const QList<QByteArray> entries = reportsOf(QStringLiteral("user7"), 30);
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        FtpServer::Options options;
+        options.refuseRename = c.refuseRename;
+        startServer(false, options);
+        if (IsSkipped())
+            return;
+        const TransferContext upload = context();
+        ASSERT_TRUE(writeUploadFile(upload, entries).ok);
+        QFile uploadFile(local(UploadFileName));
+        ASSERT_TRUE(uploadFile.open(QIODevice::ReadOnly));
+        const QByteArray written = uploadFile.readAll();
+        uploadFile.close();
+        const UploadResult stored = runUpload(upload, QStringLiteral("User7"), QStringLiteral("USER7_20181204_093005"));
+        ASSERT_TRUE(stored.ok) << stored.error.toStdString();
+        EXPECT_EQ(QDir(m_server->path(QStringLiteral("DB/USER7"))).entryList(QDir::Files),
+            QStringList { "USER7_20181204_093005.EOD" });
+        EXPECT_EQ(m_server->read(QStringLiteral("DB/USER7/USER7_20181204_093005.EOD")), written);
+        const QString log = m_server->log();
+        qsizetype at = log.indexOf(QLatin1String("<- STOR"));
+        for (const QString &command : c.commands) {
+            at = log.indexOf(command, at);
+            ASSERT_GE(at, 0) << command.toStdString() << " missing from\n" << log.toStdString();
+        }
+    }
+}
+
 enum class Fault { ServerDown, LoginRefused, FolderMissing, DroppedTransfer, Undecodable };
 
 struct FailureCase
@@ -383,6 +456,176 @@ INSTANTIATE_TEST_SUITE_P(
                       FailureCase { "FolderMissing", Fault::FolderMissing, "directory" },
                       FailureCase { "DroppedTransfer", Fault::DroppedTransfer, "" },
                       FailureCase { "Undecodable", Fault::Undecodable, "USER7_20200101_000000.EOD" }),
+    [](const auto &info) { return std::string(info.param.name); });
+
+// The server killed (SIGKILL) in the middle of each step of each transfer: between steps, while a command waits for
+// its reply, and while a file is on its way. The transfer reports the error in its usual form and never success;
+// neither temporary file is left here; on the server every file that was there is whole or, for the wipe, gone, and
+// no database file appears that a later download or consolidation could take for the newest.
+enum class TransferKind { Upload, Download, Consolidation, Wipe };
+
+struct KillCase
+{
+    const char *name;
+    TransferKind transfer;
+    const char *killAtStep; // the test kills the server when the transfer shows this step; or else
+    const char *dieOnCommand; // the server kills itself when a command line starts with this; or else
+    qint64 dieAfterBytes; // the server kills itself once a data connection has carried this many bytes
+    int wipeStep; // the step a failed wipe names
+};
+
+void PrintTo(const KillCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class ServerKilledTest : public TransferFixture, public ::testing::WithParamInterface<KillCase>
+{
+protected:
+    void SetUp() override
+    {
+        FtpServer::Options options;
+        options.dieOnCommand = QString::fromLatin1(GetParam().dieOnCommand);
+        options.dieAfterDataBytes = GetParam().dieAfterBytes;
+        startServer(false, options);
+        if (IsSkipped())
+            return;
+        // ZOLVEK's file is smaller than any cut; the others are large enough to be cut in the middle.
+        putDatabase(QStringLiteral("ZOLVEK"), QStringLiteral("ZOLVEK_20210101_000000.EOD"), reportsOf("zolvek", 1));
+        putDatabase(QStringLiteral("USER3"), QStringLiteral("USER3_20210101_000000.EOD"), reportsOf("user3", 300));
+        putDatabase(QStringLiteral("USER7"), QStringLiteral("USER7_20190101_000000.EOD"), reportsOf("user7", 300));
+    }
+
+    // Every file under the database root, by its path there.
+    QMap<QString, QByteArray> serverFiles() const
+    {
+        QMap<QString, QByteArray> files;
+        const QDir root(m_server->path(QStringLiteral("DB")));
+        QDirIterator it(root.path(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString path = it.next();
+            files.insert(
+                root.relativeFilePath(path), m_server->read(QStringLiteral("DB/") + root.relativeFilePath(path)));
+        }
+        return files;
+    }
+};
+
+TEST_P(ServerKilledTest, TheTransferFailsAndLeavesNoHalfWrittenFile)
+{
+    const KillCase &c = GetParam();
+    const QMap<QString, QByteArray> before = serverFiles();
+    bool killedByTest = false;
+    if (c.killAtStep) {
+        m_view.onStep = [&](const QString &text) {
+            if (!killedByTest && text == QLatin1String(c.killAtStep)) {
+                static_cast<FtpServer &>(*m_server).kill();
+                killedByTest = true;
+            }
+        };
+    }
+
+    const TransferContext transfer = context();
+    bool succeeded = true;
+    QString error;
+    switch (c.transfer) {
+    case TransferKind::Upload: {
+        ASSERT_TRUE(writeUploadFile(transfer, reportsOf("user7", 300)).ok);
+        const UploadResult stored
+            = runUpload(transfer, QStringLiteral("User7"), QStringLiteral("USER7_20300101_000000"));
+        succeeded = stored.ok;
+        error = stored.error;
+        break;
+    }
+    case TransferKind::Download: {
+        const DownloadResult fetched = runDownload(transfer, QStringLiteral("User7"));
+        succeeded = fetched.status != DownloadResult::Status::Failed;
+        EXPECT_TRUE(fetched.entries.isEmpty());
+        error = fetched.error;
+        break;
+    }
+    case TransferKind::Consolidation: {
+        const ConsolidationResult merged = runConsolidation(transfer);
+        succeeded = merged.ok;
+        EXPECT_TRUE(merged.entries.isEmpty());
+        error = merged.error;
+        break;
+    }
+    case TransferKind::Wipe: {
+        const WipeResult wiped = runWipe(transfer);
+        succeeded = wiped.ok;
+        EXPECT_EQ(wiped.failedStep, c.wipeStep);
+        error = wiped.error;
+        break;
+    }
+    }
+    if (c.killAtStep)
+        ASSERT_TRUE(killedByTest) << "the transfer never showed " << c.killAtStep;
+    else
+        ASSERT_TRUE(m_server->log().contains(QLatin1String("killed by the test")))
+            << "the server was not killed where intended:\n"
+            << m_server->log().toStdString();
+    EXPECT_FALSE(succeeded);
+    EXPECT_FALSE(error.isEmpty());
+
+    // The error in the transfer's own form, and no success line.
+    const QStringList boxes = m_view.events.filter(QRegularExpression(QStringLiteral("^box: ")));
+    switch (c.transfer) {
+    case TransferKind::Upload:
+        EXPECT_EQ(boxes, QStringList { QStringLiteral("box: ") + transferErrorMessage(Language::English, error) });
+        break;
+    case TransferKind::Wipe:
+        ASSERT_EQ(boxes.size(), 2);
+        EXPECT_EQ(boxes.first(),
+            QStringLiteral("box: ") + transferErrorMessageWithStep(Language::English, error, c.wipeStep));
+        break;
+    case TransferKind::Download:
+    case TransferKind::Consolidation: {
+        EXPECT_TRUE(boxes.isEmpty());
+        const qsizetype at = m_view.events.indexOf(QStringLiteral("Couldn't transfer data. @0"));
+        ASSERT_GE(at, 0) << m_view.events.join(QLatin1Char('\n')).toStdString();
+        EXPECT_EQ(m_view.events.mid(at, 3),
+            (QStringList { "Couldn't transfer data. @0", error + QStringLiteral(" @0"),
+                "Try again later, check proxy settings or get technical assistance. @0" }));
+        break;
+    }
+    }
+    EXPECT_TRUE(m_view.steps().filter(QStringLiteral("successfully")).isEmpty())
+        << m_view.steps().join('|').toStdString();
+
+    EXPECT_FALSE(QFile::exists(local(UploadFileName)));
+    EXPECT_FALSE(QFile::exists(local(DownloadFileName)));
+
+    const QMap<QString, QByteArray> after = serverFiles();
+    for (auto file = after.cbegin(); file != after.cend(); ++file) {
+        if (before.contains(file.key()))
+            EXPECT_EQ(file.value(), before.value(file.key())) << file.key().toStdString() << " changed";
+        else
+            EXPECT_FALSE(ftpNameMatches(QStringLiteral("*.EOD"), QFileInfo(file.key()).fileName()))
+                << "a database file appeared: " << file.key().toStdString() << ", " << file.value().size() << " bytes";
+    }
+    if (c.transfer != TransferKind::Wipe) {
+        for (auto file = before.cbegin(); file != before.cend(); ++file)
+            EXPECT_TRUE(after.contains(file.key())) << file.key().toStdString() << " is gone";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Steps, ServerKilledTest,
+    ::testing::Values(KillCase { "UploadAfterConnecting", TransferKind::Upload, "Connected...", nullptr, 0, 0 },
+        KillCase { "UploadAtChangeOfFolder", TransferKind::Upload, nullptr, "CWD", 0, 0 },
+        // A scrambled file cut after an odd number of bytes still decodes, to fewer reports: under its final name
+        // such a cut would pass for the newest database.
+        KillCase { "UploadWhileStoring", TransferKind::Upload, nullptr, nullptr, 4097, 0 },
+        KillCase { "UploadAtStore", TransferKind::Upload, nullptr, "STOR", 0, 0 },
+        KillCase { "UploadAfterStoring", TransferKind::Upload, nullptr, "RNFR", 0, 0 },
+        KillCase { "DownloadAtListing", TransferKind::Download, nullptr, "NLST", 0, 0 },
+        KillCase { "DownloadWhileRetrieving", TransferKind::Download, nullptr, nullptr, 4096, 0 },
+        KillCase { "ConsolidationAfterZolvek", TransferKind::Consolidation, "Downloaded (Zolvek)", nullptr, 0, 0 },
+        KillCase { "ConsolidationWhileRetrievingUser3", TransferKind::Consolidation, nullptr, nullptr, 4096, 0 },
+        KillCase { "ConsolidationAtUser20", TransferKind::Consolidation, nullptr, "CWD /DB/USER20", 0, 0 },
+        KillCase { "WipeAfterConnecting", TransferKind::Wipe, "Connected...", nullptr, 0, 2 },
+        KillCase { "WipeAfterZolvek", TransferKind::Wipe, "Deleting... (Zolvek)", nullptr, 0, 3 },
+        KillCase { "WipeAtDeletingUser3", TransferKind::Wipe, nullptr, "DELE USER3_", 0, 4 }),
     [](const auto &info) { return std::string(info.param.name); });
 
 // Through an HTTP proxy that tunnels the control connection and the passive data connections.

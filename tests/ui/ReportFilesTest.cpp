@@ -1,5 +1,6 @@
 // Database files, the CSV export and the exchange of single reports, driven through the main window.
 
+#include "FileSizeLimit.h"
 #include "app/ui/Dialogs.h"
 #include "app/ui/MainWindow.h"
 #include "reports/DatabaseFile.h"
@@ -11,6 +12,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -25,6 +27,7 @@
 
 using namespace orbika;
 using namespace orbika::ui;
+using orbika::testsupport::FileSizeLimit;
 
 namespace {
 
@@ -119,6 +122,49 @@ TEST_F(ReportFilesTest, FailedLoadChangesNothing)
         EXPECT_EQ(window->reports()->entries(), before);
         EXPECT_TRUE(window->unsavedChanges());
         EXPECT_TRUE(child<QAbstractButton>("SpeedButton4")->isChecked());
+    }
+}
+
+// A disk that fills up during each of the window's saves: one message names the file and the reason, the earlier
+// file is as it was, and the list and its unsaved flag are as before the attempt.
+TEST_F(ReportFilesTest, FullDiskKeepsTheEarlierFileAndTheList)
+{
+    append(QStringLiteral("one"));
+    append(QStringLiteral("two"));
+    ASSERT_TRUE(window->unsavedChanges());
+    const QList<QByteArray> entries = window->reports()->entries();
+    const struct
+    {
+        const char *name;
+        void (MainWindow::*save)();
+    } cases[] = {
+        { "db.eod", qOverload<>(&MainWindow::saveDatabaseFile) },
+        { "db.csv", &MainWindow::exportCsv },
+        { "rep.txt", &MainWindow::saveReportTextFile },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = folder.filePath(QString::fromLatin1(c.name));
+        const QByteArray earlier = "kept whole\r\n";
+        write(path, earlier);
+        Dialogs::resetTestState();
+        window->setStatus(QStringLiteral("before"));
+        Dialogs::queueFile(path);
+        {
+            const FileSizeLimit full(16);
+            ASSERT_TRUE(full.active());
+            (window.get()->*c.save)();
+        }
+        ASSERT_EQ(Dialogs::shown().size(), 1) << Dialogs::shown().join('|').toStdString();
+        EXPECT_TRUE(Dialogs::shown().first().contains(path)) << Dialogs::shown().first().toStdString();
+        EXPECT_TRUE(Dialogs::shown().first().contains("File too large")) << Dialogs::shown().first().toStdString();
+        EXPECT_EQ(read(path), earlier);
+        EXPECT_EQ(QDir(folder.path())
+                      .entryList({ QStringLiteral("*") + c.name + QStringLiteral("*") }, QDir::Files | QDir::Hidden),
+            QStringList { c.name });
+        EXPECT_EQ(window->reports()->entries(), entries);
+        EXPECT_TRUE(window->unsavedChanges());
+        EXPECT_EQ(window->status(), "before");
     }
 }
 

@@ -1,6 +1,7 @@
 // The splash and the sessions: sign-in against an account table, the role each session gives the main window,
 // sign-out, the terms window and the web-site items.
 
+#include "FileSizeLimit.h"
 #include "app/ui/Dialogs.h"
 #include "app/ui/MainWindow.h"
 #include "app/ui/SettingsWindow.h"
@@ -13,6 +14,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -26,10 +28,15 @@
 #include <gtest/gtest.h>
 #include <sodium.h>
 
+#include <functional>
 #include <memory>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace orbika;
 using namespace orbika::ui;
+using orbika::testsupport::FileSizeLimit;
 
 namespace {
 
@@ -164,6 +171,53 @@ TEST_F(ShellTest, StartsOnTheSplashWithNobodySignedIn)
             << name;
 }
 
+// No orbika.ini, or one whose accounts file is missing: the program still opens on the splash, one message says
+// what is missing and where it was looked for, a sign-in finds nobody, and the calculator runs for a guest.
+TEST_F(ShellTest, MissingInstallationFilesLeaveAGuestCalculator)
+{
+    QTemporaryDir empty, other, noAccounts;
+    ASSERT_TRUE(empty.isValid() && other.isValid() && noAccounts.isValid());
+    QFile ini(noAccounts.filePath(QStringLiteral("orbika.ini")));
+    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+    ini.write("[scrambler]\nkey = k3x9q1m7v0b5t2wz\n");
+    ini.close();
+    const struct
+    {
+        const char *what;
+        QStringList folders;
+        QStringList named; // in the message
+    } cases[] = {
+        { "no orbika.ini", { empty.path(), other.path() },
+          { empty.filePath(QStringLiteral("orbika.ini")), other.filePath(QStringLiteral("orbika.ini")) } },
+        { "no accounts file", { noAccounts.path() },
+          { noAccounts.filePath(QStringLiteral("accounts")), QStringLiteral("no such file") } },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        shell.reset();
+        Dialogs::resetTestState();
+        Shell::Setup setup;
+        setup.installation = loadInstallation(c.folders);
+        setup.settingsPath = folder.filePath(QStringLiteral("settaggi.nfo"));
+        setup.proxyKeyFolder = folder.filePath(QStringLiteral("keys"));
+        shell = std::make_unique<Shell>(setup);
+        shell->start();
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(shell->splash()->isVisible());
+        ASSERT_EQ(Dialogs::shown().size(), 1);
+        for (const QString &named : c.named)
+            EXPECT_TRUE(Dialogs::shown().first().contains(named)) << Dialogs::shown().first().toStdString();
+
+        signIn(QStringLiteral("any password"));
+        EXPECT_EQ(Dialogs::shown().last(), "Password errata!\n\rWrong password!");
+        EXPECT_FALSE(main()->isVisible());
+        guest();
+        EXPECT_TRUE(main()->isVisible());
+        child<QAbstractButton>("sb_tc1")->click();
+        EXPECT_NE(main()->currentEstimate(), 4.0) << "the calculator runs";
+    }
+}
+
 // Every account by its own password, and the texts that sign nobody in.
 TEST_F(ShellTest, SignInTable)
 {
@@ -270,6 +324,7 @@ TEST_F(ShellTest, SignOutAnsweredNoKeepsTheSession)
     EXPECT_TRUE(shell->splash()->isVisible());
     EXPECT_EQ(model->rowCount(), 0);
     EXPECT_TRUE(child<QLineEdit>("edit_id")->text().isEmpty());
+    EXPECT_FALSE(child<QLineEdit>("edit_id")->isUndoAvailable()); // Ctrl+Z must not give the ID to the next account
     EXPECT_FALSE(main()->exitOnClose());
     EXPECT_FALSE(main()->unsavedChanges());
     EXPECT_EQ(shell->identity().accountName, "unknown");
@@ -375,6 +430,99 @@ TEST_F(ShellTest, SettingsWindowSavesAndReloads)
     });
     action("m4")->trigger();
     EXPECT_EQ(ctSensitivity->value(), 60);
+}
+
+// A settings file that cannot be written: the message names it and the reason, the window closes, the edit stays
+// in force for the run, and the earlier file is as it was. Once the fault is gone, the next save writes the edit.
+class SettingsSaveFailureTest : public ShellTest
+{
+protected:
+    // `fault` runs before "Save changes" is clicked and `mend` after it, both inside the open window.
+    void saveAndExpectFailure(const std::function<void()> &fault, const std::function<void()> &mend)
+    {
+        guest();
+        auto *window = shell->settingsWindow();
+        auto *ctSensitivity = window->findChild<QSpinBox *>("se_se_tc");
+        const QString path = shell->setup().settingsPath;
+        QTimer::singleShot(0, [window, ctSensitivity] {
+            ctSensitivity->setValue(60);
+            QTest::mouseClick(window->findChild<QAbstractButton *>("Button2"), Qt::LeftButton);
+        });
+        action("m4")->trigger();
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const QByteArray earlier = file.readAll();
+        file.close();
+
+        Dialogs::resetTestState();
+        main()->setStatus(QStringLiteral("before"));
+        QTimer::singleShot(0, [&] {
+            ctSensitivity->setValue(70);
+            fault();
+            QTest::mouseClick(window->findChild<QAbstractButton *>("Button2"), Qt::LeftButton);
+            mend();
+        });
+        action("m4")->trigger();
+        ASSERT_EQ(Dialogs::shown().size(), 1);
+        const QString message = Dialogs::shown().first();
+        EXPECT_TRUE(message.startsWith(QStringLiteral("The local settings cannot be saved to %1: ").arg(path)))
+            << message.toStdString();
+        EXPECT_GT(message.size(), QStringLiteral("The local settings cannot be saved to %1: ").arg(path).size() + 3);
+        EXPECT_FALSE(window->isVisible());
+        EXPECT_EQ(main()->status(), "before");
+        EXPECT_EQ(ctSensitivity->value(), 70);
+        EXPECT_EQ(main()->accuracies().ct.sensitivity, 70);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_EQ(file.readAll(), earlier);
+        file.close();
+        EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList { "settaggi.nfo" });
+
+        QTimer::singleShot(0, [window] {
+            QTest::mouseClick(window->findChild<QAbstractButton *>("Button2"), Qt::LeftButton);
+        });
+        action("m4")->trigger();
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(file.readAll().contains("\r\n70\r\n")) << "the save after the fault was mended";
+    }
+
+    static void setMode(const QString &path, mode_t mode)
+    {
+        ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), mode), 0) << path.toStdString();
+    }
+};
+
+TEST_F(SettingsSaveFailureTest, FullDisk)
+{
+    std::unique_ptr<FileSizeLimit> full;
+    saveAndExpectFailure(
+        [&] {
+            full = std::make_unique<FileSizeLimit>(64);
+            ASSERT_TRUE(full->active());
+        },
+        [&] { full.reset(); });
+}
+
+TEST_F(SettingsSaveFailureTest, ReadOnlyFileOrFolder)
+{
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "running as root, which file permissions do not stop";
+    const QString file = folder.filePath(QStringLiteral("settaggi.nfo"));
+    const struct
+    {
+        const char *what;
+        QString path;
+        mode_t readOnly;
+        mode_t writable;
+    } cases[] = {
+        { "read-only file", file, 0444, 0644 },
+        { "read-only folder", folder.path(), 0555, 0700 },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        saveAndExpectFailure([&] { setMode(c.path, c.readOnly); }, [&] { setMode(c.path, c.writable); });
+        TearDown();
+        SetUp();
+    }
 }
 
 // The proxy password goes to the file sealed, and comes back from it.
