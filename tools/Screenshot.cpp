@@ -1,126 +1,115 @@
-// Renders the main window to a PNG, for the README and for checking the layout by eye.
+// Renders one window of Orbika to a PNG, for the README and for checking the layout by eye; scripts/screenshots.sh
+// makes the whole set in both languages, at 100 % and at 200 %.
 //
-// Usage: orbika-screenshot OUT.png [--lang en|it] [--size guest|full] [--window main|splash|settings|terms|transfer|log] [--user] [--entries N] [--report FILE]
-// Runs offscreen unless QT_QPA_PLATFORM says otherwise.
+// Usage: orbika-screenshot OUT.png [--lang en|it] [--window NAME] [--role guest|user|admin] [--menu run|list]
+//                          [--tab N] [--entries N] [--report FILE]
+//   NAME: main (default), splash, settings, terms, transfer, log, petct, import
+//   --role   the session the main window is shaped for (default user; admin for the log window)
+//   --menu   opens the Run menu, or the report list's menu with its last submenu (an administrator's "Globale"),
+//            and draws them over the main window
+//   --tab    the settings window's tab, from 0
+// Runs offscreen unless QT_QPA_PLATFORM says otherwise. Under QT_SCALE_FACTOR the PNG holds every device pixel.
 
 #include "app/ui/Dialogs.h"
 #include "app/ui/MainWindow.h"
 #include "app/ui/SettingsWindow.h"
 #include "app/ui/Shell.h"
-#include "sync/ui/TransferWindow.h"
 #include "app/ui/Splash.h"
-#include "app/ui/TermsWindow.h"
 #include "app/ui/Style.h"
+#include "app/ui/TermsWindow.h"
+#include "calc/ui/CalculationLogWindow.h"
+#include "calc/ui/PetCtPrompt.h"
 #include "reports/ReportDatabase.h"
 #include "reports/ReportText.h"
-#include "calc/ui/CalculationLogWindow.h"
+#include "reports/ui/ImportWindow.h"
+#include "sync/ui/TransferWindow.h"
 
 #include <QAbstractButton>
+#include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QFile>
+#include <QListView>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPainter>
 #include <QPixmap>
-#include <QTimer>
+#include <QTabWidget>
 
 #include <cstdio>
+#include <optional>
 
-int main(int argc, char *argv[])
+using namespace orbika;
+using namespace orbika::ui;
+
+namespace {
+
+const char usage[] = "usage: orbika-screenshot OUT.png [--lang en|it] "
+                     "[--window main|splash|settings|terms|transfer|log|petct|import] [--role guest|user|admin] "
+                     "[--menu run|list] [--tab N] [--entries N] [--report FILE]\n";
+
+struct Options
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    orbika::ui::setUpApplication(app);
-    orbika::ui::Dialogs::setTestMode(true);
+    QString out;
+    Language language = Language::Italian;
+    QString window = QStringLiteral("main");
+    std::optional<UserRole> role;
+    QString menu;
+    int tab = 0;
+    int entries = 0; // sample reports in the list
+    QString reportPath;
+};
 
-    const QStringList args = app.arguments().mid(1);
-    QString out, reportPath;
-    orbika::Language language = orbika::Language::Italian;
-    bool full = true;
-    bool user = false; // show the controls a signed-in user has
-    QString windowName = QStringLiteral("main"); // main, splash, settings or terms
-    int entries = 0;                             // sample reports in the list
+std::optional<Options> parseOptions(const QStringList &args)
+{
+    Options o;
     for (int i = 0; i < args.size(); ++i) {
         const QString &a = args[i];
-        if (a == u"--lang" && i + 1 < args.size())
-            language = args[++i] == u"en" ? orbika::Language::English : orbika::Language::Italian;
-        else if (a == u"--size" && i + 1 < args.size())
-            full = args[++i] != u"guest";
-        else if (a == u"--window" && i + 1 < args.size())
-            windowName = args[++i];
-        else if (a == u"--entries" && i + 1 < args.size())
-            entries = args[++i].toInt();
-        else if (a == u"--user")
-            user = true;
-        else if (a == u"--report" && i + 1 < args.size())
-            reportPath = args[++i];
-        else if (out.isEmpty() && !a.startsWith(u"--"))
-            out = a;
-        else {
-            std::fprintf(stderr, "usage: orbika-screenshot OUT.png [--lang en|it] [--size guest|full] [--window main|splash|settings|terms|transfer|log] [--user] [--entries N] [--report FILE]\n");
-            return 2;
-        }
+        const bool hasValue = i + 1 < args.size();
+        if (a == u"--lang" && hasValue)
+            o.language = args[++i] == u"en" ? Language::English : Language::Italian;
+        else if (a == u"--window" && hasValue)
+            o.window = args[++i];
+        else if (a == u"--role" && hasValue) {
+            const QString role = args[++i];
+            if (role == u"guest")
+                o.role = UserRole::Guest;
+            else if (role == u"user")
+                o.role = UserRole::User;
+            else if (role == u"admin")
+                o.role = UserRole::Admin;
+            else
+                return std::nullopt;
+        } else if (a == u"--menu" && hasValue)
+            o.menu = args[++i];
+        else if (a == u"--tab" && hasValue)
+            o.tab = args[++i].toInt();
+        else if (a == u"--entries" && hasValue)
+            o.entries = args[++i].toInt();
+        else if (a == u"--report" && hasValue)
+            o.reportPath = args[++i];
+        else if (o.out.isEmpty() && !a.startsWith(u"--"))
+            o.out = a;
+        else
+            return std::nullopt;
     }
-    if (out.isEmpty()) {
-        std::fprintf(stderr, "usage: orbika-screenshot OUT.png [--lang en|it] [--size guest|full] [--window main|splash|settings|terms|transfer|log] [--user] [--entries N] [--report FILE]\n");
-        return 2;
-    }
+    static const QStringList windows{"main", "splash", "settings", "terms", "transfer", "log", "petct", "import"};
+    if (o.out.isEmpty() || !windows.contains(o.window) || (!o.menu.isEmpty() && o.menu != u"run" && o.menu != u"list"))
+        return std::nullopt;
+    return o;
+}
 
-    if (windowName != u"main" && windowName != u"log") {
-        orbika::ui::Shell shell({});
-        QWidget *shown = shell.splash();
-        if (windowName == u"settings")
-            shown = shell.settingsWindow();
-        else if (windowName == u"terms")
-            shown = shell.termsWindow();
-        else if (windowName == u"transfer")
-            shown = shell.transferWindow();
-        shell.mainWindow()->applyLanguage(language);
-        if (windowName == u"transfer") {
-            // The log of a download followed by an upload, as the window keeps it.
-            auto *transfer = shell.transferWindow();
-            const QStringList lines { "Not using proxy.", "Setting FTP parameters", "Connected...",
-                                      "USER7_20261214_175502.EOD", "Download completed", "Disconnected.",
-                                      "Downloaded successfully!", "Connecting...", "Connected...", "/",
-                                      "Upload completed!", "Disconnected" };
-            const int positions[] { 0, 0, 25, 50, 80, 90, 100, 0, 25, 30, 90, 100 };
-            for (int i = 0; i < lines.size(); ++i)
-                transfer->showStep(lines.at(i), positions[i]);
-        }
-        shown->show();
-        QCoreApplication::processEvents();
-        if (windowName == u"settings")
-            shell.settingsWindow()->refreshLikelihoodRatios();
-        QCoreApplication::processEvents();
-        if (!shown->grab().save(out)) {
-            std::fprintf(stderr, "orbika-screenshot: cannot write %s\n", qPrintable(out));
-            return 1;
-        }
-        return 0;
-    }
+Account sampleAccount(UserRole role)
+{
+    Account account;
+    account.role = role;
+    account.name = role == UserRole::Admin ? QStringLiteral("Admin") : QStringLiteral("User7");
+    account.verboseSwitch = role == UserRole::Admin;
+    return account;
+}
 
-    orbika::ui::MainWindow window;
-    window.setSplashLanguage([language] { return language; });
-    if (full)
-        window.setClientSize(orbika::ui::MainWindow::DesignClientSize);
-    if (user) {
-        for (const char *name : {"panel_med", "cb_verboso"})
-            if (auto *w = window.findChild<QWidget *>(QString::fromLatin1(name)))
-                w->show();
-    }
-    window.show();
-    window.activateWindow();
-    QCoreApplication::processEvents();
-    window.applyLanguage(language);
-    window.refreshReportCount();
-    if (!reportPath.isEmpty()) {
-        QFile file(reportPath);
-        if (!file.open(QIODevice::ReadOnly)) {
-            std::fprintf(stderr, "orbika-screenshot: cannot read %s\n", qPrintable(reportPath));
-            return 1;
-        }
-        orbika::StagingInputs inputs;
-        orbika::loadReportText(QString::fromLatin1(file.readAll()), inputs);
-        window.setStagingInputs(inputs);
-    }
+void addSampleReports(MainWindow &window, int entries)
+{
     for (int i = 0; i < entries; ++i) {
         const QByteArray n = QByteArray::number(i + 1);
         window.reports()->append("<id_>caso " + n + "<c01_>" + QByteArray::number(1 + i % 2) + "<c11_>"
@@ -128,21 +117,166 @@ int main(int argc, char *argv[])
                                  + QByteArray::number(1 + i % 3) + "<user>user" + QByteArray::number(1 + i % 40)
                                  + "<appv>v1.66<oggi>1" + QByteArray::number(i % 10) + "/12/2026<end!>");
     }
-    if (entries > 0)
-        window.refreshReportCount();
-    QWidget *shown = &window;
-    if (windowName == u"log") {
-        // The log window with the likelihood ratios in its lines, as a user with "Verboso" sees it.
-        if (auto *verbose = window.findChild<QAbstractButton *>(QStringLiteral("cb_verboso")))
-            verbose->setChecked(true);
-        window.logWindow()->show();
-        shown = window.logWindow();
+    window.refreshReportCount();
+}
+
+// Opens the menu that `which` names over the main window; returns the open menus, outermost first.
+QList<QMenu *> openMenus(MainWindow &window, const QString &which)
+{
+    QList<QMenu *> menus;
+    if (which == u"run") {
+        auto *run = window.findChild<QMenu *>(QStringLiteral("Azioni1"));
+        window.menuBar()->setActiveAction(run->menuAction());
+        menus << run;
+    } else if (which == u"list") {
+        auto *list = window.findChild<QListView *>(QStringLiteral("DB"));
+        auto *popup = window.findChild<QMenu *>(QStringLiteral("PopupMenu1"));
+        popup->popup(list->viewport()->mapToGlobal(QPoint(40, 24)));
+        menus << popup;
+        // The last submenu the role sees: "Globale" for an administrator, "Database" for a user.
+        QMenu *submenu = nullptr;
+        for (QAction *action : popup->actions())
+            if (action->menu() && action->isVisible())
+                submenu = action->menu();
+        if (submenu) {
+            popup->setActiveAction(submenu->menuAction());
+            menus << submenu;
+        }
     }
-    window.runEstimate();
     QCoreApplication::processEvents();
-    if (!shown->grab().save(out)) {
-        std::fprintf(stderr, "orbika-screenshot: cannot write %s\n", qPrintable(out));
-        return 1;
+    menus.removeIf([](const QMenu *menu) { return !menu->isVisible(); });
+    return menus;
+}
+
+// `window` with `menus` drawn over it where they stand on the screen, at the window's pixel ratio.
+QPixmap grabWithMenus(QWidget *window, const QList<QMenu *> &menus)
+{
+    const QPixmap base = window->grab();
+    if (menus.isEmpty())
+        return base;
+    QRect area = window->geometry();
+    for (const QMenu *menu : menus)
+        area |= menu->geometry();
+    const qreal ratio = base.devicePixelRatio();
+    QPixmap canvas((QSizeF(area.size()) * ratio).toSize());
+    canvas.setDevicePixelRatio(ratio);
+    canvas.fill(Qt::transparent);
+    QPainter painter(&canvas);
+    painter.drawPixmap(window->geometry().topLeft() - area.topLeft(), base);
+    for (QMenu *menu : menus)
+        painter.drawPixmap(menu->geometry().topLeft() - area.topLeft(), menu->grab());
+    return canvas;
+}
+
+// The offscreen platform remarks on every menu and window raised that it cannot grab the keyboard or raise a
+// window; neither matters for a picture, and a run of the whole set would drown the real warnings in them.
+void quietPlatformRemarks(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    if (type == QtWarningMsg && message.startsWith(QLatin1String("This plugin does not support")))
+        return;
+    qt_message_output(type, context, message);
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    qInstallMessageHandler(quietPlatformRemarks);
+    QApplication app(argc, argv);
+    setUpApplication(app);
+    Dialogs::setTestMode(true);
+
+    const std::optional<Options> parsed = parseOptions(app.arguments().mid(1));
+    if (!parsed) {
+        std::fputs(usage, stderr);
+        return 2;
     }
-    return 0;
+    const Options &o = *parsed;
+    auto save = [&o](const QPixmap &picture) {
+        if (picture.save(o.out))
+            return 0;
+        std::fprintf(stderr, "orbika-screenshot: cannot write %s\n", qPrintable(o.out));
+        return 1;
+    };
+
+    // An installation with accounts, so that the splash offers "Password".
+    Shell::Setup setup;
+    setup.installation.accounts = {sampleAccount(UserRole::Admin), sampleAccount(UserRole::User)};
+    Shell shell(setup);
+    shell.splash()->languageBox()->setCurrentIndex(o.language == Language::English ? 1 : 0);
+    if (o.window == u"splash") {
+        shell.splash()->show();
+        QCoreApplication::processEvents();
+        return save(shell.splash()->grab());
+    }
+
+    MainWindow *window = shell.mainWindow();
+    window->setScramblerKey(QStringLiteral("k3m9q2x7b5v1n8c4"));
+    const UserRole role = o.role.value_or(o.window == u"log" ? UserRole::Admin : UserRole::User);
+    if (role == UserRole::Guest)
+        shell.startGuestSession();
+    else
+        shell.openSession(sampleAccount(role));
+    QCoreApplication::processEvents();
+    window->applyLanguage(o.language);
+    window->refreshReportCount();
+    if (!o.reportPath.isEmpty()) {
+        QFile file(o.reportPath);
+        if (!file.open(QIODevice::ReadOnly)) {
+            std::fprintf(stderr, "orbika-screenshot: cannot read %s\n", qPrintable(o.reportPath));
+            return 1;
+        }
+        StagingInputs inputs;
+        loadReportText(QString::fromLatin1(file.readAll()), inputs);
+        window->setStagingInputs(inputs);
+    }
+    if (role != UserRole::Guest && o.entries > 0)
+        addSampleReports(*window, o.entries);
+    if (o.window == u"log") {
+        // The log with the likelihood ratios in its lines, as an account with "Verboso" sees it.
+        auto *verbose = window->findChild<QAbstractButton *>(QStringLiteral("cb_verboso"));
+        if (verbose && !verbose->isHidden())
+            verbose->setChecked(true);
+    }
+    window->runEstimate();
+    QCoreApplication::processEvents();
+
+    QWidget *shown = window;
+    if (o.window == u"settings") {
+        SettingsWindow *settings = shell.settingsWindow();
+        settings->findChild<QTabWidget *>()->setCurrentIndex(o.tab);
+        shown = settings;
+    } else if (o.window == u"terms") {
+        shown = shell.termsWindow();
+    } else if (o.window == u"transfer") {
+        // The log of a download followed by an upload, as the window keeps it.
+        TransferWindow *transfer = shell.transferWindow();
+        const QStringList lines{"Not using proxy.", "Setting FTP parameters", "Connected...",
+                                "USER7_20261214_175502.EOD", "Download completed", "Disconnected.",
+                                "Downloaded successfully!", "Connecting...", "Connected...", "/",
+                                "Upload completed!", "Disconnected"};
+        const int positions[]{0, 0, 25, 50, 80, 90, 100, 0, 25, 30, 90, 100};
+        for (int i = 0; i < lines.size(); ++i)
+            transfer->showStep(lines.at(i), positions[i]);
+        shown = transfer;
+    } else if (o.window == u"log") {
+        shown = window->logWindow();
+    } else if (o.window == u"petct") {
+        shown = window->petCtPrompt();
+    } else if (o.window == u"import") {
+        ImportWindow *import = window->importWindow();
+        import->setCode(window->makeReportCode());
+        shown = import;
+    }
+    if (shown != window) {
+        shown->show();
+        QCoreApplication::processEvents();
+        if (auto *settings = qobject_cast<SettingsWindow *>(shown))
+            settings->refreshLikelihoodRatios();
+        QCoreApplication::processEvents();
+        return save(shown->grab());
+    }
+    return save(grabWithMenus(window, o.menu.isEmpty() ? QList<QMenu *>() : openMenus(*window, o.menu)));
 }

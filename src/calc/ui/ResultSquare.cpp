@@ -31,8 +31,15 @@ void ResultSquare::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
     p.fillRect(rect(), m_colour);
-    p.setPen(QColor(0, 0, 0, 90));
-    p.drawRect(rect().adjusted(0, 0, -1, -1));
+    // The frame as four filled strips: a stroked rectangle one pixel in from the right and bottom edges would leave
+    // a strip of the fill outside it, and a frame twice as thick there, at a pixel ratio of 2.
+    const QColor frame(0, 0, 0, 90);
+    const int w = width();
+    const int h = height();
+    p.fillRect(QRect(0, 0, w, 1), frame);
+    p.fillRect(QRect(0, h - 1, w, 1), frame);
+    p.fillRect(QRect(0, 1, 1, h - 2), frame);
+    p.fillRect(QRect(w - 1, 1, 1, h - 2), frame);
 }
 
 } // namespace orbika::ui
