@@ -181,4 +181,25 @@ TEST_F(ReportListTest, SelectingAnEntryLoadsItWhenTheBoxIsTicked)
     EXPECT_EQ(int(window->currentEstimate()), 52);
 }
 
+// Tab into the list makes its first entry current without selecting it: the inputs being typed stay (Append would
+// store them); an arrow key selects, and what it selects is loaded.
+TEST_F(ReportListTest, FocusEnteringTheListLoadsNothing)
+{
+    db().append("<id_>old one<c01_>2<c02_>5<end!>");
+    db().append("<id_>old two<c01_>1<end!>");
+    window->show();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    setId(QStringLiteral("new case"));
+    QListView *list = child<QListView>("DB");
+    list->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(list->hasFocus());
+    EXPECT_EQ(child<QLineEdit>("edit_id")->text(), "new case");
+    EXPECT_EQ(window->selectedReport(), -1);
+
+    QTest::keyClick(list, Qt::Key_Down);
+    EXPECT_EQ(window->selectedReport(), 1);
+    EXPECT_EQ(child<QLineEdit>("edit_id")->text(), "old two");
+}
+
 } // namespace

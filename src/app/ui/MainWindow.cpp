@@ -33,8 +33,10 @@
 #include <QProgressDialog>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QDir>
 #include <QFile>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
@@ -44,8 +46,10 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
+#include <QShortcut>
 #include <QTimer>
 
+#include <algorithm>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -78,6 +82,18 @@ public:
         position(m_items.back());
     }
 
+    // Whether `widget`, or the placed control that holds it, lies wholly inside a client area of `size`.
+    bool fitsIn(const QWidget *widget, QSize size) const
+    {
+        for (const QWidget *w = widget; w && w != this; w = w->parentWidget()) {
+            for (const Item &item : m_items) {
+                if (item.widget == w)
+                    return QRect(QPoint(), size).contains(placed(item, size.height()));
+            }
+        }
+        return true;
+    }
+
 protected:
     void resizeEvent(QResizeEvent *) override
     {
@@ -93,9 +109,9 @@ private:
         Anchor anchor;
     };
 
-    void position(const Item &item) const
+    static QRect placed(const Item &item, int areaHeight)
     {
-        const int dy = height() - MainWindow::DesignClientSize.height();
+        const int dy = areaHeight - MainWindow::DesignClientSize.height();
         QRect r = item.design;
         switch (item.anchor) {
         case Anchor::BottomLeft: r.translate(0, dy); break;
@@ -103,8 +119,10 @@ private:
         case Anchor::TopAndBottom: r.setHeight(std::max(0, r.height() + dy)); break;
         case Anchor::Bottom: r.translate(item.widget->x() - r.x(), dy); break;
         }
-        item.widget->setGeometry(r);
+        return r;
     }
+
+    void position(const Item &item) const { item.widget->setGeometry(placed(item, height())); }
 
     std::vector<Item> m_items;
 };
@@ -143,6 +161,26 @@ QMenu *addMenu(QWidget *parent, QMenuBar *bar, QMenu *into, const char *name, co
     return menu;
 }
 
+// Tab reaches an option group at its selected option, as it does a group of radio buttons; the arrow keys move
+// within the group and select as they go (QAbstractButton does that for the buttons of an exclusive group).
+void makeTabStop(QAbstractButton *selected)
+{
+    for (QAbstractButton *button : selected->group()->buttons())
+        button->setFocusPolicy(button == selected ? Qt::StrongFocus : Qt::ClickFocus);
+}
+
+// What opens a control's menu from the keyboard: the Menu key, Shift+F10, and the request the platform makes of
+// the Menu key.
+bool isKeyboardMenuRequest(const QEvent *e)
+{
+    if (e->type() == QEvent::ContextMenu)
+        return static_cast<const QContextMenuEvent *>(e)->reason() == QContextMenuEvent::Keyboard;
+    if (e->type() != QEvent::KeyPress)
+        return false;
+    const auto *key = static_cast<const QKeyEvent *>(e);
+    return key->key() == Qt::Key_Menu || (key->key() == Qt::Key_F10 && key->modifiers() == Qt::ShiftModifier);
+}
+
 } // namespace
 
 MainWindow::MainWindow(QWidget *parent)
@@ -163,6 +201,12 @@ MainWindow::MainWindow(QWidget *parent)
     buildResultBand();
     buildDatabaseRegion();
     applyCaptions(this, mainWindowCaptions(), std::nullopt);
+    afterCaptions();
+    // The option buttons keep their own tab stops (makeTabStop); they all lie inside every role's window.
+    for (QWidget *control : m_canvas->findChildren<QWidget *>()) {
+        if (control->focusPolicy() != Qt::NoFocus && control->property("role").toString() != QLatin1String("option"))
+            m_focusPolicies.push_back({control, control->focusPolicy()});
+    }
 
     m_petPrompt = new PetCtPrompt(this);
     m_logWindow = new CalculationLogWindow(this);
@@ -244,10 +288,16 @@ QAbstractButton *MainWindow::addOption(QWidget *parent, Group group, const char 
         buttons = new QButtonGroup(this);
         buttons->setExclusive(true);
         connect(buttons, &QButtonGroup::idClicked, this, [this, group](int id) { optionClicked(group, id); });
+        connect(buttons, &QButtonGroup::buttonToggled, this, [](QAbstractButton *b, bool on) {
+            if (on)
+                makeTabStop(b);
+        });
     }
     buttons->addButton(button, code);
     if (code == 1)
         button->setChecked(true);
+    else if (QAbstractButton *selected = buttons->checkedButton())
+        makeTabStop(selected);
     return button;
 }
 
@@ -274,6 +324,16 @@ void MainWindow::buildMenus()
             &MainWindow::signOutRequested);
     connect(makeAction(run, "m5", QString()), &QAction::triggered, this, &MainWindow::close);
     Q_UNUSED(sendReport);
+
+    // F10 opens the first menu, as on the other desktop programs; Alt alone reaches the bar too (the style's).
+    connect(new QShortcut(QKeySequence(Qt::Key_F10), this), &QShortcut::activated, this, [bar] {
+        for (QAction *menu : bar->actions()) {
+            if (menu->isVisible() && menu->isEnabled()) {
+                bar->setActiveAction(menu);
+                return;
+            }
+        }
+    });
 
     QMenu *resources = addMenu(this, bar, nullptr, "Risorse1", QString());
     connect(makeAction(resources, "r1", QString()), &QAction::triggered, this, &MainWindow::termsRequested);
@@ -419,7 +479,10 @@ void MainWindow::buildInitialData()
     addOption(m_canvas, Group::Cea, "SpeedButton14", "CEA ≥5", code::CeaAtLeast5, at(2, 317));
 
     addLabel(m_canvas, "tt7", QString(), {labelX, 354, 124, 18}, "group");
-    addLabel(m_canvas, "tt8", QString(), {labelX, 371, 124, 16}, "note");
+    // In two lines where it is wider than the group's name above it ("almeno 1, ..."), still clear of the result band.
+    QLabel *hilarNote = addLabel(m_canvas, "tt8", QString(), {labelX, 371, 124, 30}, "note");
+    hilarNote->setWordWrap(true);
+    hilarNote->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     addOption(m_canvas, Group::HilarNodes, "SpeedButton15", "", code::No, at(0, 355));
     addOption(m_canvas, Group::HilarNodes, "SpeedButton16", "", code::Yes, at(1, 355));
 }
@@ -485,7 +548,7 @@ void MainWindow::buildStagingPathway()
     m_mediastinoscopyPanel = new QFrame(m_canvas);
     m_mediastinoscopyPanel->setObjectName(QStringLiteral("panel_med"));
     m_canvas->place(m_mediastinoscopyPanel, {labelX, 336, 282, 62}, Anchor::TopLeft);
-    addLabel(m_mediastinoscopyPanel, "Label10", QString(), {0, 4, 282, 18}, "group");
+    addLabel(m_mediastinoscopyPanel, "Label10", QString(), {4, 4, 274, 18}, "group"); // clear of the frame
     for (int c = 0; c < 3; ++c) {
         static const char *const names[] = {"sb_med0", "sb_med1", "sb_med2"};
         addOption(m_mediastinoscopyPanel, Group::MediastinoscopyResult, names[c], results[c], c + 1,
@@ -542,10 +605,12 @@ void MainWindow::buildDatabaseRegion()
     m_db->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_db->setSelectionMode(QAbstractItemView::SingleSelection);
     m_db->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    connect(m_db->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-            [this](const QModelIndex &current) {
-                if (!m_selectingByProgram && current.isValid())
-                    selectReport(current.row());
+    // On a selection, not on a new current entry: Tab into the list makes its first entry current without selecting
+    // it, and must not overwrite the inputs being typed with that entry.
+    connect(m_db->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            [this](const QItemSelection &selected) {
+                if (!m_selectingByProgram && !selected.isEmpty())
+                    selectReport(selected.indexes().first().row());
             });
     m_db->setAccessibleName(QStringLiteral("Database"));
     m_db->setContextMenuPolicy(Qt::CustomContextMenu);
@@ -581,6 +646,10 @@ void MainWindow::buildDatabaseRegion()
     m_mouseHint->setAccessibleName(QStringLiteral("Menu: right-click the list"));
     m_mouseHint->setAttribute(Qt::WA_TransparentForMouseEvents);
     m_canvas->place(m_mouseHint, {1075, 236, 90, 96}, Anchor::TopLeft);
+
+    // The hint lies over the top of the list: its Ok comes before the list, the check box under the list after it.
+    setTabOrder(ok, m_db);
+    setTabOrder(m_db, m_loadOnSelection);
 }
 
 // ---------------------------------------------------------------------------------------------- inputs
@@ -781,6 +850,7 @@ void MainWindow::applyLanguage(Language language)
 {
     m_texts.apply(language);
     applyCaptions(this, mainWindowCaptions(), language);
+    afterCaptions();
     showStageGroup();
     if (auto *entries = qobject_cast<ReportItemDelegate *>(m_db->itemDelegate())) {
         entries->setLanguage(language);
@@ -1183,13 +1253,62 @@ void MainWindow::applyRole(const RoleConfiguration &c)
     m_verbose->setVisible(c.verboseVisible);
     setClientSize(c.clientSize);
     setWindowTitle(c.title);
+    keepKeyboardInside(c.clientSize);
+}
+
+void MainWindow::keepKeyboardInside(QSize clientSize)
+{
+    // A guest's window cuts off the header row and the database region: Tab must not wander there unseen.
+    for (const auto &[control, policy] : m_focusPolicies)
+        control->setFocusPolicy(m_canvas->fitsIn(control, clientSize) ? policy : Qt::NoFocus);
+    for (QWidget *w = m_canvas->nextInFocusChain(); w != m_canvas; w = w->nextInFocusChain()) {
+        if (m_canvas->isAncestorOf(w) && (w->focusPolicy() & Qt::TabFocus) && w->isEnabled() && w->isVisibleTo(this)) {
+            w->setFocus(Qt::OtherFocusReason);
+            return;
+        }
+    }
+}
+
+void MainWindow::afterCaptions()
+{
+    // Alt and the first letter of a title open that menu of the bar. A title without a letter ("?") is reached
+    // with Alt or F10 and the arrow keys.
+    for (QAction *menu : menuBar()->actions()) {
+        QString title = menu->text();
+        const auto letter = std::find_if(title.cbegin(), title.cend(), [](QChar c) { return c.isLetter(); });
+        if (title.contains(u'&') || letter == title.cend())
+            continue;
+        title.insert(letter - title.cbegin(), u'&');
+        menu->setText(title);
+    }
+
+    // A screen reader announces an option with the caption of its group ("TBNA: pos").
+    static constexpr std::pair<Group, const char *> groupCaptions[] = {
+        {Group::Location, "tt1"},       {Group::Size, "tt2"},         {Group::PleuralContact, "tt3"},
+        {Group::Histology, "tt5"},      {Group::Cea, "tt6"},          {Group::HilarNodes, "tt7"},
+        {Group::CtResult, "Label16"},   {Group::PetResult, "Label17"}, {Group::TbnaResult, "Label18"},
+        {Group::EbusResult, "Label19"}, {Group::MediastinoscopyResult, "Label10"}};
+    for (const auto &[group, name] : groupCaptions) {
+        const QString caption = m_canvas->findChild<QLabel *>(QString::fromLatin1(name))->text();
+        for (QAbstractButton *option : m_groups[static_cast<int>(group)]->buttons())
+            option->setAccessibleName(QStringLiteral("%1: %2").arg(caption, option->text()));
+    }
+}
+
+void MainWindow::openListMenu()
+{
+    // Under the middle of the selected entry, where a right click on it would open it; else at the list's corner.
+    const QRect entry = m_db->visualRect(m_db->currentIndex());
+    const QPoint at = m_db->viewport()->rect().contains(entry.center()) ? entry.center() : QPoint(0, 0);
+    m_popup->popup(m_db->viewport()->mapToGlobal(at));
 }
 
 void MainWindow::clearForSignOut()
 {
     setWindowTitle(QString::fromLatin1(ProgramTitle));
     m_reports->clear();
-    m_id->clear();
+    // setText, not clear(): it also drops the undo history, so the next account cannot get this ID back with Ctrl+Z.
+    m_id->setText(QString());
     for (QComboBox *list : {m_t, m_n, m_m})
         list->setCurrentIndex(-1);
     m_verbose->hide();
@@ -1200,6 +1319,11 @@ bool MainWindow::eventFilter(QObject *watched, QEvent *e)
 {
     if (e->type() == QEvent::Enter && (watched == m_db || watched == m_db->viewport()) && !m_mouseHint->isHidden())
         m_mouseHint->hide();
+    if (watched == m_db && isKeyboardMenuRequest(e)) {
+        if (!m_popup->isVisible())
+            openListMenu();
+        return true;
+    }
     // A right click opens the list's menu for the entry selected before; it must not select another one.
     if (watched == m_db->viewport()
         && (e->type() == QEvent::MouseButtonPress || e->type() == QEvent::MouseButtonDblClick

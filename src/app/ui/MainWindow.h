@@ -12,6 +12,8 @@
 #include <array>
 #include <functional>
 #include <optional>
+#include <utility>
+#include <vector>
 
 class QAbstractButton;
 class QButtonGroup;
@@ -198,6 +200,9 @@ private:
     std::optional<QString> tryMakeReportCode();       // nullopt: refused, and the status line says why
     std::optional<QString> roundTripCurrentReport(); // nullopt: refused, and the status line says why
     void selectByProgram(int row);
+    void afterCaptions();                      // menu mnemonics and the option buttons' names, after new captions
+    void keepKeyboardInside(QSize clientSize); // Tab reaches only the controls inside the window
+    void openListMenu();                       // the report list's menu, opened from the keyboard
     void petCtCheck(Group clicked);
     void updatePathway(const StagingInputs &inputs);
     TransferContext transferContext(TransferView &view) const;
@@ -253,6 +258,7 @@ private:
     QFrame *m_firstUseHint = nullptr;
     QLabel *m_mouseHint = nullptr;
     QMenu *m_popup = nullptr;
+    std::vector<std::pair<QWidget *, Qt::FocusPolicy>> m_focusPolicies; // as built, for keepKeyboardInside
     QTimer *m_timer1 = nullptr;
     PetCtPrompt *m_petPrompt = nullptr;
     CalculationLogWindow *m_logWindow = nullptr;

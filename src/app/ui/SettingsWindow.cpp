@@ -17,6 +17,7 @@
 #include <QLineEdit>
 #include <QLocale>
 #include <QPushButton>
+#include <QShortcut>
 #include <QSpinBox>
 #include <QStyle>
 #include <QTabWidget>
@@ -95,9 +96,6 @@ SettingsWindow::SettingsWindow(QWidget *parent)
         grid->addWidget(caption, r + 2, 0);
         for (int c = 0; c < 2; ++c) {
             QSpinBox *box = spinBox(ratios, c == 0 ? row.sensitivity : row.specificity, 99, 2);
-            box->setAccessibleName(QStringLiteral("%1 %2").arg(QString::fromUtf8(row.caption),
-                                                               c == 0 ? QStringLiteral("sensitivity")
-                                                                      : QStringLiteral("specificity")));
             m_accuracy[2 * r + c] = box;
             grid->addWidget(box, r + 2, 1 + c);
             connect(box, &QSpinBox::valueChanged, this, &SettingsWindow::refreshLikelihoodRatios);
@@ -172,11 +170,9 @@ SettingsWindow::SettingsWindow(QWidget *parent)
     const QIcon shield = style()->standardIcon(QStyle::SP_VistaShield);
     auto *claim = new QPushButton(shield, QStringLiteral("   Claim <.eod> file extension via RegEdit"), admin);
     claim->setObjectName(QStringLiteral("Button4"));
-    claim->setAutoDefault(false);
     connect(claim, &QPushButton::clicked, this, &SettingsWindow::claimFileExtension);
     auto *terminate = new QPushButton(shield, QStringLiteral("   Reset settings and terminate program"), admin);
     terminate->setObjectName(QStringLiteral("Button5"));
-    terminate->setAutoDefault(false);
     connect(terminate, &QPushButton::clicked, this, &SettingsWindow::resetAndTerminate);
     tools->addWidget(claim);
     tools->addWidget(terminate);
@@ -185,12 +181,24 @@ SettingsWindow::SettingsWindow(QWidget *parent)
 
     auto *save = new QPushButton(this);
     save->setObjectName(QStringLiteral("Button2"));
-    save->setAutoDefault(false);
     connect(save, &QPushButton::clicked, this, &SettingsWindow::saveLocalSettings);
     auto *close = new QPushButton(this);
     close->setObjectName(QStringLiteral("Button1"));
-    close->setAutoDefault(false);
     connect(close, &QPushButton::clicked, this, [this] { closeWith(QDialog::Rejected); });
+
+    // Enter presses the focused button; elsewhere the default "Reset local settings", once it is enabled.
+    for (QPushButton *button : {claim, terminate, save, close})
+        button->setAutoDefault(true);
+    // Ctrl+Tab turns the pages (QTabWidget's own); Ctrl+PgDown and Ctrl+PgUp as well.
+    for (auto [key, step] : {std::pair{Qt::Key_PageDown, 1}, std::pair{Qt::Key_PageUp, -1}}) {
+        auto *turn = new QShortcut(QKeySequence(Qt::CTRL | key), m_tabs);
+        turn->setContext(Qt::WidgetWithChildrenShortcut);
+        connect(turn, &QShortcut::activated, this, [this, step = step] {
+            m_tabs->setCurrentIndex((m_tabs->currentIndex() + step + m_tabs->count()) % m_tabs->count());
+        });
+    }
+    for (int i = 0; i < m_tabs->count(); ++i)
+        m_tabs->widget(i)->setAccessibleName(m_tabs->tabText(i));
 
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();
@@ -202,7 +210,8 @@ SettingsWindow::SettingsWindow(QWidget *parent)
     setFixedSize(520, 430);
 
     setSettings(LocalSettings{});
-    applyCaptions(this, settingsWindowCaptions(), Language::Italian);
+    applyLanguage(Language::Italian);
+    m_accuracy[0]->setFocus();
 }
 
 LocalSettings SettingsWindow::settings() const
@@ -251,6 +260,12 @@ bool SettingsWindow::proxyEnabled() const
 void SettingsWindow::applyLanguage(Language language)
 {
     applyCaptions(this, settingsWindowCaptions(), language);
+    // Each accuracy box is named by its row and column captions ("TBNA Specificity").
+    const QString columns[] = {findChild<QLabel *>(QStringLiteral("Label1"))->text(),
+                               findChild<QLabel *>(QStringLiteral("Label2"))->text()};
+    for (int i = 0; i < 10; ++i)
+        m_accuracy[i]->setAccessibleName(
+            QStringLiteral("%1 %2").arg(QString::fromUtf8(rows[i / 2].caption), columns[i % 2]));
 }
 
 void SettingsWindow::refreshLikelihoodRatios()

@@ -19,6 +19,7 @@ Splash::Splash(QWidget *parent)
 {
     setObjectName(QStringLiteral("Tsplash"));
     setWindowTitle(QString());
+    setAccessibleName(QStringLiteral("ORBIKA"));
     setFixedSize(513, 309);
 
     auto *strip = new QLabel(this);
@@ -62,7 +63,8 @@ Splash::Splash(QWidget *parent)
     m_note->hide();
 
     m_password->setObjectName(QStringLiteral("Button2"));
-    m_password->setAutoDefault(false);
+    // Enter on a focused "Password" signs in; elsewhere it is "Ok".
+    m_password->setAutoDefault(true);
     m_password->setGeometry(300, 264, 96, 30);
     auto *ok = new QPushButton(QStringLiteral("Ok"), this);
     ok->setObjectName(QStringLiteral("Button1"));

@@ -59,6 +59,7 @@ TermsWindow::TermsWindow(QWidget *parent)
     auto *terms = new QPlainTextEdit(this);
     terms->setObjectName(QStringLiteral("Memo1"));
     terms->setReadOnly(true);
+    terms->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard); // a caret to read by
     terms->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     terms->setPlainText(QString::fromUtf8(termsText));
     terms->setAccessibleName(QStringLiteral("Licenza d'uso"));
@@ -72,7 +73,8 @@ TermsWindow::TermsWindow(QWidget *parent)
 
     auto *decline = new QPushButton(QStringLiteral("Non accetto"), this);
     decline->setObjectName(QStringLiteral("Button2"));
-    decline->setAutoDefault(false);
+    // Enter on a focused "Non accetto" declines; elsewhere it is "Accetto".
+    decline->setAutoDefault(true);
     auto *accept = new QPushButton(QStringLiteral("Accetto"), this);
     accept->setObjectName(QStringLiteral("Button1"));
     accept->setDefault(true);

@@ -22,6 +22,8 @@ CalculationLogWindow::CalculationLogWindow(QWidget *parent)
     setFixedSize(memoWidth + EstimateChartSize.width() + 3 * margin, EstimateChartSize.height() + 2 * margin);
     m_memo->setObjectName(QStringLiteral("Memo"));
     m_memo->setReadOnly(true);
+    m_memo->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard); // a caret to read by
+    m_memo->setAccessibleName(windowTitle());
     m_memo->setLineWrapMode(QPlainTextEdit::NoWrap);
     QFont mono(QStringLiteral("DejaVu Sans Mono"));
     mono.setStyleHint(QFont::Monospace);

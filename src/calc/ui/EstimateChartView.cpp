@@ -4,8 +4,13 @@
 
 #include <QAction>
 #include <QClipboard>
+#include <QContextMenuEvent>
+#include <QCoreApplication>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QPainter>
+#include <QStyle>
+#include <QStyleOptionFocusRect>
 
 namespace orbika::ui {
 
@@ -15,8 +20,13 @@ EstimateChartView::EstimateChartView(QWidget *parent)
 {
     setObjectName(QStringLiteral("chart"));
     setFixedSize(EstimateChartSize);
+    setAccessibleName(QStringLiteral("Chart of the estimate"));
+    // Reached with Tab, so that its menu (Menu key, Shift+F10) and Ctrl+C work from the keyboard.
+    setFocusPolicy(Qt::StrongFocus);
     m_copy->setObjectName(QStringLiteral("copy_chart"));
     m_copy->setEnabled(false);
+    m_copy->setShortcut(QKeySequence::Copy);
+    m_copy->setShortcutContext(Qt::WidgetShortcut);
     connect(m_copy, &QAction::triggered, this, &EstimateChartView::copyToClipboard);
     addAction(m_copy);
     setContextMenuPolicy(Qt::ActionsContextMenu);
@@ -56,6 +66,24 @@ void EstimateChartView::paintEvent(QPaintEvent *)
         paintEstimateChart(painter, rect(), *m_trace, m_language, m_decimalPoint);
     else
         painter.fillRect(rect(), Qt::white);
+    if (hasFocus()) {
+        QStyleOptionFocusRect focus;
+        focus.initFrom(this);
+        focus.rect = rect().adjusted(1, 1, -1, -1);
+        style()->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, &painter, this);
+    }
+}
+
+void EstimateChartView::keyPressEvent(QKeyEvent *event)
+{
+    // The menu a right click opens, under the middle of the chart.
+    if (event->key() == Qt::Key_Menu || (event->key() == Qt::Key_F10 && event->modifiers() == Qt::ShiftModifier)) {
+        const QPoint centre = rect().center();
+        QContextMenuEvent menu(QContextMenuEvent::Keyboard, centre, mapToGlobal(centre), event->modifiers());
+        QCoreApplication::sendEvent(this, &menu);
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 } // namespace orbika::ui

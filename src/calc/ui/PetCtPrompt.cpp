@@ -29,8 +29,10 @@ PetCtPrompt::PetCtPrompt(QWidget *parent)
 
     m_yes->setObjectName(QStringLiteral("Button1"));
     m_no->setObjectName(QStringLiteral("Button2"));
-    m_yes->setAutoDefault(false);
+    // Enter answers with the focused button, "No, cancel" unless another has the focus.
+    m_yes->setAutoDefault(true);
     m_no->setDefault(true);
+    m_no->setFocus();
     connect(m_yes, &QPushButton::clicked, this, [this] { done(Proceed); });
     connect(m_no, &QPushButton::clicked, this, [this] { done(Cancel); });
 

@@ -14,6 +14,7 @@ ImportWindow::ImportWindow(QWidget *parent)
 {
     setObjectName(QStringLiteral("Timporta_form"));
     setWindowTitle(QString());
+    setAccessibleName(QStringLiteral("Nuovo reperto"));
     setModal(true);
     setFixedSize(489, 320);
 
@@ -32,23 +33,35 @@ ImportWindow::ImportWindow(QWidget *parent)
     m_memo->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     m_memo->setWordWrapMode(QTextOption::WrapAnywhere); // a code is one long word
     m_memo->setAccessibleName(QStringLiteral("Report code"));
+    m_memo->setTabChangesFocus(true); // a code holds no tab, and Tab must lead on to the buttons
 
     auto *clear = new QPushButton(QStringLiteral("Clear"), this);
     clear->setObjectName(QStringLiteral("Button4"));
-    clear->setAutoDefault(false);
     clear->setGeometry(384, 12, 89, 25);
     auto *cancel = new QPushButton(QStringLiteral("Annulla"), this);
     cancel->setObjectName(QStringLiteral("Button3"));
-    cancel->setAutoDefault(false);
     cancel->setGeometry(317, 284, 75, 25);
     auto *ok = new QPushButton(QStringLiteral("Ok"), this);
     ok->setObjectName(QStringLiteral("Button2"));
-    ok->setAutoDefault(false);
     ok->setGeometry(398, 284, 75, 25);
+    // Enter presses the focused button, or "Ok" when none has the focus; Escape is "Annulla".
+    for (QPushButton *button : {clear, cancel, ok})
+        button->setAutoDefault(true);
+    ok->setDefault(true);
+    // "Clear" stands above the box, the other two below it.
+    setTabOrder(clear, m_memo);
+    setTabOrder(m_memo, cancel);
+    setTabOrder(cancel, ok);
 
     connect(clear, &QPushButton::clicked, m_memo, &QPlainTextEdit::clear);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);
+}
+
+void ImportWindow::showEvent(QShowEvent *event)
+{
+    m_memo->setFocus(); // ready for the paste
+    QDialog::showEvent(event);
 }
 
 QString ImportWindow::code() const

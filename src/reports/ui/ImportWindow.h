@@ -17,6 +17,9 @@ public:
     void setCode(const QString &code);
     QPlainTextEdit *memo() const { return m_memo; }
 
+protected:
+    void showEvent(QShowEvent *event) override;
+
 private:
     QPlainTextEdit *m_memo;
 };
