@@ -25,6 +25,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -439,6 +440,7 @@ TEST_F(KeyboardAccessTest, EnterAndEscapeInTheDialogs)
         {"import: Enter on Ok takes the code", main()->importWindow(), "Button2", {Qt::Key_Enter}, QDialog::Accepted},
         {"settings: Enter on Close closes", shell->settingsWindow(), "Button1", {Qt::Key_Return}, QDialog::Rejected},
         {"transfer: Escape hides it", shell->transferWindow(), "Memo1", {Qt::Key_Escape}, QDialog::Rejected},
+        {"transfer: Enter on Copy copies only", shell->transferWindow(), "Button5", {Qt::Key_Return}, -1},
     };
     main()->importWindow()->setCode(QStringLiteral("a code"));
     for (const auto &c : cases) {
@@ -452,6 +454,22 @@ TEST_F(KeyboardAccessTest, EnterAndEscapeInTheDialogs)
         putAway(c.dialog);
     }
     EXPECT_TRUE(main()->importWindow()->code().isEmpty()) << "Enter on Clear";
+
+    // In the main window, which is no dialog, Enter presses the focused button too.
+    showActive(main());
+    QSignalSpy reset(child<QAbstractButton>(main(), "b1"), &QAbstractButton::clicked);
+    child(main(), "b1")->setFocus();
+    press({Qt::Key_Return});
+    EXPECT_EQ(reset.count(), 1) << "Enter on Reset";
+    putAway(main());
+
+    // Enter elsewhere in the settings answers with "Reset local settings", wherever the focus has been before.
+    QDialog *settings = shell->settingsWindow();
+    showActive(settings);
+    child(settings, "Button1")->setFocus();
+    child(settings, "se_se_tc")->setFocus();
+    EXPECT_TRUE(qobject_cast<QPushButton *>(child(settings, "Button3"))->isDefault());
+    putAway(settings);
 
     // The splash: Enter on "Password" signs in; with the focus on the language, Enter is "Ok".
     showActive(splash);

@@ -568,7 +568,8 @@ void MainWindow::buildResultBand()
 
     auto *reset = new QPushButton(m_canvas);
     reset->setObjectName(QStringLiteral("b1"));
-    reset->setAutoDefault(false);
+    // Enter on the focused button presses it, as Space does.
+    reset->setAutoDefault(true);
     m_canvas->place(reset, {637, 441, 100, 26});
     connect(reset, &QPushButton::clicked, this, &MainWindow::resetInputs);
 
@@ -636,7 +637,7 @@ void MainWindow::buildDatabaseRegion()
     first->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     auto *ok = new QPushButton(QStringLiteral("Ok"), m_firstUseHint);
     ok->setObjectName(QStringLiteral("Button2"));
-    ok->setAutoDefault(false);
+    ok->setAutoDefault(true);
     ok->setGeometry(297, 76, 66, 26);
     connect(ok, &QPushButton::clicked, m_firstUseHint, &QWidget::hide);
 

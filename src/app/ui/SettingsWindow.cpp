@@ -114,7 +114,6 @@ SettingsWindow::SettingsWindow(QWidget *parent)
     m_reset = new QPushButton(ratios);
     m_reset->setObjectName(QStringLiteral("Button3"));
     m_reset->setEnabled(false);
-    m_reset->setDefault(true);
     grid->addWidget(m_reset, 8, 2, 1, 3);
     // Once enabled, the reset button stays so for the run.
     connect(m_activate, &QCheckBox::clicked, this, [this](bool on) {
@@ -189,6 +188,8 @@ SettingsWindow::SettingsWindow(QWidget *parent)
     // Enter presses the focused button; elsewhere the default "Reset local settings", once it is enabled.
     for (QPushButton *button : {claim, terminate, save, close})
         button->setAutoDefault(true);
+    // Only now is the button inside the dialog, which must know it as its default.
+    m_reset->setDefault(true);
     // Ctrl+Tab turns the pages (QTabWidget's own); Ctrl+PgDown and Ctrl+PgUp as well.
     for (auto [key, step] : {std::pair{Qt::Key_PageDown, 1}, std::pair{Qt::Key_PageUp, -1}}) {
         auto *turn = new QShortcut(QKeySequence(Qt::CTRL | key), m_tabs);

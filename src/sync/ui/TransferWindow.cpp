@@ -89,7 +89,8 @@ TransferWindow::TransferWindow(QWidget *parent)
     m_copy = new QPushButton(QStringLiteral("Copy To Clipboard"), this);
     m_copy->setObjectName(QStringLiteral("Button5"));
     m_copy->setGeometry(16, 436, 121, 25);
-    m_copy->setAutoDefault(false);
+    // Enter on the focused "Copy To Clipboard" copies; elsewhere it is "OK".
+    m_copy->setAutoDefault(true);
     connect(m_copy, &QPushButton::clicked, this, &TransferWindow::Button5Click);
 
     m_ok = new QPushButton(QStringLiteral("OK"), this);
