@@ -438,21 +438,21 @@ FtpResult FtpClient::listNames(const QString &pattern)
     };
 
     auto [listed, responseCode] = list(pattern);
-    if (listed.ok || pattern.isEmpty() || responseCode != 550)
-        return listed;
-
-    // Some servers do not expand patterns and refuse them; list the whole folder and match here instead.
-    auto [all, ignored] = list({});
-    Q_UNUSED(ignored);
-    if (all.ok) {
+    if (!listed.ok && !pattern.isEmpty() && responseCode == 550) {
+        // Some servers do not expand patterns and refuse them; list the whole folder instead.
+        listed = std::move(list({}).first);
+    }
+    // Matched here in every case: a server that ignores the pattern lists every name, an upload's temporary file
+    // among them.
+    if (listed.ok && !pattern.isEmpty()) {
         QStringList matching;
-        for (const QString &name : std::as_const(all.names)) {
+        for (const QString &name : std::as_const(listed.names)) {
             if (ftpNameMatches(pattern, name))
                 matching.append(name);
         }
-        all.names = matching;
+        listed.names = matching;
     }
-    return all;
+    return listed;
 }
 
 FtpResult FtpClient::performUpload(Transfer &transfer, const QString &remoteName, DataCallback read, qint64 size)

@@ -31,7 +31,8 @@ const QString kPython = QStringLiteral("/usr/bin/python3");
 // Binds port 0 and reports the port in the server's first line, so the port is free and the server already
 // listens when the test reads it. Every command it receives goes to standard error. A fourth argument, a
 // comma-separated list of ports, fixes the ports it offers for passive data connections. Faults come through the
-// environment: ORBIKA_TEST_FTP_LISTING=descending lists every folder in descending name order,
+// environment: ORBIKA_TEST_FTP_LISTING=descending lists every folder in descending name order, =all makes NLST
+// ignore its argument,
 // ORBIKA_TEST_FTP_DROP_AFTER=N drops every data connection after N bytes, with a 426 reply;
 // ORBIKA_TEST_FTP_DIE_ON=TEXT kills the server when a command line starts with TEXT, and ORBIKA_TEST_FTP_DIE_AFTER=N
 // once a data connection has carried N bytes, each time with a last log line "killed by the test: ...";
@@ -55,6 +56,11 @@ if os.environ.get("ORBIKA_TEST_FTP_LISTING") == "descending":
         def listdir(self, path):
             return sorted(AbstractedFS.listdir(self, path), reverse=True)
     FTPHandler.abstracted_fs = DescendingFS
+if os.environ.get("ORBIKA_TEST_FTP_LISTING") == "all":
+    plain_nlst = FTPHandler.ftp_NLST
+    def nlst_all(self, path):
+        return plain_nlst(self, self.fs.ftp2fs(self.fs.cwd))
+    FTPHandler.ftp_NLST = nlst_all
 drop_after = int(os.environ.get("ORBIKA_TEST_FTP_DROP_AFTER", "0"))
 if drop_after > 0:
     class DroppingDTP(DTPHandler):
@@ -360,6 +366,8 @@ FtpServer::FtpServer(const Options &options)
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     if (options.listing == Listing::Descending)
         environment.insert(QStringLiteral("ORBIKA_TEST_FTP_LISTING"), QStringLiteral("descending"));
+    else if (options.listing == Listing::AllNames)
+        environment.insert(QStringLiteral("ORBIKA_TEST_FTP_LISTING"), QStringLiteral("all"));
     if (options.dropDataAfterBytes > 0)
         environment.insert(QStringLiteral("ORBIKA_TEST_FTP_DROP_AFTER"), QString::number(options.dropDataAfterBytes));
     if (options.refuseRename)

@@ -101,7 +101,8 @@ class FtpServer : public LocalFtpServer
 public:
     enum class Listing {
         AsStored,  // in the order the file system gives
-        Descending // names in descending order: the newest upload first
+        Descending, // names in descending order: the newest upload first
+        AllNames    // NLST ignores its argument and lists every name of the folder
     };
 
     struct Options

@@ -238,21 +238,27 @@ INSTANTIATE_TEST_SUITE_P(Servers, ServerTransfersTest,
 // Faults scripted in the server, and servers that are not there; on pyftpdlib, which can be told to misbehave.
 using TransferFaultTest = TransferFixture;
 
+// The newest database is the greatest name of the folder's *.EOD files, whatever order the server lists them in and
+// whether or not it applies the pattern: an upload's leftover temporary file, a greater name, never counts.
 TEST_F(TransferFaultTest, DownloadTakesTheGreatestNameWhateverOrderTheServerListsIn)
 {
-    FtpServer::Options options;
-    options.listing = FtpServer::Listing::Descending;
-    startServer(false, options);
-    if (IsSkipped())
-        return;
-    putDatabase(QStringLiteral("USER7"), QStringLiteral("USER7_20181204_093005.EOD"), reportsOf("old", 1));
-    putDatabase(QStringLiteral("USER7"), QStringLiteral("USER7_20190101_000000.EOD"), reportsOf("user7", 2));
-    putDatabase(QStringLiteral("USER7"), QStringLiteral("USER7_20181231_235959.EOD"), reportsOf("older", 1));
+    for (const FtpServer::Listing listing : { FtpServer::Listing::Descending, FtpServer::Listing::AllNames }) {
+        SCOPED_TRACE(int(listing));
+        FtpServer::Options options;
+        options.listing = listing;
+        startServer(false, options);
+        if (IsSkipped())
+            return;
+        putDatabase(QStringLiteral("USER7"), QStringLiteral("USER7_20181204_093005.EOD"), reportsOf("old", 1));
+        putDatabase(QStringLiteral("USER7"), QStringLiteral("USER7_20190101_000000.EOD"), reportsOf("user7", 2));
+        putDatabase(QStringLiteral("USER7"), QStringLiteral("USER7_20181231_235959.EOD"), reportsOf("older", 1));
+        putDatabase(QStringLiteral("USER7"), QStringLiteral("USER7_20190101_000000.EOD.$$$"), reportsOf("cut", 1));
 
-    const DownloadResult fetched = runDownload(context(), QStringLiteral("User7"));
-    ASSERT_EQ(fetched.status, DownloadResult::Status::Downloaded) << fetched.error.toStdString();
-    EXPECT_EQ(fetched.remoteName, QStringLiteral("USER7_20190101_000000.EOD"));
-    EXPECT_EQ(fetched.entries, reportsOf("user7", 2));
+        const DownloadResult fetched = runDownload(context(), QStringLiteral("User7"));
+        ASSERT_EQ(fetched.status, DownloadResult::Status::Downloaded) << fetched.error.toStdString();
+        EXPECT_EQ(fetched.remoteName, QStringLiteral("USER7_20190101_000000.EOD"));
+        EXPECT_EQ(fetched.entries, reportsOf("user7", 2));
+    }
 }
 
 // A disk that fills up while the newest database comes down: the download fails, naming the download file and the
