@@ -10,7 +10,7 @@ packages=(
     cmake ninja-build g++ pkg-config
     qt6-base-dev qt6-svg-dev libsodium-dev libcurl4-openssl-dev
     libgtest-dev
-    xvfb xauth xdotool python3-pyftpdlib tinyproxy vsftpd
+    xvfb xauth xdotool x11-apps python3-pyftpdlib tinyproxy vsftpd
     fonts-dejavu-core fonts-liberation2
     desktop-file-utils shared-mime-info
 )

@@ -11,8 +11,8 @@ and the program's exit code.
 The mouse only parks the pointer in a corner, where no window is, so no hover changes what the keys select.
 
 Usage: EndToEndTest.py --program BUILD/src/orbika --cli BUILD/src/orbika-cli --work FOLDER
-Exit code 0 when the road is walked, 1 on a failure (the work folder then keeps the logs and, when ImageMagick's
-`import` is there, a picture of the screen), 77 when Xvfb or xdotool is missing.
+Exit code 0 when the road is walked, 1 on a failure (the work folder then keeps the logs and a picture of the screen:
+failure.xwd from xwd, and failure.png when ImageMagick's `convert` is there), 77 when Xvfb or xdotool is missing.
 """
 
 import argparse
@@ -195,6 +195,13 @@ class Display:
     def focus(self, window):
         self.xdotool("windowfocus", "--sync", window.id)
 
+    def try_focus(self, window):
+        """Focuses `window` if it can: false when X refuses, as it does for a window that has just been hidden."""
+        try:
+            return self.xdotool("windowfocus", "--sync", window.id, check=False).returncode == 0
+        except Failure:  # xdotool waited in vain for the focus to arrive
+            return False
+
     def keys(self, *keys):
         self.xdotool("key", "--delay", "60", *keys)
 
@@ -204,9 +211,34 @@ class Display:
     def park_pointer(self):
         self.xdotool("mousemove", "0", "0")
 
-    def screenshot(self, path):
-        if shutil.which("import"):
-            subprocess.run(["import", "-window", "root", path], env=self.env, capture_output=True, timeout=20)
+    def screenshot(self, stem):
+        """Pictures of the whole screen, STEM.xwd and, with ImageMagick's convert, STEM.png: those that were made."""
+        commands = []
+        if shutil.which("xwd"):
+            commands.append(["xwd", "-root", "-display", self.name, "-out", stem + ".xwd"])
+            if shutil.which("convert"):
+                commands.append(["convert", stem + ".xwd", stem + ".png"])
+        for command in commands:
+            try:
+                subprocess.run(command, env=self.env, capture_output=True, timeout=20)
+            except (OSError, subprocess.TimeoutExpired):
+                break
+        return [path for path in (stem + ".xwd", stem + ".png") if os.path.exists(path)]
+
+
+def read_first_line(fd, timeout, what, log=None):
+    """The first line a starting server writes to the pipe `fd`; fails when none comes within `timeout` seconds."""
+    see = f" (see {log})" if log else ""
+    text = b""
+    end = min(time.monotonic() + timeout, CLOCK.deadline)
+    while not text.endswith(b"\n"):
+        if not select.select([fd], [], [], max(0.0, end - time.monotonic()))[0]:
+            raise Failure(f"{what} did not start: it wrote nothing within {timeout} s{see}")
+        chunk = os.read(fd, 64)
+        if not chunk:
+            raise Failure(f"{what} ended before it wrote its first line{see}")
+        text += chunk
+    return text
 
 
 def start_xvfb(processes, log):
@@ -215,16 +247,10 @@ def start_xvfb(processes, log):
                     pass_fds=(write_end,), stdout=log, stderr=log)
     os.close(write_end)
     # Xvfb writes the number of the display it found free once it accepts clients.
-    number = b""
-    end = time.monotonic() + 15
-    while not number.endswith(b"\n"):
-        if not select.select([read_end], [], [], max(0.0, end - time.monotonic()))[0]:
-            raise Failure("Xvfb did not start")
-        chunk = os.read(read_end, 16)
-        if not chunk:
-            raise Failure("Xvfb ended before it gave its display number")
-        number += chunk
-    os.close(read_end)
+    try:
+        number = read_first_line(read_end, 15, "Xvfb")
+    finally:
+        os.close(read_end)
     display = Display(int(number))
     wait_until(lambda: display.xdotool("getdisplaygeometry", check=False).returncode == 0,
                f"the X server on {display.name} to take clients", 15)
@@ -238,9 +264,10 @@ class FtpServer:
         with open(log_path, "wb") as log:
             self.process = processes.start(["/usr/bin/python3", "-c", FTP_SERVER, user, root], env=env,
                                            stdout=subprocess.PIPE, stderr=log)
-        line = self.process.stdout.readline()
+        # The server writes its port once it listens.
+        line = read_first_line(self.process.stdout.fileno(), 15, "the FTP server", log_path)
         if not line.strip().isdigit():
-            raise Failure(f"the FTP server did not start (see {log_path})")
+            raise Failure(f"the FTP server wrote {line!r}, not its port (see {log_path})")
         self.port = int(line)
 
     def log(self):
@@ -351,23 +378,40 @@ class Road:
             self.display.keys("Menu")
             # Right after a transfer the program may still swallow input for a moment: then press again.
             try:
-                wait_until(lambda: self.display.ids() - before, "the report list's menu", 4, self.program)
+                menu = wait_until(lambda: self.display.ids() - before, "the report list's menu", 4, self.program)
                 break
             except Failure:
                 continue
         else:
             raise Failure(f"the report list's menu did not open with the Menu key ({what})")
-        before = self.display.ids()
-        self.display.keys(*keys)
-        return before
+        return self.walk_menu(menu, keys, what)
 
-    def run_menu(self, main, keys):
+    def run_menu(self, main, keys, what):
         self.display.focus(main)
         before = self.display.ids()
         self.display.keys("alt", "Down")
-        wait_until(lambda: self.display.ids() - before, "the Run menu to open from Alt", 5, self.program)
-        before = self.display.ids()
-        self.display.keys(*keys)
+        menu = wait_until(lambda: self.display.ids() - before, "the Run menu to open from Alt", 5, self.program)
+        return self.walk_menu(menu, keys, what)
+
+    def walk_menu(self, menu, keys, what):
+        """Presses `keys` in the open menu whose windows are `menu`, then waits until it and its submenus are gone.
+
+        Returns the windows that a box the chosen item opens must not be taken for: those on the screen before the
+        last keys and every window of the menu, as a submenu carries the program's name as a question box does."""
+        menus = set(menu)
+        # Each submenu that Right opens is noted before the keys go on into it.
+        segments = [[]]
+        for key in keys:
+            segments[-1].append(key)
+            if key == "Right":
+                segments.append([])
+        for segment in segments[:-1]:
+            seen = self.display.ids()
+            self.display.keys(*segment)
+            menus |= wait_until(lambda: self.display.ids() - seen, f"a submenu to open ({what})", 10, self.program)
+        before = self.display.ids() | menus
+        self.display.keys(*segments[-1])
+        wait_until(lambda: not menus & self.display.ids(), f"the menu to close ({what})", 10, self.program)
         return before
 
     def export_csv(self, main, name):
@@ -389,12 +433,23 @@ class Road:
         window = self.wait_window(f"the transfer window after the {what}",
                                   lambda w: w.name == DISPLAY_NAME and w.size == TRANSFER_SIZE)
 
-        # Until the transfer has ended the program swallows every key: press OK until the window goes.
-        def pressed():
-            self.display.focus(window)
-            self.display.keys("Return")
-            time.sleep(0.3)
+        def gone():
             return window.id not in self.display.ids()
+
+        # Until the transfer has ended the program swallows every key: press OK until the window goes. The window
+        # may hide at any moment, before the focus is given or after, which is as good as an accepted Return.
+        def pressed():
+            if gone():
+                return True
+            if not self.display.try_focus(window):
+                return gone()
+            self.display.keys("Return")
+            end = time.monotonic() + 2
+            while time.monotonic() < end:
+                if gone():
+                    return True
+                time.sleep(0.05)
+            return False
 
         wait_until(pressed, f"the transfer window to close with Return after the {what}", 20, self.program)
 
@@ -528,7 +583,7 @@ def walk(args, run):
                       f"{uploaded}")
 
     step("sign-out")
-    before = road.run_menu(main, SIGN_OUT)
+    before = road.run_menu(main, SIGN_OUT, "sign-out")
     road.answer_yes("the question before signing out", before)
     road.wait_gone("the main window to close on sign-out", main)
 
@@ -545,7 +600,7 @@ def walk(args, run):
                       f"USER7 {ids_of(user3_rows + uploaded)}:\n{consolidated}")
 
     step("close the program")
-    before = road.run_menu(main, CLOSE)
+    before = road.run_menu(main, CLOSE, "close")
     road.answer_yes("the question before closing", before)
     try:
         code = program.wait(min(15, max(1, CLOCK.deadline - time.monotonic())))
@@ -600,9 +655,7 @@ def main():
 def describe(run):
     if run.display:
         print("Windows on the screen:", run.display.windows())
-        shot = os.path.join(run.work, "failure.png")
-        run.display.screenshot(shot)
-        if os.path.exists(shot):
+        for shot in run.display.screenshot(os.path.join(run.work, "failure")):
             print(f"Picture of the screen: {shot}")
     print(f"Program output:\n{tail(os.path.join(run.work, 'program.log'))}")
     print(f"FTP server log:\n{tail(os.path.join(run.work, 'ftp.log'))}")
