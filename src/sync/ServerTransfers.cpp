@@ -401,17 +401,29 @@ WipeResult runWipe(const TransferContext &context)
             if (!step.ok)
                 return step;
             result.failedStep = 4;
-            step = client.listNames(QString::fromLatin1(DatabasePattern));
+            // One listing for the databases and what cut-off uploads left; only the databases count and show.
+            step = client.listNames(QString::fromLatin1(DatabasePattern) + QLatin1Char('*'));
             if (!step.ok)
                 return step;
-            view.showListing(step.names);
-            if (!step.names.isEmpty()) {
+            QStringList databases, leftovers;
+            for (const QString &name : std::as_const(step.names)) {
+                if (ftpNameMatches(QString::fromLatin1(DatabasePattern), name))
+                    databases.append(name);
+                else if (ftpNameMatches(QString::fromLatin1(UploadLeftoverPattern), name))
+                    leftovers.append(name);
+            }
+            view.showListing(databases);
+            if (!databases.isEmpty())
                 ++result.foldersFound;
-                for (auto name = step.names.crbegin(); name != step.names.crend(); ++name) {
-                    FtpResult removed = client.remove(*name);
-                    if (!removed.ok)
-                        return removed;
-                }
+            for (auto name = databases.crbegin(); name != databases.crend(); ++name) {
+                FtpResult removed = client.remove(*name);
+                if (!removed.ok)
+                    return removed;
+            }
+            for (const QString &name : std::as_const(leftovers)) {
+                FtpResult removed = client.remove(name);
+                if (!removed.ok)
+                    return removed;
             }
             if (folder == QLatin1String("ZOLVEK")) {
                 view.showStep(QStringLiteral("Deleting... (Zolvek)"), position);

@@ -19,12 +19,14 @@ namespace orbika {
 //
 // Server layout: `dbRoot` holds one folder per account, named as the account in upper case; every upload adds
 // a file NAME_YYYYMMDD_HHMMSS.EOD that holds the scrambled database text. While it travels the file is named
-// NAME_YYYYMMDD_HHMMSS.EOD.$$$, which no listing of "*.EOD" shows; an upload cut off midway leaves it so.
+// NAME_YYYYMMDD_HHMMSS.EOD.$$$, which no listing of "*.EOD" shows; an upload cut off midway leaves it so, until
+// the wipe deletes it with the databases.
 
 inline constexpr char UploadFileName[] = "2save.$$$";
 inline constexpr char UploadTemporarySuffix[] = ".$$$";
 inline constexpr char DownloadFileName[] = "2load.$$$";
 inline constexpr char DatabasePattern[] = "*.EOD";
+inline constexpr char UploadLeftoverPattern[] = "*.EOD.$$$";
 inline constexpr int UserFolderCount = 40;
 
 // Only the letters a to z change.

@@ -214,6 +214,9 @@ TEST_P(ServerTransfersTest, WipeDeletesEveryDatabaseFileAndCountsTheFoldersThatH
     putDatabase(QStringLiteral("USER3"), QStringLiteral("USER3_20200101_000000.EOD"), reportsOf("user3", 1));
     putDatabase(QStringLiteral("USER3"), QStringLiteral("USER3_20210101_000000.EOD"), reportsOf("user3", 1));
     ASSERT_TRUE(m_server->write(QStringLiteral("DB/USER3/notes.txt"), "kept"));
+    // What cut-off uploads left goes too, without counting: USER9 held nothing else.
+    putDatabase(QStringLiteral("USER3"), QStringLiteral("USER3_20220101_000000.EOD.$$$"), reportsOf("cut", 1));
+    putDatabase(QStringLiteral("USER9"), QStringLiteral("USER9_20220101_000000.EOD.$$$"), reportsOf("cut", 1));
     putDatabase(QStringLiteral("ADMIN"), QStringLiteral("ADMIN_20210101_000000.EOD"), reportsOf("admin", 1));
 
     const WipeResult wiped = runWipe(context());
@@ -221,6 +224,7 @@ TEST_P(ServerTransfersTest, WipeDeletesEveryDatabaseFileAndCountsTheFoldersThatH
     EXPECT_EQ(wiped.foldersFound, 2);
     EXPECT_EQ(QDir(m_server->path(QStringLiteral("DB/USER3"))).entryList(QDir::Files), QStringList { "notes.txt" });
     EXPECT_TRUE(QDir(m_server->path(QStringLiteral("DB/ZOLVEK"))).entryList(QDir::Files).isEmpty());
+    EXPECT_TRUE(QDir(m_server->path(QStringLiteral("DB/USER9"))).entryList(QDir::Files).isEmpty());
     EXPECT_EQ(QDir(m_server->path(QStringLiteral("DB/ADMIN"))).entryList(QDir::Files).size(), 1);
 
     const QStringList steps = m_view.steps();
