@@ -536,17 +536,31 @@ FtpResult FtpClient::retrieveToFile(const QString &remoteName, const QString &lo
     return result;
 }
 
+FtpResult FtpClient::performCommands(Transfer &transfer, const QList<QByteArray> &commands)
+{
+    // All or none: an RNFR without its RNTO would change nothing and still pass.
+    for (const QByteArray &command : commands) {
+        curl_slist *more = curl_slist_append(transfer.postQuote, command.constData());
+        if (!more) {
+            FtpResult result;
+            result.error = QStringLiteral("The FTP client could not be set up.");
+            return result;
+        }
+        transfer.postQuote = more;
+    }
+    prepare(transfer, urlFor({}));
+    curl_easy_setopt(m_easy, CURLOPT_NOBODY, 1L);
+    curl_easy_setopt(m_easy, CURLOPT_POSTQUOTE, transfer.postQuote);
+    return perform(transfer);
+}
+
 FtpResult FtpClient::remove(const QString &remoteName)
 {
     if (std::optional<FtpResult> refused = refusal(remoteName, QStringLiteral("file name"), true))
         return *refused;
 
     Transfer transfer;
-    transfer.postQuote = curl_slist_append(nullptr, ("DELE " + remoteName.toUtf8()).constData());
-    prepare(transfer, urlFor({}));
-    curl_easy_setopt(m_easy, CURLOPT_NOBODY, 1L);
-    curl_easy_setopt(m_easy, CURLOPT_POSTQUOTE, transfer.postQuote);
-    FtpResult result = perform(transfer);
+    FtpResult result = performCommands(transfer, { "DELE " + remoteName.toUtf8() });
     if (!result.ok && transfer.code == CURLE_QUOTE_ERROR)
         result.error = QStringLiteral("The server refused to delete \"%1\" (%2).").arg(remoteName, result.lastReply);
     return result;
@@ -560,17 +574,7 @@ FtpResult FtpClient::rename(const QString &remoteName, const QString &newName)
         return *refused;
 
     Transfer transfer;
-    transfer.postQuote = curl_slist_append(nullptr, ("RNFR " + remoteName.toUtf8()).constData());
-    // An RNFR without its RNTO would change nothing and still pass.
-    if (!transfer.postQuote || !curl_slist_append(transfer.postQuote, ("RNTO " + newName.toUtf8()).constData())) {
-        FtpResult result;
-        result.error = QStringLiteral("The FTP client could not be set up.");
-        return result;
-    }
-    prepare(transfer, urlFor({}));
-    curl_easy_setopt(m_easy, CURLOPT_NOBODY, 1L);
-    curl_easy_setopt(m_easy, CURLOPT_POSTQUOTE, transfer.postQuote);
-    FtpResult result = perform(transfer);
+    FtpResult result = performCommands(transfer, { "RNFR " + remoteName.toUtf8(), "RNTO " + newName.toUtf8() });
     if (!result.ok && transfer.code == CURLE_QUOTE_ERROR) {
         result.refused = true;
         result.error = QStringLiteral("The server refused to rename \"%1\" to \"%2\" (%3).")

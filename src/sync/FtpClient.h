@@ -104,6 +104,8 @@ private:
     using DataCallback = size_t (*)(char *buffer, size_t size, size_t count, void *transfer);
     FtpResult performUpload(Transfer &transfer, const QString &remoteName, DataCallback read, qint64 size);
     FtpResult performDownload(Transfer &transfer, const QString &remoteName, DataCallback write);
+    // Commands sent after the current folder is reached (DELE, RNFR and RNTO), with no data connection.
+    FtpResult performCommands(Transfer &transfer, const QList<QByteArray> &commands);
     FtpResult notConnected() const;
     // Why an operation cannot start: no connection, or an argument that could smuggle in a command.
     std::optional<FtpResult> refusal(const QString &argument, const QString &what, bool plainName) const;
