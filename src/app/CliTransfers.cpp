@@ -111,14 +111,23 @@ QString noInstallationText()
 }
 
 // The installation from --config, or the one Orbika itself would read.
-int loadConfig(const TransferArgs &args, Installation &installation, QIODevice &err)
+// Reads the configuration that --config names, or the installation's; `path` tells which one it was.
+int readConfig(const TransferArgs &args, InstallationConfig &config, QString &path, QIODevice &err)
 {
-    const QString path = args.configPath.isEmpty() ? findInstallationConfig() : args.configPath;
+    path = args.configPath.isEmpty() ? findInstallationConfig() : args.configPath;
     if (path.isEmpty())
         return refuse(err, noInstallationText());
-    const ConfigReadResult read = readInstallationConfig(path, installation.config);
+    const ConfigReadResult read = readInstallationConfig(path, config);
     if (!read.ok())
         return refuse(err, read.message);
+    return 0;
+}
+
+int loadConfig(const TransferArgs &args, Installation &installation, QIODevice &err)
+{
+    QString path;
+    if (const int code = readConfig(args, installation.config, path, err))
+        return code;
     installation.configPath = path;
     if (installation.config.server.ftpHost.isEmpty())
         return refuse(err, QStringLiteral("%1 names no FTP server (ftpHost)").arg(path));
@@ -256,12 +265,9 @@ int checkConnectionCommand(const QStringList &rawArgs, QIODevice &out, QIODevice
     if (const int code = parseTransferArgs(QStringLiteral("check-connection"), rawArgs, false, false, args, err))
         return code;
     InstallationConfig config;
-    const QString path = args.configPath.isEmpty() ? findInstallationConfig() : args.configPath;
-    if (path.isEmpty())
-        return refuse(err, noInstallationText());
-    const ConfigReadResult read = readInstallationConfig(path, config);
-    if (!read.ok())
-        return refuse(err, read.message);
+    QString path;
+    if (const int code = readConfig(args, config, path, err))
+        return code;
     const ServerSettings &server = config.server;
     const ConnectionCheckResult result =
         checkConnection(server.publicProbeHost, server.siteProbeHost, server.dbProbeHost, server.probePort);
