@@ -2,6 +2,7 @@
 
 #include "app/ui/Captions.h"
 #include "app/ui/Dialogs.h"
+#include "app/ui/MenuKeys.h"
 #include "app/ProxyPasswordProtection.h"
 #include "app/ui/SettingsWindow.h"
 #include "calc/ResultDisplay.h"
@@ -177,8 +178,7 @@ bool isKeyboardMenuRequest(const QEvent *e)
         return static_cast<const QContextMenuEvent *>(e)->reason() == QContextMenuEvent::Keyboard;
     if (e->type() != QEvent::KeyPress)
         return false;
-    const auto *key = static_cast<const QKeyEvent *>(e);
-    return key->key() == Qt::Key_Menu || (key->key() == Qt::Key_F10 && key->modifiers() == Qt::ShiftModifier);
+    return opensMenu(static_cast<const QKeyEvent *>(e));
 }
 
 } // namespace

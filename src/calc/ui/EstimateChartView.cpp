@@ -1,5 +1,6 @@
 #include "EstimateChartView.h"
 
+#include "app/ui/MenuKeys.h"
 #include "calc/EstimateChart.h"
 
 #include <QAction>
@@ -77,7 +78,7 @@ void EstimateChartView::paintEvent(QPaintEvent *)
 void EstimateChartView::keyPressEvent(QKeyEvent *event)
 {
     // The menu a right click opens, under the middle of the chart.
-    if (event->key() == Qt::Key_Menu || (event->key() == Qt::Key_F10 && event->modifiers() == Qt::ShiftModifier)) {
+    if (opensMenu(event)) {
         const QPoint centre = rect().center();
         QContextMenuEvent menu(QContextMenuEvent::Keyboard, centre, mapToGlobal(centre), event->modifiers());
         QCoreApplication::sendEvent(this, &menu);
