@@ -7,10 +7,11 @@ set(CPACK_PACKAGE_VENDOR "Orbika Project")
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Mediastinal staging of lung cancer")
 set(CPACK_PACKAGE_DESCRIPTION
-    "Orbika estimates, from a tumour's initial data and the results of the mediastinal staging tests, the \
-probability that the mediastinal lymph nodes are involved, and keeps the reports of each account in a database \
-shared through the project's server. It comes with orbika-cli, the same estimate and database tools on the \
-command line.")
+    "Orbika estimates, from a tumour's initial data and the results of the\n\
+mediastinal staging tests, the probability that the mediastinal lymph nodes\n\
+are involved, and keeps the reports of each account in a database shared\n\
+through the project's server. It comes with orbika-cli, the same estimate\n\
+and database tools on the command line.")
 set(CPACK_PACKAGE_CONTACT "Orbika maintainers <maintainers@example.org>")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
