@@ -110,7 +110,6 @@ QString noInstallationText()
         .arg(QLatin1String(InstallationConfigFileName), installationConfigFolders().join(QLatin1String(" or ")));
 }
 
-// The installation from --config, or the one Orbika itself would read.
 // Reads the configuration that --config names, or the installation's; `path` tells which one it was.
 int readConfig(const TransferArgs &args, InstallationConfig &config, QString &path, QIODevice &err)
 {
@@ -123,6 +122,7 @@ int readConfig(const TransferArgs &args, InstallationConfig &config, QString &pa
     return 0;
 }
 
+// The installation from --config, or the one Orbika itself would read.
 int loadConfig(const TransferArgs &args, Installation &installation, QIODevice &err)
 {
     QString path;

@@ -125,4 +125,29 @@ QPixmap mouseMenuHint()
     return pixmap;
 }
 
+QPixmap networkDrive()
+{
+    QPixmap pixmap = pictureCanvas({16, 16});
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing);
+    QRadialGradient globe(QPointF(6.5, 4.5), 6);
+    globe.setColorAt(0, QColor(0x9f, 0xc0, 0xe8));
+    globe.setColorAt(1, QColor(0x2d, 0x6c, 0xdf));
+    p.setPen(QPen(QColor(0x1d, 0x4f, 0xae), 0.8));
+    p.setBrush(globe);
+    p.drawEllipse(QPointF(8, 6), 5, 5);
+    p.setPen(QPen(QColor(255, 255, 255, 170), 0.8));
+    p.setBrush(Qt::NoBrush);
+    p.drawEllipse(QPointF(8, 6), 2, 5);
+    p.drawLine(QPointF(3, 6), QPointF(13, 6));
+    p.setPen(QPen(QColor(0x60, 0x66, 0x70), 1));
+    p.setBrush(QColor(0xd5, 0xdb, 0xe3));
+    p.drawRoundedRect(QRectF(1.5, 10.5, 13, 4.5), 1, 1);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(0x2e, 0x9e, 0x44));
+    p.drawEllipse(QPointF(12, 12.75), 1, 1);
+    return pixmap;
+}
+
+
 } // namespace orbika::ui

@@ -14,5 +14,8 @@ QPixmap resultMarker();
 QPixmap tnmCheckMark();
 QPixmap lightBulb();
 QPixmap mouseMenuHint();
+// The transfer window's icon, a drive under a globe: the style's network drive icon comes in 16 pixels only, and is
+// drawn blurred at 200 %.
+QPixmap networkDrive();
 
 } // namespace orbika::ui
