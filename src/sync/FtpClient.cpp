@@ -54,14 +54,18 @@ namespace {
         return {};
     }
 
+    // One name a line. A lone CR breaks a line too: a name holding one could not be sent back in a command, and
+    // its parts then fare like those of a name split at a line feed.
     QStringList namesOfListing(const QByteArray &listing)
     {
         QStringList names;
-        for (QByteArray line : listing.split('\n')) {
-            if (line.endsWith('\r'))
-                line.chop(1);
-            if (!line.isEmpty())
-                names.append(QString::fromUtf8(line));
+        qsizetype start = 0;
+        for (qsizetype i = 0; i <= listing.size(); ++i) {
+            if (i < listing.size() && listing.at(i) != '\n' && listing.at(i) != '\r')
+                continue;
+            if (i > start)
+                names.append(QString::fromUtf8(listing.mid(start, i - start)));
+            start = i + 1;
         }
         return names;
     }
@@ -176,7 +180,7 @@ QString FtpClient::checkArgument(const QString &text, const QString &what, bool 
     if (holdsLineBreak(text))
         return QStringLiteral("The %1 holds a line break, which an FTP command cannot carry.").arg(what);
     if (plainName && (text.isEmpty() || text.contains(QLatin1Char('/'))))
-        return QStringLiteral("The %1 \"%2\" is not a plain file name.").arg(what, text);
+        return QStringLiteral("The %1 \"%2\" is not a plain file name.").arg(what, printableText(text));
     return {};
 }
 
@@ -271,7 +275,7 @@ FtpResult FtpClient::perform(Transfer &transfer)
     if (m_settings.proxy.enabled)
         curl_easy_getinfo(easy, CURLINFO_HTTP_CONNECTCODE, &proxyCode);
 
-    result.lastReply = hideSecrets(transfer.lastReply());
+    result.lastReply = printableText(hideSecrets(transfer.lastReply()));
     if (multiCode != CURLM_OK) {
         result.error = QString::fromUtf8(curl_multi_strerror(multiCode));
         return result;
@@ -283,9 +287,18 @@ FtpResult FtpClient::perform(Transfer &transfer)
         // libcurl only says "CONNECT tunnel failed, response 401", which does not name the proxy.
         if (proxyCode >= 400)
             error = proxyRefusal(proxyCode);
-        if (replyCode(result.lastReply) >= 400 && !error.contains(result.lastReply))
+        const int lastCode = replyCode(result.lastReply);
+        // A server that closes the connection leaves libcurl with "response reading failed (errno: 115)", whose
+        // errno is stale; a dropped data connection ends with 426.
+        result.connectionLost = lastCode == 426
+            || (proxyCode < 400
+                && (transfer.code == CURLE_RECV_ERROR || transfer.code == CURLE_SEND_ERROR
+                    || transfer.code == CURLE_GOT_NOTHING || transfer.code == CURLE_PARTIAL_FILE));
+        if (transfer.code == CURLE_RECV_ERROR && error.startsWith(QLatin1String("response reading failed")))
+            error = QStringLiteral("The server closed the connection.");
+        if (lastCode >= 400 && !error.contains(result.lastReply))
             error += QStringLiteral(" (server: %1)").arg(result.lastReply);
-        result.error = hideSecrets(error);
+        result.error = printableText(hideSecrets(error));
         return result;
     }
     result.ok = true;
@@ -467,10 +480,27 @@ FtpResult FtpClient::performUpload(Transfer &transfer, const QString &remoteName
 
 FtpResult FtpClient::performDownload(Transfer &transfer, const QString &remoteName, DataCallback write)
 {
+    // libcurl takes the name from the URL and refuses one holding a control character: such a file cannot be had,
+    // as if the server had refused it.
+    if (std::any_of(remoteName.cbegin(), remoteName.cend(), [](QChar c) { return c.unicode() < 0x20; })) {
+        FtpResult result;
+        result.refused = true;
+        result.error = QStringLiteral("The name \"%1\" holds a control character, which the FTP client cannot send.")
+                           .arg(printableText(remoteName));
+        return result;
+    }
     prepare(transfer, urlFor(remoteName));
     curl_easy_setopt(m_easy, CURLOPT_WRITEFUNCTION, write);
     curl_easy_setopt(m_easy, CURLOPT_WRITEDATA, &transfer);
-    return perform(transfer);
+    FtpResult result = perform(transfer);
+    // 550 to SIZE or RETR: the name is not there, or not ours to read; libcurl calls both "does not exist".
+    if (!result.ok && transfer.responseCode == 550
+        && (transfer.code == CURLE_REMOTE_FILE_NOT_FOUND || transfer.code == CURLE_FTP_COULDNT_RETR_FILE)) {
+        result.refused = true;
+        result.error = QStringLiteral("The server refused to send \"%1\" (%2).")
+                           .arg(printableText(remoteName), result.lastReply);
+    }
+    return result;
 }
 
 FtpResult FtpClient::store(const QString &remoteName, const QByteArray &bytes)
@@ -561,9 +591,26 @@ FtpResult FtpClient::remove(const QString &remoteName)
 
     Transfer transfer;
     FtpResult result = performCommands(transfer, { "DELE " + remoteName.toUtf8() });
-    if (!result.ok && transfer.code == CURLE_QUOTE_ERROR)
-        result.error = QStringLiteral("The server refused to delete \"%1\" (%2).").arg(remoteName, result.lastReply);
+    if (!result.ok && transfer.code == CURLE_QUOTE_ERROR) {
+        result.refused = replyCode(result.lastReply) == 550;
+        result.error = QStringLiteral("The server refused to delete \"%1\" (%2).")
+                           .arg(printableText(remoteName), result.lastReply);
+    }
     return result;
+}
+
+FtpFileState FtpClient::fileState(const QString &remoteName)
+{
+    if (refusal(remoteName, QStringLiteral("file name"), true))
+        return FtpFileState::Unknown;
+    Transfer transfer;
+    const FtpResult result = performCommands(transfer, { "MDTM " + remoteName.toUtf8() });
+    const int code = replyCode(result.lastReply);
+    if (result.ok && code == 213)
+        return FtpFileState::Present;
+    if (!result.ok && transfer.code == CURLE_QUOTE_ERROR && code == 550)
+        return FtpFileState::Missing;
+    return FtpFileState::Unknown;
 }
 
 FtpResult FtpClient::rename(const QString &remoteName, const QString &newName)
@@ -578,7 +625,7 @@ FtpResult FtpClient::rename(const QString &remoteName, const QString &newName)
     if (!result.ok && transfer.code == CURLE_QUOTE_ERROR) {
         result.refused = true;
         result.error = QStringLiteral("The server refused to rename \"%1\" to \"%2\" (%3).")
-                           .arg(remoteName, newName, result.lastReply);
+                           .arg(printableText(remoteName), printableText(newName), result.lastReply);
     }
     return result;
 }
@@ -597,6 +644,18 @@ FtpResult FtpClient::disconnect()
     FtpResult result;
     result.ok = true;
     return result;
+}
+
+QString printableText(const QString &text)
+{
+    QString printable;
+    printable.reserve(text.size());
+    for (const QChar c : text) {
+        const char16_t code = c.unicode();
+        if (code >= 0x20 && (code < 0x7f || code > 0x9f))
+            printable.append(c);
+    }
+    return printable;
 }
 
 bool ftpNameMatches(const QString &pattern, const QString &name)

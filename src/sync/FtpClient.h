@@ -48,9 +48,16 @@ struct FtpResult
     QStringList names;
     // Why the operation failed, fit to show the user; never holds a password.
     QString error;
-    // rename(): the server answered the rename with a refusal, rather than the connection failing.
+    // The command was refused while the connection stayed: rename() by any refusal, retrieve() and remove() by a
+    // 550 reply (file unavailable: missing, or not this login's to have); retrieve() also for a name holding a
+    // control character, which is never sent.
     bool refused = false;
+    // The server closed the connection, or dropped the data connection (426), in the middle of the operation.
+    bool connectionLost = false;
 };
+
+// What a server says about one name of the current folder.
+enum class FtpFileState { Present, Missing, Unknown };
 
 // An FTP session over one control connection: connect() logs in once and every later operation reuses that
 // connection until disconnect() sends QUIT. Files travel in binary type over passive data connections; name
@@ -88,6 +95,9 @@ public:
     FtpResult storeFile(const QString &remoteName, const QString &localPath);
     FtpResult retrieveToFile(const QString &remoteName, const QString &localPath);
     FtpResult remove(const QString &remoteName);
+    // Whether the current folder holds a file of that name, asked with MDTM: 213 present, 550 missing; Unknown
+    // when the server answers otherwise (no MDTM) or the connection fails.
+    FtpFileState fileState(const QString &remoteName);
     // RNFR and RNTO: gives a file of the current folder another name, replacing a file of that name.
     FtpResult rename(const QString &remoteName, const QString &newName);
     // QUIT and close; safe in any state, also after a failed connect or twice.
@@ -117,6 +127,10 @@ private:
     void *m_easy = nullptr; // CURL *
     void *m_multi = nullptr; // CURLM *
 };
+
+// The text without control characters (C0, DEL and C1), fit to print or show: a name or reply from the server may
+// hold escape sequences that a terminal would act on. The real name still goes into the FTP commands.
+QString printableText(const QString &text);
 
 // Whether `name` matches the glob `pattern` ('*' any run, '?' one character, "[...]" a set), case-sensitively.
 bool ftpNameMatches(const QString &pattern, const QString &name);
