@@ -61,6 +61,20 @@ constexpr TextEntry texts[] = {
     {"txt_transfer_failed", "Couldn't transfer data.", "Trasferimento dati non riuscito."},
     {"txt_transfer_advice", "Try again later, check proxy settings or get technical assistance.",
      "Riprovare più tardi, controllare impostazioni del proxy o contattare l'assistenza tecnica."},
+    // Transfer log lines about files the server would not give or that did not decode: names from the server, the
+    // server's reply, the reason (in English, as the transfer errors).
+    {"txt_retrieve_refused", "%1 cannot be retrieved (%2); trying the next newest file.",
+     "Impossibile scaricare %1 (%2); provo con il file più recente tra i rimanenti."},
+    {"txt_folder_skipped", "Skipped %1: %2", "Cartella %1 saltata: %2"},
+    {"txt_consolidation_skipped",
+     "Not merged: %1. The newest database of these folders could not be read; the merged database holds the "
+     "reports of the other folders only.",
+     "Non consolidate: %1. Il database più recente di queste cartelle non è leggibile; il database consolidato "
+     "contiene solo i reperti delle altre cartelle."},
+    {"txt_delete_gone", "%1 was no longer on the server (%2); counted as deleted.",
+     "%1 non era più sul server (%2); considerato eliminato."},
+    {"txt_upload_connection_closed", "The server closed the connection during the upload.",
+     "Il server ha chiuso la connessione durante il caricamento."},
     {"txt_web_request_sent", "Sending request to website... Done.", "Mando richiesta al sito web... Fatto."},
     {"txt_id_empty_send", "ID field empty. You need to specify an ID before sending the report.",
      "Campo ID vuoto. Devi specificare un ID reperto prima di mandarlo."},

@@ -31,6 +31,13 @@ namespace {
         context.view->showStep(UiTexts::text(context.language, "txt_transfer_advice"), 0);
     }
 
+    QStringList printableNames(QStringList names)
+    {
+        for (QString &name : names)
+            name = printableText(name);
+        return names;
+    }
+
     void removeIfPresent(const QString &path)
     {
         if (QFile::exists(path))
@@ -58,12 +65,68 @@ namespace {
         return client.retrieveToFile(name, path);
     }
 
+    // Retrieves into the download file the newest of `names` that can be had; `fetched` gets its name. A name the
+    // server refuses (550), or one holding a control character, gives way to the next newest, with a log line: a
+    // listing split at a line break inside a name shows parts that no RETR finds, and the part after the break may
+    // sort as the newest. When no name can be had, the last refusal is the result. `showNames` writes each name
+    // tried at `position`.
+    FtpResult fetchNewestDatabase(FtpClient &client, const TransferContext &context, const QStringList &names,
+                                  bool showNames, int position, QString &fetched)
+    {
+        const QStringList candidates = databasesNewestFirst(names);
+        FtpResult step;
+        for (qsizetype i = 0; i < candidates.size(); ++i) {
+            fetched = candidates.at(i);
+            if (showNames)
+                context.view->showStep(printableText(fetched), position);
+            step = fetchDatabase(client, context, fetched);
+            if (step.ok || !step.refused || i + 1 == candidates.size())
+                return step;
+            context.view->showStep(UiTexts::text(context.language, "txt_retrieve_refused")
+                                       .arg(printableText(fetched), step.lastReply.isEmpty() ? step.error
+                                                                                             : step.lastReply),
+                                   position);
+        }
+        return step;
+    }
+
+    // Deletes a name of the current folder. A DELE refused with 550 for a name the server says it does not hold
+    // (MDTM 550, or, where MDTM tells nothing, a fresh listing without it) is gone already: a listing split at a
+    // line break inside a name shows parts that are no file. A refusal for a file that is there stays an error.
+    FtpResult deleteDatabase(FtpClient &client, const TransferContext &context, const QString &name,
+                             const QString &pattern, int position)
+    {
+        const FtpResult removed = client.remove(name);
+        if (removed.ok || !removed.refused)
+            return removed;
+        bool gone = false;
+        switch (client.fileState(name)) {
+        case FtpFileState::Missing:
+            gone = true;
+            break;
+        case FtpFileState::Present:
+            break;
+        case FtpFileState::Unknown: {
+            const FtpResult listed = client.listNames(pattern);
+            gone = listed.ok && !listed.names.contains(name);
+            break;
+        }
+        }
+        if (!gone)
+            return removed;
+        context.view->showStep(
+            UiTexts::text(context.language, "txt_delete_gone").arg(printableText(name), removed.lastReply), position);
+        FtpResult deleted;
+        deleted.ok = true;
+        return deleted;
+    }
+
     // Decodes the download file as a scrambled database file; a file that does not decode is an error.
     FtpResult decodeDatabase(const TransferContext &context, const QString &name, QList<QByteArray> &entries)
     {
         FtpResult decoded;
         DatabaseLoadResult loaded = loadDatabaseFile(context.temporaryPath(DownloadFileName), DatabaseForm::Scrambled,
-                                                     context.scramblerKey, name);
+                                                     context.scramblerKey, printableText(name));
         if (!loaded.ok) {
             decoded.error = loaded.message;
             return decoded;
@@ -110,6 +173,13 @@ QStringList consolidationFolders()
     for (int n = 1; n <= UserFolderCount; ++n)
         folders.append(QStringLiteral("USER%1").arg(n));
     return folders;
+}
+
+QStringList databasesNewestFirst(QStringList names)
+{
+    std::stable_sort(names.begin(), names.end(),
+                     [](const QString &a, const QString &b) { return a.toUtf8() > b.toUtf8(); });
+    return names;
 }
 
 QString newestDatabaseName(const QStringList &names)
@@ -169,6 +239,11 @@ QString transferErrorMessageWithStep(Language language, const QString &error, in
            + UiTexts::text(language, "txt_transfer_advice");
 }
 
+QString consolidationSkippedMessage(Language language, const QStringList &folders)
+{
+    return UiTexts::text(language, "txt_consolidation_skipped").arg(folders.join(QLatin1String(", ")));
+}
+
 QString wipeResultMessage(int foldersFound)
 {
     return QStringLiteral("I DB di %1 utenti sono stati eliminati!").arg(foldersFound);
@@ -219,7 +294,7 @@ UploadResult runUpload(const TransferContext &context, const QString &accountNam
         step = client.printDirectory();
         if (!step.ok)
             return step;
-        view.showStep(step.reply, 30);
+        view.showStep(printableText(step.reply), 30);
         step = client.changeDirectory(accountFolderPath(context.server.dbRoot, accountName));
         if (!step.ok)
             return step;
@@ -228,12 +303,20 @@ UploadResult runUpload(const TransferContext &context, const QString &accountNam
         // refuses the rename gets the file under its final name at once, as it always did.
         const QString temporaryName = result.remoteName + QLatin1String(UploadTemporarySuffix);
         step = client.storeFile(temporaryName, uploadPath);
-        if (!step.ok)
-            return step;
-        step = client.rename(temporaryName, result.remoteName);
-        if (!step.ok && step.refused) {
-            client.remove(temporaryName);
-            step = client.storeFile(result.remoteName, uploadPath);
+        if (step.ok) {
+            step = client.rename(temporaryName, result.remoteName);
+            if (!step.ok && step.refused) {
+                client.remove(temporaryName);
+                step = client.storeFile(result.remoteName, uploadPath);
+            }
+        }
+        if (!step.ok && step.connectionLost) {
+            // libcurl's words for it ("response reading failed (errno: 115)") tell the user nothing; a reply of the
+            // server (426 ...) may.
+            QString error = UiTexts::text(context.language, "txt_upload_connection_closed");
+            if (step.lastReply.startsWith(QLatin1Char('4')) || step.lastReply.startsWith(QLatin1Char('5')))
+                error += QStringLiteral(" (%1)").arg(step.lastReply);
+            step.error = error;
         }
         if (!step.ok)
             return step;
@@ -256,7 +339,7 @@ UploadResult runUpload(const TransferContext &context, const QString &accountNam
     return result;
 }
 
-DownloadResult runDownload(const TransferContext &context, const QString &accountName)
+DownloadResult runDownload(const TransferContext &context, const QString &accountName, const KeepEntries &keep)
 {
     TransferView &view = *context.view;
     DownloadResult result;
@@ -275,12 +358,10 @@ DownloadResult runDownload(const TransferContext &context, const QString &accoun
         step = client.listNames(QString::fromLatin1(DatabasePattern));
         if (!step.ok)
             return step;
-        view.showListing(step.names);
+        view.showListing(printableNames(step.names));
         if (step.names.isEmpty())
             return step;
-        result.remoteName = newestDatabaseName(step.names);
-        view.showStep(result.remoteName, 50);
-        step = fetchDatabase(client, context, result.remoteName);
+        step = fetchNewestDatabase(client, context, step.names, true, 50, result.remoteName);
         if (!step.ok)
             return step;
         view.showStep(QStringLiteral("Download completed"), 80);
@@ -303,6 +384,13 @@ DownloadResult runDownload(const TransferContext &context, const QString &accoun
     view.showStep(QStringLiteral("Disconnected."), 90);
     view.pause(500);
     view.hideWindow();
+    if (outcome.ok && keep) {
+        result.error = keep(result.entries);
+        if (!result.error.isEmpty()) {
+            result.entries.clear();
+            return result;
+        }
+    }
     if (outcome.ok) {
         result.status = DownloadResult::Status::Downloaded;
         view.showStep(UiTexts::text(context.language, "txt_download_ok"), 100);
@@ -310,7 +398,7 @@ DownloadResult runDownload(const TransferContext &context, const QString &accoun
     return result;
 }
 
-ConsolidationResult runConsolidation(const TransferContext &context)
+ConsolidationResult runConsolidation(const TransferContext &context, const KeepEntries &keep)
 {
     TransferView &view = *context.view;
     ConsolidationResult result;
@@ -332,17 +420,29 @@ ConsolidationResult runConsolidation(const TransferContext &context)
             step = client.listNames(QString::fromLatin1(DatabasePattern));
             if (!step.ok)
                 return step;
-            view.showListing(step.names);
+            view.showListing(printableNames(step.names));
             if (!step.names.isEmpty()) {
-                ++result.foldersFound;
                 QList<QByteArray> entries;
-                const QString newest = newestDatabaseName(step.names);
-                step = fetchDatabase(client, context, newest);
-                if (step.ok)
+                QString newest;
+                step = fetchNewestDatabase(client, context, step.names, false, position, newest);
+                // One folder's unreadable database does not sink the others'; anything else does.
+                bool unreadable = !step.ok && step.refused;
+                if (step.ok) {
                     step = decodeDatabase(context, newest, entries);
-                if (!step.ok)
+                    unreadable = !step.ok;
+                }
+                if (unreadable) {
+                    view.showStep(UiTexts::text(context.language, "txt_folder_skipped").arg(folder, step.error),
+                                  position);
+                    result.skippedFolders.append(folder);
+                    step = FtpResult();
+                    step.ok = true;
+                } else if (!step.ok) {
                     return step;
-                result.entries.append(std::move(entries));
+                } else {
+                    ++result.foldersFound;
+                    result.entries.append(std::move(entries));
+                }
             }
             if (folder == QLatin1String("ZOLVEK")) {
                 view.showStep(QStringLiteral("Downloaded (Zolvek)"), position);
@@ -364,6 +464,13 @@ ConsolidationResult runConsolidation(const TransferContext &context)
     view.showStep(QStringLiteral("Disconnected."), 100);
     view.pause(300);
     removeIfPresent(downloadPath);
+    if (outcome.ok && keep) {
+        result.error = keep(result.entries);
+        if (!result.error.isEmpty()) {
+            result.entries.clear();
+            return result;
+        }
+    }
     if (outcome.ok) {
         result.ok = true;
         view.showStep(UiTexts::text(context.language, "txt_download_ok") + kBreak + kBreak
@@ -371,6 +478,11 @@ ConsolidationResult runConsolidation(const TransferContext &context)
                                 .arg(result.foldersFound)
                                 .arg(result.entries.size()),
                       100);
+        if (!result.skippedFolders.isEmpty()) {
+            const QString skipped = consolidationSkippedMessage(context.language, result.skippedFolders);
+            view.showStep(skipped, 100);
+            view.message(skipped);
+        }
     }
     return result;
 }
@@ -393,7 +505,7 @@ WipeResult runWipe(const TransferContext &context)
         step = client.printDirectory();
         if (!step.ok)
             return step;
-        view.showStep(step.reply, 15);
+        view.showStep(printableText(step.reply), 15);
         int position = 18;
         for (const QString &folder : consolidationFolders()) {
             result.failedStep = 3;
@@ -412,16 +524,17 @@ WipeResult runWipe(const TransferContext &context)
                 else if (ftpNameMatches(QString::fromLatin1(UploadLeftoverPattern), name))
                     leftovers.append(name);
             }
-            view.showListing(databases);
+            view.showListing(printableNames(databases));
             if (!databases.isEmpty())
                 ++result.foldersFound;
+            const QString pattern = QString::fromLatin1(DatabasePattern) + QLatin1Char('*');
             for (auto name = databases.crbegin(); name != databases.crend(); ++name) {
-                FtpResult removed = client.remove(*name);
+                FtpResult removed = deleteDatabase(client, context, *name, pattern, position);
                 if (!removed.ok)
                     return removed;
             }
             for (const QString &name : std::as_const(leftovers)) {
-                FtpResult removed = client.remove(name);
+                FtpResult removed = deleteDatabase(client, context, name, pattern, position);
                 if (!removed.ok)
                     return removed;
             }

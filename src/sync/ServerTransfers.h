@@ -11,6 +11,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 namespace orbika {
 
 // The exchanges with the project's FTP server: upload and download of an account's database, the
@@ -41,6 +43,8 @@ QStringList consolidationFolders();
 // The newest database of a listing: the names carry their upload time, so the greatest name in byte order,
 // whatever order the server listed them in. Empty for an empty listing.
 QString newestDatabaseName(const QStringList &names);
+// The names of a listing from the newest to the oldest, in that order.
+QStringList databasesNewestFirst(QStringList names);
 // Whether the entries come from more than one user: the user fields (lower case, trimmed) are not all equal.
 bool isConsolidated(const QList<QByteArray> &entries);
 
@@ -53,6 +57,8 @@ QString transferWorkingFolder(const QString &programFolder, const QString &dataF
 QString transferErrorMessage(Language language, const QString &error);
 QString transferErrorMessageWithStep(Language language, const QString &error, int step);
 QString wipeResultMessage(int foldersFound);
+// The end of a consolidation that left folders out: which ones, and that the list lacks their reports.
+QString consolidationSkippedMessage(Language language, const QStringList &folders);
 
 // What a transfer shows while it runs. A transfer calls these from the thread it runs on.
 class TransferView
@@ -101,6 +107,11 @@ FileSaveResult writeUploadFile(const TransferContext &context, const QList<QByte
 // transfers; an error shows in a message box.
 UploadResult runUpload(const TransferContext &context, const QString &accountName, const QString &uploadName);
 
+// Where a download or a consolidation hands its entries before it reports success: returns an empty text when
+// they were kept (a file written whole, say), else why not. A transfer whose entries could not be kept fails with
+// that text and shows no success line.
+using KeepEntries = std::function<QString(const QList<QByteArray> &entries)>;
+
 struct DownloadResult
 {
     enum class Status { Downloaded, NoDatabase, Failed };
@@ -110,21 +121,28 @@ struct DownloadResult
     QString error;
 };
 
-// Fetches the account's newest database into the download file and decodes it. An error writes three log
-// lines; a file that does not decode is such an error.
-DownloadResult runDownload(const TransferContext &context, const QString &accountName);
+// Fetches the account's newest database into the download file and decodes it. A name the server refuses to send
+// (550), or one holding a control character, gives way to the next newest, with a log line; when no name can be
+// had, that is an error. An error writes three log lines; a file that does not decode is such an error. Names are
+// shown without their control characters.
+DownloadResult runDownload(const TransferContext &context, const QString &accountName, const KeepEntries &keep = {});
 
 struct ConsolidationResult
 {
     bool ok = false;
-    int foldersFound = 0;
-    QList<QByteArray> entries; // every folder's newest database, ZOLVEK first; complete only when ok
+    int foldersFound = 0; // the folders whose newest database was merged
+    QList<QByteArray> entries; // every merged folder's newest database, ZOLVEK first; complete only when ok
+    // The folders left out, in their order: the newest database did not decode, or the server refused every one.
+    QStringList skippedFolders;
     QString error;
 };
 
-// Merges the newest database of ZOLVEK and of USER1 to USER40 into one list. The caller replaces its report
-// database with the list only when every folder was merged, so an error leaves the local database as it was.
-ConsolidationResult runConsolidation(const TransferContext &context);
+// Merges the newest database of ZOLVEK and of USER1 to USER40 into one list. A folder whose newest database does
+// not decode, or whose every database the server refuses to send, is skipped with a log line and named at the end
+// (a log line and a message box); the others are merged. A failure of the connection, of a change of folder or of
+// a listing is an error: the caller replaces its report database with the list only when `ok`, so an error leaves
+// the local database as it was.
+ConsolidationResult runConsolidation(const TransferContext &context, const KeepEntries &keep = {});
 
 struct WipeResult
 {
@@ -135,7 +153,8 @@ struct WipeResult
 };
 
 // Deletes every "*.EOD" file of ZOLVEK and USER1 to USER40; ends with a message box that counts the folders
-// that held files, also after an error.
+// that held files, also after an error. A name whose DELE gets 550 while the server says it holds no such file
+// (MDTM 550, or a new listing without it) is already gone, and counts as deleted with a log line.
 WipeResult runWipe(const TransferContext &context);
 
 } // namespace orbika

@@ -36,7 +36,7 @@ const QString kPython = QStringLiteral("/usr/bin/python3");
 // ORBIKA_TEST_FTP_DROP_AFTER=N drops every data connection after N bytes, with a 426 reply;
 // ORBIKA_TEST_FTP_DIE_ON=TEXT kills the server when a command line starts with TEXT, and ORBIKA_TEST_FTP_DIE_AFTER=N
 // once a data connection has carried N bytes, each time with a last log line "killed by the test: ...";
-// ORBIKA_TEST_FTP_NO_RENAME=1 takes away the right to rename files.
+// ORBIKA_TEST_FTP_NO_RENAME=1 takes away the right to rename files, ORBIKA_TEST_FTP_NO_DELETE=1 that to delete them.
 const char *const kPyftpdlibScript = R"PY(
 import logging, os, signal, sys
 from pyftpdlib.authorizers import DummyAuthorizer
@@ -47,6 +47,8 @@ logging.basicConfig(stream=sys.stderr, level=logging.DEBUG)
 authorizer = DummyAuthorizer()
 renaming = "" if os.environ.get("ORBIKA_TEST_FTP_NO_RENAME") else "f"
 authorizer.add_user(sys.argv[1], sys.argv[2], sys.argv[3], perm="elradmw" + renaming)
+if os.environ.get("ORBIKA_TEST_FTP_NO_DELETE"):
+    authorizer.user_table[sys.argv[1]]["perm"] = authorizer.user_table[sys.argv[1]]["perm"].replace("d", "")
 FTPHandler.authorizer = authorizer
 FTPHandler.auth_failed_timeout = 0.2
 if len(sys.argv) > 4:
@@ -372,6 +374,8 @@ FtpServer::FtpServer(const Options &options)
         environment.insert(QStringLiteral("ORBIKA_TEST_FTP_DROP_AFTER"), QString::number(options.dropDataAfterBytes));
     if (options.refuseRename)
         environment.insert(QStringLiteral("ORBIKA_TEST_FTP_NO_RENAME"), QStringLiteral("1"));
+    if (options.refuseDelete)
+        environment.insert(QStringLiteral("ORBIKA_TEST_FTP_NO_DELETE"), QStringLiteral("1"));
     if (!options.dieOnCommand.isEmpty())
         environment.insert(QStringLiteral("ORBIKA_TEST_FTP_DIE_ON"), options.dieOnCommand);
     if (options.dieAfterDataBytes > 0)

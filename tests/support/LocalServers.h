@@ -122,6 +122,8 @@ public:
         qint64 dieAfterDataBytes = 0;
         // Refuses to rename files (RNFR gets 550), as a server may whose login is not allowed to.
         bool refuseRename = false;
+        // Refuses to delete files (DELE gets 550), as a server may whose login is not allowed to.
+        bool refuseDelete = false;
     };
 
     // Why no pyftpdlib server can start here, empty when one can.

@@ -235,6 +235,121 @@ TEST_P(ServerTransfersTest, WipeDeletesEveryDatabaseFileAndCountsTheFoldersThatH
               (QStringList { "Disconnected. @100", "pause 500", "hide", "box: I DB di 2 utenti sono stati eliminati!" }));
 }
 
+// Names from a server that holds files whose names carry a line break: a listing shows such a name in two parts,
+// and the part after the break sorts as the newest ("X.EOD" > "USER13_..."), although no file bears it.
+class HostileNamesTest : public ServerTransfersTest
+{
+protected:
+    void SetUp() override
+    {
+        ServerTransfersTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        putDatabase(QStringLiteral("USER13"), QStringLiteral("USER13_20200101_000000.EOD"), reportsOf("user13", 2));
+        ASSERT_TRUE(m_server->write(QStringLiteral("DB/USER13/USER13_2099\nX.EOD"), "split at a line feed"));
+        ASSERT_TRUE(m_server->write(QStringLiteral("DB/USER13/USER13_2098\rY.EOD"), "split at a CR"));
+        // A folder whose one file is such a name: nothing in it can be retrieved.
+        ASSERT_TRUE(m_server->write(QStringLiteral("DB/USER20/USER20_2099\nZ.EOD"), "split at a line feed"));
+    }
+
+    static QString refusedLine(const QString &name)
+    {
+        return QStringLiteral("%1 cannot be retrieved (550").arg(name);
+    }
+};
+
+TEST_P(HostileNamesTest, DownloadGoesOnToTheNextNewestNameTheServerSends)
+{
+    const DownloadResult fetched = runDownload(context(), QStringLiteral("User13"));
+    ASSERT_EQ(fetched.status, DownloadResult::Status::Downloaded) << fetched.error.toStdString();
+    EXPECT_EQ(fetched.remoteName, QStringLiteral("USER13_20200101_000000.EOD"));
+    EXPECT_EQ(fetched.entries, reportsOf("user13", 2));
+    const QStringList steps = m_view.steps();
+    const qsizetype at = steps.indexOf(QStringLiteral("Y.EOD @50"));
+    ASSERT_GE(at, 0) << steps.join('|').toStdString();
+    ASSERT_GE(steps.size(), at + 7) << steps.join('|').toStdString();
+    EXPECT_TRUE(steps.at(at + 1).startsWith(refusedLine("Y.EOD"))) << steps.at(at + 1).toStdString();
+    EXPECT_EQ(steps.at(at + 2), QStringLiteral("X.EOD @50"));
+    EXPECT_TRUE(steps.at(at + 3).startsWith(refusedLine("X.EOD"))) << steps.at(at + 3).toStdString();
+    EXPECT_EQ(steps.mid(at + 4, 3), (QStringList { "USER13_20200101_000000.EOD @50", "Download completed @80",
+                                                   "Disconnected. @90" }));
+    EXPECT_EQ(steps.last(), QStringLiteral("Downloaded successfully! @100"));
+
+    // Where the server refuses every name, the download fails on the last refusal.
+    m_view.events.clear();
+    const DownloadResult refused = runDownload(context(), QStringLiteral("User20"));
+    EXPECT_EQ(refused.status, DownloadResult::Status::Failed);
+    EXPECT_TRUE(refused.error.contains(QLatin1String("\"Z.EOD\" (550"))) << refused.error.toStdString();
+    EXPECT_TRUE(m_view.steps().contains(QStringLiteral("Couldn't transfer data. @0")));
+}
+
+TEST_P(HostileNamesTest, ConsolidationMergesTheNextNewestAndSkipsAFolderWithNothingToRetrieve)
+{
+    putDatabase(QStringLiteral("USER3"), QStringLiteral("USER3_20210101_000000.EOD"), reportsOf("user3", 1));
+    const ConsolidationResult merged = runConsolidation(context());
+    ASSERT_TRUE(merged.ok) << merged.error.toStdString();
+    EXPECT_EQ(merged.entries, reportsOf("user3", 1) + reportsOf("user13", 2));
+    EXPECT_EQ(merged.foldersFound, 2);
+    EXPECT_EQ(merged.skippedFolders, QStringList { "USER20" });
+    const QStringList steps = m_view.steps();
+    EXPECT_EQ(steps.filter(QStringLiteral(".EOD cannot be retrieved (550")).size(), 2) << steps.join('|').toStdString();
+    EXPECT_EQ(steps.filter(QRegularExpression(QStringLiteral("^Skipped USER20: .*\"Z\\.EOD\" \\(550"))).size(), 1)
+        << steps.join('|').toStdString();
+    EXPECT_EQ(steps.filter(QStringLiteral("/40) @")).size(), 40);
+}
+
+TEST_P(HostileNamesTest, WipeCountsANameThatIsNoFileAsDeleted)
+{
+    const WipeResult wiped = runWipe(context());
+    ASSERT_TRUE(wiped.ok) << wiped.error.toStdString();
+    EXPECT_EQ(wiped.foldersFound, 2);
+    // The files whose names hold a line break stay: no FTP command can name them.
+    EXPECT_EQ(QDir(m_server->path(QStringLiteral("DB/USER13"))).entryList(QDir::Files).size(), 2);
+    EXPECT_FALSE(QFile::exists(m_server->path(QStringLiteral("DB/USER13/USER13_20200101_000000.EOD"))));
+    const QStringList steps = m_view.steps();
+    for (const char *part : { "X.EOD", "Y.EOD", "Z.EOD" }) {
+        const QString gone = QStringLiteral("%1 was no longer on the server (550").arg(QLatin1String(part));
+        EXPECT_EQ(steps.filter(gone).size(), 1)
+            << part << ": " << steps.join('|').toStdString();
+    }
+    EXPECT_EQ(steps.filter(QStringLiteral("/40) @")).size(), 40);
+}
+
+// Control characters in a name (an escape sequence that would clear a terminal, BEL, DEL, a C1 CSI) never reach
+// the log or the listing. A name holding a C0 control character cannot be put in a request, so it gives way to the
+// next newest; the others are retrieved by their real names.
+TEST_P(ServerTransfersTest, NamesAreShownWithoutTheirControlCharacters)
+{
+    const QString c0 = QStringLiteral("USER7_20300101_000000\x1b[2J\x07.EOD");
+    const QString c1 = QStringLiteral("USER7_20200101_000000\u009b31m\x7f.EOD");
+    putDatabase(QStringLiteral("USER7"), c0, reportsOf("c0", 1));
+    putDatabase(QStringLiteral("USER7"), c1, reportsOf("c1", 1));
+    struct ListingView : RecordingView
+    {
+        QStringList listed;
+        void showListing(const QStringList &names) override { listed += names; }
+    } view;
+    TransferContext download = context();
+    download.view = &view;
+    const DownloadResult fetched = runDownload(download, QStringLiteral("User7"));
+    ASSERT_EQ(fetched.status, DownloadResult::Status::Downloaded) << fetched.error.toStdString();
+    EXPECT_EQ(fetched.remoteName, c1);
+    EXPECT_EQ(fetched.entries, reportsOf("c1", 1));
+    view.listed.sort();
+    EXPECT_EQ(view.listed, (QStringList { "USER7_20200101_00000031m.EOD", "USER7_20300101_000000[2J.EOD" }));
+    const QStringList steps = view.steps();
+    EXPECT_TRUE(steps.contains(QStringLiteral("USER7_20300101_000000[2J.EOD @50"))) << steps.join('|').toStdString();
+    EXPECT_EQ(steps.filter(QStringLiteral("USER7_20300101_000000[2J.EOD cannot be retrieved (")).size(), 1);
+    EXPECT_TRUE(steps.contains(QStringLiteral("USER7_20200101_00000031m.EOD @50"))) << steps.join('|').toStdString();
+    for (const QString &step : steps)
+        EXPECT_EQ(step, printableText(step));
+    EXPECT_EQ(printableText(QStringLiteral("a\tb\x7f\u0080\u009fc\u00a0d\u00e8")), QStringLiteral("abc\u00a0d\u00e8"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Servers, HostileNamesTest,
+                         ::testing::Values(ServerKind { "pyftpdlib", false }, ServerKind { "vsftpd", true }),
+                         [](const auto &info) { return std::string(info.param.name); });
+
 INSTANTIATE_TEST_SUITE_P(Servers, ServerTransfersTest,
                          ::testing::Values(ServerKind { "pyftpdlib", false }, ServerKind { "vsftpd", true }),
                          [](const auto &info) { return std::string(info.param.name); });
@@ -332,6 +447,105 @@ TEST_F(TransferFaultTest, UploadTakesItsFinalNameOnceWhole)
     }
 }
 
+// One folder whose newest database does not decode is left out, named in a log line with its file and at the end;
+// an older database of that folder is not taken for it. The other folders are merged.
+TEST_F(TransferFaultTest, ConsolidationSkipsAFolderWhoseNewestDatabaseDoesNotDecode)
+{
+    startServer(false);
+    if (IsSkipped())
+        return;
+    putDatabase(QStringLiteral("ZOLVEK"), QStringLiteral("ZOLVEK_20210101_000000.EOD"), reportsOf("zolvek", 1));
+    putDatabase(QStringLiteral("USER5"), QStringLiteral("USER5_20200101_000000.EOD"), reportsOf("old5", 1));
+    ASSERT_TRUE(m_server->write(QStringLiteral("DB/USER5/USER5_20210101_000000.EOD"), "kq3"));
+    putDatabase(QStringLiteral("USER9"), QStringLiteral("USER9_20210101_000000.EOD"), reportsOf("user9", 2));
+    ASSERT_TRUE(m_server->write(QStringLiteral("DB/USER30/USER30_20210101_000000.EOD"), "not scrambled"));
+    for (const Language language : { Language::English, Language::Italian }) {
+        SCOPED_TRACE(int(language));
+        m_view.events.clear();
+        TransferContext merging = context();
+        merging.language = language;
+        const ConsolidationResult merged = runConsolidation(merging);
+        ASSERT_TRUE(merged.ok) << merged.error.toStdString();
+        EXPECT_EQ(merged.entries, reportsOf("zolvek", 1) + reportsOf("user9", 2));
+        EXPECT_EQ(merged.foldersFound, 2);
+        EXPECT_EQ(merged.skippedFolders, (QStringList { "USER5", "USER30" }));
+
+        const QStringList steps = m_view.steps();
+        const QString skipped = language == Language::English ? QStringLiteral("Skipped USER5: ")
+                                                              : QStringLiteral("Cartella USER5 saltata: ");
+        const QString skipLine = QStringLiteral("^%1USER5_20210101_000000\\.EOD cannot be loaded.*")
+                                     .arg(QRegularExpression::escape(skipped));
+        const qsizetype at = steps.indexOf(QRegularExpression(skipLine));
+        ASSERT_GE(at, 0) << steps.join('|').toStdString();
+        EXPECT_EQ(steps.at(at + 1), QStringLiteral("Downloaded (User5/40) @30"));
+        const QString summary = consolidationSkippedMessage(language, { "USER5", "USER30" });
+        EXPECT_TRUE(summary.contains(QLatin1String("USER5, USER30"))) << summary.toStdString();
+        EXPECT_EQ(steps.mid(steps.size() - 2),
+                  (QStringList { UiTexts::text(language, "txt_download_ok")
+                                     + QStringLiteral("\n\r\n\rDB trovati e consolidati: 2 - Report globali: 3 @100"),
+                                 summary + QStringLiteral(" @100") }));
+        EXPECT_EQ(m_view.events.filter(QRegularExpression(QStringLiteral("^box: "))),
+                  QStringList { QStringLiteral("box: ") + summary });
+    }
+}
+
+// A DELE refused for a file that is there is an error still, however the server words it.
+TEST_F(TransferFaultTest, WipeStopsWhereTheServerRefusesToDeleteAFileThatIsThere)
+{
+    FtpServer::Options options;
+    options.refuseDelete = true;
+    startServer(false, options);
+    if (IsSkipped())
+        return;
+    putDatabase(QStringLiteral("USER3"), QStringLiteral("USER3_20210101_000000.EOD"), reportsOf("user3", 1));
+    const WipeResult wiped = runWipe(context());
+    EXPECT_FALSE(wiped.ok);
+    EXPECT_EQ(wiped.failedStep, 4);
+    EXPECT_TRUE(wiped.error.contains(QLatin1String("\"USER3_20210101_000000.EOD\" (550"))) << wiped.error.toStdString();
+    EXPECT_TRUE(QFile::exists(m_server->path(QStringLiteral("DB/USER3/USER3_20210101_000000.EOD"))));
+    EXPECT_TRUE(m_view.steps().filter(QStringLiteral("no longer on the server")).isEmpty());
+}
+
+// An upload the server cuts off says so in the interface language, not in libcurl's words ("response reading
+// failed (errno: 115)").
+TEST_F(TransferFaultTest, UploadCutOffByTheServerSaysTheServerClosedTheConnection)
+{
+    const struct
+    {
+        const char *name;
+        qint64 dropDataAfterBytes;
+        const char *dieOnCommand;
+        qint64 dieAfterDataBytes;
+        Language language;
+        const char *detail; // the server's reply, kept after the text; or nothing
+    } cases[] = {
+        { "data connection dropped", 4096, "", 0, Language::Italian, " (426 Connection dropped by the test server.)" },
+        { "server gone at STOR", 0, "STOR", 0, Language::English, "" },
+        { "server gone while storing", 0, "", 4097, Language::Italian, "" },
+        { "server gone at the rename", 0, "RNFR", 0, Language::English, "" },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        FtpServer::Options options;
+        options.dropDataAfterBytes = c.dropDataAfterBytes;
+        options.dieOnCommand = QString::fromLatin1(c.dieOnCommand);
+        options.dieAfterDataBytes = c.dieAfterDataBytes;
+        startServer(false, options);
+        if (IsSkipped())
+            return;
+        m_view.events.clear();
+        TransferContext upload = context();
+        upload.language = c.language;
+        ASSERT_TRUE(writeUploadFile(upload, reportsOf("user7", 500)).ok);
+        const UploadResult stored = runUpload(upload, QStringLiteral("User7"), QStringLiteral("USER7_20300101_000000"));
+        EXPECT_FALSE(stored.ok);
+        EXPECT_EQ(stored.error,
+                  UiTexts::text(c.language, "txt_upload_connection_closed") + QString::fromLatin1(c.detail));
+        EXPECT_EQ(m_view.events.filter(QRegularExpression(QStringLiteral("^box: "))),
+                  QStringList { QStringLiteral("box: ") + transferErrorMessage(c.language, stored.error) });
+    }
+}
+
 enum class Fault { ServerDown, LoginRefused, FolderMissing, DroppedTransfer, Undecodable };
 
 struct FailureCase
@@ -402,6 +616,8 @@ TEST_P(TransferFailureTest, DownloadWritesThreeErrorLinesAndReturnsNoEntries)
 
 TEST_P(TransferFailureTest, ConsolidationFailsWholeAndKeepsNothingMerged)
 {
+    if (GetParam().fault == Fault::Undecodable)
+        GTEST_SKIP() << "a folder whose newest database does not decode is skipped, not an error";
     if (GetParam().fault == Fault::FolderMissing) {
         // One user folder missing in the middle: the folders before it were merged, yet nothing is returned.
         putDatabase(QStringLiteral("USER3"), QStringLiteral("USER3_20210101_000000.EOD"), reportsOf("user3", 1));

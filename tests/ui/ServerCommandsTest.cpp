@@ -308,6 +308,27 @@ TEST_F(ServerCommandsTest, FailedUploadShowsTheErrorAndKeepsTheUnsavedFlag)
     }
 }
 
+// An upload that the server cuts off says so in the interface language, not in libcurl's words.
+TEST_F(ServerCommandsTest, UploadCutOffByTheServerSaysTheServerClosedTheConnection)
+{
+    FtpServer::Options options;
+    options.dieOnCommand = QStringLiteral("STOR");
+    m_server = std::make_unique<FtpServer>(options);
+    ASSERT_GT(m_server->port(), 0) << m_server->failure().toStdString();
+    ASSERT_TRUE(m_server->mkpath(QStringLiteral("DB/USER7")));
+    window()->applyLanguage(Language::Italian);
+    fillLocal(reportsOf(QStringLiteral("user7"), 3));
+    Dialogs::queueConfirm(true);
+
+    trigger("nnn1");
+    const QStringList shown = Dialogs::shown();
+    ASSERT_EQ(shown.size(), 2);
+    EXPECT_EQ(shown.at(1),
+        transferErrorMessage(
+            Language::Italian, QStringLiteral("Il server ha chiuso la connessione durante il caricamento.")));
+    EXPECT_TRUE(window()->unsavedChanges());
+}
+
 // ------------------------------------------------------------------------------------------ download
 
 TEST_F(ServerCommandsTest, DownloadQuestionDecidesTheDatabaseAndTheInputsAreResetEitherWay)
@@ -475,6 +496,31 @@ TEST_F(ServerCommandsTest, ConsolidationReplacesTheDatabaseWithEveryUsersNewestI
     EXPECT_EQ(transfer()->logLines().mid(transfer()->logLines().size() - 3),
         (QStringList { QStringLiteral("Downloaded successfully!"), QString(),
             QStringLiteral("DB trovati e consolidati: 3 - Report globali: 4") }));
+}
+
+// A folder whose newest database does not decode is left out; the others replace the database, and the user is told
+// in a box and at the end of the log which folder is missing from it.
+TEST_F(ServerCommandsTest, ConsolidationLeavingOutAnUnreadableFolderReplacesTheDatabaseAndSaysWhich)
+{
+    putDatabase(QStringLiteral("ZOLVEK"), QStringLiteral("ZOLVEK_20210101_000000.EOD"), reportsOf("zolvek", 1));
+    ASSERT_TRUE(m_server->write(QStringLiteral("DB/USER5/USER5_20210101_000000.EOD"), "kq3"));
+    putDatabase(QStringLiteral("USER9"), QStringLiteral("USER9_20210101_000000.EOD"), reportsOf("user9", 2));
+    fillLocal(reportsOf("local", 7));
+    Dialogs::queueConfirm(true);
+
+    trigger("hhh2");
+    EXPECT_EQ(localEntries(), reportsOf("zolvek", 1) + reportsOf("user9", 2));
+    EXPECT_FALSE(window()->unsavedChanges());
+    EXPECT_EQ(countLabel(), QStringLiteral("Current DB contains 3 reports"));
+    const QString summary = consolidationSkippedMessage(Language::English, { QStringLiteral("USER5") });
+    ASSERT_EQ(Dialogs::shown().size(), 2);
+    EXPECT_EQ(Dialogs::shown().at(1), summary);
+    EXPECT_TRUE(transfer()->isVisible());
+    const QStringList lines = transfer()->logLines();
+    EXPECT_EQ(lines.last(), summary);
+    EXPECT_EQ(
+        lines.filter(QRegularExpression(QStringLiteral("^Skipped USER5: USER5_20210101_000000\\.EOD "))).size(), 1)
+        << lines.join(QLatin1Char('|')).toStdString();
 }
 
 // ------------------------------------------------------------------------------------------ wipe
