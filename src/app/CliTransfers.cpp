@@ -22,6 +22,7 @@ namespace {
 constexpr int ExitFailed = 1;
 constexpr int ExitRefused = 2;
 constexpr int ExitNoDatabase = 3;
+constexpr int ExitFoldersSkipped = 4;
 
 void write(QIODevice &device, const QString &text)
 {
@@ -52,7 +53,8 @@ public:
     {
         QString line = text;
         line.replace(QLatin1String("\n\r"), QLatin1String(" "));
-        write(m_err, QStringLiteral("[%1%] %2\n").arg(position, 3).arg(line));
+        // Names and replies from the server may hold escape sequences that a terminal would act on.
+        write(m_err, QStringLiteral("[%1%] %2\n").arg(position, 3).arg(printableText(line)));
     }
     void pause(int) override { }
 
@@ -179,12 +181,15 @@ int proxyFrom(const TransferArgs &args, FtpProxy &proxy, QIODevice &err)
     return 0;
 }
 
-int saveEntries(const QString &path, const QList<QByteArray> &entries, const QByteArray &key, QIODevice &err)
+// Writes the entries to the output file, before the transfer reports success; why not, when it fails.
+KeepEntries saveEntriesTo(const QString &path, const QByteArray &key)
 {
-    const FileSaveResult saved = databaseFormOfPath(path) == DatabaseForm::Open
-        ? saveFileWhole(path, databaseText(entries))
-        : saveDatabaseFile(path, entries, key);
-    return saved.ok ? 0 : fail(err, saved.message);
+    return [path, key](const QList<QByteArray> &entries) {
+        const FileSaveResult saved = databaseFormOfPath(path) == DatabaseForm::Open
+            ? saveFileWhole(path, databaseText(entries))
+            : saveDatabaseFile(path, entries, key);
+        return saved.ok ? QString() : saved.message;
+    };
 }
 
 enum class Kind { Upload, Download, Consolidate };
@@ -232,28 +237,32 @@ int transferCommand(Kind kind, const QString &command, const QStringList &rawArg
         const UploadResult result =
             runUpload(context, account.name, buildUploadName(account.name, QDateTime::currentDateTime()));
         if (!result.ok)
-            return fail(err, result.error);
+            return fail(err, printableText(result.error));
         write(out, result.remoteName + QLatin1Char('\n'));
         return 0;
     }
     case Kind::Download: {
-        const DownloadResult result = runDownload(context, account.name);
+        const DownloadResult result =
+            runDownload(context, account.name, saveEntriesTo(args.file, context.scramblerKey));
         if (result.status == DownloadResult::Status::NoDatabase) {
             write(err, QStringLiteral("orbika-cli: no database in the folder of '%1'\n").arg(account.name));
             return ExitNoDatabase;
         }
         if (result.status == DownloadResult::Status::Failed)
-            return fail(err, result.error);
-        if (const int code = saveEntries(args.file, result.entries, context.scramblerKey, err))
-            return code;
-        write(out, result.remoteName + QLatin1Char('\n'));
+            return fail(err, printableText(result.error));
+        write(out, printableText(result.remoteName) + QLatin1Char('\n'));
         return 0;
     }
     case Kind::Consolidate: {
-        const ConsolidationResult result = runConsolidation(context);
+        const ConsolidationResult result = runConsolidation(context, saveEntriesTo(args.file, context.scramblerKey));
         if (!result.ok)
-            return fail(err, result.error);
-        return saveEntries(args.file, result.entries, context.scramblerKey, err);
+            return fail(err, printableText(result.error));
+        if (!result.skippedFolders.isEmpty()) {
+            write(err, QStringLiteral("orbika-cli: %1 written without %2, whose newest database could not be read\n")
+                           .arg(args.file, result.skippedFolders.join(QLatin1String(", "))));
+            return ExitFoldersSkipped;
+        }
+        return 0;
     }
     }
     return ExitFailed;

@@ -74,6 +74,12 @@ protected:
 
     QString file(const char *name) const { return m_folder.filePath(QString::fromLatin1(name)); }
 
+    void putDatabase(const QString &folder, const QString &name, const QList<QByteArray> &entries)
+    {
+        ASSERT_TRUE(
+            m_server->write(QStringLiteral("DB/%1/%2").arg(folder, name), scrambledDatabaseText(entries, kKey)));
+    }
+
     QTemporaryDir m_folder;
     QString m_config = m_folder.filePath(QStringLiteral("orbika.ini"));
     std::unique_ptr<FtpServer> m_server;
@@ -133,6 +139,58 @@ TEST_F(CliTransfersTest, RefusalsAndFailuresSendNothingAndWriteNothing)
             EXPECT_EQ(m_server->log().count(QLatin1String("<- USER ")), logins) << "the server was contacted";
         }
     }
+}
+
+// Success is said only once the output file is written whole; an output that cannot be written gives one error
+// line and exit 1, after a transfer that went well.
+TEST_F(CliTransfersTest, AnOutputThatCannotBeWrittenIsOneErrorLineAndNoSuccess)
+{
+    putDatabase(QStringLiteral("USER7"), QStringLiteral("USER7_20210101_000000.EOD"), { "<id_>a1<user>user7" });
+    for (const char *command : { "download", "consolidate" }) {
+        SCOPED_TRACE(command);
+        const QString output = file("no-such-folder/out.eod");
+        const CliRun run = cli({ command, "--config", m_config, "--account",
+                                 command == QLatin1String("download") ? "User7" : "Admin", output },
+                               command == QLatin1String("download") ? "user7-pw" : "admin-pw");
+        EXPECT_EQ(run.code, 1) << run.err.toStdString();
+        EXPECT_TRUE(run.out.isEmpty()) << run.out.toStdString();
+        EXPECT_FALSE(run.err.contains(QLatin1String("successfully"))) << run.err.toStdString();
+        const QStringList errors =
+            run.err.split(QLatin1Char('\n')).filter(QRegularExpression(QStringLiteral("^orbika-cli: ")));
+        ASSERT_EQ(errors.size(), 1) << run.err.toStdString();
+        EXPECT_TRUE(errors.first().contains(output)) << errors.first().toStdString();
+        EXPECT_FALSE(QFile::exists(output));
+    }
+}
+
+// A consolidation that left folders out writes what it merged and exits 4, naming them.
+TEST_F(CliTransfersTest, ConsolidationThatSkippedAFolderWritesTheRestAndExitsFour)
+{
+    putDatabase(QStringLiteral("USER3"), QStringLiteral("USER3_20210101_000000.EOD"), { "<id_>a3<user>user3" });
+    ASSERT_TRUE(m_server->write(QStringLiteral("DB/USER5/USER5_20210101_000000.EOD"), "kq3"));
+    const CliRun run = cli({ "consolidate", "--config", m_config, "--account", "Admin", file("all.orb") }, "admin-pw");
+    EXPECT_EQ(run.code, 4) << run.err.toStdString();
+    EXPECT_EQ(loadDatabaseFile(file("all.orb"), {}).entries, QList<QByteArray> { "<id_>a3<user>user3" });
+    EXPECT_TRUE(run.err.contains(QLatin1String("Skipped USER5: USER5_20210101_000000.EOD"))) << run.err.toStdString();
+    EXPECT_TRUE(run.err.trimmed().endsWith(QLatin1String("without USER5, whose newest database could not be read")))
+        << run.err.toStdString();
+}
+
+// Names from the server reach the terminal without their control characters; the file is still retrieved by its
+// real name.
+TEST_F(CliTransfersTest, ServerNamesArePrintedWithoutControlCharacters)
+{
+    // A C1 CSI and DEL in the name of the database; an escape sequence in a part of a name split at a line feed.
+    putDatabase(QStringLiteral("USER7"), QStringLiteral("USER7_20300101_000000\u009b2J\u009b]0;owned\x7f.EOD"),
+                { "<id_>a1<user>user7" });
+    ASSERT_TRUE(m_server->write(QStringLiteral("DB/USER7/USER7_2099\nX\x1b[31m.EOD"), "split"));
+    const CliRun run = cli({ "download", "--config", m_config, "--account", "User7", file("out.eod") }, "user7-pw");
+    ASSERT_EQ(run.code, 0) << run.err.toStdString();
+    EXPECT_EQ(run.out, QStringLiteral("USER7_20300101_0000002J]0;owned.EOD\n"));
+    EXPECT_EQ(loadDatabaseFile(file("out.eod"), kKey).entries, QList<QByteArray> { "<id_>a1<user>user7" });
+    for (const QChar control : { QChar(0x1b), QChar(0x7f), QChar(0x9b) })
+        EXPECT_FALSE(run.err.contains(control)) << run.err.toStdString();
+    EXPECT_TRUE(run.err.contains(QLatin1String("X[31m.EOD cannot be retrieved ("))) << run.err.toStdString();
 }
 
 TEST_F(CliTransfersTest, ATransferErrorExitsOneWithItsText)
