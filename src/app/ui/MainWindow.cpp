@@ -234,9 +234,6 @@ MainWindow::~MainWindow()
         if (QFile::exists(path))
             QFile::remove(path);
     }
-    const QString script = QDir::current().filePath(QStringLiteral("eod.reg"));
-    if (QFile::exists(script))
-        QFile::remove(script);
 }
 
 QString MainWindow::workingFolder()
