@@ -4,6 +4,8 @@
 
 #include <QByteArray>
 #include <QByteArrayView>
+#include <QDate>
+#include <QLocale>
 #include <QString>
 #include <QStringView>
 
@@ -30,7 +32,11 @@ void loadReportText(const QString &text, StagingInputs &inputs);
 // (0 for a group without a selection), the account and `date` as given, and every letter A to Z in lower case.
 QString composeReportText(const StagingInputs &inputs, const QString &accountName, const QString &date);
 
-// Today's date in the system's short date format, as reports and exports record it.
+// A date as reports and exports record it: day, month and year in the order and with the separators of the
+// locale's short date format, always in the digits 0 to 9 and with the whole year; "dd/MM/yyyy" where the
+// locale's format is no such plain numeric one.
+QString shortDate(QDate date, const QLocale &locale);
+// Today's date as shortDate writes it under the user's regional settings.
 QString shortDateToday();
 
 // Whether every character fits in 8 bits: report texts, database files and scrambled codes hold nothing else.

@@ -88,6 +88,36 @@ TEST(IsLatin1, CharactersAbove255AreRefused)
     EXPECT_FALSE(isLatin1(u"\u0100"));
 }
 
+// The date of a report is 8-bit whatever the regional settings: digits 0 to 9 in the locale's order, the whole year,
+// and "dd/MM/yyyy" where the locale's short format is not plain numbers parted by plain separators.
+TEST(ShortDate, LatinDigitsInTheOrderOfTheLocale)
+{
+    const struct
+    {
+        const char *locale;
+        const char *expected;
+    } cases[] = {
+        {"en_US", "12/4/2018"},    // M/d/yy
+        {"en_GB", "04/12/2018"},   // dd/MM/yyyy
+        {"it_IT", "04/12/2018"},   // dd/MM/yy
+        {"de_DE", "04.12.2018"},   // dd.MM.yy
+        {"nl_NL", "04-12-2018"},   // dd-MM-yyyy
+        {"sv_SE", "2018-12-04"},   // yyyy-MM-dd
+        {"ja_JP", "2018/12/04"},   // yyyy/MM/dd
+        {"ko_KR", "2018. 12. 4"},  // yy. M. d. (the trailing dot is no separator)
+        {"bg_BG", "4.12.2018"},    // d.MM.yy 'г'. (a quoted suffix)
+        {"fa_IR", "2018/12/4"},    // yyyy/M/d in Persian digits
+        {"bn_BD", "4/12/2018"},    // d/M/yy in Bengali digits
+        {"ar_EG", "04/12/2018"},   // right-to-left marks between the parts
+        {"C", "04/12/2018"},       // d MMM yyyy: a month name
+    };
+    for (const auto &c : cases) {
+        const QString date = shortDate(QDate(2018, 12, 4), QLocale(QString::fromLatin1(c.locale)));
+        EXPECT_EQ(date, QString::fromLatin1(c.expected)) << c.locale;
+    }
+    EXPECT_EQ(shortDate(QDate(987, 1, 2), QLocale(QStringLiteral("ja_JP"))), "0987/01/02");
+}
+
 // The bulk reader must give what readTag and loadReportText give, on every kind of text a file can hold.
 TEST(ReportTagReader, AgreesWithReadTagAndLoadReportText)
 {

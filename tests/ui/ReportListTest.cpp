@@ -3,6 +3,7 @@
 #include "app/ui/Dialogs.h"
 #include "app/ui/MainWindow.h"
 #include "reports/ReportDatabase.h"
+#include "reports/ReportText.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
@@ -10,6 +11,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
+#include <QLocale>
+#include <QRegularExpression>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -92,7 +95,19 @@ TEST_F(ReportListTest, AppendRefusals)
     window->appendCurrentReport();
     EXPECT_EQ(db().count(), 0);
     EXPECT_TRUE(window->currentReportCode().isEmpty());
-    EXPECT_TRUE(window->status().contains("ID")) << window->status().toStdString();
+    EXPECT_EQ(window->status(), "The ID holds a character that a report cannot carry; change the ID.");
+    window->applyLanguage(Language::Italian);
+    window->appendCurrentReport();
+    EXPECT_EQ(window->status(), "L'ID contiene un carattere che un reperto non può contenere; modifica l'ID.");
+    window->applyLanguage(Language::English);
+
+    // An account name from the installation that a report cannot carry: the account is named, not the ID.
+    window->setAccountName(QStringLiteral("\u0141ukasz"));
+    setId(QStringLiteral("caso 1"));
+    window->appendCurrentReport();
+    EXPECT_EQ(db().count(), 0);
+    EXPECT_TRUE(window->status().startsWith("The account name holds a character")) << window->status().toStdString();
+    window->setAccountName(QStringLiteral("User7"));
 
     // No usable key: the round trip fails.
     window->setScramblerKey(QString());
@@ -101,6 +116,29 @@ TEST_F(ReportListTest, AppendRefusals)
     EXPECT_EQ(db().count(), 0);
     EXPECT_EQ(window->status(), "Invalid code. Check your paste and copy.");
     EXPECT_TRUE(window->currentReportCode().isEmpty());
+}
+
+// Regional settings whose dates use other digits (Arabic, Persian) must not stop a report from being made.
+TEST_F(ReportListTest, AppendWorksUnderALocaleWithOtherDigits)
+{
+    struct DefaultLocale
+    {
+        QLocale before;
+        explicit DefaultLocale(const QLocale &locale) { QLocale::setDefault(locale); }
+        ~DefaultLocale() { QLocale::setDefault(before); }
+    };
+    for (const char *name : {"ar_EG", "fa_IR"}) {
+        const DefaultLocale locale{QLocale(QString::fromLatin1(name))};
+        db().clear();
+        setId(QStringLiteral("caso 1"));
+        window->appendCurrentReport();
+        ASSERT_EQ(db().count(), 1) << name << ": " << window->status().toStdString();
+        EXPECT_EQ(window->status(), "Valid report loaded.");
+        const QString date = readTag(QString::fromLatin1(db().entry(0)), QStringLiteral("oggi"));
+        EXPECT_TRUE(QRegularExpression(QStringLiteral("^[0-9]{1,4}/[0-9]{1,2}/[0-9]{1,4}$")).match(date).hasMatch())
+            << name << ": " << date.toStdString();
+        EXPECT_FALSE(window->makeReportCode().isEmpty()) << name;
+    }
 }
 
 TEST_F(ReportListTest, OverwriteAndDeleteLeaveTheFlag)

@@ -886,8 +886,9 @@ std::optional<QString> MainWindow::tryMakeReportCode()
 {
     const QString text = composeReportText();
     if (!isLatin1(text)) {
-        // A report carries 8-bit characters only; changing the ID behind the user's back would lose it.
-        setStatus(QStringLiteral("The ID holds a character that a report cannot carry; change the ID."));
+        // A report carries 8-bit characters only; changing the ID behind the user's back would lose it. The ID and
+        // the account are the only free texts in it.
+        setStatus(m_texts.text(isLatin1(m_id->text()) ? "txt_account_not_8bit" : "txt_id_not_8bit"));
         m_currentReportCode.clear();
         return std::nullopt;
     }
