@@ -314,6 +314,23 @@ QString shortDateToday()
     return shortDate(QDate::currentDate(), QLocale());
 }
 
+QString safeFileName(const QString &name)
+{
+    QString safe = name;
+    for (QChar &c : safe) {
+        if (c == u'/' || c == u'\\' || c.category() == QChar::Other_Control)
+            c = u'-';
+    }
+    if (safe.startsWith(u'.'))
+        safe[0] = u'-';
+    return safe;
+}
+
+QString reportFileName(const QString &id)
+{
+    return trimControl(id).isEmpty() ? QString() : safeFileName(QStringLiteral("rep_") + asciiLower(id));
+}
+
 bool isLatin1(QStringView text)
 {
     return std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() <= 0xff; });

@@ -39,6 +39,13 @@ QString shortDate(QDate date, const QLocale &locale);
 // Today's date as shortDate writes it under the user's regional settings.
 QString shortDateToday();
 
+// `name` with every character that cannot stand in a file name on one of the systems that share reports (a "/" or
+// "\", a control character, a leading dot that would hide the file) replaced by "-".
+QString safeFileName(const QString &name);
+// The name a report's text file is proposed under: "rep_" and the ID lower-cased (blanks kept), made safe as a file
+// name; empty for an ID of blanks only.
+QString reportFileName(const QString &id);
+
 // Whether every character fits in 8 bits: report texts, database files and scrambled codes hold nothing else.
 bool isLatin1(QStringView text);
 

@@ -118,6 +118,31 @@ TEST(ShortDate, LatinDigitsInTheOrderOfTheLocale)
     EXPECT_EQ(shortDate(QDate(987, 1, 2), QLocale(QStringLiteral("ja_JP"))), "0987/01/02");
 }
 
+// The proposed name of a report's text file stays one file in the folder the dialog shows.
+TEST(ReportFileName, OneFileInTheFolderShown)
+{
+    const struct
+    {
+        QString id;
+        QString expected;
+    } cases[] = {
+        {"Caso 17", "rep_caso 17"},
+        {" Caso 17 ", "rep_ caso 17 "},      // blanks kept
+        {"2024/17", "rep_2024-17"},          // not a folder
+        {"../../etc", "rep_..-..-etc"},      // nor a way out of it
+        {"a\\b", "rep_a-b"},
+        {"a\tb\x7f\u0085c", "rep_a-b--c"}, // control characters, C1 included
+        {"ÀÉ § é", "rep_ÀÉ § é"},            // letters only A to Z lower-cased
+        {"", ""},
+        {" \t ", ""},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(reportFileName(c.id), c.expected) << c.id.toStdString();
+
+    EXPECT_EQ(safeFileName(".hidden"), "-hidden"); // a leading dot would hide it
+    EXPECT_EQ(safeFileName("a.b."), "a.b.");
+}
+
 // The bulk reader must give what readTag and loadReportText give, on every kind of text a file can hold.
 TEST(ReportTagReader, AgreesWithReadTagAndLoadReportText)
 {

@@ -1036,6 +1036,7 @@ void MainWindow::saveDatabaseFile()
         Dialogs::error(this, saved.message);
         return;
     }
+    Dialogs::rememberFile(QStringLiteral("SaveDialog1"), *path);
     m_unsavedChanges = false;
 }
 
@@ -1084,8 +1085,11 @@ void MainWindow::exportCsv()
                                     m_reports->count() * 200);
     const QByteArray csv = orbika::exportCsv(m_reports->entries(), accuracies(), shortDateToday());
     const FileSaveResult saved = saveCsvFile(*path, csv);
-    if (!saved.ok)
+    if (!saved.ok) {
         Dialogs::error(this, saved.message);
+        return;
+    }
+    Dialogs::rememberFile(QStringLiteral("saveCSV"), *path);
 }
 
 // ---------------------------------------------------------------------------------------------- exchange
@@ -1112,10 +1116,9 @@ void MainWindow::saveReportTextFile()
     const QString code = makeReportCode();
     if (code.isEmpty())
         return;
-    const QString id = m_id->text();
-    const QString proposed = trimControl(id).isEmpty() ? QString() : QStringLiteral("rep_") + asciiLower(id);
-    const std::optional<QString> path = Dialogs::fileToSave(this, QStringLiteral("SaveTextFileDialog1"), proposed,
-                                                            QStringLiteral("*.txt"), QStringLiteral("txt"));
+    const std::optional<QString> path =
+        Dialogs::fileToSave(this, QStringLiteral("SaveTextFileDialog1"), reportFileName(m_id->text()),
+                            QStringLiteral("*.txt"), QStringLiteral("txt"));
     if (!path)
         return;
     const FileSaveResult saved = saveFileWhole(*path, code.toLatin1());
@@ -1123,6 +1126,7 @@ void MainWindow::saveReportTextFile()
         Dialogs::error(this, saved.message);
         return;
     }
+    Dialogs::rememberFile(QStringLiteral("SaveTextFileDialog1"), *path);
     setStatus(m_texts.text("txt_report_saved_text"));
 }
 
