@@ -741,6 +741,7 @@ void MainWindow::setSettingsWindow(SettingsWindow *window)
         window->setProxyKeyFolder(proxyKeyFolder());
         window->setStatusSink([this](const QString &text) { setStatus(text); });
         window->setProxyEnabledText([this] { return m_texts.text("txt_proxy_enabled"); });
+        window->setEndGuard([this, window] { return mayDiscardUnsavedWork(window); });
     }
 }
 
@@ -1209,6 +1210,11 @@ bool MainWindow::event(QEvent *e)
         }
     }
     return QMainWindow::event(e);
+}
+
+bool MainWindow::mayDiscardUnsavedWork(QWidget *asker)
+{
+    return !m_unsavedChanges || Dialogs::confirm(asker, m_texts.text("txt_unsaved_exit"));
 }
 
 bool MainWindow::closeQuery()

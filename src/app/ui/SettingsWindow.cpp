@@ -318,6 +318,8 @@ void SettingsWindow::closeWith(int result)
 void SettingsWindow::resetLocalSettings()
 {
     if (QFile::exists(m_path)) {
+        if (!mayEndProgram())
+            return;
         QFile::remove(m_path);
         Dialogs::inform(this, QStringLiteral("File impostazioni locali eliminato. Il programma verrà chiuso."));
         endProgram();
@@ -328,6 +330,8 @@ void SettingsWindow::resetLocalSettings()
 
 void SettingsWindow::resetAndTerminate()
 {
+    if (!mayEndProgram())
+        return;
     if (QFile::exists(m_path))
         QFile::remove(m_path);
     endProgram();
