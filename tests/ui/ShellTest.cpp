@@ -21,6 +21,7 @@
 #include <QListView>
 #include <QMenu>
 #include <QSpinBox>
+#include <QStyle>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -643,6 +644,26 @@ TEST_F(ShellTest, ProxyPasswordIsStoredSealed)
     // The reload after closing put the password back into the box.
     EXPECT_TRUE(window->findChild<QLineEdit *>("ed_p_pwd")->text() == QStringLiteral("proxy-pass-word"));
     EXPECT_EQ(main()->status(), main()->texts().text("txt_proxy_enabled"));
+}
+
+// The proxy password shows "*" for each character, under the program's style sheet too.
+TEST_F(ShellTest, ProxyPasswordShowsAsterisks)
+{
+    QFile sheet(QStringLiteral(":/orbika-skin-3.qss"));
+    ASSERT_TRUE(sheet.open(QIODevice::ReadOnly));
+    struct StyleSheet
+    {
+        explicit StyleSheet(const QString &text) { qApp->setStyleSheet(text); }
+        ~StyleSheet() { qApp->setStyleSheet(QString()); }
+    } programSheet(QString::fromUtf8(sheet.readAll()));
+    SettingsWindow window; // made as the program makes it: after the style sheet
+    auto *password = window.findChild<QLineEdit *>("ed_p_pwd");
+    ASSERT_NE(password, nullptr);
+    password->setText(QStringLiteral("secret"));
+    window.show();
+    EXPECT_EQ(password->style()->styleHint(QStyle::SH_LineEdit_PasswordCharacter, nullptr, password), '*');
+    EXPECT_EQ(password->displayText(), "******");
+    EXPECT_EQ(password->text(), "secret");
 }
 
 TEST_F(ShellTest, SettingsWindowLikelihoodRatioLabels)
