@@ -219,6 +219,45 @@ TEST_F(ReportListTest, SelectingAnEntryLoadsItWhenTheBoxIsTicked)
     EXPECT_EQ(int(window->currentEstimate()), 52);
 }
 
+// A click selects and loads, also when it falls on the entry that is selected already.
+TEST_F(ReportListTest, ClickOnTheSelectedEntryLoadsItAgain)
+{
+    db().append("<id_>caso 17<c01_>2<c02_>3<c03_>1<c04_>2<c05_>3<c06_>1<c07_>2<c08_>2<c09_>1<c10_>3<c11_>2a"
+                "<c12_>0<c13_>0<c14_>1<user>user7<appv>v1.66<oggi>14/12/2018<end!>");
+    db().append("<id_>other<end!>");
+    window->show();
+    QListView *list = child<QListView>("DB");
+    const auto clickEntry = [&](int row, Qt::KeyboardModifiers modifiers = {}) {
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, modifiers, list->visualRect(db().index(row)).center());
+    };
+    clickEntry(0);
+    ASSERT_EQ(window->selectedReport(), 0);
+    EXPECT_EQ(int(window->currentEstimate()), 52);
+
+    // The inputs change; a click on the same entry brings the report back.
+    setId(QStringLiteral("changed"));
+    click("SpeedButton3");
+    ASSERT_NE(int(window->currentEstimate()), 52);
+    clickEntry(0);
+    EXPECT_EQ(window->selectedReport(), 0);
+    EXPECT_EQ(child<QLineEdit>("edit_id")->text(), "caso 17");
+    EXPECT_TRUE(child<QAbstractButton>("SpeedButton4")->isChecked());
+    EXPECT_EQ(int(window->currentEstimate()), 52);
+
+    // An entry selected by the program (the one just appended) loads on a click as well.
+    setId(QStringLiteral("appended"));
+    window->appendCurrentReport();
+    setId(QStringLiteral("changed"));
+    clickEntry(2);
+    EXPECT_EQ(child<QLineEdit>("edit_id")->text(), "appended");
+
+    // Unticked box: a click loads nothing, as selecting does.
+    child<QCheckBox>("cb_1")->setChecked(false);
+    setId(QStringLiteral("changed"));
+    clickEntry(2);
+    EXPECT_EQ(child<QLineEdit>("edit_id")->text(), "changed");
+}
+
 // Tab into the list makes its first entry current without selecting it: the inputs being typed stay (Append would
 // store them); an arrow key selects, and what it selects is loaded.
 TEST_F(ReportListTest, FocusEnteringTheListLoadsNothing)

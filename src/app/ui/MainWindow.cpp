@@ -610,6 +610,12 @@ void MainWindow::buildDatabaseRegion()
                 if (!m_selectingByProgram && !selected.isEmpty())
                     selectReport(selected.indexes().first().row());
             });
+    // A click on the entry that is selected already changes no selection, and loads it all the same: it brings the
+    // report back after the inputs were changed.
+    connect(m_db, &QAbstractItemView::clicked, this, [this](const QModelIndex &index) {
+        if (index.row() == std::exchange(m_pressedSelectedRow, -1) && m_db->selectionModel()->isSelected(index))
+            selectReport(index.row());
+    });
     m_db->setAccessibleName(QStringLiteral("Database"));
     m_db->setContextMenuPolicy(Qt::CustomContextMenu);
     m_db->installEventFilter(this);
@@ -1332,6 +1338,13 @@ bool MainWindow::eventFilter(QObject *watched, QEvent *e)
         if (!m_popup->isVisible())
             openListMenu();
         return true;
+    }
+    if (watched == m_db->viewport() && e->type() == QEvent::MouseButtonPress) {
+        const auto *press = static_cast<QMouseEvent *>(e);
+        const QModelIndex at = m_db->indexAt(press->position().toPoint());
+        const bool selected = press->button() == Qt::LeftButton && at.isValid()
+            && m_db->selectionModel()->isSelected(at);
+        m_pressedSelectedRow = selected ? at.row() : -1;
     }
     // A right click opens the list's menu for the entry selected before; it must not select another one.
     if (watched == m_db->viewport()

@@ -257,6 +257,7 @@ private:
     QString m_scramblerKey;
     QString m_currentReportCode;
     bool m_selectingByProgram = false;
+    int m_pressedSelectedRow = -1; // the selected entry a left button went down on, if it did
     ImportWindow *m_importWindow = nullptr;
     QFrame *m_firstUseHint = nullptr;
     QLabel *m_mouseHint = nullptr;
