@@ -43,6 +43,12 @@ constexpr TextEntry texts[] = {
      "Hai salvato i dati correnti?\n\r\n\rVuoi cancellare tutti i dati del DB locale corrente?"},
     {"txt_report_loaded", "Valid report loaded.", "Reperto importato correttamente."},
     {"txt_invalid_code", "Invalid code. Check your paste and copy.", "Codice non valido. Controlla il testo incollato."},
+    {"txt_id_not_8bit", "The ID holds a character that a report cannot carry; change the ID.",
+     "L'ID contiene un carattere che un reperto non può contenere; modifica l'ID."},
+    {"txt_account_not_8bit",
+     "The account name holds a character that a report cannot carry; the installation's account list must change it.",
+     "Il nome dell'account contiene un carattere che un reperto non può contenere; va cambiato nell'elenco degli "
+     "account dell'installazione."},
     {"txt_report_to_clipboard", "Report sent to Clipboard.", "Reperto inviato agli appunti"},
     {"txt_report_saved_text", "Report saved as text-file", "Reperto salvato come file di testo"},
     {"txt_db_empty_upload", "Current DB is empty! Can't upload empty DBs to server.",

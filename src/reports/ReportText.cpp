@@ -4,6 +4,8 @@
 #include <QLocale>
 
 #include <algorithm>
+#include <optional>
+#include <utility>
 #include <type_traits>
 
 namespace orbika {
@@ -228,9 +230,105 @@ QString composeReportText(const StagingInputs &inputs, const QString &accountNam
     return asciiLower(text);
 }
 
+namespace {
+
+struct DateField
+{
+    char letter; // 'd', 'M' or 'y'
+    qsizetype width;
+    QString before; // the text between the previous field and this one
+};
+
+// The day, month and year of a short date format in their order, with the separators between them; nullopt when
+// the format is not three numeric fields parted by plain separators (a month or day name, a missing part, a
+// direction mark or another non-ASCII character between the fields).
+std::optional<std::array<DateField, 3>> numericDateFields(QStringView format)
+{
+    std::array<DateField, 3> fields{};
+    int count = 0;
+    QString gap;
+    for (qsizetype i = 0; i < format.size();) {
+        const QChar c = format[i];
+        if (c == u'\'') {
+            // Quoted text is a literal; the quote itself makes a gap that holds it unusable as a separator.
+            const qsizetype close = format.indexOf(u'\'', i + 1);
+            gap += format.mid(i, close < 0 ? format.size() - i : close + 1 - i);
+            i = close < 0 ? format.size() : close + 1;
+            continue;
+        }
+        if (c != u'd' && c != u'M' && c != u'y') {
+            gap += c;
+            ++i;
+            continue;
+        }
+        qsizetype end = i;
+        while (end < format.size() && format[end] == c)
+            ++end;
+        if (count == 3)
+            return std::nullopt;
+        fields[count++] = {char(c.unicode()), end - i, std::exchange(gap, QString())};
+        i = end;
+    }
+    if (count != 3)
+        return std::nullopt;
+    const auto plainSeparator = [](const QString &text) {
+        return !text.isEmpty() && std::all_of(text.begin(), text.end(), [](QChar c) {
+            return c == u'/' || c == u'.' || c == u'-' || c == u' ';
+        });
+    };
+    bool seen[3] = {};
+    for (int i = 0; i < 3; ++i) {
+        const DateField &field = fields[i];
+        const int which = field.letter == 'd' ? 0 : field.letter == 'M' ? 1 : 2;
+        if (seen[which] || (field.letter != 'y' && field.width > 2) || (i > 0 && !plainSeparator(field.before)))
+            return std::nullopt;
+        seen[which] = true;
+    }
+    return fields;
+}
+
+} // namespace
+
+QString shortDate(QDate date, const QLocale &locale)
+{
+    std::array<DateField, 3> fields = {DateField{'d', 2, {}}, DateField{'M', 2, QStringLiteral("/")},
+                                       DateField{'y', 4, QStringLiteral("/")}};
+    if (const auto fromLocale = numericDateFields(locale.dateFormat(QLocale::ShortFormat)))
+        fields = *fromLocale;
+    QString text;
+    for (int i = 0; i < 3; ++i) {
+        const DateField &field = fields[i];
+        if (i > 0)
+            text += field.before;
+        // Always the whole year: a two-digit year would be ambiguous in a database that is kept for years.
+        const int value = field.letter == 'd' ? date.day() : field.letter == 'M' ? date.month() : date.year();
+        const int width = field.letter == 'y' ? 4 : int(field.width);
+        text += QStringLiteral("%1").arg(value, width, 10, QLatin1Char('0'));
+    }
+    return text;
+}
+
 QString shortDateToday()
 {
-    return QLocale::system().toString(QDate::currentDate(), QLocale::ShortFormat);
+    // The default locale is the system's (the user's regional settings) unless a test sets another.
+    return shortDate(QDate::currentDate(), QLocale());
+}
+
+QString safeFileName(const QString &name)
+{
+    QString safe = name;
+    for (QChar &c : safe) {
+        if (c == u'/' || c == u'\\' || c.category() == QChar::Other_Control)
+            c = u'-';
+    }
+    if (safe.startsWith(u'.'))
+        safe[0] = u'-';
+    return safe;
+}
+
+QString reportFileName(const QString &id)
+{
+    return trimControl(id).isEmpty() ? QString() : safeFileName(QStringLiteral("rep_") + asciiLower(id));
 }
 
 bool isLatin1(QStringView text)

@@ -4,6 +4,8 @@
 
 #include <QByteArray>
 #include <QByteArrayView>
+#include <QDate>
+#include <QLocale>
 #include <QString>
 #include <QStringView>
 
@@ -30,8 +32,19 @@ void loadReportText(const QString &text, StagingInputs &inputs);
 // (0 for a group without a selection), the account and `date` as given, and every letter A to Z in lower case.
 QString composeReportText(const StagingInputs &inputs, const QString &accountName, const QString &date);
 
-// Today's date in the system's short date format, as reports and exports record it.
+// A date as reports and exports record it: day, month and year in the order and with the separators of the
+// locale's short date format, always in the digits 0 to 9 and with the whole year; "dd/MM/yyyy" where the
+// locale's format is no such plain numeric one.
+QString shortDate(QDate date, const QLocale &locale);
+// Today's date as shortDate writes it under the user's regional settings.
 QString shortDateToday();
+
+// `name` with every character that cannot stand in a file name on one of the systems that share reports (a "/" or
+// "\", a control character, a leading dot that would hide the file) replaced by "-".
+QString safeFileName(const QString &name);
+// The name a report's text file is proposed under: "rep_" and the ID lower-cased (blanks kept), made safe as a file
+// name; empty for an ID of blanks only.
+QString reportFileName(const QString &id);
 
 // Whether every character fits in 8 bits: report texts, database files and scrambled codes hold nothing else.
 bool isLatin1(QStringView text);

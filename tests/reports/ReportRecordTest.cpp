@@ -88,6 +88,61 @@ TEST(IsLatin1, CharactersAbove255AreRefused)
     EXPECT_FALSE(isLatin1(u"\u0100"));
 }
 
+// The date of a report is 8-bit whatever the regional settings: digits 0 to 9 in the locale's order, the whole year,
+// and "dd/MM/yyyy" where the locale's short format is not plain numbers parted by plain separators.
+TEST(ShortDate, LatinDigitsInTheOrderOfTheLocale)
+{
+    const struct
+    {
+        const char *locale;
+        const char *expected;
+    } cases[] = {
+        {"en_US", "12/4/2018"},    // M/d/yy
+        {"en_GB", "04/12/2018"},   // dd/MM/yyyy
+        {"it_IT", "04/12/2018"},   // dd/MM/yy
+        {"de_DE", "04.12.2018"},   // dd.MM.yy
+        {"nl_NL", "04-12-2018"},   // dd-MM-yyyy
+        {"sv_SE", "2018-12-04"},   // yyyy-MM-dd
+        {"ja_JP", "2018/12/04"},   // yyyy/MM/dd
+        {"ko_KR", "2018. 12. 4"},  // yy. M. d. (the trailing dot is no separator)
+        {"bg_BG", "4.12.2018"},    // d.MM.yy 'г'. (a quoted suffix)
+        {"fa_IR", "2018/12/4"},    // yyyy/M/d in Persian digits
+        {"bn_BD", "4/12/2018"},    // d/M/yy in Bengali digits
+        {"ar_EG", "04/12/2018"},   // right-to-left marks between the parts
+        {"C", "04/12/2018"},       // d MMM yyyy: a month name
+    };
+    for (const auto &c : cases) {
+        const QString date = shortDate(QDate(2018, 12, 4), QLocale(QString::fromLatin1(c.locale)));
+        EXPECT_EQ(date, QString::fromLatin1(c.expected)) << c.locale;
+    }
+    EXPECT_EQ(shortDate(QDate(987, 1, 2), QLocale(QStringLiteral("ja_JP"))), "0987/01/02");
+}
+
+// The proposed name of a report's text file stays one file in the folder the dialog shows.
+TEST(ReportFileName, OneFileInTheFolderShown)
+{
+    const struct
+    {
+        QString id;
+        QString expected;
+    } cases[] = {
+        {"Caso 17", "rep_caso 17"},
+        {" Caso 17 ", "rep_ caso 17 "},      // blanks kept
+        {"2024/17", "rep_2024-17"},          // not a folder
+        {"../../etc", "rep_..-..-etc"},      // nor a way out of it
+        {"a\\b", "rep_a-b"},
+        {"a\tb\x7f\u0085c", "rep_a-b--c"}, // control characters, C1 included
+        {"ÀÉ § é", "rep_ÀÉ § é"},            // letters only A to Z lower-cased
+        {"", ""},
+        {" \t ", ""},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(reportFileName(c.id), c.expected) << c.id.toStdString();
+
+    EXPECT_EQ(safeFileName(".hidden"), "-hidden"); // a leading dot would hide it
+    EXPECT_EQ(safeFileName("a.b."), "a.b.");
+}
+
 // The bulk reader must give what readTag and loadReportText give, on every kind of text a file can hold.
 TEST(ReportTagReader, AgreesWithReadTagAndLoadReportText)
 {

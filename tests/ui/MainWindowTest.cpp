@@ -422,17 +422,19 @@ TEST_F(MainWindowTest, DestructionRemovesTheTemporaryFiles)
     const QString previous = QDir::currentPath();
     ASSERT_TRUE(QDir::setCurrent(cwd.path()));
     const QDir work(MainWindow::workingFolder());
-    const QStringList removed = {work.filePath("2load.$$$"), work.filePath("2save.$$$"), cwd.filePath("eod.reg")};
-    // Only the executable's folder is tidied of transfer files, not the current one.
-    const QString kept = cwd.filePath("2load.$$$");
-    for (const QString &path : removed + QStringList{kept}) {
+    const QStringList removed = {work.filePath("2load.$$$"), work.filePath("2save.$$$")};
+    // Only the executable's folder is tidied of transfer files, not the current one; and a file of that name that
+    // the program never writes is the user's.
+    const QStringList kept = {cwd.filePath("2load.$$$"), cwd.filePath("eod.reg")};
+    for (const QString &path : removed + kept) {
         QFile f(path);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly)) << qPrintable(path);
     }
     window.reset();
     for (const QString &path : removed)
         EXPECT_FALSE(QFile::exists(path)) << qPrintable(path);
-    EXPECT_TRUE(QFile::exists(kept));
+    for (const QString &path : kept)
+        EXPECT_TRUE(QFile::exists(path)) << qPrintable(path);
     // Nothing there at all: nothing to do, no message.
     window = std::make_unique<MainWindow>();
     window.reset();

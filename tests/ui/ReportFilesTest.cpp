@@ -249,4 +249,35 @@ TEST_F(ReportFilesTest, SaveCodeAsTextFile)
     EXPECT_TRUE(unscramble(QString::fromLatin1(saved), Key).startsWith("<id_>caso 17<"));
 }
 
+// The save dialog starts where the last save succeeded: a save into a folder that is not there is not remembered.
+TEST_F(ReportFilesTest, OnlyASuccessfulSaveIsRemembered)
+{
+    const QString dialog = QStringLiteral("SaveTextFileDialog1");
+    child<QLineEdit>("edit_id")->setText(QStringLiteral("2024/17"));
+    const QString good = folder.filePath("rep.txt");
+    Dialogs::queueFile(good);
+    window->saveReportTextFile();
+    EXPECT_EQ(Dialogs::lastProposedFile(), "rep_2024-17");
+    EXPECT_EQ(Dialogs::rememberedFile(dialog), good);
+
+    window->setStatus(QString());
+    Dialogs::queueFile(folder.filePath("rep_2024/17.txt"));
+    window->saveReportTextFile();
+    EXPECT_EQ(Dialogs::shown().size(), 1); // the error
+    EXPECT_TRUE(window->status().isEmpty());
+    EXPECT_EQ(Dialogs::rememberedFile(dialog), good);
+
+    // The same for the database file and the CSV export.
+    append(QStringLiteral("one"));
+    for (auto [name, save] : {std::pair{"SaveDialog1", &MainWindow::saveDatabaseFile},
+                              std::pair{"saveCSV", &MainWindow::exportCsv}}) {
+        Dialogs::queueFile(folder.filePath("missing/db.file"));
+        (window.get()->*save)();
+        EXPECT_TRUE(Dialogs::rememberedFile(QString::fromLatin1(name)).isEmpty()) << name;
+        Dialogs::queueFile(folder.filePath("db.file"));
+        (window.get()->*save)();
+        EXPECT_EQ(Dialogs::rememberedFile(QString::fromLatin1(name)), folder.filePath("db.file")) << name;
+    }
+}
+
 } // namespace

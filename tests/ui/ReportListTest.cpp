@@ -3,6 +3,7 @@
 #include "app/ui/Dialogs.h"
 #include "app/ui/MainWindow.h"
 #include "reports/ReportDatabase.h"
+#include "reports/ReportText.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
@@ -10,6 +11,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
+#include <QLocale>
+#include <QRegularExpression>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -92,7 +95,19 @@ TEST_F(ReportListTest, AppendRefusals)
     window->appendCurrentReport();
     EXPECT_EQ(db().count(), 0);
     EXPECT_TRUE(window->currentReportCode().isEmpty());
-    EXPECT_TRUE(window->status().contains("ID")) << window->status().toStdString();
+    EXPECT_EQ(window->status(), "The ID holds a character that a report cannot carry; change the ID.");
+    window->applyLanguage(Language::Italian);
+    window->appendCurrentReport();
+    EXPECT_EQ(window->status(), "L'ID contiene un carattere che un reperto non può contenere; modifica l'ID.");
+    window->applyLanguage(Language::English);
+
+    // An account name from the installation that a report cannot carry: the account is named, not the ID.
+    window->setAccountName(QStringLiteral("\u0141ukasz"));
+    setId(QStringLiteral("caso 1"));
+    window->appendCurrentReport();
+    EXPECT_EQ(db().count(), 0);
+    EXPECT_TRUE(window->status().startsWith("The account name holds a character")) << window->status().toStdString();
+    window->setAccountName(QStringLiteral("User7"));
 
     // No usable key: the round trip fails.
     window->setScramblerKey(QString());
@@ -101,6 +116,29 @@ TEST_F(ReportListTest, AppendRefusals)
     EXPECT_EQ(db().count(), 0);
     EXPECT_EQ(window->status(), "Invalid code. Check your paste and copy.");
     EXPECT_TRUE(window->currentReportCode().isEmpty());
+}
+
+// Regional settings whose dates use other digits (Arabic, Persian) must not stop a report from being made.
+TEST_F(ReportListTest, AppendWorksUnderALocaleWithOtherDigits)
+{
+    struct DefaultLocale
+    {
+        QLocale before;
+        explicit DefaultLocale(const QLocale &locale) { QLocale::setDefault(locale); }
+        ~DefaultLocale() { QLocale::setDefault(before); }
+    };
+    for (const char *name : {"ar_EG", "fa_IR"}) {
+        const DefaultLocale locale{QLocale(QString::fromLatin1(name))};
+        db().clear();
+        setId(QStringLiteral("caso 1"));
+        window->appendCurrentReport();
+        ASSERT_EQ(db().count(), 1) << name << ": " << window->status().toStdString();
+        EXPECT_EQ(window->status(), "Valid report loaded.");
+        const QString date = readTag(QString::fromLatin1(db().entry(0)), QStringLiteral("oggi"));
+        EXPECT_TRUE(QRegularExpression(QStringLiteral("^[0-9]{1,4}/[0-9]{1,2}/[0-9]{1,4}$")).match(date).hasMatch())
+            << name << ": " << date.toStdString();
+        EXPECT_FALSE(window->makeReportCode().isEmpty()) << name;
+    }
 }
 
 TEST_F(ReportListTest, OverwriteAndDeleteLeaveTheFlag)
@@ -179,6 +217,45 @@ TEST_F(ReportListTest, SelectingAnEntryLoadsItWhenTheBoxIsTicked)
     EXPECT_EQ(child<QComboBox>("cb_t")->currentText(), "2a");
     EXPECT_FALSE(child("tnmok")->isHidden());
     EXPECT_EQ(int(window->currentEstimate()), 52);
+}
+
+// A click selects and loads, also when it falls on the entry that is selected already.
+TEST_F(ReportListTest, ClickOnTheSelectedEntryLoadsItAgain)
+{
+    db().append("<id_>caso 17<c01_>2<c02_>3<c03_>1<c04_>2<c05_>3<c06_>1<c07_>2<c08_>2<c09_>1<c10_>3<c11_>2a"
+                "<c12_>0<c13_>0<c14_>1<user>user7<appv>v1.66<oggi>14/12/2018<end!>");
+    db().append("<id_>other<end!>");
+    window->show();
+    QListView *list = child<QListView>("DB");
+    const auto clickEntry = [&](int row, Qt::KeyboardModifiers modifiers = {}) {
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, modifiers, list->visualRect(db().index(row)).center());
+    };
+    clickEntry(0);
+    ASSERT_EQ(window->selectedReport(), 0);
+    EXPECT_EQ(int(window->currentEstimate()), 52);
+
+    // The inputs change; a click on the same entry brings the report back.
+    setId(QStringLiteral("changed"));
+    click("SpeedButton3");
+    ASSERT_NE(int(window->currentEstimate()), 52);
+    clickEntry(0);
+    EXPECT_EQ(window->selectedReport(), 0);
+    EXPECT_EQ(child<QLineEdit>("edit_id")->text(), "caso 17");
+    EXPECT_TRUE(child<QAbstractButton>("SpeedButton4")->isChecked());
+    EXPECT_EQ(int(window->currentEstimate()), 52);
+
+    // An entry selected by the program (the one just appended) loads on a click as well.
+    setId(QStringLiteral("appended"));
+    window->appendCurrentReport();
+    setId(QStringLiteral("changed"));
+    clickEntry(2);
+    EXPECT_EQ(child<QLineEdit>("edit_id")->text(), "appended");
+
+    // Unticked box: a click loads nothing, as selecting does.
+    child<QCheckBox>("cb_1")->setChecked(false);
+    setId(QStringLiteral("changed"));
+    clickEntry(2);
+    EXPECT_EQ(child<QLineEdit>("edit_id")->text(), "changed");
 }
 
 // Tab into the list makes its first entry current without selecting it: the inputs being typed stay (Append would

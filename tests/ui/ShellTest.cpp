@@ -21,6 +21,7 @@
 #include <QListView>
 #include <QMenu>
 #include <QSpinBox>
+#include <QStyle>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -370,24 +371,122 @@ TEST_F(ShellTest, WebSitesOpenOnlyWebAddresses)
     EXPECT_EQ(opened, QList<QUrl>{QUrl(QStringLiteral("https://project.example.org/"))});
 }
 
-TEST_F(ShellTest, DecliningTheTermsEndsTheProgramWithoutQuestions)
+// Runs `steps` inside the program's event loop. The result is 0 when the steps ended the program, and Continued when
+// they ran to their end with the program going on.
+constexpr int Continued = 7;
+int runProgram(const std::function<void()> &steps)
+{
+    // Timers of this run only: a free-standing one would fire in a later test of the same process.
+    QTimer start, finish, watchdog;
+    for (QTimer *timer : {&start, &finish, &watchdog})
+        timer->setSingleShot(true);
+    QObject::connect(&start, &QTimer::timeout, [&] {
+        steps();
+        finish.start(0);
+    });
+    QObject::connect(&finish, &QTimer::timeout, [] { QCoreApplication::exit(Continued); });
+    QObject::connect(&watchdog, &QTimer::timeout, [] { QCoreApplication::exit(99); });
+    start.start(0);
+    watchdog.start(5000);
+    return QCoreApplication::exec();
+}
+
+// "Non accetto" ends the program at once; with unsaved reports it asks first, and No leaves everything as it was.
+TEST_F(ShellTest, DecliningTheTermsAsksOnlyAboutUnsavedWork)
 {
     signIn(QStringLiteral("user-secret-1"));
-    main()->setUnsavedChanges(true);
-    Dialogs::resetTestState();
-    QTimer::singleShot(0, main(), [this] {
-        QTimer::singleShot(0, [] {
-            if (auto *terms = qobject_cast<TermsWindow *>(QApplication::activeModalWidget()))
+    const struct
+    {
+        bool unsaved;
+        std::optional<bool> answer;
+        QStringList asked;
+        int result;
+    } cases[] = {
+        {false, std::nullopt, {}, 0}, // no reminder question: declining is no close
+        {true, true, {main()->texts().text("txt_unsaved_exit")}, 0},
+        {true, false, {main()->texts().text("txt_unsaved_exit")}, Continued},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.answer ? (*c.answer ? "Yes" : "No") : "no question");
+        main()->setUnsavedChanges(c.unsaved);
+        Dialogs::resetTestState();
+        if (c.answer)
+            Dialogs::queueConfirm(*c.answer);
+        bool stayedOpen = false;
+        const int result = runProgram([&] {
+            QTimer::singleShot(0, [&] {
+                auto *terms = qobject_cast<TermsWindow *>(QApplication::activeModalWidget());
+                ASSERT_NE(terms, nullptr);
                 QTest::mouseClick(terms->findChild<QAbstractButton *>("Button2"), Qt::LeftButton);
+                stayedOpen = terms->isVisible();
+                if (stayedOpen)
+                    QTest::mouseClick(terms->findChild<QAbstractButton *>("Button1"), Qt::LeftButton);
+            });
+            action("r1")->trigger();
         });
-        action("r1")->trigger();
-    });
-    // A timer of this test only: a free-standing one would fire in a later test of the same process.
-    QTimer watchdog;
-    watchdog.setSingleShot(true);
-    QObject::connect(&watchdog, &QTimer::timeout, [] { QCoreApplication::exit(99); });
-    watchdog.start(5000);
-    EXPECT_EQ(QCoreApplication::exec(), 0);
+        EXPECT_EQ(result, c.result);
+        EXPECT_EQ(Dialogs::shown(), c.asked);
+        EXPECT_EQ(stayedOpen, c.result == Continued);
+        EXPECT_EQ(main()->unsavedChanges(), c.unsaved);
+    }
+}
+
+// Both resets of the settings window end the program; with unsaved reports they ask first, and No resets nothing.
+TEST_F(ShellTest, SettingsResetsAskAboutUnsavedWork)
+{
+    guest();
+    main()->setUnsavedChanges(true);
+    const QString path = shell->setup().settingsPath;
+    SettingsWindow *window = shell->settingsWindow();
+    const QString question = main()->texts().text("txt_unsaved_exit");
+    const struct
+    {
+        const char *button;
+        bool answer;
+        QStringList shown;
+        int result;
+    } cases[] = {
+        {"Button3", false, {question}, Continued},
+        {"Button5", false, {question}, Continued},
+        {"Button3", true, {question, "File impostazioni locali eliminato. Il programma verrà chiuso."}, 0},
+        {"Button5", true, {question}, 0},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.button) + (c.answer ? " Yes" : " No"));
+        {
+            QFile file(path);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(QByteArray("-\r\n-\r\n-\r\n") + QByteArray("50\r\n").repeated(10) + "0\r\n\r\n21\r\n\r\n\r\n");
+        }
+        Dialogs::resetTestState();
+        Dialogs::queueConfirm(c.answer);
+        bool stayedOpen = false;
+        const int result = runProgram([&] {
+            QTimer::singleShot(0, [&] {
+                window->findChild<QAbstractButton *>("CheckBox1")->click();
+                QTest::mouseClick(window->findChild<QAbstractButton *>(c.button), Qt::LeftButton);
+                stayedOpen = window->isVisible();
+                if (stayedOpen)
+                    QTest::mouseClick(window->findChild<QAbstractButton *>("Button1"), Qt::LeftButton);
+            });
+            action("m4")->trigger();
+        });
+        EXPECT_EQ(result, c.result);
+        EXPECT_EQ(Dialogs::shown(), c.shown);
+        EXPECT_EQ(stayedOpen, c.result == Continued);
+        EXPECT_EQ(QFile::exists(path), c.result == Continued);
+    }
+
+    // Without unsaved work: no question.
+    main()->setUnsavedChanges(false);
+    Dialogs::resetTestState();
+    EXPECT_EQ(runProgram([&] {
+                  QTimer::singleShot(0, [&] {
+                      QTest::mouseClick(window->findChild<QAbstractButton *>("Button5"), Qt::LeftButton);
+                  });
+                  action("m4")->trigger();
+              }),
+              0);
     EXPECT_TRUE(Dialogs::shown().isEmpty());
 }
 
@@ -545,6 +644,26 @@ TEST_F(ShellTest, ProxyPasswordIsStoredSealed)
     // The reload after closing put the password back into the box.
     EXPECT_TRUE(window->findChild<QLineEdit *>("ed_p_pwd")->text() == QStringLiteral("proxy-pass-word"));
     EXPECT_EQ(main()->status(), main()->texts().text("txt_proxy_enabled"));
+}
+
+// The proxy password shows "*" for each character, under the program's style sheet too.
+TEST_F(ShellTest, ProxyPasswordShowsAsterisks)
+{
+    QFile sheet(QStringLiteral(":/orbika-skin-3.qss"));
+    ASSERT_TRUE(sheet.open(QIODevice::ReadOnly));
+    struct StyleSheet
+    {
+        explicit StyleSheet(const QString &text) { qApp->setStyleSheet(text); }
+        ~StyleSheet() { qApp->setStyleSheet(QString()); }
+    } programSheet(QString::fromUtf8(sheet.readAll()));
+    SettingsWindow window; // made as the program makes it: after the style sheet
+    auto *password = window.findChild<QLineEdit *>("ed_p_pwd");
+    ASSERT_NE(password, nullptr);
+    password->setText(QStringLiteral("secret"));
+    window.show();
+    EXPECT_EQ(password->style()->styleHint(QStyle::SH_LineEdit_PasswordCharacter, nullptr, password), '*');
+    EXPECT_EQ(password->displayText(), "******");
+    EXPECT_EQ(password->text(), "secret");
 }
 
 TEST_F(ShellTest, SettingsWindowLikelihoodRatioLabels)

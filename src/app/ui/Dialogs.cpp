@@ -51,25 +51,29 @@ std::optional<QString> askForFile(QWidget *parent, const QString &objectName, QF
                                   const QString &proposed, const QString &filters, const QString &defaultSuffix)
 {
     TestState &s = state();
-    if (!s.files.isEmpty())
-        return s.files.dequeue();
-    if (s.testMode)
-        return std::nullopt;
-    QFileDialog dialog(parent);
-    dialog.setObjectName(objectName);
-    dialog.setAcceptMode(mode);
-    dialog.setFileMode(mode == QFileDialog::AcceptSave ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
-    dialog.setNameFilters(filters.split(QStringLiteral(";;")));
-    dialog.setDefaultSuffix(defaultSuffix);
-    const QString last = lastPaths().value(objectName);
-    if (!last.isEmpty())
-        dialog.setDirectory(QFileInfo(last).absolutePath());
-    if (mode == QFileDialog::AcceptSave)
-        dialog.selectFile(proposed.isEmpty() && !last.isEmpty() ? QFileInfo(last).fileName() : proposed);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-        return std::nullopt;
-    lastPaths().insert(objectName, dialog.selectedFiles().first());
-    return dialog.selectedFiles().first();
+    std::optional<QString> chosen;
+    if (!s.files.isEmpty()) {
+        chosen = s.files.dequeue();
+    } else if (!s.testMode) {
+        QFileDialog dialog(parent);
+        dialog.setObjectName(objectName);
+        dialog.setAcceptMode(mode);
+        dialog.setFileMode(mode == QFileDialog::AcceptSave ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+        dialog.setNameFilters(filters.split(QStringLiteral(";;")));
+        dialog.setDefaultSuffix(defaultSuffix);
+        const QString last = lastPaths().value(objectName);
+        if (!last.isEmpty())
+            dialog.setDirectory(QFileInfo(last).absolutePath());
+        if (mode == QFileDialog::AcceptSave)
+            dialog.selectFile(proposed.isEmpty() && !last.isEmpty() ? QFileInfo(last).fileName() : proposed);
+        if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty())
+            chosen = dialog.selectedFiles().first();
+    }
+    // A save is remembered by its caller once the file is written: a name that failed (a folder that is not
+    // there) must not become the place the next save starts from.
+    if (chosen && mode == QFileDialog::AcceptOpen)
+        lastPaths().insert(objectName, *chosen);
+    return chosen;
 }
 
 } // namespace
@@ -85,6 +89,16 @@ std::optional<QString> Dialogs::fileToOpen(QWidget *parent, const QString &objec
                                            const QString &defaultSuffix)
 {
     return askForFile(parent, objectName, QFileDialog::AcceptOpen, QString(), filters, defaultSuffix);
+}
+
+void Dialogs::rememberFile(const QString &objectName, const QString &path)
+{
+    lastPaths().insert(objectName, path);
+}
+
+QString Dialogs::rememberedFile(const QString &objectName)
+{
+    return lastPaths().value(objectName);
 }
 
 void Dialogs::queueFile(std::optional<QString> answer)
@@ -177,6 +191,7 @@ void Dialogs::resetTestState()
     s.files.clear();
     s.shown.clear();
     s.lastProposed.clear();
+    lastPaths().clear();
 }
 
 } // namespace orbika::ui

@@ -22,9 +22,13 @@ public:
     static std::optional<QString> inputText(QWidget *parent, const QString &title, const QString &prompt,
                                             const QString &initial, bool masked = false);
 
-    // File dialogs; nullopt when cancelled. `filters` in Qt's form ("Name (*.ext);;Other (*.x)").
+    // File dialogs; nullopt when cancelled. `filters` in Qt's form ("Name (*.ext);;Other (*.x)"). Each dialog
+    // starts where the same dialog was last left: an open dialog where its last file was chosen, a save dialog
+    // where rememberFile put it after a save that succeeded.
     static std::optional<QString> fileToSave(QWidget *parent, const QString &objectName, const QString &proposed,
                                              const QString &filters, const QString &defaultSuffix);
+    static void rememberFile(const QString &objectName, const QString &path);
+    static QString rememberedFile(const QString &objectName); // empty when there is none
     static std::optional<QString> fileToOpen(QWidget *parent, const QString &objectName, const QString &filters,
                                              const QString &defaultSuffix);
 

@@ -234,9 +234,6 @@ MainWindow::~MainWindow()
         if (QFile::exists(path))
             QFile::remove(path);
     }
-    const QString script = QDir::current().filePath(QStringLiteral("eod.reg"));
-    if (QFile::exists(script))
-        QFile::remove(script);
 }
 
 QString MainWindow::workingFolder()
@@ -613,6 +610,12 @@ void MainWindow::buildDatabaseRegion()
                 if (!m_selectingByProgram && !selected.isEmpty())
                     selectReport(selected.indexes().first().row());
             });
+    // A click on the entry that is selected already changes no selection, and loads it all the same: it brings the
+    // report back after the inputs were changed.
+    connect(m_db, &QAbstractItemView::clicked, this, [this](const QModelIndex &index) {
+        if (index.row() == std::exchange(m_pressedSelectedRow, -1) && m_db->selectionModel()->isSelected(index))
+            selectReport(index.row());
+    });
     m_db->setAccessibleName(QStringLiteral("Database"));
     m_db->setContextMenuPolicy(Qt::CustomContextMenu);
     m_db->installEventFilter(this);
@@ -744,6 +747,7 @@ void MainWindow::setSettingsWindow(SettingsWindow *window)
         window->setProxyKeyFolder(proxyKeyFolder());
         window->setStatusSink([this](const QString &text) { setStatus(text); });
         window->setProxyEnabledText([this] { return m_texts.text("txt_proxy_enabled"); });
+        window->setEndGuard([this, window] { return mayDiscardUnsavedWork(window); });
     }
 }
 
@@ -889,8 +893,9 @@ std::optional<QString> MainWindow::tryMakeReportCode()
 {
     const QString text = composeReportText();
     if (!isLatin1(text)) {
-        // A report carries 8-bit characters only; changing the ID behind the user's back would lose it.
-        setStatus(QStringLiteral("The ID holds a character that a report cannot carry; change the ID."));
+        // A report carries 8-bit characters only; changing the ID behind the user's back would lose it. The ID and
+        // the account are the only free texts in it.
+        setStatus(m_texts.text(isLatin1(m_id->text()) ? "txt_account_not_8bit" : "txt_id_not_8bit"));
         m_currentReportCode.clear();
         return std::nullopt;
     }
@@ -1038,6 +1043,7 @@ void MainWindow::saveDatabaseFile()
         Dialogs::error(this, saved.message);
         return;
     }
+    Dialogs::rememberFile(QStringLiteral("SaveDialog1"), *path);
     m_unsavedChanges = false;
 }
 
@@ -1086,8 +1092,11 @@ void MainWindow::exportCsv()
                                     m_reports->count() * 200);
     const QByteArray csv = orbika::exportCsv(m_reports->entries(), accuracies(), shortDateToday());
     const FileSaveResult saved = saveCsvFile(*path, csv);
-    if (!saved.ok)
+    if (!saved.ok) {
         Dialogs::error(this, saved.message);
+        return;
+    }
+    Dialogs::rememberFile(QStringLiteral("saveCSV"), *path);
 }
 
 // ---------------------------------------------------------------------------------------------- exchange
@@ -1114,10 +1123,9 @@ void MainWindow::saveReportTextFile()
     const QString code = makeReportCode();
     if (code.isEmpty())
         return;
-    const QString id = m_id->text();
-    const QString proposed = trimControl(id).isEmpty() ? QString() : QStringLiteral("rep_") + asciiLower(id);
-    const std::optional<QString> path = Dialogs::fileToSave(this, QStringLiteral("SaveTextFileDialog1"), proposed,
-                                                            QStringLiteral("*.txt"), QStringLiteral("txt"));
+    const std::optional<QString> path =
+        Dialogs::fileToSave(this, QStringLiteral("SaveTextFileDialog1"), reportFileName(m_id->text()),
+                            QStringLiteral("*.txt"), QStringLiteral("txt"));
     if (!path)
         return;
     const FileSaveResult saved = saveFileWhole(*path, code.toLatin1());
@@ -1125,6 +1133,7 @@ void MainWindow::saveReportTextFile()
         Dialogs::error(this, saved.message);
         return;
     }
+    Dialogs::rememberFile(QStringLiteral("SaveTextFileDialog1"), *path);
     setStatus(m_texts.text("txt_report_saved_text"));
 }
 
@@ -1207,6 +1216,11 @@ bool MainWindow::event(QEvent *e)
         }
     }
     return QMainWindow::event(e);
+}
+
+bool MainWindow::mayDiscardUnsavedWork(QWidget *asker)
+{
+    return !m_unsavedChanges || Dialogs::confirm(asker, m_texts.text("txt_unsaved_exit"));
 }
 
 bool MainWindow::closeQuery()
@@ -1324,6 +1338,13 @@ bool MainWindow::eventFilter(QObject *watched, QEvent *e)
         if (!m_popup->isVisible())
             openListMenu();
         return true;
+    }
+    if (watched == m_db->viewport() && e->type() == QEvent::MouseButtonPress) {
+        const auto *press = static_cast<QMouseEvent *>(e);
+        const QModelIndex at = m_db->indexAt(press->position().toPoint());
+        const bool selected = press->button() == Qt::LeftButton && at.isValid()
+            && m_db->selectionModel()->isSelected(at);
+        m_pressedSelectedRow = selected ? at.row() : -1;
     }
     // A right click opens the list's menu for the entry selected before; it must not select another one.
     if (watched == m_db->viewport()

@@ -133,6 +133,9 @@ public:
     QString accountEmail() const { return m_accountEmail; }
     void setAccountEmail(const QString &email) { m_accountEmail = email; }
     bool closeQuery();
+    // Before the program ends from another window (the terms, the settings' reset): with unsaved changes, the
+    // close question about them, asked over `asker`. True when the program may end.
+    bool mayDiscardUnsavedWork(QWidget *asker);
     // Shapes the window for a session's role: size, title, the role's menu items, panel and check box.
     void applyRole(const RoleConfiguration &configuration);
     // The window's part of a sign-out: title, report list, ID and TNM boxes, verbose box, count label.
@@ -254,6 +257,7 @@ private:
     QString m_scramblerKey;
     QString m_currentReportCode;
     bool m_selectingByProgram = false;
+    int m_pressedSelectedRow = -1; // the selected entry a left button went down on, if it did
     ImportWindow *m_importWindow = nullptr;
     QFrame *m_firstUseHint = nullptr;
     QLabel *m_mouseHint = nullptr;

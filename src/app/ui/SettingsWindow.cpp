@@ -16,10 +16,12 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
+#include <QProxyStyle>
 #include <QPushButton>
 #include <QShortcut>
 #include <QSpinBox>
 #include <QStyle>
+#include <QStyleFactory>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -62,6 +64,26 @@ QLabel *label(QWidget *parent, const char *name, const QString &text)
         l->setObjectName(QString::fromLatin1(name));
     return l;
 }
+
+// A password field that shows "*" for each character. A style sheet rule cannot do it: the field reads the character
+// once, when it is created, before its echo mode makes a rule for password fields apply.
+class AsteriskPasswordStyle : public QProxyStyle
+{
+public:
+    // Over the program's own style, Fusion: the field looks like every other field.
+    AsteriskPasswordStyle()
+        : QProxyStyle(QStyleFactory::create(QStringLiteral("Fusion")))
+    {
+    }
+
+    int styleHint(StyleHint hint, const QStyleOption *option, const QWidget *widget,
+                  QStyleHintReturn *returnData) const override
+    {
+        if (hint == SH_LineEdit_PasswordCharacter)
+            return '*';
+        return QProxyStyle::styleHint(hint, option, widget, returnData);
+    }
+};
 
 TestAccuracy *accuracyAt(TestAccuracies &a, int row)
 {
@@ -146,6 +168,10 @@ SettingsWindow::SettingsWindow(QWidget *parent)
     m_password = new QLineEdit(proxy);
     m_password->setObjectName(QStringLiteral("ed_p_pwd"));
     m_password->setEchoMode(QLineEdit::Password);
+    // Owned by the window, whose tabs (and the field with them) go first.
+    auto *asterisks = new AsteriskPasswordStyle;
+    asterisks->setParent(this);
+    m_password->setStyle(asterisks);
     int row = 3;
     for (auto [caption, field] : {std::pair{"Host", static_cast<QWidget *>(m_host)}, std::pair{"Port", static_cast<QWidget *>(m_port)},
                                   std::pair{"Username", static_cast<QWidget *>(m_user)},
@@ -318,6 +344,8 @@ void SettingsWindow::closeWith(int result)
 void SettingsWindow::resetLocalSettings()
 {
     if (QFile::exists(m_path)) {
+        if (!mayEndProgram())
+            return;
         QFile::remove(m_path);
         Dialogs::inform(this, QStringLiteral("File impostazioni locali eliminato. Il programma verrà chiuso."));
         endProgram();
@@ -328,6 +356,8 @@ void SettingsWindow::resetLocalSettings()
 
 void SettingsWindow::resetAndTerminate()
 {
+    if (!mayEndProgram())
+        return;
     if (QFile::exists(m_path))
         QFile::remove(m_path);
     endProgram();

@@ -37,6 +37,8 @@ public:
     void setStatusSink(std::function<void(const QString &)> sink) { m_status = std::move(sink); }
     // The text shown once the proxy is on ("PROXY enabled." in the language in force).
     void setProxyEnabledText(std::function<QString()> text) { m_proxyText = std::move(text); }
+    // Asked before a reset ends the program; false keeps the program, and the settings, as they are.
+    void setEndGuard(std::function<bool()> guard) { m_endGuard = std::move(guard); }
 
     void applyLanguage(Language language);
     void refreshLikelihoodRatios();
@@ -54,6 +56,7 @@ protected:
 
 private:
     void closeWith(int result);
+    bool mayEndProgram() const { return !m_endGuard || m_endGuard(); }
     void endProgram();
 
     QTabWidget *m_tabs;
@@ -70,6 +73,7 @@ private:
     QString m_keyFolder;
     std::function<void(const QString &)> m_status;
     std::function<QString()> m_proxyText;
+    std::function<bool()> m_endGuard;
 };
 
 } // namespace orbika::ui

@@ -111,6 +111,7 @@ void Shell::buildWindows()
     m_main->setSplashLanguage([this] { return m_splash->language(); });
     m_main->setAccountName(m_identity.accountName);
     m_main->setScramblerKey(QString::fromLatin1(m_setup.installation.config.scramblerKey));
+    m_terms->setEndGuard([this] { return m_main->mayDiscardUnsavedWork(m_terms); });
     m_main->setImportWindow(m_import);
     m_main->setTransferWindow(m_transfer);
     m_main->setServerSettings(m_setup.installation.config.server);

@@ -105,6 +105,8 @@ TermsWindow::TermsWindow(QWidget *parent)
 
 void TermsWindow::decline()
 {
+    if (m_endGuard && !m_endGuard())
+        return;
     done(QDialog::Rejected);
     QCoreApplication::exit(0);
 }
