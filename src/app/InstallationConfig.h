@@ -14,7 +14,7 @@ namespace orbika {
 // scrambler key and the server addresses live only there.
 //
 //   [server]     ftpHost, ftpPort (21), ftpUser, ftpPassword, dbRoot, ftpTls (off|try|require; try),
-//                siteUrl, developerSiteUrl, publicProbeHost, siteProbeHost, dbProbeHost, probePort (80)
+//                ftpCaFile, siteUrl, developerSiteUrl, publicProbeHost, siteProbeHost, dbProbeHost, probePort (80)
 //   [scrambler]  key
 //
 // Only the scrambler key is required: databases and report codes cannot be read without it. An installation
@@ -34,6 +34,9 @@ struct ServerSettings
     QString ftpPassword;
     QString dbRoot;
     FtpTls ftpTls = FtpTls::Try;
+    // A PEM file of the certificates to trust instead of the system's; read from a file, a relative path is taken
+    // from the configuration file's folder.
+    QString ftpCaFile;
     QString siteUrl;
     QString developerSiteUrl;
     QString publicProbeHost;
@@ -76,8 +79,9 @@ struct ConfigReadResult
 
 inline constexpr char InstallationConfigFileName[] = "orbika.ini";
 
-// `fileName` is only used in the messages.
+// `fileName` is only used in the messages; ftpCaFile stays as written.
 ConfigReadResult readInstallationConfig(QIODevice &device, const QString &fileName, InstallationConfig &config);
+// The same from a file; a relative ftpCaFile becomes a path in the file's folder.
 ConfigReadResult readInstallationConfig(const QString &path, InstallationConfig &config);
 
 // Empty when `key` is a valid scrambler key (at least 16 characters from 0-9 and a-z, none repeated); otherwise
