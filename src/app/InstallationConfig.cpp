@@ -163,9 +163,9 @@ ConfigReadResult readInstallationConfig(QIODevice &device, const QString &fileNa
         case Kind::Tls:
             if (value == QLatin1String("off"))
                 draft.server.ftpTls = FtpTls::Off;
-            else if (value == QLatin1String("try") || value.isEmpty())
+            else if (value == QLatin1String("try"))
                 draft.server.ftpTls = FtpTls::Try;
-            else if (value == QLatin1String("require"))
+            else if (value == QLatin1String("require") || value.isEmpty())
                 draft.server.ftpTls = FtpTls::Require;
             else
                 return failure(Status::BadValue, fileName, line.number, name,

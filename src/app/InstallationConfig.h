@@ -13,7 +13,7 @@ namespace orbika {
 // The installation's own values, in `orbika.ini`. The program reads them and never writes them; passwords, the
 // scrambler key and the server addresses live only there.
 //
-//   [server]     ftpHost, ftpPort (21), ftpUser, ftpPassword, dbRoot, ftpTls (off|try|require; try),
+//   [server]     ftpHost, ftpPort (21), ftpUser, ftpPassword, dbRoot, ftpTls (off|try|require; require),
 //                ftpCaFile, siteUrl, developerSiteUrl, publicProbeHost, siteProbeHost, dbProbeHost, probePort (80)
 //   [scrambler]  key
 //
@@ -33,7 +33,8 @@ struct ServerSettings
     QString ftpUser;
     QString ftpPassword;
     QString dbRoot;
-    FtpTls ftpTls = FtpTls::Try;
+    // `try` would fall back to plain FTP, password and all, when anything on the way refuses AUTH TLS.
+    FtpTls ftpTls = FtpTls::Require;
     // A PEM file of the certificates to trust instead of the system's; read from a file, a relative path is taken
     // from the configuration file's folder.
     QString ftpCaFile;

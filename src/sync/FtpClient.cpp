@@ -306,6 +306,10 @@ FtpResult FtpClient::perform(Transfer &transfer)
         // libcurl only says "CONNECT tunnel failed, response 401", which does not name the proxy.
         if (proxyCode >= 400)
             error = proxyRefusal(proxyCode);
+        else if (transfer.code == CURLE_USE_SSL_FAILED)
+            error = QStringLiteral("The FTP server refused TLS (%1); with ftpTls = require, the default in "
+                                   "orbika.ini, the login is never sent over plain FTP.")
+                        .arg(result.lastReply.isEmpty() ? error : QStringLiteral("server: ") + result.lastReply);
         else if (transfer.code == CURLE_PEER_FAILED_VERIFICATION)
             error = untrustedCertificate(error);
         else if (transfer.code == CURLE_SSL_CACERT_BADFILE)

@@ -26,7 +26,7 @@ struct FtpSettings
     int port = 21;
     QString user;
     QString password;
-    FtpTls tls = FtpTls::Try;
+    FtpTls tls = FtpTls::Require;
     // A PEM file of the certificates to trust instead of the system's, for a server with a self-signed or
     // private-authority certificate; empty for the system's. The peer and its host name are verified either way.
     QString caFile;

@@ -81,7 +81,8 @@ TEST(InstallationConfigFile, AcceptsTheLayoutsPeopleWrite)
         EXPECT_EQ(config.server, ServerSettings()) << c.name;
         EXPECT_EQ(config.server.ftpPort, 21);
         EXPECT_EQ(config.server.probePort, 80);
-        EXPECT_EQ(config.server.ftpTls, FtpTls::Try);
+        // No password in clear unless the installation says so.
+        EXPECT_EQ(config.server.ftpTls, FtpTls::Require);
     }
 
     const std::pair<const char *, FtpTls> tls[] = {

@@ -14,6 +14,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 using namespace orbika;
 using namespace orbika::testsupport;
@@ -194,7 +195,7 @@ TEST_P(FtpConnectFailureTest, FailsWithAReadableErrorAndLeavesTheClientUsable)
 
 INSTANTIATE_TEST_SUITE_P(Cases, FtpConnectFailureTest,
     ::testing::Values(ConnectFailure { "WrongPassword", ConnectFailure::WrongPassword, "530" },
-        ConnectFailure { "TlsRequiredByUsNotOffered", ConnectFailure::TlsRequired, "SSL" },
+        ConnectFailure { "TlsRequiredByUsNotOffered", ConnectFailure::TlsRequired, "refused TLS" },
         ConnectFailure { "NothingListening", ConnectFailure::NoServer, "connect" },
         ConnectFailure { "ProxyOnWithoutHost", ConnectFailure::ProxyWithoutHost, "proxy" },
         ConnectFailure { "HostHoldingAPath", ConnectFailure::BadHost, "host" }),
@@ -263,6 +264,47 @@ TEST_F(FtpCertificateTest, OnlyTheCertificatesOfTheFileAreTrustedAndNoPasswordGo
     const QString log = m_server->log();
     EXPECT_EQ(log.count(QLatin1String("<- PASS")), logins) << log.toStdString();
     EXPECT_EQ(log.count(QLatin1String("<- USER")), logins) << log.toStdString();
+}
+
+// proftpd without TLS refuses AUTH TLS (500), as a server may, or a relay on the way.
+TEST(FtpTlsDowngrade, ThePasswordGoesInClearOnlyWhereTheSettingsAllowIt)
+{
+    ensureCoreApplication();
+    if (const QString reason = unavailableReason(FtpServerProgram::Proftpd); !reason.isEmpty())
+        GTEST_SKIP() << reason.toStdString();
+    const struct
+    {
+        const char *name;
+        std::optional<FtpTls> tls; // none: the default
+        bool logsIn;
+    } cases[] = {
+        { "by default", std::nullopt, false },
+        { "require", FtpTls::Require, false },
+        { "try", FtpTls::Try, true },
+        { "off", FtpTls::Off, true },
+    };
+    for (const auto &c : cases) {
+        ProftpdServer server({});
+        ASSERT_GT(server.port(), 0) << server.failure().toStdString();
+        FtpSettings settings;
+        settings.host = QStringLiteral("127.0.0.1");
+        settings.port = server.port();
+        settings.user = server.user();
+        settings.password = server.password();
+        if (c.tls)
+            settings.tls = *c.tls;
+        FtpClient client(settings);
+        const FtpResult connected = client.connect();
+        EXPECT_EQ(connected.ok, c.logsIn) << c.name << ": " << connected.error.toStdString();
+        if (!c.logsIn) {
+            EXPECT_TRUE(connected.error.contains(QLatin1String("refused TLS"))) << connected.error.toStdString();
+            EXPECT_TRUE(connected.error.contains(QLatin1String("ftpTls"))) << connected.error.toStdString();
+        }
+        client.disconnect();
+        // A refused AUTH TLS (the client tries AUTH SSL first) ends the session without QUIT.
+        const QString log = server.log(c.logsIn ? QStringLiteral("<- QUIT") : QStringLiteral("<- AUTH TLS"));
+        EXPECT_EQ(log.contains(QLatin1String("<- PASS")), c.logsIn) << c.name << "\n" << log.toStdString();
+    }
 }
 
 TEST_P(FtpEachServerTest, ChangeDirectoryRefusesMissingAndRelativeFoldersAndKeepsTheCurrentOne)

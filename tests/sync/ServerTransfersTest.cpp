@@ -253,6 +253,24 @@ INSTANTIATE_TEST_SUITE_P(Servers, ServerTransfersTest,
         FtpServerProgram::Pyftpdlib, FtpServerProgram::Vsftpd, FtpServerProgram::Proftpd, FtpServerProgram::ProftpdTls),
     [](const auto &info) { return testNameOf(info.param); });
 
+using TransferTlsTest = TransferFixture;
+
+// An installation that says nothing about TLS, against a server that refuses it: no login in clear.
+TEST_F(TransferTlsTest, WithoutAWordOnTlsTheLoginNeverTravelsInClear)
+{
+    startServer(FtpServerProgram::Proftpd);
+    if (IsSkipped() || HasFatalFailure())
+        return;
+    TransferContext transfer = context();
+    transfer.server.ftpTls = ServerSettings().ftpTls;
+    const DownloadResult fetched = runDownload(transfer, QStringLiteral("User7"));
+    EXPECT_EQ(fetched.status, DownloadResult::Status::Failed);
+    EXPECT_TRUE(fetched.error.contains(QLatin1String("refused TLS"))) << fetched.error.toStdString();
+    const QString log = m_server->log(QStringLiteral("<- AUTH TLS"));
+    EXPECT_FALSE(log.contains(QLatin1String("<- USER"))) << log.toStdString();
+    EXPECT_FALSE(log.contains(QLatin1String("<- PASS"))) << log.toStdString();
+}
+
 // Faults scripted in the server, and servers that are not there; on pyftpdlib, which can be told to misbehave.
 using TransferFaultTest = TransferFixture;
 
