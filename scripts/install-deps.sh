@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs what Orbika needs to build, run and test on Debian 12. Safe to run again: it only calls apt-get when
-# a package is missing.
+# a package is missing. Also unpacks proftpd for the tests (scripts/unpack-proftpd.sh).
 #
 # Usage: scripts/install-deps.sh [--bench] [--fuzz] [--package]   (--bench adds what bench/run.sh needs, --fuzz
 # what scripts/fuzz.sh needs, --package what scripts/package.sh needs)
@@ -13,6 +13,8 @@ packages=(
     xvfb xauth xdotool x11-apps python3-pyftpdlib tinyproxy vsftpd
     fonts-dejavu-core fonts-liberation2
     desktop-file-utils shared-mime-info
+    # proftpd's libraries (scripts/unpack-proftpd.sh unpacks proftpd itself) and openssl for its test certificates
+    libmemcached11 libmemcachedutil2 libpcre2-posix3 libhiredis0.14 openssl
 )
 for option in "$@"; do
     case $option in
@@ -30,7 +32,7 @@ for p in "${packages[@]}"; do
     fi
 done
 if ((${#missing[@]} == 0)); then
-    exit 0
+    exec "$(dirname "$0")/unpack-proftpd.sh"
 fi
 
 echo "Installing: ${missing[*]}"
@@ -45,3 +47,4 @@ fi
 export DEBIAN_FRONTEND=noninteractive
 "${as_root[@]}" apt-get update -qq
 "${as_root[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+"$(dirname "$0")/unpack-proftpd.sh"

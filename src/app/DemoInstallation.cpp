@@ -78,6 +78,7 @@ DemoInstallationResult makeDemoInstallation(const QString &folder)
                            + randomPassword()
                            + QByteArrayLiteral("\n"
                                                "dbRoot = /orbika\n"
+                                               "# The demo server speaks plain FTP; for a real server leave TLS on.\n"
                                                "ftpTls = off\n"
                                                "siteUrl = http://127.0.0.1/\n"
                                                "developerSiteUrl = http://127.0.0.1/\n"

@@ -35,6 +35,7 @@ const KeyDefinition keys[] = {
     {QLatin1String("server"), QLatin1String("ftpPassword"), Kind::Text, &ServerSettings::ftpPassword},
     {QLatin1String("server"), QLatin1String("dbRoot"), Kind::Text, &ServerSettings::dbRoot},
     {QLatin1String("server"), QLatin1String("ftpTls"), Kind::Tls},
+    {QLatin1String("server"), QLatin1String("ftpCaFile"), Kind::Text, &ServerSettings::ftpCaFile},
     {QLatin1String("server"), QLatin1String("siteUrl"), Kind::Text, &ServerSettings::siteUrl},
     {QLatin1String("server"), QLatin1String("developerSiteUrl"), Kind::Text, &ServerSettings::developerSiteUrl},
     {QLatin1String("server"), QLatin1String("publicProbeHost"), Kind::Text, &ServerSettings::publicProbeHost},
@@ -162,9 +163,9 @@ ConfigReadResult readInstallationConfig(QIODevice &device, const QString &fileNa
         case Kind::Tls:
             if (value == QLatin1String("off"))
                 draft.server.ftpTls = FtpTls::Off;
-            else if (value == QLatin1String("try") || value.isEmpty())
+            else if (value == QLatin1String("try"))
                 draft.server.ftpTls = FtpTls::Try;
-            else if (value == QLatin1String("require"))
+            else if (value == QLatin1String("require") || value.isEmpty())
                 draft.server.ftpTls = FtpTls::Require;
             else
                 return failure(Status::BadValue, fileName, line.number, name,
@@ -207,7 +208,15 @@ ConfigReadResult readInstallationConfig(const QString &path, InstallationConfig 
     QFile file(path);
     if (ConfigReadResult opened = configfile::open(file); !opened.ok())
         return opened;
-    return readInstallationConfig(file, path, config);
+    InstallationConfig read;
+    ConfigReadResult result = readInstallationConfig(file, path, read);
+    if (!result.ok())
+        return result;
+    QString &caFile = read.server.ftpCaFile;
+    if (!caFile.isEmpty() && QFileInfo(caFile).isRelative())
+        caFile = QDir::cleanPath(QFileInfo(path).absoluteDir().filePath(caFile));
+    config = read;
+    return result;
 }
 
 bool isInstalledProgramFolder(const QString &folder)

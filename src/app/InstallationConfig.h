@@ -13,8 +13,8 @@ namespace orbika {
 // The installation's own values, in `orbika.ini`. The program reads them and never writes them; passwords, the
 // scrambler key and the server addresses live only there.
 //
-//   [server]     ftpHost, ftpPort (21), ftpUser, ftpPassword, dbRoot, ftpTls (off|try|require; try),
-//                siteUrl, developerSiteUrl, publicProbeHost, siteProbeHost, dbProbeHost, probePort (80)
+//   [server]     ftpHost, ftpPort (21), ftpUser, ftpPassword, dbRoot, ftpTls (off|try|require; require),
+//                ftpCaFile, siteUrl, developerSiteUrl, publicProbeHost, siteProbeHost, dbProbeHost, probePort (80)
 //   [scrambler]  key
 //
 // Only the scrambler key is required: databases and report codes cannot be read without it. An installation
@@ -33,7 +33,11 @@ struct ServerSettings
     QString ftpUser;
     QString ftpPassword;
     QString dbRoot;
-    FtpTls ftpTls = FtpTls::Try;
+    // `try` would fall back to plain FTP, password and all, when anything on the way refuses AUTH TLS.
+    FtpTls ftpTls = FtpTls::Require;
+    // A PEM file of the certificates to trust instead of the system's; read from a file, a relative path is taken
+    // from the configuration file's folder.
+    QString ftpCaFile;
     QString siteUrl;
     QString developerSiteUrl;
     QString publicProbeHost;
@@ -76,8 +80,9 @@ struct ConfigReadResult
 
 inline constexpr char InstallationConfigFileName[] = "orbika.ini";
 
-// `fileName` is only used in the messages.
+// `fileName` is only used in the messages; ftpCaFile stays as written.
 ConfigReadResult readInstallationConfig(QIODevice &device, const QString &fileName, InstallationConfig &config);
+// The same from a file; a relative ftpCaFile becomes a path in the file's folder.
 ConfigReadResult readInstallationConfig(const QString &path, InstallationConfig &config);
 
 // Empty when `key` is a valid scrambler key (at least 16 characters from 0-9 and a-z, none repeated); otherwise

@@ -1,6 +1,7 @@
 #include "sync/FtpClient.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QUrl>
 
@@ -78,6 +79,23 @@ namespace {
         bool ok = false;
         const int code = QStringView(line).left(3).toInt(&ok);
         return ok ? code : 0;
+    }
+
+    // Why the file of trusted certificates cannot serve, empty when it can be read.
+    QString caFileProblem(const QString &path)
+    {
+        QFile file(path);
+        QString reason;
+        if (!QFileInfo::exists(path))
+            reason = QStringLiteral("no such file");
+        else if (QFileInfo(path).isDir())
+            reason = QStringLiteral("it is a folder");
+        else if (!file.open(QIODevice::ReadOnly))
+            reason = file.errorString();
+        if (reason.isEmpty())
+            return {};
+        return QStringLiteral("Cannot read the file of trusted certificates \"%1\" (ftpCaFile in orbika.ini): %2.")
+            .arg(path, reason);
     }
 
     // What an HTTP proxy's refusal of a CONNECT tunnel means for the user.
@@ -225,6 +243,11 @@ void FtpClient::prepare(Transfer &transfer, const QByteArray &url)
     curl_easy_setopt(easy, CURLOPT_USE_SSL, useSsl);
     curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
+    if (!m_settings.caFile.isEmpty()) {
+        // The file's certificates alone: the system's folder of authorities would still be searched otherwise.
+        curl_easy_setopt(easy, CURLOPT_CAINFO, QFile::encodeName(m_settings.caFile).constData());
+        curl_easy_setopt(easy, CURLOPT_CAPATH, nullptr);
+    }
 
     const FtpProxy &proxy = m_settings.proxy;
     if (proxy.enabled) {
@@ -287,6 +310,16 @@ FtpResult FtpClient::perform(Transfer &transfer)
         // libcurl only says "CONNECT tunnel failed, response 401", which does not name the proxy.
         if (proxyCode >= 400)
             error = proxyRefusal(proxyCode);
+        else if (transfer.code == CURLE_USE_SSL_FAILED)
+            error = QStringLiteral("The FTP server refused TLS (%1); with ftpTls = require, the default in "
+                                   "orbika.ini, the login is never sent over plain FTP.")
+                        .arg(result.lastReply.isEmpty() ? error : QStringLiteral("server: ") + result.lastReply);
+        else if (transfer.code == CURLE_PEER_FAILED_VERIFICATION)
+            error = untrustedCertificate(error);
+        else if (transfer.code == CURLE_SSL_CACERT_BADFILE)
+            error = QStringLiteral("The file of trusted certificates \"%1\" (ftpCaFile in orbika.ini) holds no "
+                                   "certificate that can be used.")
+                        .arg(m_settings.caFile);
         const int lastCode = replyCode(result.lastReply);
         // A server that closes the connection leaves libcurl with "response reading failed (errno: 115)", whose
         // errno is stale; a dropped data connection ends with 426.
@@ -323,6 +356,18 @@ FtpResult FtpClient::notConnected() const
     return result;
 }
 
+QString FtpClient::untrustedCertificate(const QString &detail) const
+{
+    if (m_settings.caFile.isEmpty())
+        return QStringLiteral("The FTP server's certificate is not trusted (%1). For a server with a self-signed or "
+                              "private certificate, name a file holding that certificate, or its authority's, in "
+                              "ftpCaFile in orbika.ini.")
+            .arg(detail);
+    return QStringLiteral("The FTP server's certificate is not trusted by the certificates in \"%1\" (ftpCaFile in "
+                          "orbika.ini): %2")
+        .arg(m_settings.caFile, detail);
+}
+
 QString FtpClient::hideSecrets(QString text) const
 {
     for (const QString &secret : { m_settings.password, m_settings.proxy.password }) {
@@ -347,6 +392,8 @@ FtpResult FtpClient::connect()
         refused.error = QStringLiteral("The proxy is switched on but has no host.");
     else if (m_settings.proxy.enabled && (m_settings.proxy.port < 1 || m_settings.proxy.port > 65535))
         refused.error = QStringLiteral("The proxy port %1 is not valid.").arg(m_settings.proxy.port);
+    else if (m_settings.tls != FtpTls::Off && !m_settings.caFile.isEmpty())
+        refused.error = caFileProblem(m_settings.caFile);
     if (!refused.error.isEmpty())
         return refused;
 
@@ -374,6 +421,10 @@ FtpResult FtpClient::connect()
             break;
         }
     }
+    // 234 is the reply that accepts AUTH, after which the control connection and the data connections run over TLS.
+    m_protected = m_settings.tls != FtpTls::Off
+        && std::any_of(transfer.replies.cbegin(), transfer.replies.cend(),
+            [](const QString &line) { return line.startsWith(QLatin1String("234")); });
     if (result.reply.isEmpty()) {
         char *entryPath = nullptr;
         if (curl_easy_getinfo(m_easy, CURLINFO_FTP_ENTRY_PATH, &entryPath) == CURLE_OK && entryPath)
@@ -450,8 +501,13 @@ FtpResult FtpClient::listNames(const QString &pattern)
         return std::pair { std::move(listed), transfer.responseCode };
     };
 
-    auto [listed, responseCode] = list(pattern);
-    if (!listed.ok && !pattern.isEmpty() && responseCode == 550) {
+    // Over TLS a pattern that matches nothing can break the listing: libcurl starts the TLS handshake on the
+    // passive data connection before it sends NLST, and a server that opens the data channel only for a transfer
+    // (proftpd) then drops that connection unaccepted and answers 450, which libcurl never reads; the listing
+    // fails with a TLS receive error instead of coming back empty. A plain NLST always opens the channel, and the
+    // pattern is matched here anyway.
+    auto [listed, responseCode] = list(m_protected ? QString() : pattern);
+    if (!listed.ok && !pattern.isEmpty() && !m_protected && responseCode == 550) {
         // Some servers do not expand patterns and refuse them; list the whole folder instead.
         listed = std::move(list({}).first);
     }
@@ -640,6 +696,7 @@ FtpResult FtpClient::disconnect()
     m_multi = nullptr;
     m_easy = nullptr;
     m_connected = false;
+    m_protected = false;
     m_directory.clear();
     FtpResult result;
     result.ok = true;

@@ -26,7 +26,10 @@ struct FtpSettings
     int port = 21;
     QString user;
     QString password;
-    FtpTls tls = FtpTls::Try;
+    FtpTls tls = FtpTls::Require;
+    // A PEM file of the certificates to trust instead of the system's, for a server with a self-signed or
+    // private-authority certificate; empty for the system's. The peer and its host name are verified either way.
+    QString caFile;
     // Longest wait for a server reply or for data to move.
     int readTimeoutMs = 30000;
     // Covers the TCP connection, the greeting and the login together, so it stays long: a server may delay the
@@ -84,8 +87,8 @@ public:
     FtpResult printDirectory();
     FtpResult changeDirectory(const QString &absoluteFolder);
     // NLST of the pattern ("*.EOD") in the current folder. A server that refuses to expand patterns (550) gets a
-    // plain NLST, and the names matching the pattern as a case-sensitive glob are kept. An empty listing or a
-    // 450 reply gives an empty list.
+    // plain NLST, and so does every server over TLS; the names matching the pattern as a case-sensitive glob are
+    // kept. An empty listing or a 450 reply gives an empty list.
     FtpResult listNames(const QString &pattern);
     // STOR: replaces a remote file of the same name, never appends.
     FtpResult store(const QString &remoteName, const QByteArray &bytes);
@@ -120,10 +123,13 @@ private:
     // Why an operation cannot start: no connection, or an argument that could smuggle in a command.
     std::optional<FtpResult> refusal(const QString &argument, const QString &what, bool plainName) const;
     QString hideSecrets(QString text) const;
+    // The error for a server certificate that failed verification, from libcurl's `detail`.
+    QString untrustedCertificate(const QString &detail) const;
 
     FtpSettings m_settings;
     QString m_directory;
     bool m_connected = false;
+    bool m_protected = false; // the server accepted AUTH: the session runs over TLS
     void *m_easy = nullptr; // CURL *
     void *m_multi = nullptr; // CURLM *
 };

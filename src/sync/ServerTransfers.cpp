@@ -262,6 +262,7 @@ FtpSettings TransferContext::ftpSettings() const
     settings.user = server.ftpUser;
     settings.password = server.ftpPassword;
     settings.tls = server.ftpTls;
+    settings.caFile = server.ftpCaFile;
     settings.proxy = proxy;
     return settings;
 }

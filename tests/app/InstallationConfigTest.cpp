@@ -47,6 +47,8 @@ TEST(InstallationConfigFile, ReadsEveryKeyOfTheExampleInstallation)
     expected.ftpPassword = "  pass word; with # and = ";
     expected.dbRoot = "/DB";
     expected.ftpTls = FtpTls::Require;
+    // Relative to the configuration's folder, wherever the program runs from.
+    expected.ftpCaFile = QStringLiteral(ORBIKA_TEST_DATA "/installation/server-ca.pem");
     expected.siteUrl = "https://www.example.org/orbika/";
     expected.developerSiteUrl = "https://dev.example.org/";
     expected.publicProbeHost = "www.example.com";
@@ -79,7 +81,8 @@ TEST(InstallationConfigFile, AcceptsTheLayoutsPeopleWrite)
         EXPECT_EQ(config.server, ServerSettings()) << c.name;
         EXPECT_EQ(config.server.ftpPort, 21);
         EXPECT_EQ(config.server.probePort, 80);
-        EXPECT_EQ(config.server.ftpTls, FtpTls::Try);
+        // No password in clear unless the installation says so.
+        EXPECT_EQ(config.server.ftpTls, FtpTls::Require);
     }
 
     const std::pair<const char *, FtpTls> tls[] = {
@@ -194,6 +197,38 @@ TEST(InstallationConfigFile, PathReaderNamesTheFileAndReportsMissingOrUnreadable
     EXPECT_EQ(r.status, Status::Unreadable);
     EXPECT_TRUE(r.message.startsWith("orbika.ini: cannot be read")) << r.message.toStdString();
     EXPECT_EQ(config, sentinel());
+}
+
+TEST(InstallationConfigFile, CertificateFileIsTakenFromTheConfigurationsFolder)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    ASSERT_TRUE(QDir(dir.path()).mkpath("etc"));
+    const struct
+    {
+        QByteArray value;
+        QString expected;
+    } cases[] = {
+        {"server.pem", dir.filePath("etc/server.pem")},
+        {"./certs/../ca.pem", dir.filePath("etc/ca.pem")},
+        {"\"../shared certs/ca.pem\"", dir.filePath("shared certs/ca.pem")},
+        {"/etc/ssl/clinic.pem", "/etc/ssl/clinic.pem"},
+        {"", ""},
+    };
+    for (const auto &c : cases) {
+        QFile ini(dir.filePath("etc/orbika.ini"));
+        ASSERT_TRUE(ini.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        ini.write("[server]\nftpCaFile = " + c.value + "\n[scrambler]\nkey = " + goodKey + "\n");
+        ini.close();
+        InstallationConfig config;
+        const ConfigReadResult r = readInstallationConfig(ini.fileName(), config);
+        ASSERT_TRUE(r.ok()) << r.message.toStdString();
+        EXPECT_EQ(config.server.ftpCaFile, c.expected) << c.value.constData();
+    }
+    // From a device there is no folder: the value stays as written.
+    InstallationConfig config;
+    ASSERT_TRUE(read("[server]\nftpCaFile = server.pem\n[scrambler]\nkey = " + goodKey, config).ok());
+    EXPECT_EQ(config.server.ftpCaFile, "server.pem");
 }
 
 TEST(InstallationConfigLookup, FirstFolderHoldingTheFileWins)

@@ -62,6 +62,8 @@ TEST(LoadInstallation, DemoInstallationSignsInEveryAccount)
     EXPECT_EQ(installation.accounts[1].name, "Zolvek");
     EXPECT_EQ(installation.accounts[41].name, "User40");
     EXPECT_EQ(installation.config.server.ftpHost, "127.0.0.1");
+    // The demo server has no TLS, which the default would require.
+    EXPECT_EQ(installation.config.server.ftpTls, FtpTls::Off);
 
     // Spot checks: hashing is slow on purpose.
     QFile passwords(demo.passwordsPath);

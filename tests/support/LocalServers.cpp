@@ -12,6 +12,7 @@
 #include <QThread>
 
 #include <arpa/inet.h>
+#include <crypt.h>
 #include <grp.h>
 #include <netinet/in.h>
 #include <pwd.h>
@@ -560,6 +561,304 @@ QString VsftpdServer::log(const QString &expected)
             return m_log;
         QThread::msleep(20);
     }
+}
+
+// Certificates
+
+namespace {
+
+// The group of proftpd's sessions when it runs as root.
+QByteArray proftpdGroup()
+{
+    return ::getgrnam("nogroup") ? "nogroup" : "nobody";
+}
+
+TestCertificate makeCertificate(const QString &name)
+{
+    ensureCoreApplication();
+    static QTemporaryDir folder;
+    TestCertificate made;
+    const QString openssl = findProgram(QStringLiteral("openssl"));
+    if (openssl.isEmpty()) {
+        made.error = QStringLiteral("openssl is not installed (apt-get install openssl)");
+        return made;
+    }
+    made.certificate = folder.filePath(name + QStringLiteral(".pem"));
+    made.key = folder.filePath(name + QStringLiteral(".key"));
+    QProcess process;
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.start(openssl,
+        { QStringLiteral("req"), QStringLiteral("-x509"), QStringLiteral("-newkey"), QStringLiteral("ec"),
+            QStringLiteral("-pkeyopt"), QStringLiteral("ec_paramgen_curve:prime256v1"), QStringLiteral("-nodes"),
+            QStringLiteral("-days"), QStringLiteral("30"), QStringLiteral("-subj"), QStringLiteral("/CN=127.0.0.1"),
+            QStringLiteral("-addext"), QStringLiteral("subjectAltName=IP:127.0.0.1"), QStringLiteral("-keyout"),
+            made.key, QStringLiteral("-out"), made.certificate });
+    if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
+        made.error
+            = QStringLiteral("openssl could not make a certificate: ") + QString::fromLocal8Bit(process.readAll());
+    return made;
+}
+
+} // namespace
+
+const TestCertificate &serverCertificate()
+{
+    static const TestCertificate certificate = makeCertificate(QStringLiteral("server"));
+    return certificate;
+}
+
+const TestCertificate &strangerCertificate()
+{
+    static const TestCertificate certificate = makeCertificate(QStringLiteral("stranger"));
+    return certificate;
+}
+
+// ProftpdServer
+
+QString ProftpdServer::folder()
+{
+    const QString given = qEnvironmentVariable("ORBIKA_PROFTPD_DIR");
+    if (!given.isEmpty())
+        return given;
+    const QString cache = qEnvironmentVariable("XDG_CACHE_HOME");
+    return (cache.isEmpty() ? QDir::homePath() + QStringLiteral("/.cache") : cache) + QStringLiteral("/orbika/proftpd");
+}
+
+QString ProftpdServer::unavailableReason(bool tls)
+{
+    const QString unpacked = folder();
+    if (!QFileInfo(unpacked + QStringLiteral("/usr/sbin/proftpd")).isExecutable()
+        || !QFileInfo(unpacked + QStringLiteral("/usr/lib/proftpd/mod_tls.so")).isFile())
+        return QStringLiteral("proftpd is not unpacked in %1 (scripts/unpack-proftpd.sh)").arg(unpacked);
+    if (tls && findProgram(QStringLiteral("openssl")).isEmpty())
+        return QStringLiteral("openssl is not installed (apt-get install openssl)");
+    return {};
+}
+
+ProftpdServer::ProftpdServer(const Options &options)
+    : LocalFtpServer(options.tls ? QStringLiteral("proftpd (TLS)") : QStringLiteral("proftpd"), kFtpUser, kFtpPassword)
+{
+    m_root = m_folder.filePath(QStringLiteral("root"));
+    if (!QDir().mkpath(m_root)) {
+        m_log = QStringLiteral("could not make the folder %1\n").arg(m_root);
+        return;
+    }
+    if (options.tls) {
+        const TestCertificate &certificate = serverCertificate();
+        if (!certificate.error.isEmpty()) {
+            m_log = certificate.error;
+            return;
+        }
+        m_caFile = certificate.certificate;
+    }
+
+    QByteArray identity;
+    if (::geteuid() == 0) {
+        // The session runs as "nobody", locked into the served folder, and must reach it.
+        const passwd *nobody = ::getpwnam("nobody");
+        const group *nogroup = ::getgrnam(proftpdGroup().constData());
+        if (!nobody) {
+            m_log = QStringLiteral("there is no user \"nobody\" to run proftpd's sessions as\n");
+            return;
+        }
+        const int uid = int(nobody->pw_uid);
+        const int gid = nogroup ? int(nogroup->gr_gid) : int(nobody->pw_gid);
+        const auto folderPermissions = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup
+            | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther;
+        for (const QString &folder : { m_folder.path(), m_root })
+            QFile::setPermissions(folder, folderPermissions);
+        setOwner(uid, gid);
+        identity = QByteArray::number(uid) + ':' + QByteArray::number(gid);
+    } else {
+        m_remoteRoot = QFileInfo(m_root).canonicalFilePath();
+        identity = QByteArray::number(::getuid()) + ':' + QByteArray::number(::getgid());
+    }
+
+    // proftpd refuses a user file that others may read.
+    const char *hash = ::crypt(password().toUtf8().constData(), "$6$orbikatest$");
+    const QByteArray users = user().toUtf8() + ':' + QByteArray(hash ? hash : "*") + ':' + identity
+        + "::" + QFile::encodeName(m_root) + ":/bin/sh\n";
+    const QByteArray groups = proftpdGroup() + ":x:" + identity.mid(identity.indexOf(':') + 1) + ":\n";
+    for (const auto &[name, text] : { std::pair { "passwd", users }, std::pair { "group", groups } }) {
+        QFile file(m_folder.filePath(QLatin1String(name)));
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(text) != text.size()
+            || !file.setPermissions(QFile::ReadOwner | QFile::WriteOwner)) {
+            m_log = QStringLiteral("could not write %1\n").arg(file.fileName());
+            return;
+        }
+    }
+
+    // Another process may take the free port before proftpd binds it; try again with a new one.
+    for (int attempt = 0; attempt < 3 && m_port == 0; ++attempt) {
+        if (!start(options))
+            break;
+    }
+}
+
+ProftpdServer::~ProftpdServer()
+{
+    stop();
+}
+
+bool ProftpdServer::start(const Options &options)
+{
+    const int port = closedPort();
+    const QByteArray folder = QFile::encodeName(m_folder.path());
+    const QByteArray unpacked = QFile::encodeName(ProftpdServer::folder());
+    QByteArray config = "ServerType standalone\nServerName \"orbika test\"\nDefaultAddress 127.0.0.1\n";
+    config += "Port " + QByteArray::number(port) + "\nSocketBindTight on\nUseIPv6 off\n";
+    config += "PidFile " + folder + "/proftpd.pid\nScoreboardFile " + folder + "/proftpd.scoreboard\n";
+    config += "WtmpLog off\nUseReverseDNS off\nUmask 022\nAllowOverwrite on\n";
+    // Nothing in the system's folders, where servers of other tests would meet: no control socket, no delay table.
+    config += "<IfModule mod_ctrls.c>\nControlsEngine off\n</IfModule>\n";
+    config += "DelayEngine off\nDelayTable " + folder + "/proftpd.delay\n";
+    config += "AuthOrder mod_auth_file.c\nAuthUserFile " + folder + "/passwd\nAuthGroupFile " + folder + "/group\n";
+    config += "RequireValidShell off\n";
+    if (::geteuid() == 0) {
+        config += "User nobody\nGroup " + proftpdGroup() + "\nDefaultRoot ~\n";
+    } else {
+        // Otherwise it would try to become root to switch users.
+        const passwd *self = ::getpwuid(::getuid());
+        const group *own = ::getgrgid(::getgid());
+        if (self && own)
+            config += "User " + QByteArray(self->pw_name) + "\nGroup " + QByteArray(own->gr_name) + '\n';
+    }
+    config += "SystemLog " + folder + "/system.log\n";
+    // One line per command: the command (PASS shows as "PASS (hidden)"), a tab, the reply.
+    config += "LogFormat orbika \"%r\t%s %S\"\nExtendedLog " + folder + "/commands.log ALL orbika\n";
+    if (options.tls) {
+        const TestCertificate &certificate = serverCertificate();
+        config += "ModulePath " + unpacked + "/usr/lib/proftpd\nLoadModule mod_tls.c\n";
+        config += "TLSEngine on\nTLSProtocol TLSv1.2 TLSv1.3\nTLSVerifyClient off\nTLSRequired off\n";
+        config += "TLSECCertificateFile " + QFile::encodeName(certificate.certificate) + '\n';
+        config += "TLSECCertificateKeyFile " + QFile::encodeName(certificate.key) + '\n';
+        // Clients such as libcurl do not reuse the control connection's TLS session on data connections.
+        config += "TLSOptions NoSessionReuseRequired\nTLSLog " + folder + "/tls.log\n";
+    }
+
+    const QString path = m_folder.filePath(QStringLiteral("proftpd.conf"));
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(config) != config.size()) {
+        m_log += QStringLiteral("could not write %1\n").arg(path);
+        return false;
+    }
+    file.close();
+
+    // Its own process group, so stopping it also ends the session processes it forked.
+    m_process.setChildProcessModifier([] { ::setsid(); });
+    m_process.setProgram(ProftpdServer::folder() + QStringLiteral("/usr/sbin/proftpd"));
+    m_process.setArguments({ QStringLiteral("-n"), QStringLiteral("-c"), path });
+    m_process.setProcessChannelMode(QProcess::MergedChannels);
+    // A file, not a pipe: a pipe nobody reads while a test runs fills up and stops the server.
+    m_process.setStandardOutputFile(m_folder.filePath(QStringLiteral("proftpd.out")), QIODevice::Append);
+    m_process.start();
+    if (!m_process.waitForStarted(15000)) {
+        m_log += QStringLiteral("could not run %1: %2\n").arg(m_process.program(), m_process.errorString());
+        return false;
+    }
+    QDeadlineTimer deadline(15000);
+    while (m_process.state() == QProcess::Running && !deadline.hasExpired()) {
+        if (acceptsConnections(port) && m_process.state() == QProcess::Running) {
+            m_port = port;
+            return true;
+        }
+        m_process.waitForFinished(20);
+    }
+    // It did not come up: its own words say why.
+    for (const char *name : { "proftpd.out", "system.log", "tls.log" }) {
+        QFile output(m_folder.filePath(QLatin1String(name)));
+        if (output.open(QIODevice::ReadOnly))
+            m_log += QString::fromLocal8Bit(output.readAll());
+    }
+    stop();
+    return true;
+}
+
+void ProftpdServer::stop()
+{
+    if (m_process.state() == QProcess::NotRunning)
+        return;
+    const qint64 pid = m_process.processId();
+    if (pid > 1)
+        ::kill(pid_t(-pid), SIGKILL);
+    m_process.kill();
+    m_process.waitForFinished(10000);
+}
+
+void ProftpdServer::readLogFile()
+{
+    QFile file(m_folder.filePath(QStringLiteral("commands.log")));
+    if (!file.open(QIODevice::ReadOnly) || !file.seek(m_logRead))
+        return;
+    const QByteArray added = file.readAll();
+    // Only whole lines; the rest comes with the next read.
+    const qsizetype end = added.lastIndexOf('\n') + 1;
+    m_logRead += end;
+    for (const QByteArray &line : added.left(end).split('\n')) {
+        if (line.isEmpty())
+            continue;
+        const qsizetype tab = line.indexOf('\t');
+        m_log += QStringLiteral("<- ") + QString::fromUtf8(line.left(tab)) + QLatin1Char('\n');
+        if (tab >= 0)
+            m_log += QStringLiteral("-> ") + QString::fromUtf8(line.mid(tab + 1)) + QLatin1Char('\n');
+    }
+}
+
+QString ProftpdServer::log(const QString &expected)
+{
+    QDeadlineTimer deadline(15000);
+    for (;;) {
+        readLogFile();
+        if (expected.isEmpty() || m_log.contains(expected) || deadline.hasExpired())
+            return m_log;
+        QThread::msleep(20);
+    }
+}
+
+// The programs
+
+std::string testNameOf(FtpServerProgram program)
+{
+    switch (program) {
+    case FtpServerProgram::Pyftpdlib:
+        return "pyftpdlib";
+    case FtpServerProgram::Vsftpd:
+        return "vsftpd";
+    case FtpServerProgram::Proftpd:
+        return "proftpd";
+    case FtpServerProgram::ProftpdTls:
+        return "proftpdTls";
+    }
+    return "unknown";
+}
+
+QString unavailableReason(FtpServerProgram program)
+{
+    switch (program) {
+    case FtpServerProgram::Pyftpdlib:
+        return FtpServer::unavailableReason();
+    case FtpServerProgram::Vsftpd:
+        return VsftpdServer::unavailableReason();
+    case FtpServerProgram::Proftpd:
+    case FtpServerProgram::ProftpdTls:
+        return ProftpdServer::unavailableReason(program == FtpServerProgram::ProftpdTls);
+    }
+    return QStringLiteral("unknown server program");
+}
+
+std::unique_ptr<LocalFtpServer> startFtpServer(FtpServerProgram program)
+{
+    switch (program) {
+    case FtpServerProgram::Pyftpdlib:
+        return std::make_unique<FtpServer>();
+    case FtpServerProgram::Vsftpd:
+        return std::make_unique<VsftpdServer>();
+    case FtpServerProgram::Proftpd:
+    case FtpServerProgram::ProftpdTls:
+        return std::make_unique<ProftpdServer>(
+            ProftpdServer::Options { .tls = program == FtpServerProgram::ProftpdTls });
+    }
+    return nullptr;
 }
 
 // TinyProxy

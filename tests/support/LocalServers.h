@@ -1,8 +1,9 @@
 #pragma once
 
-// Real servers for tests, each on 127.0.0.1 on a free port and stopped when it goes out of scope: an FTP server
-// on pyftpdlib (FtpServer), an FTP server on vsftpd (VsftpdServer) and an HTTP proxy on tinyproxy (TinyProxy).
-// Before starting one, ask its unavailableReason(): a test skips with that text when the program is missing.
+// Real servers for tests, each on 127.0.0.1 on a free port and stopped when it goes out of scope: FTP servers on
+// pyftpdlib (FtpServer), vsftpd (VsftpdServer) and proftpd (ProftpdServer, plain or over TLS), and an HTTP proxy
+// on tinyproxy (TinyProxy). Before starting one, ask its unavailableReason(): a test skips with that text when the
+// program is missing.
 //
 // Nothing here needs a test fixture class; only write() records a test failure when it cannot write.
 
@@ -11,6 +12,10 @@
 #include <QProcess>
 #include <QString>
 #include <QTemporaryDir>
+
+#include <memory>
+#include <ostream>
+#include <string>
 
 namespace orbika::testsupport {
 
@@ -72,6 +77,10 @@ public:
     // Why the server did not start: its output so far.
     QString failure() { return log(); }
 
+    // Whether the server speaks TLS, and then the file of certificates a client must trust to reach it.
+    bool usesTls() const { return !m_caFile.isEmpty(); }
+    QString caFile() const { return m_caFile; }
+
 protected:
     LocalFtpServer(QString name, QString user, QString password);
     // The server's file owner when it is not this process's user; set before the first mkpath() or write().
@@ -83,6 +92,7 @@ protected:
     QProcess m_process;
     QString m_log;
     int m_port = 0;
+    QString m_caFile;
 
 private:
     void chown(const QString &localPath) const;
@@ -184,6 +194,66 @@ private:
     QString m_lockedUser; // the user the session runs as when locked in
     qint64 m_logRead = 0;
 };
+
+// A self-signed certificate for the address 127.0.0.1 (subjectAltName IP:127.0.0.1) and its key (P-256, quick to
+// make), PEM files that openssl makes once per test program.
+struct TestCertificate
+{
+    QString certificate;
+    QString key;
+    QString error; // why openssl could not make it; empty when it did
+};
+// The certificate TLS servers present.
+const TestCertificate &serverCertificate();
+// Another one, which no server presents: a client that trusts only it refuses every server.
+const TestCertificate &strangerCertificate();
+
+// proftpd 1.3.8 from Debian's proftpd-core and proftpd-mod-crypto, unpacked (not installed, since it conflicts
+// with vsftpd) by scripts/unpack-proftpd.sh into ORBIKA_PROFTPD_DIR, by default ~/.cache/orbika/proftpd. It logs
+// in kFtpUser with kFtpPassword, expands name patterns ("NLST *.EOD" with no match answers 450), and logs
+// "PASS (hidden)" for the password. Without TLS it answers AUTH with 500; with TLS it presents
+// serverCertificate() and caFile() names that certificate's file.
+//
+// Run as root, the session is locked into the served folder as the user "nobody" (the owner of what mkpath() and
+// write() make), so the client sees it as "/"; as another user, it runs as that user and the client sees the real
+// absolute path of the served folder.
+class ProftpdServer : public LocalFtpServer
+{
+public:
+    struct Options
+    {
+        bool tls = false;
+    };
+
+    // Why no proftpd can start here, empty when one can.
+    static QString unavailableReason(bool tls);
+    // The folder proftpd is unpacked in.
+    static QString folder();
+
+    explicit ProftpdServer(const Options &options);
+    ~ProftpdServer() override;
+
+    QString log(const QString &expected = {}) override;
+
+private:
+    bool start(const Options &options);
+    void stop();
+    void readLogFile();
+
+    qint64 m_logRead = 0;
+};
+
+// The FTP server programs transfer tests run against, each with its default options.
+enum class FtpServerProgram { Pyftpdlib, Vsftpd, Proftpd, ProftpdTls };
+// A name for test names: "pyftpdlib", "vsftpd", "proftpd", "proftpdTls".
+std::string testNameOf(FtpServerProgram program);
+inline void PrintTo(FtpServerProgram program, std::ostream *os)
+{
+    *os << testNameOf(program);
+}
+// Why no server of the program can start here, empty when one can.
+QString unavailableReason(FtpServerProgram program);
+std::unique_ptr<LocalFtpServer> startFtpServer(FtpServerProgram program);
 
 // tinyproxy asking for a user and password (HTTP basic) and tunnelling CONNECT only to the allowed ports. It runs
 // in the foreground and logs to its standard output.

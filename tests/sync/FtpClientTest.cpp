@@ -9,10 +9,12 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QThread>
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 using namespace orbika;
 using namespace orbika::testsupport;
@@ -30,8 +32,20 @@ FtpSettings settingsFor(int port, const QString &user = kFtpUser, const QString 
     return settings;
 }
 
-// The FTP server programs the client is tried against: pyftpdlib refuses name patterns, vsftpd expands them.
-enum class ServerKind { Pyftpdlib, Vsftpd };
+// Over TLS to a server that speaks it, trusting its certificate; over plain FTP, with TLS tried, to the others.
+FtpSettings settingsFor(const LocalFtpServer &server)
+{
+    FtpSettings settings = settingsFor(server.port(), server.user(), server.password());
+    if (server.usesTls()) {
+        settings.tls = FtpTls::Require;
+        settings.caFile = server.caFile();
+    }
+    return settings;
+}
+
+// The FTP server programs the client is tried against: pyftpdlib refuses name patterns, vsftpd and proftpd expand
+// them; proftpd also over TLS.
+using ServerKind = FtpServerProgram;
 
 // A client logged in to a fresh server holding the empty folders DB/USER1 and DB/EMPTY.
 class FtpClientTest : public ::testing::Test
@@ -41,19 +55,18 @@ protected:
     {
         ensureCoreApplication();
         const ServerKind kind = serverKind();
-        const QString reason
-            = kind == ServerKind::Vsftpd ? VsftpdServer::unavailableReason() : FtpServer::unavailableReason();
+        const QString reason = unavailableReason(kind);
         if (!reason.isEmpty())
             GTEST_SKIP() << reason.toStdString();
-        if (kind == ServerKind::Vsftpd)
-            m_server = std::make_unique<VsftpdServer>();
-        else
+        if (kind == ServerKind::Pyftpdlib)
             m_server = std::make_unique<FtpServer>(FtpServer::Options { .passivePorts = m_passivePorts });
+        else
+            m_server = startFtpServer(kind);
         ASSERT_GT(m_server->port(), 0) << m_server->name().toStdString()
                                        << " did not start: " << m_server->failure().toStdString();
         ASSERT_TRUE(m_server->mkpath(QStringLiteral("DB/USER1")));
         ASSERT_TRUE(m_server->mkpath(QStringLiteral("DB/EMPTY")));
-        m_client = std::make_unique<FtpClient>(settingsFor(m_server->port(), m_server->user(), m_server->password()));
+        m_client = std::make_unique<FtpClient>(settingsFor(*m_server));
     }
     void TearDown() override
     {
@@ -85,8 +98,9 @@ protected:
     ServerKind serverKind() const override { return GetParam(); }
 };
 
-INSTANTIATE_TEST_SUITE_P(Servers, FtpEachServerTest, ::testing::Values(ServerKind::Pyftpdlib, ServerKind::Vsftpd),
-    [](const auto &info) { return std::string(info.param == ServerKind::Vsftpd ? "vsftpd" : "pyftpdlib"); });
+INSTANTIATE_TEST_SUITE_P(Servers, FtpEachServerTest,
+    ::testing::Values(ServerKind::Pyftpdlib, ServerKind::Vsftpd, ServerKind::Proftpd, ServerKind::ProftpdTls),
+    [](const auto &info) { return testNameOf(info.param); });
 
 TEST_P(FtpEachServerTest, ConnectLogsInAndReportsTheCurrentDirectory)
 {
@@ -181,11 +195,117 @@ TEST_P(FtpConnectFailureTest, FailsWithAReadableErrorAndLeavesTheClientUsable)
 
 INSTANTIATE_TEST_SUITE_P(Cases, FtpConnectFailureTest,
     ::testing::Values(ConnectFailure { "WrongPassword", ConnectFailure::WrongPassword, "530" },
-        ConnectFailure { "TlsRequiredByUsNotOffered", ConnectFailure::TlsRequired, "SSL" },
+        ConnectFailure { "TlsRequiredByUsNotOffered", ConnectFailure::TlsRequired, "refused TLS" },
         ConnectFailure { "NothingListening", ConnectFailure::NoServer, "connect" },
         ConnectFailure { "ProxyOnWithoutHost", ConnectFailure::ProxyWithoutHost, "proxy" },
         ConnectFailure { "HostHoldingAPath", ConnectFailure::BadHost, "host" }),
     [](const auto &info) { return std::string(info.param.name); });
+
+// proftpd over TLS, presenting a self-signed certificate for 127.0.0.1.
+class FtpCertificateTest : public FtpClientTest
+{
+protected:
+    ServerKind serverKind() const override { return ServerKind::ProftpdTls; }
+};
+
+TEST_F(FtpCertificateTest, OnlyTheCertificatesOfTheFileAreTrustedAndNoPasswordGoesToAnUntrustedServer)
+{
+    const TestCertificate &stranger = strangerCertificate();
+    ASSERT_TRUE(stranger.error.isEmpty()) << stranger.error.toStdString();
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString notPem = folder.filePath(QStringLiteral("not-a-certificate.pem"));
+    QFile garbage(notPem);
+    ASSERT_TRUE(garbage.open(QIODevice::WriteOnly));
+    garbage.write("-----BEGIN CERTIFICATE-----\nbm90IGEgY2VydGlmaWNhdGU=\n-----END CERTIFICATE-----\n");
+    garbage.close();
+    const QString missing = folder.filePath(QStringLiteral("absent.pem"));
+
+    const struct
+    {
+        const char *name;
+        QString caFile;
+        FtpTls tls;
+        QStringList expectedTexts; // in the error; none when the client logs in
+    } cases[] = {
+        { "the server's certificate", m_server->caFile(), FtpTls::Require, {} },
+        { "the server's certificate, TLS tried", m_server->caFile(), FtpTls::Try, {} },
+        { "another certificate", stranger.certificate, FtpTls::Require,
+            { "not trusted", "ftpCaFile", stranger.certificate } },
+        // A certificate that fails verification is no reason to fall back to plain FTP.
+        { "another certificate, TLS tried", stranger.certificate, FtpTls::Try, { "not trusted", "ftpCaFile" } },
+        { "the system's authorities", QString(), FtpTls::Require, { "not trusted", "ftpCaFile" } },
+        { "a missing file", missing, FtpTls::Require, { "ftpCaFile", missing, "no such file" } },
+        { "a folder", folder.path(), FtpTls::Require, { "ftpCaFile", folder.path(), "folder" } },
+        { "a file without certificates", notPem, FtpTls::Require, { "ftpCaFile", notPem } },
+    };
+    qsizetype logins = 0;
+    for (const auto &c : cases) {
+        FtpSettings settings = settingsFor(*m_server);
+        settings.caFile = c.caFile;
+        settings.tls = c.tls;
+        FtpClient client(settings);
+        const FtpResult connected = client.connect();
+        if (c.expectedTexts.isEmpty()) {
+            ++logins;
+            ASSERT_TRUE(connected.ok) << c.name << ": " << connected.error.toStdString();
+            ASSERT_TRUE(client.changeDirectory(m_server->remotePath(QStringLiteral("DB/EMPTY"))).ok) << c.name;
+            const FtpResult listed = client.listNames(QStringLiteral("*.EOD"));
+            EXPECT_TRUE(listed.ok) << c.name << ": " << listed.error.toStdString();
+            continue;
+        }
+        EXPECT_FALSE(connected.ok) << c.name;
+        EXPECT_FALSE(client.isConnected()) << c.name;
+        for (const QString &text : c.expectedTexts)
+            EXPECT_TRUE(connected.error.contains(text, Qt::CaseInsensitive))
+                << c.name << ": " << connected.error.toStdString();
+        EXPECT_FALSE(connected.error.contains(kFtpPassword)) << c.name;
+    }
+    const QString log = m_server->log();
+    EXPECT_EQ(log.count(QLatin1String("<- PASS")), logins) << log.toStdString();
+    EXPECT_EQ(log.count(QLatin1String("<- USER")), logins) << log.toStdString();
+}
+
+// proftpd without TLS refuses AUTH TLS (500), as a server may, or a relay on the way.
+TEST(FtpTlsDowngrade, ThePasswordGoesInClearOnlyWhereTheSettingsAllowIt)
+{
+    ensureCoreApplication();
+    if (const QString reason = unavailableReason(FtpServerProgram::Proftpd); !reason.isEmpty())
+        GTEST_SKIP() << reason.toStdString();
+    const struct
+    {
+        const char *name;
+        std::optional<FtpTls> tls; // none: the default
+        bool logsIn;
+    } cases[] = {
+        { "by default", std::nullopt, false },
+        { "require", FtpTls::Require, false },
+        { "try", FtpTls::Try, true },
+        { "off", FtpTls::Off, true },
+    };
+    for (const auto &c : cases) {
+        ProftpdServer server({});
+        ASSERT_GT(server.port(), 0) << server.failure().toStdString();
+        FtpSettings settings;
+        settings.host = QStringLiteral("127.0.0.1");
+        settings.port = server.port();
+        settings.user = server.user();
+        settings.password = server.password();
+        if (c.tls)
+            settings.tls = *c.tls;
+        FtpClient client(settings);
+        const FtpResult connected = client.connect();
+        EXPECT_EQ(connected.ok, c.logsIn) << c.name << ": " << connected.error.toStdString();
+        if (!c.logsIn) {
+            EXPECT_TRUE(connected.error.contains(QLatin1String("refused TLS"))) << connected.error.toStdString();
+            EXPECT_TRUE(connected.error.contains(QLatin1String("ftpTls"))) << connected.error.toStdString();
+        }
+        client.disconnect();
+        // A refused AUTH TLS (the client tries AUTH SSL first) ends the session without QUIT.
+        const QString log = server.log(c.logsIn ? QStringLiteral("<- QUIT") : QStringLiteral("<- AUTH TLS"));
+        EXPECT_EQ(log.contains(QLatin1String("<- PASS")), c.logsIn) << c.name << "\n" << log.toStdString();
+    }
+}
 
 TEST_P(FtpEachServerTest, ChangeDirectoryRefusesMissingAndRelativeFoldersAndKeepsTheCurrentOne)
 {
@@ -301,13 +421,14 @@ TEST_P(FtpEachServerTest, ListingKeepsOnlyNamesMatchingThePattern)
     ASSERT_TRUE(m_client->disconnect().ok);
 
     // A plain NLST follows a pattern only when the server refused to expand it (pyftpdlib), never after an
-    // expanded pattern that matched nothing (vsftpd).
+    // expanded pattern that matched nothing (vsftpd, proftpd). Over TLS every listing is a plain NLST.
     const QString log = m_server->log(QStringLiteral("<- QUIT"));
     const qsizetype plainListings
         = log.count(QRegularExpression(QStringLiteral("<- NLST$"), QRegularExpression::MultilineOption));
-    const qsizetype fallbacks = GetParam() == ServerKind::Vsftpd ? 0 : patterns;
-    EXPECT_EQ(plainListings, std::size(cases) - patterns + fallbacks) << log.toStdString();
-    EXPECT_EQ(log.count(QRegularExpression(QStringLiteral("<- NLST \\S"))), patterns) << log.toStdString();
+    const qsizetype sent = m_server->usesTls() ? 0 : patterns;
+    const qsizetype fallbacks = GetParam() == ServerKind::Pyftpdlib ? patterns : 0;
+    EXPECT_EQ(plainListings, std::size(cases) - sent + fallbacks) << log.toStdString();
+    EXPECT_EQ(log.count(QRegularExpression(QStringLiteral("<- NLST \\S"))), sent) << log.toStdString();
 }
 
 TEST_F(FtpClientTest, LineBreaksInArgumentsAreRefusedBeforeAnythingIsSent)

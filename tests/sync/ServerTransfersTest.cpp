@@ -62,12 +62,6 @@ public:
     std::function<void(const QString &)> onStep; // called after each step is recorded
 };
 
-struct ServerKind
-{
-    const char *name;
-    bool vsftpd;
-};
-
 class TransferFixture : public ::testing::Test
 {
 protected:
@@ -82,6 +76,21 @@ protected:
             m_server = std::make_unique<VsftpdServer>();
         else
             m_server = std::make_unique<FtpServer>(options);
+        makeFolders();
+    }
+
+    void startServer(FtpServerProgram program)
+    {
+        ensureCoreApplication();
+        m_server.reset();
+        if (const QString reason = unavailableReason(program); !reason.isEmpty())
+            GTEST_SKIP() << reason.toStdString();
+        m_server = startFtpServer(program);
+        makeFolders();
+    }
+
+    void makeFolders()
+    {
         ASSERT_GT(m_server->port(), 0) << "the FTP server did not start: " << m_server->failure().toStdString();
         for (const QString &folder : consolidationFolders() + QStringList { QStringLiteral("ADMIN") })
             ASSERT_TRUE(m_server->mkpath(QStringLiteral("DB/") + folder));
@@ -96,7 +105,9 @@ protected:
         context.server.ftpUser = m_server->user();
         context.server.ftpPassword = m_server->password();
         context.server.dbRoot = m_server->remotePath(QStringLiteral("DB")) + QLatin1Char('/');
-        context.server.ftpTls = FtpTls::Off;
+        // Plain servers explicitly without TLS; a TLS server with its certificate trusted.
+        context.server.ftpTls = m_server->usesTls() ? FtpTls::Require : FtpTls::Off;
+        context.server.ftpCaFile = m_server->caFile();
         context.scramblerKey = kKey;
         context.workingFolder = m_work.path();
         context.view = &m_view;
@@ -115,10 +126,10 @@ protected:
     RecordingView m_view;
 };
 
-class ServerTransfersTest : public TransferFixture, public ::testing::WithParamInterface<ServerKind>
+class ServerTransfersTest : public TransferFixture, public ::testing::WithParamInterface<FtpServerProgram>
 {
 protected:
-    void SetUp() override { startServer(GetParam().vsftpd); }
+    void SetUp() override { startServer(GetParam()); }
 };
 
 TEST_P(ServerTransfersTest, UploadStoresWhatALocalSaveWritesAndDownloadBringsItBack)
@@ -347,12 +358,34 @@ TEST_P(ServerTransfersTest, NamesAreShownWithoutTheirControlCharacters)
 }
 
 INSTANTIATE_TEST_SUITE_P(Servers, HostileNamesTest,
-                         ::testing::Values(ServerKind { "pyftpdlib", false }, ServerKind { "vsftpd", true }),
-                         [](const auto &info) { return std::string(info.param.name); });
+    ::testing::Values(
+        FtpServerProgram::Pyftpdlib, FtpServerProgram::Vsftpd, FtpServerProgram::Proftpd, FtpServerProgram::ProftpdTls),
+    [](const auto &info) { return testNameOf(info.param); });
 
+// Over TLS, proftpd answers a pattern that matches nothing by dropping the data connection: the empty folders of
+// the download, the consolidation and the wipe.
 INSTANTIATE_TEST_SUITE_P(Servers, ServerTransfersTest,
-                         ::testing::Values(ServerKind { "pyftpdlib", false }, ServerKind { "vsftpd", true }),
-                         [](const auto &info) { return std::string(info.param.name); });
+    ::testing::Values(
+        FtpServerProgram::Pyftpdlib, FtpServerProgram::Vsftpd, FtpServerProgram::Proftpd, FtpServerProgram::ProftpdTls),
+    [](const auto &info) { return testNameOf(info.param); });
+
+using TransferTlsTest = TransferFixture;
+
+// An installation that says nothing about TLS, against a server that refuses it: no login in clear.
+TEST_F(TransferTlsTest, WithoutAWordOnTlsTheLoginNeverTravelsInClear)
+{
+    startServer(FtpServerProgram::Proftpd);
+    if (IsSkipped() || HasFatalFailure())
+        return;
+    TransferContext transfer = context();
+    transfer.server.ftpTls = ServerSettings().ftpTls;
+    const DownloadResult fetched = runDownload(transfer, QStringLiteral("User7"));
+    EXPECT_EQ(fetched.status, DownloadResult::Status::Failed);
+    EXPECT_TRUE(fetched.error.contains(QLatin1String("refused TLS"))) << fetched.error.toStdString();
+    const QString log = m_server->log(QStringLiteral("<- AUTH TLS"));
+    EXPECT_FALSE(log.contains(QLatin1String("<- USER"))) << log.toStdString();
+    EXPECT_FALSE(log.contains(QLatin1String("<- PASS"))) << log.toStdString();
+}
 
 // Faults scripted in the server, and servers that are not there; on pyftpdlib, which can be told to misbehave.
 using TransferFaultTest = TransferFixture;
