@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Installs what Orbika needs to build, run and test on Debian 12. Safe to run again: it only calls apt-get when
-# a package is missing. Also unpacks proftpd for the tests (scripts/unpack-proftpd.sh).
+# a package is missing.
 #
-# Usage: scripts/install-deps.sh [--bench] [--fuzz] [--package]   (--bench adds what bench/run.sh needs, --fuzz
-# what scripts/fuzz.sh needs, --package what scripts/package.sh needs)
+# Usage: scripts/install-deps.sh [--test] [--bench] [--fuzz] [--package]   (--test adds what the tests need beyond
+# the program, and unpacks proftpd for them with scripts/unpack-proftpd.sh; --bench adds what bench/run.sh needs,
+# --fuzz what scripts/fuzz.sh needs, --package what scripts/package.sh needs)
 set -euo pipefail
 
 packages=(
@@ -13,11 +14,12 @@ packages=(
     xvfb xauth xdotool x11-apps python3-pyftpdlib tinyproxy vsftpd
     fonts-dejavu-core fonts-liberation2
     desktop-file-utils shared-mime-info
-    # proftpd's libraries (scripts/unpack-proftpd.sh unpacks proftpd itself) and openssl for its test certificates
-    libmemcached11 libmemcachedutil2 libpcre2-posix3 libhiredis0.14 openssl
 )
+unpack_proftpd=0
 for option in "$@"; do
     case $option in
+    # proftpd's libraries (scripts/unpack-proftpd.sh unpacks proftpd itself) and openssl for its test certificates
+    --test) packages+=(libmemcached11 libmemcachedutil2 libpcre2-posix3 libhiredis0.14 openssl); unpack_proftpd=1 ;;
     --bench) packages+=(libbenchmark-dev hyperfine curl) ;;
     --fuzz) packages+=(clang libclang-rt-14-dev) ;;
     --package) packages+=(dpkg-dev file) ;;
@@ -32,7 +34,10 @@ for p in "${packages[@]}"; do
     fi
 done
 if ((${#missing[@]} == 0)); then
-    exec "$(dirname "$0")/unpack-proftpd.sh"
+    if ((unpack_proftpd)); then
+        exec "$(dirname "$0")/unpack-proftpd.sh"
+    fi
+    exit 0
 fi
 
 echo "Installing: ${missing[*]}"
@@ -47,4 +52,6 @@ fi
 export DEBIAN_FRONTEND=noninteractive
 "${as_root[@]}" apt-get update -qq
 "${as_root[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
-"$(dirname "$0")/unpack-proftpd.sh"
+if ((unpack_proftpd)); then
+    "$(dirname "$0")/unpack-proftpd.sh"
+fi

@@ -10,7 +10,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 build=${ASAN_BUILD_DIR:-$root/build-asan}
 sanitizers="-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined"
 
-"$root/scripts/install-deps.sh"
+"$root/scripts/install-deps.sh" --test
 # Debug keeps Q_ASSERT on. -O0 with line tables only (all a sanitizer report needs) compiles in about 60 % of the
 # time -O1 -g1 takes, and the suite, which mostly waits on its servers, runs about as fast.
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O0 -g1" \

@@ -2,7 +2,7 @@
 # Unpacks Debian's proftpd (proftpd-core, and proftpd-mod-crypto for mod_tls) into a cache folder, once, for the
 # tests that run it as a third FTP server beside pyftpdlib and vsftpd. It is unpacked rather than installed: as
 # packages proftpd and vsftpd conflict, and an installed proftpd would also start a system service. The libraries
-# it needs come with scripts/install-deps.sh, which calls this script.
+# it needs come with scripts/install-deps.sh --test, which calls this script.
 #
 # Usage: scripts/unpack-proftpd.sh
 # Environment: ORBIKA_PROFTPD_DIR, the folder to unpack into (default ${XDG_CACHE_HOME:-$HOME/.cache}/orbika/proftpd);
@@ -39,7 +39,7 @@ for package in "$work"/*.deb; do
     dpkg -x "$package" "$dir.new"
 done
 if missing=$(ldd "$dir.new/usr/sbin/proftpd" "$dir.new/usr/lib/proftpd/mod_tls.so" | grep 'not found'); then
-    echo "unpack-proftpd.sh: proftpd lacks libraries (scripts/install-deps.sh installs them):" >&2
+    echo "unpack-proftpd.sh: proftpd lacks libraries (scripts/install-deps.sh --test installs them):" >&2
     echo "$missing" >&2
     exit 1
 fi
