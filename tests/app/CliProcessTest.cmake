@@ -130,7 +130,7 @@ endforeach()
 # abort. Files of 4 GB without a byte on the disk stand for databases too large for the memory left. A build whose
 # start-up alone needs more (AddressSanitizer reserves terabytes) cannot show this.
 set(limit "ulimit -v 400000")
-execute_process(COMMAND sh -c "${limit} && exec \"$0\" help" ${CLI} OUTPUT_QUIET RESULT_VARIABLE rc)
+execute_process(COMMAND sh -c "${limit} && exec \"$0\" help" ${CLI} OUTPUT_QUIET ERROR_QUIET RESULT_VARIABLE rc)
 if(rc EQUAL 0)
     execute_process(COMMAND truncate -s 4G ${work}/huge.eod ${work}/huge.orb)
     execute_process(COMMAND truncate -s 500M ${work}/huge.txt)
