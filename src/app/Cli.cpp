@@ -14,8 +14,14 @@
 #include "reports/ReportText.h"
 #include "reports/TextScrambler.h"
 
+#include <QFile>
+#include <QFileDevice>
 #include <QIODevice>
+#include <QScopeGuard>
 #include <QStringDecoder>
+
+#include <algorithm>
+#include <new>
 
 namespace orbika {
 
@@ -34,7 +40,9 @@ const char usageText[] =
     "      shows it, as a PNG picture (no display needed); one that cannot be written\n"
     "      exits with 1 and prints nothing else.\n"
     "      Prints the calculation log, then Result, Colour, Title, Comment and the\n"
-    "      pathologic Stage group of the report's T, N and M.\n"
+    "      pathologic Stage group of the report's T, N and M. A value of --settings out\n"
+    "      of its range (an accuracy of 0 or 150) is brought into it, with a note on\n"
+    "      standard error naming the line.\n"
     "  hash-password\n"
     "      Read one password from standard input (asked for without echo on a terminal)\n"
     "      and print its Argon2id hash, the last field of a line of the accounts file.\n"
@@ -43,19 +51,21 @@ const char usageText[] =
     "      server values on 127.0.0.1, the accounts file for Admin, Zolvek and User1 to User40,\n"
     "      and demo-passwords.txt (readable by you only) with their random passwords.\n"
     "      Replaces nothing that exists.\n"
-    "  scramble [--key KEY | --config FILE] [--min N] [--max N]\n"
-    "  unscramble [--key KEY | --config FILE]\n"
+    "  scramble [--key KEY | --key-file FILE | --config FILE] [--min N] [--max N]\n"
+    "  unscramble [--key KEY | --key-file FILE | --config FILE]\n"
     "      Scramble standard input to standard output, or turn a scrambled text back, each\n"
     "      byte one character (code 0-255); nothing is added. --min and --max bound the\n"
-    "      filler runs (default 0 and 0, the form of report codes and .eod files). Without\n"
-    "      --key the scrambler key of the installation is used: orbika.ini given by --config,\n"
-    "      else the one Orbika itself would read. An invalid or missing key exits with 2,\n"
-    "      a scrambled text that cannot be paired with 1.\n"
-    "  export-csv [--key KEY | --config FILE] [--settings FILE] INPUT OUTPUT\n"
+    "      filler runs (default 0 and 0, the form of report codes and .eod files). The\n"
+    "      scrambler key is KEY, or the first line of FILE with --key-file, or the key of\n"
+    "      the installation: orbika.ini given by --config, else the one Orbika itself\n"
+    "      would read. --key shows the key to every user of this machine in the process\n"
+    "      list; --key-file and --config keep it out of sight. An invalid or missing key\n"
+    "      exits with 2, a scrambled text that cannot be paired with 1.\n"
+    "  export-csv [--key KEY | --key-file FILE | --config FILE] [--settings FILE] INPUT OUTPUT\n"
     "      Write the report database INPUT as the spreadsheet export OUTPUT (';'-separated,\n"
     "      8-bit text, today's date), the estimate recomputed for every report with the\n"
     "      accuracies of --settings (a settaggi.nfo file) or the built-in ones.\n"
-    "  convert [--key KEY | --config FILE] INPUT OUTPUT\n"
+    "  convert [--key KEY | --key-file FILE | --config FILE] INPUT OUTPUT\n"
     "      Copy a report database from one form to the other: a name holding .eod is the\n"
     "      scrambled form, one holding .orb the open form (one report a line).\n"
     "      INPUT's form comes from its name in the same way. The key (needed for a .eod\n"
@@ -80,7 +90,11 @@ const char usageText[] =
     "      Try a TCP connection to the three probe hosts of the installation and print\n"
     "      one line for each, OK or ERROR.\n"
     "  help\n"
-    "      Show this text.\n";
+    "      Show this text.\n"
+    "\n"
+    "A command whose result cannot be written to standard output (a full disk) exits\n"
+    "with 1. Standard input is read whole by estimate (at most 16 MB), hash-password\n"
+    "(64 KB) and scramble (1 GB).\n";
 
 void write(QIODevice &device, const QString &text)
 {
@@ -91,6 +105,117 @@ int usageError(QIODevice &err, const QString &message)
 {
     write(err, QStringLiteral("orbika-cli: %1\nTry 'orbika-cli help'.\n").arg(message));
     return ExitUsage;
+}
+
+// Standard output as the commands see it. A write that fails (a full disk, /dev/full) is remembered, and every write
+// after it fails too, so that runCli can turn what would have ended as a success into a failure with one line.
+class CheckedOutput : public QIODevice
+{
+public:
+    explicit CheckedOutput(QIODevice &target)
+        : m_target(target)
+    {
+        open(QIODevice::WriteOnly | QIODevice::Unbuffered);
+    }
+    bool isSequential() const override { return true; }
+
+    // Flushes what the target holds back; returns why standard output failed, or an empty text.
+    QString finish()
+    {
+        if (m_problem.isEmpty()) {
+            if (auto *file = qobject_cast<QFileDevice *>(&m_target); file && !file->flush())
+                fail();
+        }
+        return m_problem;
+    }
+
+protected:
+    qint64 readData(char *, qint64) override { return -1; }
+    qint64 writeData(const char *data, qint64 size) override
+    {
+        if (!m_problem.isEmpty())
+            return -1;
+        qint64 done = 0;
+        while (done < size) {
+            const qint64 count = m_target.write(data + done, size - done);
+            if (count <= 0) {
+                fail();
+                return -1;
+            }
+            done += count;
+        }
+        return size;
+    }
+
+private:
+    void fail()
+    {
+        m_problem = m_target.errorString();
+        if (m_problem.isEmpty() || m_problem == QLatin1String("Unknown error"))
+            m_problem = QStringLiteral("the write failed");
+    }
+
+    QIODevice &m_target;
+    QString m_problem;
+};
+
+constexpr qint64 MiB = qint64(1) << 20;
+
+// Standard input whole, up to `limit` bytes: a device such as /dev/zero never ends, and reading it to its end would
+// take all the memory there is before failing. False after one line on `err` that names standard input.
+bool readInput(QIODevice &in, qint64 limit, const char *tooMuch, QByteArray &bytes, QIODevice &err)
+{
+    try {
+        // The input may be a password: the block is wiped, and one reservation keeps a short input from moving.
+        QByteArray block(qsizetype(std::min(limit + 1, MiB)), Qt::Uninitialized);
+        const auto wiped = qScopeGuard([&block] { wipeSecret(block); });
+        bytes = QByteArray();
+        bytes.reserve(block.size());
+        for (;;) {
+            const qint64 got = in.read(block.data(), block.size());
+            if (got < 0) {
+                write(err, QStringLiteral("orbika-cli: cannot read standard input: %1\n").arg(in.errorString()));
+                return false;
+            }
+            if (got == 0)
+                return true;
+            if (bytes.size() + got > limit) {
+                wipeSecret(bytes);
+                bytes = QByteArray();
+                const QString size = limit >= 1024 * MiB ? QStringLiteral("%1 GB").arg(limit / (1024 * MiB))
+                    : limit >= MiB                           ? QStringLiteral("%1 MB").arg(limit / MiB)
+                                                             : QStringLiteral("%1 KB").arg(limit / 1024);
+                write(err, QStringLiteral("orbika-cli: standard input holds more than %1, %2\n")
+                               .arg(size, QLatin1String(tooMuch)));
+                return false;
+            }
+            bytes.append(block.constData(), qsizetype(got));
+        }
+    } catch (const std::bad_alloc &) {
+        bytes = QByteArray();
+        err.write("orbika-cli: standard input cannot be read: there is not enough memory for it\n");
+        return false;
+    }
+}
+
+// Reads the settings file that --settings names into `settings`, saying on `err` which values it brought into their
+// range. Returns 0 or the exit code after the message.
+int readSettingsOption(const QString &path, LocalSettings &settings, QIODevice &err)
+{
+    if (path.isEmpty())
+        return 0;
+    const SettingsReadResult read = readLocalSettings(path, settings);
+    if (read.status == SettingsReadResult::Status::Missing) {
+        write(err, QStringLiteral("orbika-cli: %1: no such file\n").arg(path));
+        return ExitUsage;
+    }
+    if (!read.ok()) {
+        write(err, QStringLiteral("orbika-cli: %1\n").arg(read.message(path)));
+        return ExitUsage;
+    }
+    for (const SettingsReadResult::Clamped &clamped : read.clamped)
+        write(err, QStringLiteral("orbika-cli: note: %1\n").arg(clamped.message(path)));
+    return 0;
 }
 
 // Report texts are 8-bit; a terminal or a script may hand them over as UTF-8.
@@ -146,20 +271,15 @@ int estimateCommand(const QStringList &args, QIODevice &in, QIODevice &out, QIOD
     }
 
     LocalSettings settings;
-    if (!settingsPath.isEmpty()) {
-        const SettingsReadResult read = readLocalSettings(settingsPath, settings);
-        if (read.status == SettingsReadResult::Status::Missing) {
-            write(err, QStringLiteral("orbika-cli: %1: no such file\n").arg(settingsPath));
-            return ExitUsage;
-        }
-        if (!read.ok()) {
-            write(err, QStringLiteral("orbika-cli: %1\n").arg(read.message(settingsPath)));
-            return ExitUsage;
-        }
-    }
+    if (const int code = readSettingsOption(settingsPath, settings, err))
+        return code;
 
-    if (!haveReport || report == QLatin1String("-"))
-        report = decodeInput(in.readAll());
+    if (!haveReport || report == QLatin1String("-")) {
+        QByteArray bytes;
+        if (!readInput(in, 16 * MiB, "too much for a report", bytes, err))
+            return 1;
+        report = decodeInput(bytes);
+    }
 
     StagingInputs inputs;
     loadReportText(report, inputs);
@@ -197,7 +317,9 @@ int hashPasswordCommand(const QStringList &args, QIODevice &in, QIODevice &out, 
     if (!args.isEmpty())
         return usageError(err, QStringLiteral("hash-password takes no arguments; it reads the password from "
                                               "standard input"));
-    QByteArray password = in.readAll();
+    QByteArray password;
+    if (!readInput(in, MiB / 16, "too much for a password", password, err))
+        return 1;
     if (password.endsWith('\n'))
         password.chop(password.endsWith("\r\n") ? 2 : 1);
     const bool empty = password.isEmpty();
@@ -221,20 +343,89 @@ int hashPasswordCommand(const QStringList &args, QIODevice &in, QIODevice &out, 
     return 0;
 }
 
-// The key from --key, else from the installation configuration; empty with a message on `err` when there is none.
-QByteArray scramblerKeyFor(const QString &given, bool haveKey, const QString &configPath, QIODevice &err)
+// Where the scrambler key comes from: --key, --key-file or --config, at most one; with none, the installation's.
+struct KeyOptions
 {
-    if (haveKey) {
-        if (const QString problem = scramblerKeyProblem(given); !problem.isEmpty()) {
+    QString key;
+    bool haveKey = false;
+    QString keyFile;
+    bool haveKeyFile = false;
+    QString configPath;
+
+    // Takes `value` when `option` is one of the three; false when it is not one of them.
+    bool take(const QString &option, const QString &value)
+    {
+        if (option == QLatin1String("--key")) {
+            key = value;
+            haveKey = true;
+        } else if (option == QLatin1String("--key-file")) {
+            keyFile = value;
+            haveKeyFile = true;
+        } else if (option == QLatin1String("--config")) {
+            configPath = value;
+        } else {
+            return false;
+        }
+        return true;
+    }
+    static bool isOption(const QString &arg)
+    {
+        return arg == QLatin1String("--key") || arg == QLatin1String("--key-file") || arg == QLatin1String("--config");
+    }
+    bool tooMany() const { return int(haveKey) + int(haveKeyFile) + int(!configPath.isEmpty()) > 1; }
+};
+
+constexpr char TooManyKeySources[] = "give only one of --key, --key-file and --config";
+
+// A key file holds the key on its first line, blanks and line breaks around it ignored; the rest is not read.
+QByteArray keyFromFile(const QString &path, QIODevice &err)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        write(err, QStringLiteral("orbika-cli: the key file %1 cannot be read: %2\n").arg(path, file.errorString()));
+        return {};
+    }
+    // Bounded, so that a device such as /dev/zero gives an error rather than an endless read.
+    QByteArray line = file.readLine(1024);
+    if (line.isEmpty() && file.error() != QFileDevice::NoError) {
+        write(err, QStringLiteral("orbika-cli: the key file %1 cannot be read: %2\n").arg(path, file.errorString()));
+        return {};
+    }
+    qsizetype begin = 0;
+    qsizetype end = line.size();
+    while (begin < end && uchar(line.at(begin)) <= 32)
+        ++begin;
+    while (end > begin && uchar(line.at(end - 1)) <= 32)
+        --end;
+    const QByteArray key = line.sliced(begin, end - begin);
+    wipeSecret(line);
+    if (key.isEmpty()) {
+        write(err, QStringLiteral("orbika-cli: the key file %1 holds no key on its first line\n").arg(path));
+        return {};
+    }
+    if (const QString problem = scramblerKeyProblem(QString::fromLatin1(key)); !problem.isEmpty()) {
+        write(err, QStringLiteral("orbika-cli: the key in the key file %1 %2\n").arg(path, problem));
+        return {};
+    }
+    return key;
+}
+
+// The key the options name, else the installation configuration's; empty with a message on `err` when there is none.
+QByteArray scramblerKeyFor(const KeyOptions &options, QIODevice &err)
+{
+    if (options.haveKey) {
+        if (const QString problem = scramblerKeyProblem(options.key); !problem.isEmpty()) {
             write(err, QStringLiteral("orbika-cli: the key given by --key %1\n").arg(problem));
             return {};
         }
-        return given.toLatin1();
+        return options.key.toLatin1();
     }
-    const QString path = configPath.isEmpty() ? findInstallationConfig() : configPath;
+    if (options.haveKeyFile)
+        return keyFromFile(options.keyFile, err);
+    const QString path = options.configPath.isEmpty() ? findInstallationConfig() : options.configPath;
     if (path.isEmpty()) {
         // The folders that were looked in: an installed orbika-cli looks in /etc/orbika alone.
-        write(err, QStringLiteral("orbika-cli: no scrambler key: give --key or --config, or install %1 in %2\n")
+        write(err, QStringLiteral("orbika-cli: no scrambler key: give --key-file or --config, or install %1 in %2\n")
                        .arg(QLatin1String(InstallationConfigFileName),
                             installationConfigFolders().join(QLatin1String(" or "))));
         return {};
@@ -248,70 +439,39 @@ QByteArray scramblerKeyFor(const QString &given, bool haveKey, const QString &co
     return config.scramblerKey;
 }
 
-// Decodes standard input a block at a time, so a database of 150 MB needs neither 150 MB of memory nor a pass
-// through cold pages. A block is decoded with the key as it stands after the symbols before it (rotated right by
-// their number, twice the text decoded so far) and must hold an even number of symbols. Rather than count them
-// first, a block is decoded as it is; when that fails for an odd count, its last key character is held back for the
-// next block and the rest decoded again. Blocks are filled up to the same size, so a file without filler after its
-// first character is odd only in its first block. When the input as a whole turns out odd, the blocks before have
-// already been written.
+// Decodes standard input a block at a time (see unscrambleBlocks), so a database of 150 MB needs neither 150 MB of
+// memory nor a pass through cold pages. When the input as a whole turns out odd, the blocks before have already been
+// written.
 int unscrambleStream(QIODevice &in, QIODevice &out, QIODevice &err, const QByteArray &key)
 {
-    constexpr qsizetype BlockSize = qsizetype(1) << 20;
-    bool isKey[256] = {};
-    for (const char c : key)
-        isKey[uchar(c)] = true;
-    const qsizetype length = key.size();
-    qsizetype step = 0;
-    QByteArray block(BlockSize, Qt::Uninitialized);
-    qsizetype carried = 0;
-    for (;;) {
-        const qint64 got = in.read(block.data() + carried, BlockSize - carried);
-        if (got < 0) {
-            write(err, QStringLiteral("orbika-cli: cannot read standard input: %1\n").arg(in.errorString()));
-            return 1;
-        }
-        // A whole input read in one go is known to be odd before anything is written.
-        const bool last = got == 0 || in.atEnd();
-        qsizetype size = carried + qsizetype(got);
-        const auto *bytes = reinterpret_cast<const uchar *>(block.constData());
-        const QByteArray working = key.right(step) + key.left(length - step);
-        std::optional<QByteArray> text = unscrambleBytes(QByteArrayView(bytes, size), working);
-        qsizetype held = 0;
-        if (!text && !last) {
-            while (!isKey[bytes[size - 1]])
-                --size;
-            held = 1;
-            --size;
-            text = unscrambleBytes(QByteArrayView(bytes, size), working);
-        }
-        if (!text) {
-            write(err, QStringLiteral("orbika-cli: the input holds an odd number of key characters; it is not a "
-                                      "whole scrambled text\n"));
-            return 1;
-        }
-        out.write(*text);
-        if (last)
-            return 0;
-        step = (step + 2 * text->size()) % length;
-        if (held)
-            block.data()[0] = char(bytes[size]);
-        carried = held;
+    const UnscrambleBlocksResult decoded = unscrambleBlocks(
+        in, key, [&out](QByteArrayView piece) { return out.write(piece.data(), piece.size()) == piece.size(); });
+    switch (decoded.status) {
+    case UnscrambleBlocksResult::Status::Done:
+        return 0;
+    case UnscrambleBlocksResult::Status::ReadFailed:
+        write(err, QStringLiteral("orbika-cli: cannot read standard input: %1\n").arg(in.errorString()));
+        return 1;
+    case UnscrambleBlocksResult::Status::OddCount:
+        write(err, QStringLiteral("orbika-cli: the input holds an odd number of key characters; it is not a "
+                                  "whole scrambled text\n"));
+        return 1;
+    case UnscrambleBlocksResult::Status::Stopped:
+        return 1; // standard output failed; runCli says so
     }
+    return 1;
 }
 
 // Bytes in, bytes out: a database file of 150 MB never becomes a QString here.
 int scrambleCommand(bool reverse, const QStringList &args, QIODevice &in, QIODevice &out, QIODevice &err)
 {
     const QString command = QLatin1String(reverse ? "unscramble" : "scramble");
-    QString key;
-    bool haveKey = false;
-    QString configPath;
+    KeyOptions keyOptions;
     int bounds[2] = {0, 0};
     for (qsizetype i = 0; i < args.size(); ++i) {
         const QString &arg = args.at(i);
         const bool bound = arg == QLatin1String("--min") || arg == QLatin1String("--max");
-        if (arg != QLatin1String("--key") && arg != QLatin1String("--config") && (!bound || reverse)) {
+        if (!KeyOptions::isOption(arg) && (!bound || reverse)) {
             if (arg.startsWith(u'-'))
                 return usageError(err, QStringLiteral("unknown option '%1' for %2").arg(arg, command));
             return usageError(err, QStringLiteral("%1 reads standard input and takes no file").arg(command));
@@ -319,37 +479,35 @@ int scrambleCommand(bool reverse, const QStringList &args, QIODevice &in, QIODev
         if (i + 1 >= args.size())
             return usageError(err, QStringLiteral("%1 needs a value").arg(arg));
         const QString value = args.at(++i);
-        if (arg == QLatin1String("--key")) {
-            key = value;
-            haveKey = true;
-        } else if (arg == QLatin1String("--config")) {
-            configPath = value;
-        } else {
+        if (!keyOptions.take(arg, value)) {
             bool number = false;
             bounds[arg == QLatin1String("--max")] = value.toInt(&number);
             if (!number)
                 return usageError(err, QStringLiteral("%1 takes a whole number, not '%2'").arg(arg, value));
         }
     }
-    if (haveKey && !configPath.isEmpty())
-        return usageError(err, QStringLiteral("give either --key or --config, not both"));
+    if (keyOptions.tooMany())
+        return usageError(err, QLatin1String(TooManyKeySources));
 
-    const QByteArray scramblerKey = scramblerKeyFor(key, haveKey, configPath, err);
+    const QByteArray scramblerKey = scramblerKeyFor(keyOptions, err);
     if (scramblerKey.isEmpty())
         return ExitUsage;
 
     if (reverse)
         return unscrambleStream(in, out, err, scramblerKey);
-    out.write(scrambleBytes(in.readAll(), scramblerKey, bounds[0], bounds[1]));
+    QByteArray text;
+    if (!readInput(in, 1024 * MiB, "more than scramble takes at once", text, err))
+        return 1;
+    const QByteArray scrambled = scrambleBytes(text, scramblerKey, bounds[0], bounds[1]);
+    text = QByteArray();
+    out.write(scrambled);
     return 0;
 }
 
 // The options and the two files of export-csv and convert.
 struct DatabaseCommandArgs
 {
-    QString key;
-    bool haveKey = false;
-    QString configPath;
+    KeyOptions keyOptions;
     QString settingsPath;
     QString input;
     QString output;
@@ -362,8 +520,7 @@ int parseDatabaseCommand(const QString &command, const QStringList &args, bool t
     QStringList files;
     for (qsizetype i = 0; i < args.size(); ++i) {
         const QString &arg = args.at(i);
-        const bool known = arg == QLatin1String("--key") || arg == QLatin1String("--config")
-            || (takesSettings && arg == QLatin1String("--settings"));
+        const bool known = KeyOptions::isOption(arg) || (takesSettings && arg == QLatin1String("--settings"));
         if (!known) {
             if (arg.startsWith(u'-') && arg.size() > 1)
                 return usageError(err, QStringLiteral("unknown option '%1' for %2").arg(arg, command));
@@ -373,17 +530,11 @@ int parseDatabaseCommand(const QString &command, const QStringList &args, bool t
         if (i + 1 >= args.size())
             return usageError(err, QStringLiteral("%1 needs a value").arg(arg));
         const QString value = args.at(++i);
-        if (arg == QLatin1String("--key")) {
-            parsed.key = value;
-            parsed.haveKey = true;
-        } else if (arg == QLatin1String("--config")) {
-            parsed.configPath = value;
-        } else {
+        if (!parsed.keyOptions.take(arg, value))
             parsed.settingsPath = value;
-        }
     }
-    if (parsed.haveKey && !parsed.configPath.isEmpty())
-        return usageError(err, QStringLiteral("give either --key or --config, not both"));
+    if (parsed.keyOptions.tooMany())
+        return usageError(err, QLatin1String(TooManyKeySources));
     if (files.size() != 2)
         return usageError(err, QStringLiteral("%1 takes an input and an output file").arg(command));
     parsed.input = files.at(0);
@@ -395,7 +546,7 @@ int parseDatabaseCommand(const QString &command, const QStringList &args, bool t
 int loadForCommand(const DatabaseCommandArgs &args, QByteArray &key, QList<QByteArray> &entries, QIODevice &err)
 {
     if (databaseFormOfPath(args.input) == DatabaseForm::Scrambled && key.isEmpty()) {
-        key = scramblerKeyFor(args.key, args.haveKey, args.configPath, err);
+        key = scramblerKeyFor(args.keyOptions, err);
         if (key.isEmpty())
             return ExitUsage;
     }
@@ -416,17 +567,8 @@ int exportCsvCommand(const QStringList &args, QIODevice &err)
     if (const int code = parseDatabaseCommand(QStringLiteral("export-csv"), args, true, parsed, err))
         return code;
     LocalSettings settings;
-    if (!parsed.settingsPath.isEmpty()) {
-        const SettingsReadResult read = readLocalSettings(parsed.settingsPath, settings);
-        if (read.status == SettingsReadResult::Status::Missing) {
-            write(err, QStringLiteral("orbika-cli: %1: no such file\n").arg(parsed.settingsPath));
-            return ExitUsage;
-        }
-        if (!read.ok()) {
-            write(err, QStringLiteral("orbika-cli: %1\n").arg(read.message(parsed.settingsPath)));
-            return ExitUsage;
-        }
-    }
+    if (const int code = readSettingsOption(parsed.settingsPath, settings, err))
+        return code;
     QByteArray key;
     QList<QByteArray> entries;
     if (const int code = loadForCommand(parsed, key, entries, err))
@@ -450,7 +592,7 @@ int convertCommand(const QStringList &args, QIODevice &err)
                                    .arg(parsed.output));
     QByteArray key;
     if (outputForm == DatabaseForm::Scrambled) {
-        key = scramblerKeyFor(parsed.key, parsed.haveKey, parsed.configPath, err);
+        key = scramblerKeyFor(parsed.keyOptions, err);
         if (key.isEmpty())
             return ExitUsage;
     }
@@ -467,9 +609,7 @@ int convertCommand(const QStringList &args, QIODevice &err)
     return 0;
 }
 
-} // namespace
-
-int runCli(const QStringList &args, QIODevice &in, QIODevice &out, QIODevice &err, const CliPainting &painting)
+int runCommand(const QStringList &args, QIODevice &in, QIODevice &out, QIODevice &err, const CliPainting &painting)
 {
     if (args.isEmpty())
         return usageError(err, QStringLiteral("no command given"));
@@ -503,6 +643,26 @@ int runCli(const QStringList &args, QIODevice &in, QIODevice &out, QIODevice &er
         return 0;
     }
     return usageError(err, QStringLiteral("unknown command '%1'").arg(command));
+}
+
+} // namespace
+
+int runCli(const QStringList &args, QIODevice &in, QIODevice &out, QIODevice &err, const CliPainting &painting)
+{
+    CheckedOutput checked(out);
+    int code = 1;
+    try {
+        code = runCommand(args, in, checked, err, painting);
+    } catch (const std::bad_alloc &) {
+        // The commands name the file that did not fit where they can; this is what is left.
+        err.write("orbika-cli: there is not enough memory to finish the command\n");
+        return 1;
+    }
+    if (const QString problem = checked.finish(); !problem.isEmpty()) {
+        write(err, QStringLiteral("orbika-cli: cannot write standard output: %1\n").arg(problem));
+        return code != 0 ? code : 1;
+    }
+    return code;
 }
 
 } // namespace orbika

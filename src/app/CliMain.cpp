@@ -1,6 +1,7 @@
 #include "app/Accounts.h"
 #include "app/Cli.h"
 #include "app/CliTransfers.h"
+#include "app/CoreDumps.h"
 #include "app/TerminalInput.h"
 #include "calc/EstimateChart.h"
 
@@ -9,8 +10,11 @@
 #include <QFile>
 #include <QGuiApplication>
 
+#include <cerrno>
 #include <cstring>
 #include <memory>
+
+#include <unistd.h>
 
 namespace {
 
@@ -35,10 +39,21 @@ void quietPlatformRemarks(QtMsgType type, const QMessageLogContext &context, con
     qt_message_output(type, context, message);
 }
 
+// Some file systems (NFS, a quota) report a failed write only when the file is closed. Returns the exit code.
+int closeStandardOutput(int code, QFile &err)
+{
+    if (::close(STDOUT_FILENO) != 0 && errno != EBADF && code == 0) {
+        err.write(QByteArray("orbika-cli: cannot write standard output: ") + std::strerror(errno) + '\n');
+        return 1;
+    }
+    return code;
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
 {
+    orbika::disableCoreDumps();
     std::unique_ptr<QCoreApplication> application;
     if (drawsChart(argc, argv)) {
         // The chart is drawn into an image: no display is needed, nor wanted from a script or a server.
@@ -59,7 +74,8 @@ int main(int argc, char *argv[])
     QFile out;
     QFile err;
     in.open(stdin, QIODevice::ReadOnly);
-    out.open(stdout, QIODevice::WriteOnly);
+    // The descriptor itself, unbuffered: every write reports its failure at once, where stdio would hold it back.
+    out.open(STDOUT_FILENO, QIODevice::WriteOnly | QIODevice::Unbuffered);
     err.open(stderr, QIODevice::WriteOnly);
     const QStringList args = app.arguments().mid(1);
     // The command reads the password typed at the terminal as if it came through stdin; then it is wiped.
@@ -69,7 +85,7 @@ int main(int argc, char *argv[])
         const int code = orbika::runCli(args, typed, out, err, painting);
         typed.close();
         orbika::wipeSecret(password);
-        return code;
+        return closeStandardOutput(code, err);
     };
     // A person typing a password sees a prompt and no echo, and types it twice; a script just pipes it in.
     if (args.value(0) == QLatin1String("hash-password") && args.size() == 1 && orbika::stdinIsTerminal()) {
@@ -88,5 +104,5 @@ int main(int argc, char *argv[])
         QByteArray password = orbika::readHiddenLine("Password: ");
         return runWithTyped(password);
     }
-    return orbika::runCli(args, in, out, err, painting);
+    return closeStandardOutput(orbika::runCli(args, in, out, err, painting), err);
 }

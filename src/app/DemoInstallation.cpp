@@ -6,6 +6,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QStringList>
 
 #include <sodium.h>
 
@@ -38,8 +40,8 @@ QByteArray randomPassword()
 
 bool writeNew(const QString &path, const QByteArray &content, QFile::Permissions permissions, QString &error)
 {
-    if (const QString reason = replaceFileWhole(path, content, permissions); !reason.isEmpty()) {
-        error = QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(path), reason);
+    if (const QString reason = createFileWhole(path, content, permissions); !reason.isEmpty()) {
+        error = QStringLiteral("%1: %2; nothing was written").arg(QDir::toNativeSeparators(path), reason);
         return false;
     }
     return true;
@@ -59,8 +61,12 @@ DemoInstallationResult makeDemoInstallation(const QString &folder)
     result.accountsPath = dir.filePath(QString::fromLatin1(AccountsFileName));
     result.passwordsPath = dir.filePath(QString::fromLatin1(DemoPasswordsFileName));
     for (const QString &path : {result.configPath, result.accountsPath, result.passwordsPath}) {
-        if (QFile::exists(path)) {
-            result.error = QStringLiteral("%1 exists already; nothing was written").arg(QDir::toNativeSeparators(path));
+        // A symbolic link that points nowhere does not "exist", but writing through it would create its target.
+        const QFileInfo info(path);
+        if (info.exists() || info.isSymLink()) {
+            result.error = QStringLiteral("%1 exists already%2; nothing was written")
+                               .arg(QDir::toNativeSeparators(path),
+                                    info.isSymLink() ? QStringLiteral(" (a symbolic link)") : QString());
             return result;
         }
     }
@@ -117,10 +123,22 @@ DemoInstallationResult makeDemoInstallation(const QString &folder)
     }
 
     const QFile::Permissions own = QFile::ReadOwner | QFile::WriteOwner;
-    if (!writeNew(result.passwordsPath, passwords, own, result.error)
-        || !writeNew(result.configPath, ini, own, result.error)
-        || !writeNew(result.accountsPath, accounts, own | QFile::ReadGroup | QFile::ReadOther, result.error))
-        return result;
+    // Each file is created only where nothing is, so something that appeared since the check above (a symbolic
+    // link planted meanwhile) stops the writing; the files written before it are taken away again.
+    const std::pair<const QString &, const QByteArray &> files[] = {
+        {result.passwordsPath, passwords}, {result.configPath, ini}, {result.accountsPath, accounts}};
+    QStringList written;
+    for (const auto &[path, content] : files) {
+        const QFile::Permissions permissions =
+            &path == &result.accountsPath ? own | QFile::ReadGroup | QFile::ReadOther : own;
+        if (!writeNew(path, content, permissions, result.error)) {
+            for (const QString &done : std::as_const(written))
+                QFile::remove(done);
+            sodium_memzero(passwords.data(), size_t(passwords.size()));
+            return result;
+        }
+        written << path;
+    }
     sodium_memzero(passwords.data(), size_t(passwords.size()));
     result.ok = true;
     return result;

@@ -38,15 +38,23 @@ QStringList splitLines(const QString &text)
     return lines;
 }
 
+// Qt's conversions stop at a NUL as at the end of the text, so "8<NUL>5" would read as 8.
+bool holdsNul(const QString &line)
+{
+    return line.contains(QChar(u'\0'));
+}
+
 bool toInteger(const QString &line, int &value)
 {
     bool ok = false;
     value = line.trimmed().toInt(&ok, 10);
-    return ok;
+    return ok && !holdsNul(line);
 }
 
 bool toTruth(const QString &line, bool &value)
 {
+    if (holdsNul(line))
+        return false;
     const QString word = line.trimmed();
     bool isNumber = false;
     const double number = word.toDouble(&isNumber);
@@ -71,8 +79,19 @@ SettingsReadResult badValue(int line, const QString &text, const char *expected)
     SettingsReadResult result;
     result.status = SettingsReadResult::Status::BadValue;
     result.line = line;
-    result.reason = QStringLiteral("'%1' is not %2").arg(text, QLatin1String(expected));
+    QString shown = text;
+    shown.replace(QChar(u'\0'), QLatin1String("\\0"));
+    result.reason = QStringLiteral("'%1' is not %2").arg(shown, QLatin1String(expected));
     return result;
+}
+
+// Brings `value` of line `line` into its range, and notes it when it was outside.
+int clampNoted(int line, int value, int minimum, int maximum, SettingsReadResult &result)
+{
+    const int used = std::clamp(value, minimum, maximum);
+    if (used != value)
+        result.clamped.append({line, value, used, minimum, maximum});
+    return used;
 }
 
 SettingsWriteResult writeFailure(SettingsWriteResult::Status status, const QString &reason)
@@ -161,6 +180,17 @@ QString SettingsReadResult::message(const QString &fileName) const
     return {};
 }
 
+QString SettingsReadResult::Clamped::message(const QString &fileName) const
+{
+    return QStringLiteral("%1, line %2: %3 is outside %4-%5 and was read as %6")
+        .arg(fileName)
+        .arg(line + 1)
+        .arg(value)
+        .arg(minimum)
+        .arg(maximum)
+        .arg(usedValue);
+}
+
 QString SettingsWriteResult::message(const QString &fileName) const
 {
     if (ok())
@@ -180,6 +210,7 @@ SettingsReadResult readLocalSettings(QIODevice &device, LocalSettings &settings,
         return result;
     }
 
+    SettingsReadResult result;
     TestAccuracy *const accuracies[] = {&settings.accuracies.ct, &settings.accuracies.tbna, &settings.accuracies.ebus,
                                         &settings.accuracies.petSmall, &settings.accuracies.petLarge};
     for (int i = 0; i < 10; ++i) {
@@ -187,7 +218,7 @@ SettingsReadResult readLocalSettings(QIODevice &device, LocalSettings &settings,
         int value = 0;
         if (!toInteger(lines.at(lineNo), value))
             return badValue(lineNo, lines.at(lineNo), "a whole number");
-        value = std::clamp(value, 1, 99);
+        value = clampNoted(lineNo, value, 1, 99, result);
         TestAccuracy &accuracy = *accuracies[i / 2];
         (i % 2 == 0 ? accuracy.sensitivity : accuracy.specificity) = value;
     }
@@ -200,21 +231,20 @@ SettingsReadResult readLocalSettings(QIODevice &device, LocalSettings &settings,
     int port = 0;
     if (!toInteger(lines.at(15), port))
         return badValue(15, lines.at(15), "a whole number");
-    settings.proxyPort = std::clamp(port, 1, 9999);
+    settings.proxyPort = clampNoted(15, port, 1, 9999, result);
     settings.proxyUser = lines.at(16);
 
     const QString &passwordLine = lines.at(17);
     if (!ProxyPasswordProtection::isProtected(passwordLine)) {
         // Written before passwords were sealed: read as it is, sealed at the next save.
         settings.proxyPassword = passwordLine;
-        return {};
+        return result;
     }
     settings.proxyPassword.clear();
     if (!protection)
-        return {};
+        return result;
     const ProxyPasswordProtection::Result opened = protection->unprotect(passwordLine);
     if (!opened.ok) {
-        SettingsReadResult result;
         result.status = SettingsReadResult::Status::BadValue;
         result.line = 17;
         result.reason = QStringLiteral("the saved proxy password cannot be recovered: %1. Enter it again and save "
@@ -223,7 +253,7 @@ SettingsReadResult readLocalSettings(QIODevice &device, LocalSettings &settings,
         return result;
     }
     settings.proxyPassword = opened.text;
-    return {};
+    return result;
 }
 
 SettingsReadResult readLocalSettings(const QString &path, LocalSettings &settings,
@@ -233,6 +263,13 @@ SettingsReadResult readLocalSettings(const QString &path, LocalSettings &setting
     if (!file.exists()) {
         SettingsReadResult result;
         result.status = SettingsReadResult::Status::Missing;
+        return result;
+    }
+    // A device such as /dev/zero would be read without end.
+    if (!QFileInfo(path).isFile()) {
+        SettingsReadResult result;
+        result.status = SettingsReadResult::Status::Unreadable;
+        result.reason = QStringLiteral("it is not a file");
         return result;
     }
     if (!file.open(QIODevice::ReadOnly)) {
@@ -269,7 +306,8 @@ SettingsWriteResult writeLocalSettings(const QString &path, const LocalSettings 
     if (!QDir().mkpath(folder))
         return writeFailure(SettingsWriteResult::Status::Unwritable,
                             QStringLiteral("the folder %1 cannot be created").arg(QDir::toNativeSeparators(folder)));
-    if (const QString reason = replaceFileWhole(path, bytes); !reason.isEmpty())
+    if (const QString reason = replaceFileWhole(path, bytes, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        !reason.isEmpty())
         return writeFailure(SettingsWriteResult::Status::Unwritable, reason);
     return result;
 }

@@ -2,6 +2,7 @@
 
 #include "calc/TestAccuracy.h"
 
+#include <QList>
 #include <QString>
 
 class QIODevice;
@@ -35,9 +36,23 @@ struct SettingsReadResult
         Unreadable // the file exists but cannot be opened
     };
 
+    // A number outside its range, brought into it as the settings window does.
+    struct Clamped
+    {
+        int line; // numbered from 0
+        int value;
+        int usedValue;
+        int minimum;
+        int maximum;
+
+        // One line naming the file, the line (numbered from 1), the value read and the one used.
+        QString message(const QString &fileName) const;
+    };
+
     Status status = Status::Loaded;
     int line = -1;   // the line that stopped the read, numbered from 0
     QString reason;
+    QList<Clamped> clamped; // in the order of the lines
 
     bool ok() const { return status == Status::Loaded || status == Status::Missing; }
     // One line fit for the user, naming the file, the line and the reason.
@@ -75,7 +90,9 @@ struct SettingsWriteResult
 // non-empty password without one is refused rather than written readable.
 SettingsWriteResult writeLocalSettings(QIODevice &device, const LocalSettings &settings,
                                        const ProxyPasswordProtection *protection = nullptr);
-// Replaces the file through QSaveFile, so a failed write leaves the earlier file whole. Creates a missing folder.
+// Replaces the file through QSaveFile, so a failed write leaves the earlier file whole. Creates a missing folder. The
+// file is readable and writable by its owner alone (0600), whatever the umask and the earlier file's mode: it holds
+// the proxy's user and password.
 SettingsWriteResult writeLocalSettings(const QString &path, const LocalSettings &settings,
                                        const ProxyPasswordProtection *protection = nullptr);
 

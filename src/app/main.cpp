@@ -1,3 +1,4 @@
+#include "app/CoreDumps.h"
 #include "app/Installation.h"
 #include "app/ProgramArguments.h"
 #include "app/ui/Shell.h"
@@ -10,6 +11,7 @@
 
 int main(int argc, char *argv[])
 {
+    orbika::disableCoreDumps();
     QApplication app(argc, argv);
     // What is left once Qt has taken its own options: at most one report database to open.
     const orbika::ProgramArguments arguments = orbika::parseProgramArguments(app.arguments(), QDir::currentPath());

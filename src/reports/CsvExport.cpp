@@ -7,26 +7,42 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstring>
 
 namespace orbika {
 
 namespace {
 
+// A text from a report as one field. Reports come from every centre, so a spreadsheet must not take one for a
+// formula: a field that starts as a formula can (=, +, -, @, or a TAB or CR before one of them) gets a leading
+// apostrophe, the mark spreadsheets read as "text". A NUL, which cuts a field short in some readers, is left out.
 void appendField(QByteArray &out, QByteArrayView value)
 {
-    const bool needsQuotes = std::any_of(
-        value.begin(), value.end(), [](char c) { return c == ';' || c == '"' || c == '\r' || c == '\n'; });
-    if (!needsQuotes) {
+    bool needsQuotes = false;
+    bool holdsNul = false;
+    for (const char c : value) {
+        needsQuotes = needsQuotes || c == ';' || c == '"' || c == '\r' || c == '\n';
+        holdsNul = holdsNul || c == '\0';
+    }
+    const auto start = std::find_if(value.begin(), value.end(), [](char c) { return c != '\0'; });
+    const bool formula = start != value.end() && std::strchr("=+-@\t\r", *start) != nullptr;
+    if (needsQuotes)
+        out.append('"');
+    if (formula)
+        out.append('\'');
+    if (!needsQuotes && !holdsNul) {
         out.append(value);
         return;
     }
-    out.append('"');
-    for (char c : value) {
+    for (const char c : value) {
+        if (c == '\0')
+            continue;
         if (c == '"')
             out.append('"');
         out.append(c);
     }
-    out.append('"');
+    if (needsQuotes)
+        out.append('"');
 }
 
 } // namespace

@@ -14,8 +14,10 @@ namespace orbika {
 //
 // Each row's estimate starts from the default inputs with the entry's values applied, so a tag missing from one
 // entry never takes its value from the entry before it. A field holding ";", a double quote, CR or LF is written
-// between double quotes with its quotes doubled, so it cannot shift the columns after it; every other field is
-// written as it is. `date` is the export's date as the first line shows it (shortDateToday()).
+// between double quotes with its quotes doubled, so it cannot shift the columns after it. A field that starts with
+// "=", "+", "-", "@", TAB or CR gets a leading "'" (inside the quotes when it has them), so that a spreadsheet shows
+// it as text rather than evaluating it as a formula; a NUL inside a field is left out. `date` is the export's date
+// as the first line shows it (shortDateToday()).
 QByteArray exportCsv(const QList<QByteArray> &entries, const TestAccuracies &accuracies, const QString &date);
 
 // Writes an export whole or not at all.

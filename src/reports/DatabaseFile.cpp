@@ -4,12 +4,19 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QIODevice>
 #include <QSaveFile>
 #include <QStringDecoder>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdio>
+#include <new>
+#include <optional>
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace orbika {
@@ -26,6 +33,19 @@ DatabaseLoadResult loadFailure(const QString &message)
     DatabaseLoadResult result;
     result.message = message;
     return result;
+}
+
+DatabaseLoadResult invalidKey(const QString &fileName)
+{
+    return loadFailure(
+        QStringLiteral("%1 cannot be loaded: the installation's scrambler key is not valid").arg(shownName(fileName)));
+}
+
+DatabaseLoadResult notDecoded(const QString &fileName)
+{
+    return loadFailure(QStringLiteral("%1 cannot be loaded: it is not a scrambled database of this installation (it "
+                                      "does not decode with its key)")
+                           .arg(shownName(fileName)));
 }
 
 // Lines ending at CR, LF or CR LF; the last line counts without a break, an empty tail does not.
@@ -150,13 +170,10 @@ DatabaseLoadResult readDatabase(QByteArrayView content, DatabaseForm form, QByte
     }
     case DatabaseForm::Scrambled: {
         if (!isValidScramblerKey(QString::fromLatin1(key)))
-            return loadFailure(QStringLiteral("%1 cannot be loaded: the installation's scrambler key is not valid")
-                                   .arg(shownName(fileName)));
+            return invalidKey(fileName);
         const std::optional<QByteArray> text = unscrambleBytes(content, key);
         if (!text)
-            return loadFailure(QStringLiteral("%1 cannot be loaded: it is not a scrambled database of this "
-                                              "installation (it does not decode with its key)")
-                                   .arg(shownName(fileName)));
+            return notDecoded(fileName);
         result.entries = splitDatabaseText(*text);
         break;
     }
@@ -167,11 +184,52 @@ DatabaseLoadResult readDatabase(QByteArrayView content, DatabaseForm form, QByte
 
 DatabaseLoadResult readDatabase(QIODevice &device, DatabaseForm form, QByteArrayView key, const QString &fileName)
 {
-    const QByteArray content = device.readAll();
-    const auto *file = qobject_cast<const QFileDevice *>(&device);
-    if (file && file->error() != QFileDevice::NoError)
-        return loadFailure(QStringLiteral("%1 cannot be read: %2").arg(shownName(fileName), device.errorString()));
-    return readDatabase(content, form, key, fileName);
+    if (form == DatabaseForm::Unknown)
+        return readDatabase(QByteArrayView(), form, key, fileName);
+    // What a file holds when the reading starts; reaching its end before that means that it was cut meanwhile.
+    const qint64 expectedSize = device.isSequential() ? 0 : std::max<qint64>(device.size() - device.pos(), 0);
+    const auto cutShort = [&](qint64 got) {
+        return loadFailure(QStringLiteral("%1 cannot be read: it got shorter while it was read (%2 of %3 bytes); "
+                                          "another program is changing it")
+                               .arg(shownName(fileName))
+                               .arg(got)
+                               .arg(expectedSize));
+    };
+    try {
+        if (form == DatabaseForm::Open) {
+            QByteArray content;
+            if (const QString problem = readFileContent(device, expectedSize, content); !problem.isEmpty())
+                return loadFailure(QStringLiteral("%1 cannot be read: %2").arg(shownName(fileName), problem));
+            return readDatabase(content, form, key, fileName);
+        }
+        if (!isValidScramblerKey(QString::fromLatin1(key)))
+            return invalidKey(fileName);
+        // Decoded a block at a time: the file itself is never held in memory, only the text it decodes to.
+        QByteArray text;
+        text.reserve(qsizetype(expectedSize / 2));
+        const UnscrambleBlocksResult decoded = unscrambleBlocks(device, key, [&text](QByteArrayView piece) {
+            text.append(piece);
+            return true;
+        });
+        switch (decoded.status) {
+        case UnscrambleBlocksResult::Status::Done:
+            break;
+        case UnscrambleBlocksResult::Status::ReadFailed:
+            return loadFailure(QStringLiteral("%1 cannot be read: %2").arg(shownName(fileName), device.errorString()));
+        case UnscrambleBlocksResult::Status::OddCount:
+        case UnscrambleBlocksResult::Status::Stopped:
+            return decoded.bytesRead < expectedSize ? cutShort(decoded.bytesRead) : notDecoded(fileName);
+        }
+        if (decoded.bytesRead < expectedSize)
+            return cutShort(decoded.bytesRead);
+        DatabaseLoadResult result;
+        result.entries = splitDatabaseText(text);
+        result.ok = true;
+        return result;
+    } catch (const std::bad_alloc &) {
+        return loadFailure(
+            QStringLiteral("%1 cannot be loaded: there is not enough memory for it").arg(shownName(fileName)));
+    }
 }
 
 DatabaseLoadResult loadDatabaseFile(const QString &path, QByteArrayView key)
@@ -184,19 +242,106 @@ DatabaseLoadResult loadDatabaseFile(const QString &path, DatabaseForm form, QByt
 {
     if (form == DatabaseForm::Unknown)
         return readDatabase(QByteArrayView(), form, key, fileName);
+    // A device such as /dev/zero never ends and a pipe may never open: neither is a database file. Looked at before
+    // the opening, which would wait for a pipe's writer, and again after it.
+    const auto notAFile = [&fileName] {
+        return loadFailure(QStringLiteral("%1 cannot be read: it is not a file (a folder, a device or a pipe)")
+                               .arg(shownName(fileName)));
+    };
+    const QFileInfo info(path);
+    if (info.exists() && !info.isFile())
+        return notAFile();
+    // Read, never mapped: a mapped file that another program cuts short kills this one with SIGBUS.
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
         return loadFailure(QStringLiteral("%1 cannot be read: %2").arg(shownName(fileName), file.errorString()));
-    // A large scrambled database is read in place rather than copied: half of a 100 MB load went into the copy.
-    if (file.size() > 0) {
-        if (const uchar *mapped = file.map(0, file.size())) {
-            const auto *bytes = reinterpret_cast<const char *>(mapped);
-            DatabaseLoadResult result = readDatabase(QByteArrayView(bytes, file.size()), form, key, fileName);
-            file.unmap(const_cast<uchar *>(mapped));
+    struct stat status = {};
+    if (::fstat(file.handle(), &status) != 0 || !S_ISREG(status.st_mode))
+        return notAFile();
+    return readDatabase(file, form, key, fileName);
+}
+
+UnscrambleBlocksResult unscrambleBlocks(
+    QIODevice &device, QByteArrayView key, const std::function<bool(QByteArrayView)> &piece)
+{
+    // A block is decoded with the key as it stands after the symbols before it (rotated right by their number,
+    // twice the text decoded so far) and must hold an even number of symbols. Rather than count them first, a block
+    // is decoded as it is; when that fails for an odd count, its last key character is held back for the next block
+    // and the rest decoded again. Blocks are filled up to the same size, so a file without filler after its first
+    // character is odd only in its first block. A device read whole in one go is known to be odd before anything is
+    // handed on.
+    constexpr qsizetype BlockSize = qsizetype(1) << 20;
+    UnscrambleBlocksResult result;
+    bool isKey[256] = {};
+    for (const char c : key)
+        isKey[uchar(c)] = true;
+    const qsizetype length = key.size();
+    qsizetype step = 0;
+    QByteArray block(BlockSize, Qt::Uninitialized);
+    qsizetype carried = 0;
+    for (;;) {
+        const qint64 got = device.read(block.data() + carried, BlockSize - carried);
+        if (got < 0) {
+            result.status = UnscrambleBlocksResult::Status::ReadFailed;
             return result;
         }
+        result.bytesRead += got;
+        const bool last = got == 0 || device.atEnd();
+        qsizetype size = carried + qsizetype(got);
+        const auto *bytes = reinterpret_cast<const uchar *>(block.constData());
+        const QByteArray working = key.sliced(length - step).toByteArray() + key.first(length - step).toByteArray();
+        std::optional<QByteArray> text = unscrambleBytes(QByteArrayView(bytes, size), working);
+        qsizetype held = 0;
+        if (!text && !last) {
+            while (!isKey[bytes[size - 1]])
+                --size;
+            held = 1;
+            --size;
+            text = unscrambleBytes(QByteArrayView(bytes, size), working);
+        }
+        if (!text) {
+            result.status = UnscrambleBlocksResult::Status::OddCount;
+            return result;
+        }
+        if (!piece(*text)) {
+            result.status = UnscrambleBlocksResult::Status::Stopped;
+            return result;
+        }
+        if (last)
+            return result;
+        step = (step + 2 * text->size()) % length;
+        if (held)
+            block.data()[0] = char(bytes[size]);
+        carried = held;
     }
-    return readDatabase(file, form, key, fileName);
+}
+
+QString readFileContent(QIODevice &device, qint64 expectedSize, QByteArray &content)
+{
+    // One buffer of the expected size; a file that grew meanwhile is read to its new end.
+    constexpr qint64 BlockSize = qint64(1) << 20;
+    content = QByteArray(qsizetype(std::max<qint64>(expectedSize, 0)), Qt::Uninitialized);
+    qsizetype size = 0;
+    for (;;) {
+        if (size == content.size())
+            content.resize(size + BlockSize);
+        const qint64 got = device.read(content.data() + size, std::min<qint64>(content.size() - size, BlockSize));
+        if (got < 0) {
+            content.clear();
+            return device.errorString();
+        }
+        if (got == 0)
+            break;
+        size += qsizetype(got);
+    }
+    content.truncate(size);
+    if (size < expectedSize) {
+        content.clear();
+        return QStringLiteral("it got shorter while it was read (%1 of %2 bytes); another program is changing it")
+            .arg(size)
+            .arg(expectedSize);
+    }
+    return {};
 }
 
 QByteArray scrambledDatabaseText(const QList<QByteArray> &entries, QByteArrayView key)
@@ -238,6 +383,69 @@ QString replaceFileWhole(const QString &path, QByteArrayView bytes, QFileDevice:
         return failure(qt_error_string(errno));
     if (!file.commit())
         return file.errorString();
+    return {};
+}
+
+QString createFileWhole(const QString &path, QByteArrayView bytes, QFileDevice::Permissions permissions)
+{
+    const QByteArray target = QFile::encodeName(path);
+    QByteArray temporary = target + ".XXXXXX";
+    const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
+    if (fd < 0)
+        return qt_error_string(errno);
+    // Closes the descriptor (when it is still open), removes the temporary file and says why.
+    const auto abandon = [&temporary, fd](int error, bool open = true) {
+        if (open)
+            ::close(fd);
+        ::unlink(temporary.constData());
+        return qt_error_string(error);
+    };
+    mode_t mode = 0;
+    const std::pair<QFileDevice::Permission, mode_t> bits[] = {
+        { QFileDevice::ReadOwner, S_IRUSR },
+        { QFileDevice::WriteOwner, S_IWUSR },
+        { QFileDevice::ExeOwner, S_IXUSR },
+        { QFileDevice::ReadGroup, S_IRGRP },
+        { QFileDevice::WriteGroup, S_IWGRP },
+        { QFileDevice::ExeGroup, S_IXGRP },
+        { QFileDevice::ReadOther, S_IROTH },
+        { QFileDevice::WriteOther, S_IWOTH },
+        { QFileDevice::ExeOther, S_IXOTH },
+    };
+    for (const auto &[permission, bit] : bits) {
+        if (permissions.testFlag(permission))
+            mode |= bit;
+    }
+    if (::fchmod(fd, mode) != 0)
+        return abandon(errno);
+    qsizetype written = 0;
+    while (written < bytes.size()) {
+        const ssize_t count = ::write(fd, bytes.data() + written, size_t(bytes.size() - written));
+        if (count < 0 && errno == EINTR)
+            continue;
+        if (count <= 0)
+            return abandon(count < 0 ? errno : ENOSPC);
+        written += count;
+    }
+    if (::fsync(fd) != 0 && errno != EINVAL)
+        return abandon(errno);
+    if (::close(fd) != 0)
+        return abandon(errno, false);
+    // Neither call follows or replaces what is at the target: anything there, a dangling link too, is EEXIST.
+    int moved = ::renameat2(AT_FDCWD, temporary.constData(), AT_FDCWD, target.constData(), RENAME_NOREPLACE);
+    if (moved != 0 && (errno == EINVAL || errno == ENOSYS)) {
+        // A file system without the exclusive rename: a hard link is just as exclusive.
+        moved = ::link(temporary.constData(), target.constData());
+        const int error = errno;
+        ::unlink(temporary.constData());
+        errno = error;
+    }
+    if (moved != 0) {
+        const int error = errno;
+        ::unlink(temporary.constData());
+        return error == EEXIST ? QStringLiteral("something is there already (a file, a folder or a symbolic link)")
+                               : qt_error_string(error);
+    }
     return {};
 }
 

@@ -6,6 +6,8 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
+
 class QIODevice;
 
 namespace orbika {
@@ -51,12 +53,30 @@ struct DatabaseLoadResult
 // Reads the content of a file in the given form. `fileName` is only used in the messages. A scrambled content
 // that does not decode with `key` (an odd number of key characters, or an invalid key) is an error.
 DatabaseLoadResult readDatabase(QByteArrayView content, DatabaseForm form, QByteArrayView key, const QString &fileName);
+// The same from a device, read from its position to its end; a scrambled one is decoded as it is read. A device of
+// known size whose end comes sooner (a file that another program cuts meanwhile) is an error, and so is a content
+// that needs more memory than there is.
 DatabaseLoadResult readDatabase(QIODevice &device, DatabaseForm form, QByteArrayView key, const QString &fileName);
 // Reads the file at `path` in the form its name gives; a name of neither form is an error.
 DatabaseLoadResult loadDatabaseFile(const QString &path, QByteArrayView key);
-// Reads the file at `path` in the given form, whatever its name; `fileName` is only used in the messages.
+// Reads the file at `path` in the given form, whatever its name; `fileName` is only used in the messages. Only a
+// regular file is read; one that changes size while it is read, or needs more memory than there is, is an error.
 DatabaseLoadResult loadDatabaseFile(const QString &path, DatabaseForm form, QByteArrayView key,
                                     const QString &fileName);
+// Decodes the scrambled text that `device` delivers, a block at a time, handing each decoded piece in order to
+// `piece`, which returns false to stop. `key` must be valid.
+struct UnscrambleBlocksResult
+{
+    enum class Status { Done, ReadFailed, OddCount, Stopped };
+    Status status = Status::Done;
+    qint64 bytesRead = 0;
+};
+UnscrambleBlocksResult unscrambleBlocks(
+    QIODevice &device, QByteArrayView key, const std::function<bool(QByteArrayView)> &piece);
+// Reads `device` to its end into `content`, `expectedSize` being the size it had when it was opened. Returns an
+// empty text, or why it failed (the device's error, or an end reached before `expectedSize`: the file was cut short
+// while it was read), and then `content` is empty. May throw std::bad_alloc.
+QString readFileContent(QIODevice &device, qint64 expectedSize, QByteArray &content);
 
 // The scrambled file content of a list (empty only when the key is invalid).
 QByteArray scrambledDatabaseText(const QList<QByteArray> &entries, QByteArrayView key);
@@ -73,6 +93,10 @@ FileSaveResult saveFileWhole(const QString &path, QByteArrayView bytes);
 // to a temporary file beside `path`, synced to the disk, and only then renamed to `path`. Given `permissions` are
 // those of the new file, set before any byte is written.
 QString replaceFileWhole(const QString &path, QByteArrayView bytes, QFileDevice::Permissions permissions = {});
+// Writes a new file whole or not at all, and never replaces anything: whatever is at `path` (a file, a folder, a
+// symbolic link, even one that points nowhere) makes it fail. The file has `permissions` whatever the umask. Returns
+// why it failed, or an empty text.
+QString createFileWhole(const QString &path, QByteArrayView bytes, QFileDevice::Permissions permissions);
 // Writes the list as a scrambled database file.
 FileSaveResult saveDatabaseFile(const QString &path, const QList<QByteArray> &entries, QByteArrayView key);
 

@@ -77,3 +77,114 @@ execute_process(COMMAND ${CLI} unscramble --key k3x9q1m7v0b5t2w INPUT_FILE /dev/
 if(NOT rc EQUAL 2 OR NOT out STREQUAL "" OR NOT err MATCHES "at least 16")
     message(FATAL_ERROR "unscramble with a short key: rc=${rc} err=${err}")
 endif()
+
+# A standard output that takes nothing (/dev/full, as a full disk): every command that prints a result exits with 1
+# and one line, whether it writes once or streams.
+set(work ${CMAKE_CURRENT_BINARY_DIR}/cli_process_work)
+file(REMOVE_RECURSE ${work})
+file(MAKE_DIRECTORY ${work})
+set(key k3x9q1m7v0b5t2wz)
+string(REPEAT "<id_>caso 1<c01_>2<end!>\r\n" 40000 reports)
+file(WRITE ${work}/reports.txt "${reports}")
+execute_process(COMMAND ${CLI} scramble --key ${key} INPUT_FILE ${work}/reports.txt OUTPUT_FILE ${work}/reports.eod
+    RESULT_VARIABLE rc)
+file(WRITE ${work}/password.txt "correct horse\n")
+file(WRITE ${work}/report.txt "<c07_>2<end!>")
+set(full_cases
+    "help|/dev/null"
+    "estimate|${work}/report.txt"
+    "hash-password|${work}/password.txt"
+    "scramble,--key,${key}|${work}/reports.txt"
+    "unscramble,--key,${key}|${work}/reports.eod"
+    "make-demo-config,${work}/demo|/dev/null")
+foreach(case IN LISTS full_cases)
+    string(REPLACE "|" ";" args "${case}")
+    list(POP_BACK args input)
+    string(REPLACE "," ";" args "${args}")
+    execute_process(COMMAND ${CLI} ${args} INPUT_FILE ${input} OUTPUT_FILE /dev/full ERROR_VARIABLE err
+        RESULT_VARIABLE rc)
+    if(NOT rc EQUAL 1 OR NOT err STREQUAL "orbika-cli: cannot write standard output: No space left on device\n")
+        message(FATAL_ERROR "${args} > /dev/full: rc=${rc} err=${err}")
+    endif()
+endforeach()
+
+# An endless standard input (/dev/zero) is refused with one line once it holds more than the command takes, and a
+# database file that is a device is not read at all.
+file(CREATE_LINK /dev/zero ${work}/zero.eod SYMBOLIC)
+set(zero_cases
+    "estimate|orbika-cli: standard input holds more than 16 MB, too much for a report\n"
+    "hash-password|orbika-cli: standard input holds more than 64 KB, too much for a password\n"
+    "convert,--key,${key},${work}/zero.eod,${work}/zero.orb|orbika-cli: ${work}/zero.eod cannot be read: it is not a file (a folder, a device or a pipe)\n")
+foreach(case IN LISTS zero_cases)
+    string(REPLACE "|" ";" args "${case}")
+    list(POP_BACK args expected)
+    string(REPLACE "," ";" args "${args}")
+    execute_process(COMMAND ${CLI} ${args} INPUT_FILE /dev/zero OUTPUT_VARIABLE out ERROR_VARIABLE err
+        RESULT_VARIABLE rc)
+    if(NOT rc EQUAL 1 OR NOT out STREQUAL "" OR NOT err STREQUAL expected)
+        message(FATAL_ERROR "${args} < /dev/zero: rc=${rc} err=${err}")
+    endif()
+endforeach()
+
+# Memory that runs out (a limit on the address space): one line naming the file, exit 1, never std::bad_alloc's
+# abort. Files of 4 GB without a byte on the disk stand for databases too large for the memory left. A build whose
+# start-up alone needs more (AddressSanitizer reserves terabytes) cannot show this.
+set(limit "ulimit -v 400000")
+execute_process(COMMAND sh -c "${limit} && exec \"$0\" help" ${CLI} OUTPUT_QUIET ERROR_QUIET RESULT_VARIABLE rc)
+if(rc EQUAL 0)
+    execute_process(COMMAND truncate -s 4G ${work}/huge.eod ${work}/huge.orb)
+    execute_process(COMMAND truncate -s 500M ${work}/huge.txt)
+    foreach(form eod orb)
+        execute_process(COMMAND sh -c "${limit} && exec \"$0\" convert --key ${key} \"$1\" \"$2\"" ${CLI}
+            ${work}/huge.${form} ${work}/out.eod ERROR_VARIABLE err RESULT_VARIABLE rc)
+        if(NOT rc EQUAL 1
+           OR NOT err STREQUAL "orbika-cli: ${work}/huge.${form} cannot be loaded: there is not enough memory for it\n")
+            message(FATAL_ERROR "huge.${form} with too little memory: rc=${rc} err=${err}")
+        endif()
+    endforeach()
+    execute_process(COMMAND sh -c "${limit} && exec \"$0\" scramble --key ${key}" ${CLI}
+        INPUT_FILE ${work}/huge.txt OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE rc)
+    if(NOT rc EQUAL 1 OR NOT out STREQUAL ""
+       OR NOT err STREQUAL "orbika-cli: standard input cannot be read: there is not enough memory for it\n")
+        message(FATAL_ERROR "scramble with too little memory: rc=${rc} err=${err}")
+    endif()
+else()
+    message(STATUS "orbika-cli does not start with ${limit}: the out-of-memory cases are skipped")
+endif()
+
+# No core dumps: a running orbika-cli and orbika have a core size limit of 0 although the shell that starts them
+# allows cores; run by a user other than root, the process is undumpable too (its /proc files belong to root). The
+# program waits on a pipe that nobody writes to.
+set(core_check [=[
+ulimit -c unlimited 2>/dev/null || ulimit -c 1024 2>/dev/null || { echo "cores cannot be allowed here"; exit 0; }
+fifo=$(mktemp -u) && mkfifo "$fifo" && exec 3<>"$fifo" || exit 1
+"$@" <"$fifo" >/dev/null 2>&1 &
+pid=$!
+i=0
+while ! grep -q '^Max core file size  *0  *0 ' /proc/$pid/limits 2>/dev/null; do
+    i=$((i + 1))
+    if [ $i -gt 200 ]; then echo "core dumps still allowed:"; cat /proc/$pid/limits; kill $pid; rm -f "$fifo"; exit 1; fi
+    sleep 0.05
+done
+owner=$(stat -c %u /proc/$pid/status)
+kill $pid
+wait $pid 2>/dev/null
+rm -f "$fifo"
+if [ "$(id -u)" != 0 ] && [ "$owner" != 0 ]; then echo "the process is dumpable"; exit 1; fi
+exit 0
+]=])
+execute_process(COMMAND sh -c "${core_check}" core-check ${CLI} estimate
+    OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE rc)
+if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "orbika-cli core dumps: rc=${rc} ${out}${err}")
+endif()
+if(PROGRAM)
+    execute_process(COMMAND ${CMAKE_COMMAND} -E env QT_QPA_PLATFORM=offscreen HOME=${work}/home
+        XDG_CONFIG_HOME=${work}/home/.config XDG_DATA_HOME=${work}/home/.local/share
+        sh -c "${core_check}" core-check ${PROGRAM}
+        OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE rc)
+    if(NOT rc EQUAL 0)
+        message(FATAL_ERROR "orbika core dumps: rc=${rc} ${out}${err}")
+    endif()
+endif()
+file(REMOVE_RECURSE ${work})

@@ -407,7 +407,10 @@ TEST(CliScramble, BadKeysAndBadUsageExitTwoWithoutOutput)
         {{"scramble", "--key", ScramblerKey, "--max"}, "--max needs a value"},
         {{"unscramble", "--key", ScramblerKey, "--min", "1"}, "unknown option '--min' for unscramble"},
         {{"scramble", "--key", ScramblerKey, "input.txt"}, "takes no file"},
-        {{"scramble", "--key", ScramblerKey, "--config", "orbika.ini"}, "either --key or --config"},
+        {{"scramble", "--key", ScramblerKey, "--config", "orbika.ini"}, "only one of --key, --key-file and --config"},
+        {{"unscramble", "--key-file", "k.txt", "--config", "orbika.ini"}, "only one of --key, --key-file and --config"},
+        {{"scramble", "--key", ScramblerKey, "--key-file", "k.txt"}, "only one of --key, --key-file and --config"},
+        {{"unscramble", "--key-file"}, "--key-file needs a value"},
     };
     for (const auto &c : cases) {
         const CliBytesRun run = cliBytes(c.args, "<end!>");
@@ -416,7 +419,7 @@ TEST(CliScramble, BadKeysAndBadUsageExitTwoWithoutOutput)
         EXPECT_TRUE(run.err.contains(c.message)) << run.err.toStdString();
         EXPECT_FALSE(run.err.contains("k3x9q1m7v0b5t2w")) << run.err.toStdString();
     }
-    EXPECT_TRUE(cli({"help"}).out.contains("unscramble [--key KEY | --config FILE]"));
+    EXPECT_TRUE(cli({"help"}).out.contains("unscramble [--key KEY | --key-file FILE | --config FILE]"));
 }
 
 TEST(CliUnscramble, OddNumberOfSymbolsExitsOne)
@@ -506,7 +509,8 @@ TEST(CliDatabaseFiles, FailuresNameTheFileAndLeaveTheOutputAlone)
         {{"convert", "--key", ScramblerKey, utf8, dir.filePath("out.txt")}, 2, "must hold .eod"},
         {{"convert", utf8}, 2, "an input and an output"},
         {{"convert", "--settings", "s.nfo", utf8, output}, 2, "unknown option '--settings'"},
-        {{"export-csv", "--key", ScramblerKey, "--config", "c.ini", utf8, output}, 2, "either --key or --config"},
+        {{"export-csv", "--key", ScramblerKey, "--config", "c.ini", utf8, output}, 2, "only one of --key"},
+        {{"convert", "--key-file", "k.txt", "--config", "c.ini", utf8, output}, 2, "only one of --key"},
         {{"export-csv", "--settings", dir.filePath("none.nfo"), utf8, output}, 2, "none.nfo"},
     };
     for (const auto &c : cases) {
@@ -516,7 +520,8 @@ TEST(CliDatabaseFiles, FailuresNameTheFileAndLeaveTheOutputAlone)
         EXPECT_FALSE(run.err.contains(ScramblerKey)) << run.err.toStdString();
         EXPECT_EQ(fileBytes(output), "earlier\r\n") << c.args.join(' ').toStdString();
     }
-    EXPECT_TRUE(cli({"help"}).out.contains("export-csv [--key KEY | --config FILE] [--settings FILE] INPUT OUTPUT"));
+    EXPECT_TRUE(cli({"help"}).out.contains(
+        "export-csv [--key KEY | --key-file FILE | --config FILE] [--settings FILE] INPUT OUTPUT"));
 }
 
 TEST(CliDatabaseFiles, ReplacedCharactersAreNotedButConverted)
@@ -611,5 +616,235 @@ TEST(CliInstallation, MissingFilesExitTwoAndNameWhatIsMissing)
             EXPECT_TRUE(run.err.contains(named)) << run.err.toStdString();
         EXPECT_FALSE(QFile::exists(output));
         EXPECT_FALSE(QFile::exists(dir.filePath("out.csv")));
+    }
+}
+
+namespace {
+
+// Standard output on a disk that fills up: takes `room` bytes, then every write fails as a full disk's does.
+class FullOutput : public QIODevice
+{
+public:
+    explicit FullOutput(qint64 room)
+        : m_room(room)
+    {
+        open(QIODevice::WriteOnly);
+    }
+    QByteArray written;
+
+protected:
+    qint64 readData(char *, qint64) override { return -1; }
+    qint64 writeData(const char *data, qint64 size) override
+    {
+        const qint64 taken = std::min(size, m_room - written.size());
+        if (taken <= 0) {
+            setErrorString(QStringLiteral("No space left on device"));
+            return -1;
+        }
+        written.append(data, taken);
+        return taken;
+    }
+
+private:
+    qint64 m_room;
+};
+
+// Standard input that never ends, as /dev/zero.
+class EndlessInput : public QIODevice
+{
+public:
+    EndlessInput() { open(QIODevice::ReadOnly); }
+    bool isSequential() const override { return true; }
+
+protected:
+    qint64 readData(char *data, qint64 size) override
+    {
+        std::fill_n(data, size, '\0');
+        return size;
+    }
+    qint64 writeData(const char *, qint64) override { return -1; }
+};
+
+} // namespace
+
+// Every command that prints its result: a standard output that cannot take it (a full disk, /dev/full) is a failure
+// with one line, never a success, whether nothing or part of the result got out.
+TEST(CliOutput, AFailedWriteExitsOneWithOneLine)
+{
+    const CliBytesRun scrambled = cliBytes({"scramble", "--key", ScramblerKey}, QByteArray(3 * 1024 * 1024, 'x'));
+    ASSERT_EQ(scrambled.code, 0);
+    const struct
+    {
+        QStringList args;
+        QByteArray input;
+    } cases[] = {
+        {{"help"}, {}},
+        {{"estimate", "<c07_>2<end!>"}, {}},
+        {{"estimate"}, "<c07_>2<end!>"},
+        {{"hash-password"}, "correct horse\n"},
+        {{"scramble", "--key", ScramblerKey}, "<id_>caso 1<c01_>2<c02_>3<end!>\r\n"},
+        {{"unscramble", "--key", ScramblerKey}, scrambled.out},
+    };
+    for (const auto &c : cases) {
+        for (const qint64 room : {0, 40}) {
+            SCOPED_TRACE(c.args.join(' ').toStdString() + " room " + std::to_string(room));
+            QBuffer in;
+            in.setData(c.input);
+            in.open(QIODevice::ReadOnly);
+            FullOutput out(room);
+            QBuffer err;
+            err.open(QIODevice::WriteOnly);
+            EXPECT_EQ(runCli(c.args, in, out, err), 1);
+            EXPECT_EQ(err.data(), "orbika-cli: cannot write standard output: No space left on device\n");
+            EXPECT_EQ(out.written.size(), room);
+        }
+    }
+
+    // A buffered standard output fails only when it is flushed at the end.
+    QFile full(QStringLiteral("/dev/full"));
+    if (!full.open(QIODevice::WriteOnly))
+        GTEST_SKIP() << "no /dev/full";
+    QBuffer in;
+    in.open(QIODevice::ReadOnly);
+    QBuffer err;
+    err.open(QIODevice::WriteOnly);
+    EXPECT_EQ(runCli({"help"}, in, full, err), 1);
+    EXPECT_TRUE(err.data().startsWith("orbika-cli: cannot write standard output: ")) << err.data().toStdString();
+    EXPECT_EQ(err.data().count('\n'), 1);
+}
+
+// Standard input that never ends (/dev/zero) is refused once it holds more than the command can use, with one line
+// naming it, before it has taken all the memory there is.
+TEST(CliInput, EndlessInputIsRefusedWithOneLine)
+{
+    const struct
+    {
+        QStringList args;
+        const char *message;
+    } cases[] = {
+        {{"estimate"}, "orbika-cli: standard input holds more than 16 MB, too much for a report\n"},
+        {{"estimate", "-"}, "orbika-cli: standard input holds more than 16 MB, too much for a report\n"},
+        {{"hash-password"}, "orbika-cli: standard input holds more than 64 KB, too much for a password\n"},
+    };
+    for (const auto &c : cases) {
+        EndlessInput in;
+        QBuffer out;
+        out.open(QIODevice::WriteOnly);
+        QBuffer err;
+        err.open(QIODevice::WriteOnly);
+        EXPECT_EQ(runCli(c.args, in, out, err), 1) << c.message;
+        EXPECT_EQ(err.data(), c.message);
+        EXPECT_TRUE(out.data().isEmpty());
+    }
+}
+
+// --key-file keeps the key off the command line, where every user of the machine sees it in the process list.
+TEST(CliKeyFile, TakesTheKeyFromTheFirstLine)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const auto keyFile = [&dir](const QString &name, const QByteArray &content) {
+        const QString path = dir.filePath(name);
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size())
+            return QString();
+        return path;
+    };
+    const QString good = keyFile("key.txt", "  " + ScramblerKey.toLatin1() + " \r\nnot the key\n");
+    ASSERT_FALSE(good.isEmpty());
+
+    const CliBytesRun scrambled = cliBytes({"scramble", "--key-file", good}, "<id_>caso 1<end!>\r\n");
+    ASSERT_EQ(scrambled.code, 0) << scrambled.err.toStdString();
+    EXPECT_EQ(cliBytes({"unscramble", "--key", ScramblerKey}, scrambled.out).out, "<id_>caso 1<end!>\r\n");
+    EXPECT_EQ(cliBytes({"unscramble", "--key-file", good}, scrambled.out).out, "<id_>caso 1<end!>\r\n");
+
+    const QString eod = dir.filePath("db.eod");
+    {
+        QFile file(eod);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(scrambled.out);
+    }
+    const QString orb = dir.filePath("db.orb");
+    const CliRun converted = cli({"convert", "--key-file", good, eod, orb});
+    EXPECT_EQ(converted.code, 0) << converted.err.toStdString();
+    EXPECT_EQ(fileBytes(orb), "<id_>caso 1<end!>\r\n");
+    const CliRun exported = cli({"export-csv", "--key-file", good, eod, dir.filePath("db.csv")});
+    EXPECT_EQ(exported.code, 0) << exported.err.toStdString();
+
+    const struct
+    {
+        QString path;
+        QString message;
+    } cases[] = {
+        {dir.filePath("absent.txt"), "the key file " + dir.filePath("absent.txt") + " cannot be read: "},
+        {keyFile("empty.txt", ""), "holds no key on its first line"},
+        {keyFile("blank.txt", " \r\n" + ScramblerKey.toLatin1() + "\n"), "holds no key on its first line"},
+        {keyFile("short.txt", ScramblerKey.left(15).toLatin1()), "has 15 characters, at least 16 are needed"},
+        {keyFile("upper.txt", ScramblerKey.toUpper().toLatin1()), "other than 0-9 and a-z"},
+        {dir.path(), "cannot be read"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.message.toStdString());
+        for (const QStringList &args : {QStringList{"unscramble", "--key-file", c.path},
+                                        QStringList{"convert", "--key-file", c.path, eod, dir.filePath("x.orb")}}) {
+            const CliBytesRun run = cliBytes(args, scrambled.out);
+            EXPECT_EQ(run.code, 2);
+            EXPECT_TRUE(run.out.isEmpty());
+            EXPECT_TRUE(run.err.startsWith("orbika-cli: ")) << run.err.toStdString();
+            EXPECT_TRUE(run.err.contains(c.message)) << run.err.toStdString();
+            EXPECT_EQ(run.err.count('\n'), 1) << run.err.toStdString();
+            EXPECT_FALSE(run.err.contains(ScramblerKey.left(15), Qt::CaseInsensitive)) << run.err.toStdString();
+        }
+    }
+    EXPECT_FALSE(QFile::exists(dir.filePath("x.orb")));
+    const QString help = cli({"help"}).out;
+    EXPECT_TRUE(help.contains("--key-file and --config keep it out of sight")) << help.toStdString();
+}
+
+// Values of --settings brought into their range are named on standard error; a NUL inside a number is an error.
+TEST(CliEstimate, SettingsValuesOutOfRangeAreNoted)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const auto settingsFile = [&dir](const QByteArray &accuracies, const QByteArray &port) {
+        const QString path = dir.filePath("settaggi.nfo");
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            return QString();
+        file.write("------------------------------\r\n Settaggi locali per Orbika   \r\n"
+                   "------------------------------\r\n");
+        file.write(accuracies);
+        file.write("0\r\n\r\n" + port + "\r\n\r\n\r\n");
+        return path;
+    };
+    const QByteArray defaults = "55\r\n81\r\n78\r\n99\r\n91\r\n99\r\n75\r\n93\r\n94\r\n78\r\n";
+    const struct
+    {
+        QByteArray accuracies;
+        QByteArray port;
+        int code;
+        QStringList errLines; // after "orbika-cli: ", each naming the file first
+    } cases[] = {
+        {defaults, "21", 0, {}},
+        {"0\r\n81\r\n78\r\n99\r\n91\r\n1000\r\n75\r\n93\r\n94\r\n78\r\n", "70000", 0,
+         {"note: %1, line 4: 0 is outside 1-99 and was read as 1",
+          "note: %1, line 9: 1000 is outside 1-99 and was read as 99",
+          "note: %1, line 16: 70000 is outside 1-9999 and was read as 9999"}},
+        {"-5\r\n81\r\n78\r\n99\r\n91\r\n99\r\n75\r\n93\r\n94\r\n78\r\n", "21", 0,
+         {"note: %1, line 4: -5 is outside 1-99 and was read as 1"}},
+        {QByteArray("55\r\n8\0" "5\r\n78\r\n99\r\n91\r\n99\r\n75\r\n93\r\n94\r\n78\r\n", 41), "21", 2,
+         {"%1, line 5: '8\\05' is not a whole number"}},
+        {defaults, QByteArray("21\0", 3), 2, {"%1, line 16: '21\\0' is not a whole number"}},
+    };
+    for (const auto &c : cases) {
+        const QString path = settingsFile(c.accuracies, c.port);
+        ASSERT_FALSE(path.isEmpty());
+        const CliRun run = cli({"estimate", "--settings", path, "<c07_>2<end!>"});
+        EXPECT_EQ(run.code, c.code) << run.err.toStdString();
+        QString expected;
+        for (const QString &line : c.errLines)
+            expected += "orbika-cli: " + line.arg(path) + "\n";
+        EXPECT_EQ(run.err, expected);
+        EXPECT_EQ(run.out.isEmpty(), c.code != 0);
     }
 }

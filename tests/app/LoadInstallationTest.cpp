@@ -1,6 +1,7 @@
 #include "app/DemoInstallation.h"
 #include "app/Installation.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -82,6 +83,28 @@ TEST(LoadInstallation, DemoInstallationSignsInEveryAccount)
     const DemoInstallationResult again = makeDemoInstallation(folder.path());
     EXPECT_FALSE(again.ok);
     EXPECT_TRUE(again.error.contains("exists")) << again.error.toStdString();
+}
+
+// "Replaces nothing" holds for symbolic links too: one that points nowhere would otherwise be followed, and the file
+// created wherever it points.
+TEST(LoadInstallation, DemoInstallationRefusesSymbolicLinks)
+{
+    for (const char *name : {"orbika.ini", "accounts", "demo-passwords.txt"}) {
+        SCOPED_TRACE(name);
+        QTemporaryDir folder;
+        QTemporaryDir elsewhere;
+        ASSERT_TRUE(folder.isValid() && elsewhere.isValid());
+        const QString target = elsewhere.filePath(QStringLiteral("planted"));
+        ASSERT_TRUE(QFile::link(target, folder.filePath(QLatin1String(name))));
+
+        const DemoInstallationResult demo = makeDemoInstallation(folder.path());
+        EXPECT_FALSE(demo.ok);
+        EXPECT_TRUE(demo.error.contains(folder.filePath(QLatin1String(name)))) << demo.error.toStdString();
+        EXPECT_TRUE(demo.error.contains("symbolic link")) << demo.error.toStdString();
+        EXPECT_FALSE(QFile::exists(target));
+        EXPECT_EQ(QDir(folder.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+                  QStringList{QLatin1String(name)});
+    }
 }
 
 } // namespace

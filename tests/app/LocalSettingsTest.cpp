@@ -200,6 +200,58 @@ TEST(LocalSettingsFile, BringsEveryAccuracyAndThePortIntoRange)
     }
 }
 
+// What the load brought into range is told line by line (the command line prints it), in the order of the lines.
+TEST(LocalSettingsFile, NotesEveryValueItBroughtIntoRange)
+{
+    QStringList values = defaults;
+    values[0] = "0";
+    values[5] = "1000";
+    values[9] = "-3";
+    values[12] = "70000";
+    LocalSettings s;
+    const SettingsReadResult r = read(settingsText(values), s);
+    ASSERT_EQ(r.status, SettingsReadResult::Status::Loaded);
+    QStringList notes;
+    for (const SettingsReadResult::Clamped &clamped : r.clamped)
+        notes << clamped.message("settaggi.nfo");
+    EXPECT_EQ(notes, (QStringList{"settaggi.nfo, line 4: 0 is outside 1-99 and was read as 1",
+                                  "settaggi.nfo, line 9: 1000 is outside 1-99 and was read as 99",
+                                  "settaggi.nfo, line 13: -3 is outside 1-99 and was read as 1",
+                                  "settaggi.nfo, line 16: 70000 is outside 1-9999 and was read as 9999"}));
+    EXPECT_EQ(s.accuracies.ct.sensitivity, 1);
+    EXPECT_EQ(s.proxyPort, 9999);
+    EXPECT_TRUE(read(settingsText(defaults), s).clamped.isEmpty());
+}
+
+// Qt's number conversions stop at a NUL as at the end of the text: "8<NUL>5" must not read as 8. A NUL in a number or
+// in the truth value stops the load at that line like any other text that is not a number.
+TEST(LocalSettingsFile, NulInsideANumberStopsTheLoad)
+{
+    const struct
+    {
+        int index; // into `defaults`, the file's line 3 onwards
+        QString text;
+        const char *reason;
+    } cases[] = {
+        {0, QString::fromLatin1("8\0" "5", 3), "'8\\05' is not a whole number"},
+        {3, QString::fromLatin1("42\0", 3), "'42\\0' is not a whole number"},
+        {6, QString::fromLatin1("\0" "42", 3), "'\\042' is not a whole number"},
+        {10, QString::fromLatin1("1\0" "0", 3), "'1\\00' is not a truth value (a number, True or False)"},
+        {10, QString::fromLatin1("true\0", 5), "'true\\0' is not a truth value (a number, True or False)"},
+        {12, QString::fromLatin1("80\0" "80", 5), "'80\\080' is not a whole number"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.reason);
+        QStringList values = defaults;
+        values[c.index] = c.text;
+        LocalSettings s = customSettings();
+        const SettingsReadResult r = read(settingsText(values), s);
+        EXPECT_EQ(r.status, SettingsReadResult::Status::BadValue);
+        EXPECT_EQ(r.line, c.index + 3);
+        EXPECT_EQ(r.message("s.nfo"), QStringLiteral("s.nfo, line %1: %2").arg(c.index + 4).arg(c.reason));
+    }
+}
+
 TEST(LocalSettingsFile, BadTruthValueStopsAfterTheTenAccuracies)
 {
     QStringList values{"60", "80", "70", "97", "88", "96", "71", "92", "93", "77", "abc", "proxy.local", "3128",
@@ -285,6 +337,35 @@ TEST(LocalSettingsWrite, ReadingBackGivesEveryValue)
         const SettingsReadResult r = readLocalSettings(path, back, &protection);
         ASSERT_EQ(r.status, SettingsReadResult::Status::Loaded) << r.message(path).toStdString();
         EXPECT_TRUE(back == c.settings);
+    }
+}
+
+// The file holds the proxy's user and password: readable by its owner alone, whatever the umask, and an earlier file
+// that others could read is no longer readable by them once it is saved again.
+TEST(LocalSettingsWrite, FileIsTheOwnersAloneWhateverTheUmask)
+{
+    const struct
+    {
+        mode_t umask;
+        int earlierMode; // -1: no earlier file
+    } cases[] = {{0, -1}, {0022, -1}, {0077, -1}, {0, 0666}, {0022, 0644}, {0, 0600}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::to_string(c.umask) + " " + std::to_string(c.earlierMode));
+        QTemporaryDir folder;
+        ASSERT_TRUE(folder.isValid());
+        const QString path = folder.filePath(QStringLiteral("settaggi.nfo"));
+        const QByteArray native = QFile::encodeName(path);
+        if (c.earlierMode >= 0) {
+            ASSERT_TRUE(writeLocalSettings(path, customSettings()).ok());
+            ASSERT_EQ(::chmod(native.constData(), mode_t(c.earlierMode)), 0);
+        }
+        const mode_t previous = ::umask(c.umask);
+        const SettingsWriteResult r = writeLocalSettings(path, LocalSettings{});
+        ::umask(previous);
+        ASSERT_TRUE(r.ok()) << r.message(path).toStdString();
+        struct stat status = {};
+        ASSERT_EQ(::stat(native.constData(), &status), 0);
+        EXPECT_EQ(status.st_mode & 07777, 0600u);
     }
 }
 

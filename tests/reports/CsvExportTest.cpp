@@ -70,6 +70,40 @@ TEST(ExportCsv, FieldsThatWouldShiftColumnsAreQuoted)
               ";plain, comma;2;;;;;;;;;;;;;;;;;8\r\n");
 }
 
+// Reports come from every centre: a text that a spreadsheet would evaluate as a formula is marked as text with a
+// leading apostrophe, inside the quotes when the field has them; a NUL is left out. The program's own numbers (the
+// codes of a well-formed report, the estimate) never start with one of these characters and stay as they are.
+TEST(ExportCsv, FieldsThatASpreadsheetWouldEvaluateAreMarkedAsText)
+{
+    const struct
+    {
+        QByteArray id;
+        QByteArray field;
+    } cases[] = {
+        { "=1+1", "'=1+1" },
+        { "=hyperlink(\"http://x\";\"y\")", "\"'=hyperlink(\"\"http://x\"\";\"\"y\"\")\"" },
+        { "+39 333", "'+39 333" },
+        { "-12", "'-12" },
+        { "@sum(a1:a9)", "'@sum(a1:a9)" },
+        { "=a;b", "\"'=a;b\"" },
+        { "caso =1", "caso =1" },
+        { "1-2", "1-2" },
+        { "'quoted", "'quoted" },
+        { QByteArray("ab\0cd", 5), "abcd" },
+        { QByteArray("=1\0+1", 5), "'=1+1" },
+        { QByteArray("x\0;y", 4), "\"x;y\"" },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.id.toStdString());
+        const QByteArray entry = "<id_>" + c.id + "<c07_>2<end!>";
+        EXPECT_EQ(rows(exportCsv({ entry }, {}, "d")).at(0), ";" + c.field + ";;;;;;;2;;;;;;;;;;;10");
+    }
+    // Every text field of a report, not only the ID; the estimate is a number as before.
+    EXPECT_EQ(
+        rows(exportCsv({ "<id_>a<c01_>-1<c11_>+2<c12_>=3<c13_>@4<user>-u<appv>=v<oggi>+d<end!>" }, {}, "d")).at(0),
+        ";a;'-1;;;;;;;;;;'+2;'=3;'@4;;'-u;'=v;'+d;4");
+}
+
 // Every row starts from the default inputs: a tag missing from an entry never takes the value the entry before
 // it had, however the entries are ordered.
 TEST(ExportCsv, EachRowIsComputedFromTheDefaults)

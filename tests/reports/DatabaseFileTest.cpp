@@ -10,8 +10,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
 #include <functional>
+#include <thread>
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace orbika;
@@ -183,6 +188,11 @@ TEST(LoadDatabaseFile, FailuresNameTheFileAndLoadNothing)
     ASSERT_TRUE(saveDatabaseFile(good, someEntries, key).ok);
     const QString plain = dir.filePath("reports.txt");
     writeAll(plain, "<id_>a<end!>\r\n");
+    // A device never ends, and the opening of a pipe waits for a writer that never comes.
+    const QString device = dir.filePath("zero.eod");
+    ASSERT_TRUE(QFile::link("/dev/zero", device));
+    const QString pipe = dir.filePath("pipe.orb");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
 
     const struct
     {
@@ -196,6 +206,8 @@ TEST(LoadDatabaseFile, FailuresNameTheFileAndLoadNothing)
         { "neither .orb nor .eod", plain, key, "*.eod" },
         { "missing file", dir.filePath("missing.orb"), key, "cannot be read" },
         { "a folder", folderNamedEod, key, "cannot be read" },
+        { "a device", device, key, "cannot be read: it is not a file" },
+        { "a pipe", pipe, key, "cannot be read: it is not a file" },
     };
     for (const auto &c : cases) {
         const DatabaseLoadResult result = loadDatabaseFile(c.path, c.key);
@@ -205,6 +217,160 @@ TEST(LoadDatabaseFile, FailuresNameTheFileAndLoadNothing)
         EXPECT_TRUE(result.message.contains(c.reason)) << c.what << ": " << result.message.toStdString();
         EXPECT_FALSE(result.message.contains(key)) << "the key must never show";
     }
+}
+
+namespace {
+
+// A file that another program cuts to `cutAt` bytes once the reader has got that far, as a truncation during a load.
+class CutFile : public QIODevice
+{
+public:
+    CutFile(QByteArray content, qint64 cutAt)
+        : m_content(std::move(content))
+        , m_cutAt(cutAt)
+    {
+        open(QIODevice::ReadOnly | QIODevice::Unbuffered);
+    }
+    qint64 size() const override { return m_content.size(); }
+
+protected:
+    qint64 readData(char *data, qint64 maxSize) override
+    {
+        if (pos() >= m_cutAt)
+            m_content.truncate(m_cutAt);
+        // Short reads, as from a file, none of them past the cut before it is made.
+        const qint64 untilCut = pos() < m_cutAt ? m_cutAt - pos() : maxSize;
+        const qint64 count = std::min({ maxSize, m_content.size() - pos(), qint64(64 * 1024), untilCut });
+        std::copy_n(m_content.constData() + pos(), std::max<qint64>(count, 0), data);
+        return std::max<qint64>(count, 0);
+    }
+    qint64 writeData(const char *, qint64) override { return -1; }
+
+private:
+    QByteArray m_content;
+    qint64 m_cutAt;
+};
+
+QList<QByteArray> manyEntries(int count)
+{
+    QList<QByteArray> entries;
+    for (int i = 0; i < count; ++i)
+        entries << "<id_>caso " + QByteArray::number(i) + "<c01_>2<c02_>3<c07_>2<user>user7<oggi>14/12/2018<end!>";
+    return entries;
+}
+
+} // namespace
+
+// A file cut short while it is read is an error that says so, in both forms, wherever the cut falls.
+TEST(ReadDatabase, FileCutWhileReadIsAnError)
+{
+    const QList<QByteArray> entries = manyEntries(40000);
+    const QByteArray scrambled = scrambledDatabaseText(entries, key);
+    const QByteArray open = databaseText(entries);
+    ASSERT_GT(scrambled.size(), 3 * 1024 * 1024);
+    const struct
+    {
+        DatabaseForm form;
+        const QByteArray &content;
+    } forms[] = { { DatabaseForm::Scrambled, scrambled }, { DatabaseForm::Open, open } };
+    for (const auto &f : forms) {
+        for (const qint64 cutAt : { qint64(0), qint64(1000), qint64(1024 * 1024 + 1), f.content.size() - 1 }) {
+            SCOPED_TRACE(std::to_string(int(f.form)) + " cut at " + std::to_string(cutAt));
+            CutFile file(f.content, cutAt);
+            const DatabaseLoadResult result = readDatabase(file, f.form, key, "cut.eod");
+            EXPECT_FALSE(result.ok);
+            EXPECT_TRUE(result.entries.isEmpty());
+            EXPECT_EQ(result.message,
+                QStringLiteral("cut.eod cannot be read: it got shorter while it was read (%1 of %2 bytes); "
+                               "another program is changing it")
+                    .arg(cutAt)
+                    .arg(f.content.size()));
+        }
+        CutFile whole(f.content, f.content.size());
+        const DatabaseLoadResult result = readDatabase(whole, f.form, key, "whole.eod");
+        ASSERT_TRUE(result.ok) << result.message.toStdString();
+        EXPECT_EQ(result.entries, entries);
+    }
+}
+
+// Another program truncates and rewrites the file over and over while it is loaded. A memory-mapped file would kill
+// this program with SIGBUS at the first page past the new end; read, each load gives the file as it was read, or an
+// error that names it.
+TEST(LoadDatabaseFile, TruncatedMeanwhileNeverCrashes)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath("busy.eod");
+    const QList<QByteArray> entries = manyEntries(20000);
+    const QByteArray content = scrambledDatabaseText(entries, key);
+    writeAll(path, content);
+    const QByteArray native = QFile::encodeName(path);
+    const int writer = ::open(native.constData(), O_WRONLY);
+    ASSERT_GE(writer, 0);
+
+    std::atomic<bool> stop { false };
+    std::thread cutter([&] {
+        while (!stop) {
+            if (::ftruncate(writer, content.size() / 3) != 0
+                || ::pwrite(writer, content.constData(), size_t(content.size()), 0) != content.size())
+                break;
+        }
+    });
+    int failed = 0;
+    for (int i = 0; i < 40; ++i) {
+        const DatabaseLoadResult result = loadDatabaseFile(path, key);
+        if (!result.ok) {
+            ++failed;
+            EXPECT_TRUE(result.message.startsWith(path + " cannot be")) << result.message.toStdString();
+        } else {
+            EXPECT_LE(result.entries.size(), entries.size());
+        }
+    }
+    stop = true;
+    cutter.join();
+    ::close(writer);
+    RecordProperty("failed loads", failed);
+}
+
+// New files for a caller that promises to replace nothing: whatever is at the path, a symbolic link that points
+// nowhere included, stops the writing, and nothing is left behind.
+TEST(CreateFileWhole, ReplacesNothing)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString earlier = dir.filePath("earlier");
+    writeAll(earlier, "earlier");
+    const QString dangling = dir.filePath("dangling");
+    ASSERT_TRUE(QFile::link(dir.filePath("planted"), dangling));
+    const QString toEarlier = dir.filePath("to-earlier");
+    ASSERT_TRUE(QFile::link(earlier, toEarlier));
+    const QString folder = dir.filePath("folder");
+    ASSERT_TRUE(QDir().mkdir(folder));
+    const QStringList before = QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+
+    for (const QString &path : { earlier, dangling, toEarlier, folder }) {
+        SCOPED_TRACE(path.toStdString());
+        EXPECT_EQ(createFileWhole(path, "new", QFileDevice::ReadOwner | QFileDevice::WriteOwner),
+            "something is there already (a file, a folder or a symbolic link)");
+    }
+    EXPECT_FALSE(createFileWhole(dir.filePath("no-folder/new"), "new", QFileDevice::ReadOwner).isEmpty());
+    EXPECT_EQ(readAll(earlier), "earlier");
+    EXPECT_FALSE(QFile::exists(dir.filePath("planted")));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), before);
+
+    // A new file gets the given mode whatever the umask.
+    const QString fresh = dir.filePath("fresh");
+    const mode_t previous = ::umask(0);
+    const QString made
+        = createFileWhole(fresh, "content", QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup);
+    ::umask(previous);
+    EXPECT_TRUE(made.isEmpty()) << made.toStdString();
+    EXPECT_EQ(readAll(fresh), "content");
+    struct stat status = {};
+    ASSERT_EQ(::stat(QFile::encodeName(fresh).constData(), &status), 0);
+    EXPECT_EQ(status.st_mode & 07777, 0640u);
+    EXPECT_EQ(
+        QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).size(), before.size() + 1);
 }
 
 TEST(LoadDatabaseFile, UnreadableFile)

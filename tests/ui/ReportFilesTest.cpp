@@ -1,5 +1,6 @@
 // Database files, the CSV export and the exchange of single reports, driven through the main window.
 
+#include "AddressSpaceLimit.h"
 #include "FileSizeLimit.h"
 #include "app/ui/Dialogs.h"
 #include "app/ui/MainWindow.h"
@@ -27,6 +28,7 @@
 
 using namespace orbika;
 using namespace orbika::ui;
+using orbika::testsupport::AddressSpaceLimit;
 using orbika::testsupport::FileSizeLimit;
 
 namespace {
@@ -123,6 +125,34 @@ TEST_F(ReportFilesTest, FailedLoadChangesNothing)
         EXPECT_TRUE(window->unsavedChanges());
         EXPECT_TRUE(child<QAbstractButton>("SpeedButton4")->isChecked());
     }
+}
+
+// A database too large for the memory that is left: a message naming the file, and the list, the flag and the inputs
+// as they were, where the allocation failure used to end the program and lose the unsaved list.
+TEST_F(ReportFilesTest, LoadThatRunsOutOfMemoryChangesNothing)
+{
+    append(QStringLiteral("kept"));
+    click("SpeedButton4");
+    const QList<QByteArray> before = window->reports()->entries();
+    const QString path = folder.filePath("huge.eod");
+    {
+        QFile huge(path);
+        ASSERT_TRUE(huge.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(huge.resize(qint64(4) << 30)); // no byte of it on the disk
+    }
+    bool loaded = true;
+    {
+        const AddressSpaceLimit limit(256 << 20);
+        if (!limit.active())
+            GTEST_SKIP() << "no limit on the address space here (AddressSanitizer)";
+        loaded = window->loadDatabaseFile(path);
+    }
+    EXPECT_FALSE(loaded);
+    ASSERT_EQ(Dialogs::shown().size(), 1);
+    EXPECT_EQ(Dialogs::shown().first(), path + " cannot be loaded: there is not enough memory for it");
+    EXPECT_EQ(window->reports()->entries(), before);
+    EXPECT_TRUE(window->unsavedChanges());
+    EXPECT_TRUE(child<QAbstractButton>("SpeedButton4")->isChecked());
 }
 
 // A disk that fills up during each of the window's saves: one message names the file and the reason, the earlier
