@@ -142,9 +142,16 @@ int signIn(const TransferArgs &args, Installation &installation, QIODevice &in, 
     const ConfigReadResult read = readAccounts(accountsFilePath(installation.configPath), installation.accounts);
     if (!read.ok())
         return refuse(err, read.message);
-    QByteArray password = in.readLine();
+    // A bounded line: standard input may be a device that never ends (/dev/zero).
+    constexpr qint64 longestPassword = 4096;
+    QByteArray password = in.readLine(longestPassword + 2);
     while (password.endsWith('\n') || password.endsWith('\r'))
         password.chop(1);
+    if (password.size() > longestPassword) {
+        wipeSecret(password);
+        return refuse(err, QStringLiteral("the password line is longer than %1 bytes; nothing was sent")
+                               .arg(longestPassword));
+    }
     std::optional<Account> match;
     for (const Account &candidate : installation.accounts) {
         if (candidate.name.compare(args.accountName, Qt::CaseInsensitive) == 0) {

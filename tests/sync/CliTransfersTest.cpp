@@ -120,6 +120,8 @@ TEST_F(CliTransfersTest, RefusalsAndFailuresSendNothingAndWriteNothing)
     } cases[] = {
         { "wrong password", { "download", "--account", "User7", "out.eod" }, "nope", 2, "wrong password", false },
         { "unknown account", { "download", "--account", "User99", "out.eod" }, "user7-pw", 2, "unknown account", false },
+        { "endless password line", { "download", "--account", "User7", "out.eod" }, QByteArray(1 << 20, '\0'), 2,
+          "longer than 4096 bytes", false },
         { "user consolidating", { "consolidate", "--account", "User7", "out.eod" }, "user7-pw", 2, "administrators", false },
         { "no file form", { "download", "--account", "User7", "out.txt" }, "user7-pw", 2, ".eod", false },
         { "empty folder", { "download", "--account", "User7", "out.eod" }, "user7-pw", 3, "no database", true },
