@@ -25,6 +25,15 @@ DatabaseLoadResult loadFailure(const QString &message)
 {
     DatabaseLoadResult result;
     result.message = message;
+    result.problem = DatabaseLoadResult::Problem::Other;
+    return result;
+}
+
+DatabaseLoadResult loadFailure(DatabaseLoadResult::Problem problem, const QString &message, const QString &reason = {})
+{
+    DatabaseLoadResult result = loadFailure(message);
+    result.problem = problem;
+    result.reason = reason;
     return result;
 }
 
@@ -135,9 +144,10 @@ DatabaseLoadResult readDatabase(QByteArrayView content, DatabaseForm form, QByte
     DatabaseLoadResult result;
     switch (form) {
     case DatabaseForm::Unknown:
-        return loadFailure(QStringLiteral("%1 cannot be loaded: a database file is named *.eod (scrambled) or *.orb "
-                                          "(open)")
-                               .arg(shownName(fileName)));
+        return loadFailure(DatabaseLoadResult::Problem::UnknownForm,
+            QStringLiteral("%1 cannot be loaded: a database file is named *.eod (scrambled) or *.orb "
+                           "(open)")
+                .arg(shownName(fileName)));
     case DatabaseForm::Open: {
         OpenDatabaseContent open = readOpenDatabase(content);
         result.entries = std::move(open.entries);
@@ -150,13 +160,15 @@ DatabaseLoadResult readDatabase(QByteArrayView content, DatabaseForm form, QByte
     }
     case DatabaseForm::Scrambled: {
         if (!isValidScramblerKey(QString::fromLatin1(key)))
-            return loadFailure(QStringLiteral("%1 cannot be loaded: the installation's scrambler key is not valid")
-                                   .arg(shownName(fileName)));
+            return loadFailure(DatabaseLoadResult::Problem::InvalidKey,
+                QStringLiteral("%1 cannot be loaded: the installation's scrambler key is not valid")
+                    .arg(shownName(fileName)));
         const std::optional<QByteArray> text = unscrambleBytes(content, key);
         if (!text)
-            return loadFailure(QStringLiteral("%1 cannot be loaded: it is not a scrambled database of this "
-                                              "installation (it does not decode with its key)")
-                                   .arg(shownName(fileName)));
+            return loadFailure(DatabaseLoadResult::Problem::NotDecodable,
+                QStringLiteral("%1 cannot be loaded: it is not a scrambled database of this "
+                               "installation (it does not decode with its key)")
+                    .arg(shownName(fileName)));
         result.entries = splitDatabaseText(*text);
         break;
     }
@@ -170,7 +182,9 @@ DatabaseLoadResult readDatabase(QIODevice &device, DatabaseForm form, QByteArray
     const QByteArray content = device.readAll();
     const auto *file = qobject_cast<const QFileDevice *>(&device);
     if (file && file->error() != QFileDevice::NoError)
-        return loadFailure(QStringLiteral("%1 cannot be read: %2").arg(shownName(fileName), device.errorString()));
+        return loadFailure(DatabaseLoadResult::Problem::Unreadable,
+            QStringLiteral("%1 cannot be read: %2").arg(shownName(fileName), device.errorString()),
+            device.errorString());
     return readDatabase(content, form, key, fileName);
 }
 
@@ -186,7 +200,8 @@ DatabaseLoadResult loadDatabaseFile(const QString &path, DatabaseForm form, QByt
         return readDatabase(QByteArrayView(), form, key, fileName);
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        return loadFailure(QStringLiteral("%1 cannot be read: %2").arg(shownName(fileName), file.errorString()));
+        return loadFailure(DatabaseLoadResult::Problem::Unreadable,
+            QStringLiteral("%1 cannot be read: %2").arg(shownName(fileName), file.errorString()), file.errorString());
     // A large scrambled database is read in place rather than copied: half of a 100 MB load went into the copy.
     if (file.size() > 0) {
         if (const uchar *mapped = file.map(0, file.size())) {
@@ -208,7 +223,8 @@ FileSaveResult saveFileWhole(const QString &path, QByteArrayView bytes)
 {
     const QString reason = replaceFileWhole(path, bytes);
     if (!reason.isEmpty())
-        return FileSaveResult { false, QStringLiteral("%1 cannot be written: %2").arg(shownName(path), reason) };
+        return FileSaveResult { false, QStringLiteral("%1 cannot be written: %2").arg(shownName(path), reason),
+            reason };
     return { true, {} };
 }
 
