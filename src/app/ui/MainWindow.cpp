@@ -1018,6 +1018,7 @@ std::unique_ptr<QProgressDialog> busyIndicator(QWidget *parent, const QString &l
         return nullptr;
     auto dialog = std::make_unique<QProgressDialog>(label, QString(), 0, 0, parent);
     dialog->setObjectName(QStringLiteral("progress"));
+    dialog->setWindowTitle(QString::fromLatin1(ApplicationTitle)); // as a message box has
     dialog->setWindowModality(Qt::WindowModal);
     dialog->setMinimumDuration(0);
     dialog->show();
