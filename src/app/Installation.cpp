@@ -4,6 +4,11 @@
 
 namespace orbika {
 
+QString Installation::problem(Language language) const
+{
+    return hasProblem() ? UiTexts::text(language, problemKey).arg(problemDetail) : QString();
+}
+
 Installation loadInstallation(const QStringList &folders)
 {
     Installation installation;
@@ -12,22 +17,29 @@ Installation loadInstallation(const QStringList &folders)
         QStringList places;
         for (const QString &folder : folders)
             places << QDir::toNativeSeparators(QDir(folder).filePath(QString::fromLatin1(InstallationConfigFileName)));
-        installation.problem = QStringLiteral("No installation configuration was found (looked for %1). Orbika runs "
-                                              "as a calculator for guests only.")
-                                   .arg(places.join(QStringLiteral(", ")));
+        installation.problemKey = "txt_no_installation_config";
+        installation.problemDetail = places.join(QStringLiteral(", "));
         return installation;
     }
     InstallationConfig config;
     const ConfigReadResult read = readInstallationConfig(installation.configPath, config);
     if (!read.ok()) {
-        installation.problem = read.message + QStringLiteral("\nOrbika runs as a calculator for guests only.");
+        installation.problemKey = "txt_installation_config_error";
+        installation.problemDetail = read.message;
         return installation;
     }
     installation.config = config;
     AccountTable accounts;
-    const ConfigReadResult accountsRead = readAccounts(accountsFilePath(installation.configPath), accounts);
+    const QString accountsPath = accountsFilePath(installation.configPath);
+    const ConfigReadResult accountsRead = readAccounts(accountsPath, accounts);
+    if (accountsRead.status == ConfigReadResult::Status::Missing) {
+        installation.problemKey = "txt_accounts_missing";
+        installation.problemDetail = QDir::toNativeSeparators(accountsPath);
+        return installation;
+    }
     if (!accountsRead.ok()) {
-        installation.problem = accountsRead.message + QStringLiteral("\nNobody can sign in until it is mended.");
+        installation.problemKey = "txt_accounts_error";
+        installation.problemDetail = accountsRead.message;
         return installation;
     }
     installation.accounts = std::move(accounts);

@@ -2,6 +2,7 @@
 
 #include "app/Accounts.h"
 #include "app/InstallationConfig.h"
+#include "app/UiTexts.h"
 
 #include <QString>
 #include <QStringList>
@@ -15,7 +16,12 @@ struct Installation
     InstallationConfig config;
     AccountTable accounts;
     QString configPath; // the orbika.ini read; empty when none was found
-    QString problem;    // a message for the user; empty when all was read
+    // What went wrong, for the user: a text key whose %1 is `problemDetail`; none when all was read.
+    const char *problemKey = nullptr;
+    QString problemDetail;
+
+    bool hasProblem() const { return problemKey != nullptr; }
+    QString problem(Language language) const;
 };
 
 Installation loadInstallation(const QStringList &folders = installationConfigFolders());

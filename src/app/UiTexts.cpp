@@ -131,6 +131,69 @@ constexpr TextEntry texts[] = {
     {"txt_chart_steps_axis", "Steps of the estimate", "Passi della stima"},
     {"txt_chart_largest_change", "Largest change", "Variazione maggiore"},
     {"txt_copy_chart", "Copy chart", "Copia grafico"},
+    // The splash, and what is wrong with the installation's files (%1: the places looked at, or the reader's
+    // message naming the file and line).
+    {"txt_splash_tagline", "Mediastinal staging of lung cancer", "Stadiazione mediastinica del tumore del polmone"},
+    {"txt_sign_in_unavailable", "No accounts are configured for this installation.",
+     "Nessun account è configurato per questa installazione."},
+    {"txt_no_installation_config",
+     "No installation configuration was found (looked for %1). Orbika runs as a calculator for guests only.",
+     "Non è stata trovata la configurazione dell'installazione (cercata in %1). Orbika funziona solo come "
+     "calcolatore per gli ospiti."},
+    {"txt_installation_config_error",
+     "The installation configuration cannot be used:\n\r%1\n\rOrbika runs as a calculator for guests only.",
+     "La configurazione dell'installazione non è utilizzabile:\n\r%1\n\rOrbika funziona solo come calcolatore per "
+     "gli ospiti."},
+    {"txt_accounts_missing", "The accounts file %1 was not found. Nobody can sign in until it is there.",
+     "Il file degli account %1 non è stato trovato. Nessuno può accedere finché non è presente."},
+    {"txt_accounts_error", "The accounts file cannot be used:\n\r%1\n\rNobody can sign in until it is mended.",
+     "Il file degli account non è utilizzabile:\n\r%1\n\rNessuno può accedere finché non viene corretto."},
+    // The local settings file (%1: its path; %2: the system's reason, or the line).
+    {"txt_settings_unreadable", "The local settings file %1 cannot be read (%2).",
+     "Impossibile leggere il file delle impostazioni locali %1 (%2)."},
+    {"txt_settings_bad_value",
+     "The local settings file %1 holds a value that cannot be read on line %2; the lines before it were applied.",
+     "Il file delle impostazioni locali %1 contiene un valore non leggibile alla riga %2; i valori delle righe "
+     "precedenti sono stati applicati."},
+    {"txt_settings_password_lost",
+     "The proxy password saved in %1 cannot be recovered: enter it again and save the settings.",
+     "Non è possibile recuperare la password del proxy salvata in %1: inserirla di nuovo e salvare le "
+     "impostazioni."},
+    {"txt_settings_not_saved", "The local settings cannot be saved to %1: %2",
+     "Impossibile salvare le impostazioni locali in %1: %2"},
+    {"txt_settings_not_saved_text",
+     "The local settings were not saved: the proxy host or user holds a line break or a character that the "
+     "settings file cannot hold.",
+     "Impostazioni locali non salvate: l'host o l'utente del proxy contiene un a capo o un carattere che il file "
+     "delle impostazioni non può contenere."},
+    {"txt_settings_not_saved_password",
+     "The local settings were not saved: the proxy password cannot be protected on this computer.",
+     "Impostazioni locali non salvate: su questo computer non è possibile proteggere la password del proxy."},
+    // Database, CSV and report files (%1: the file; %2: the system's reason, or the count of characters).
+    {"txt_file_unreadable", "%1 cannot be read: %2", "Impossibile leggere %1: %2"},
+    {"txt_file_not_saved", "%1 cannot be written: %2", "Impossibile salvare %1: %2"},
+    {"txt_db_unknown_form", "%1 cannot be loaded: a database file is named *.eod (scrambled) or *.orb (open)",
+     "Impossibile caricare %1: un file di database ha l'estensione .eod (criptato) o .orb (aperto)"},
+    {"txt_db_key_invalid", "%1: the installation's scrambler key is not valid",
+     "%1: la chiave di codifica dell'installazione non è valida"},
+    {"txt_db_not_ours",
+     "%1 cannot be loaded: it is not a scrambled database of this installation (it does not decode with its key)",
+     "Impossibile caricare %1: non è un database criptato di questa installazione (non si decodifica con la sua "
+     "chiave)"},
+    {"txt_db_not_loaded", "%1 cannot be loaded.\n\r%2", "Impossibile caricare %1.\n\r%2"},
+    {"txt_db_not_a_file", "%1 cannot be read: it is not a file (a folder, a device or a pipe)",
+     "Impossibile leggere %1: non è un file (è una cartella, un dispositivo o una pipe)"},
+    {"txt_db_cut_short", "%1 cannot be read: it got shorter while it was read; another program is changing it",
+     "Impossibile leggere %1: si è accorciato durante la lettura; un altro programma lo sta modificando"},
+    {"txt_db_no_memory", "%1 cannot be loaded: there is not enough memory for it",
+     "Impossibile caricare %1: la memoria non basta per contenerlo"},
+    {"txt_db_replaced_characters", "%1: %2 character(s) that a report cannot hold were read as '?'",
+     "%1: caratteri non ammessi in un reperto, letti come '?': %2"},
+    {"txt_busy_saving", "Saving %1", "Salvataggio di %1 in corso..."},
+    {"txt_busy_loading", "Loading %1", "Caricamento di %1 in corso..."},
+    {"txt_busy_exporting", "Exporting %1", "Esportazione di %1 in corso..."},
+    // The administrators' "Test res" item.
+    {"txt_not_whole_number", "'%1' is not a valid whole number.", "'%1' non è un numero intero valido."},
 };
 
 constexpr Caption mainCaptions[] = {

@@ -32,20 +32,30 @@ DatabaseLoadResult loadFailure(const QString &message)
 {
     DatabaseLoadResult result;
     result.message = message;
+    result.problem = DatabaseLoadResult::Problem::Other;
+    return result;
+}
+
+DatabaseLoadResult loadFailure(DatabaseLoadResult::Problem problem, const QString &message, const QString &reason = {})
+{
+    DatabaseLoadResult result = loadFailure(message);
+    result.problem = problem;
+    result.reason = reason;
     return result;
 }
 
 DatabaseLoadResult invalidKey(const QString &fileName)
 {
-    return loadFailure(
+    return loadFailure(DatabaseLoadResult::Problem::InvalidKey,
         QStringLiteral("%1 cannot be loaded: the installation's scrambler key is not valid").arg(shownName(fileName)));
 }
 
 DatabaseLoadResult notDecoded(const QString &fileName)
 {
-    return loadFailure(QStringLiteral("%1 cannot be loaded: it is not a scrambled database of this installation (it "
-                                      "does not decode with its key)")
-                           .arg(shownName(fileName)));
+    return loadFailure(DatabaseLoadResult::Problem::NotDecodable,
+        QStringLiteral("%1 cannot be loaded: it is not a scrambled database of this installation (it does not decode "
+                       "with its key)")
+            .arg(shownName(fileName)));
 }
 
 // Lines ending at CR, LF or CR LF; the last line counts without a break, an empty tail does not.
@@ -155,9 +165,10 @@ DatabaseLoadResult readDatabase(QByteArrayView content, DatabaseForm form, QByte
     DatabaseLoadResult result;
     switch (form) {
     case DatabaseForm::Unknown:
-        return loadFailure(QStringLiteral("%1 cannot be loaded: a database file is named *.eod (scrambled) or *.orb "
-                                          "(open)")
-                               .arg(shownName(fileName)));
+        return loadFailure(DatabaseLoadResult::Problem::UnknownForm,
+            QStringLiteral("%1 cannot be loaded: a database file is named *.eod (scrambled) or *.orb "
+                           "(open)")
+                .arg(shownName(fileName)));
     case DatabaseForm::Open: {
         OpenDatabaseContent open = readOpenDatabase(content);
         result.entries = std::move(open.entries);
@@ -189,8 +200,9 @@ DatabaseLoadResult readDatabase(QIODevice &device, DatabaseForm form, QByteArray
     // What a file holds when the reading starts; reaching its end before that means that it was cut meanwhile.
     const qint64 expectedSize = device.isSequential() ? 0 : std::max<qint64>(device.size() - device.pos(), 0);
     const auto cutShort = [&](qint64 got) {
-        return loadFailure(QStringLiteral("%1 cannot be read: it got shorter while it was read (%2 of %3 bytes); "
-                                          "another program is changing it")
+        return loadFailure(DatabaseLoadResult::Problem::CutShort,
+            QStringLiteral("%1 cannot be read: it got shorter while it was read (%2 of %3 bytes); "
+                           "another program is changing it")
                                .arg(shownName(fileName))
                                .arg(got)
                                .arg(expectedSize));
@@ -199,7 +211,8 @@ DatabaseLoadResult readDatabase(QIODevice &device, DatabaseForm form, QByteArray
         if (form == DatabaseForm::Open) {
             QByteArray content;
             if (const QString problem = readFileContent(device, expectedSize, content); !problem.isEmpty())
-                return loadFailure(QStringLiteral("%1 cannot be read: %2").arg(shownName(fileName), problem));
+                return loadFailure(DatabaseLoadResult::Problem::Unreadable,
+                    QStringLiteral("%1 cannot be read: %2").arg(shownName(fileName), problem), problem);
             return readDatabase(content, form, key, fileName);
         }
         if (!isValidScramblerKey(QString::fromLatin1(key)))
@@ -215,7 +228,9 @@ DatabaseLoadResult readDatabase(QIODevice &device, DatabaseForm form, QByteArray
         case UnscrambleBlocksResult::Status::Done:
             break;
         case UnscrambleBlocksResult::Status::ReadFailed:
-            return loadFailure(QStringLiteral("%1 cannot be read: %2").arg(shownName(fileName), device.errorString()));
+            return loadFailure(DatabaseLoadResult::Problem::Unreadable,
+                QStringLiteral("%1 cannot be read: %2").arg(shownName(fileName), device.errorString()),
+                device.errorString());
         case UnscrambleBlocksResult::Status::OddCount:
         case UnscrambleBlocksResult::Status::Stopped:
             return decoded.bytesRead < expectedSize ? cutShort(decoded.bytesRead) : notDecoded(fileName);
@@ -227,7 +242,7 @@ DatabaseLoadResult readDatabase(QIODevice &device, DatabaseForm form, QByteArray
         result.ok = true;
         return result;
     } catch (const std::bad_alloc &) {
-        return loadFailure(
+        return loadFailure(DatabaseLoadResult::Problem::OutOfMemory,
             QStringLiteral("%1 cannot be loaded: there is not enough memory for it").arg(shownName(fileName)));
     }
 }
@@ -245,8 +260,8 @@ DatabaseLoadResult loadDatabaseFile(const QString &path, DatabaseForm form, QByt
     // A device such as /dev/zero never ends and a pipe may never open: neither is a database file. Looked at before
     // the opening, which would wait for a pipe's writer, and again after it.
     const auto notAFile = [&fileName] {
-        return loadFailure(QStringLiteral("%1 cannot be read: it is not a file (a folder, a device or a pipe)")
-                               .arg(shownName(fileName)));
+        return loadFailure(DatabaseLoadResult::Problem::NotAFile,
+            QStringLiteral("%1 cannot be read: it is not a file (a folder, a device or a pipe)").arg(shownName(fileName)));
     };
     const QFileInfo info(path);
     if (info.exists() && !info.isFile())
@@ -254,7 +269,8 @@ DatabaseLoadResult loadDatabaseFile(const QString &path, DatabaseForm form, QByt
     // Read, never mapped: a mapped file that another program cuts short kills this one with SIGBUS.
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
-        return loadFailure(QStringLiteral("%1 cannot be read: %2").arg(shownName(fileName), file.errorString()));
+        return loadFailure(DatabaseLoadResult::Problem::Unreadable,
+            QStringLiteral("%1 cannot be read: %2").arg(shownName(fileName), file.errorString()), file.errorString());
     struct stat status = {};
     if (::fstat(file.handle(), &status) != 0 || !S_ISREG(status.st_mode))
         return notAFile();
@@ -353,7 +369,8 @@ FileSaveResult saveFileWhole(const QString &path, QByteArrayView bytes)
 {
     const QString reason = replaceFileWhole(path, bytes);
     if (!reason.isEmpty())
-        return FileSaveResult { false, QStringLiteral("%1 cannot be written: %2").arg(shownName(path), reason) };
+        return FileSaveResult { false, QStringLiteral("%1 cannot be written: %2").arg(shownName(path), reason),
+            reason };
     return { true, {} };
 }
 

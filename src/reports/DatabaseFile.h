@@ -48,6 +48,21 @@ struct DatabaseLoadResult
     QList<QByteArray> entries;
     qsizetype replacedCharacters = 0; // open form only, see readOpenDatabase
     QString message; // why it failed, or on success a note on replaced characters; names the file
+
+    // Why it failed, for callers that word the message themselves; Other: only `message` says.
+    enum class Problem {
+        None,
+        Unreadable,
+        NotAFile,
+        CutShort,
+        OutOfMemory,
+        UnknownForm,
+        InvalidKey,
+        NotDecodable,
+        Other
+    };
+    Problem problem = Problem::None;
+    QString reason; // Unreadable: the system's reason
 };
 
 // Reads the content of a file in the given form. `fileName` is only used in the messages. A scrambled content
@@ -85,6 +100,7 @@ struct FileSaveResult
 {
     bool ok = false;
     QString message; // on failure, names the file and the reason
+    QString reason = {}; // on failure to write, the system's reason alone
 };
 
 // Replaces the file whole or not at all: on any failure the earlier file stays as it was.

@@ -18,7 +18,8 @@ void write(const QString &path, const QByteArray &content)
     file.write(content);
 }
 
-// Whatever is wrong with the installation, the program learns why and goes on as a guest calculator.
+// Whatever is wrong with the installation, the program learns why and goes on as a guest calculator. The message
+// comes in either language and names what was looked for.
 TEST(LoadInstallation, ProblemsLeaveAGuestCalculator)
 {
     QTemporaryDir empty, broken, noAccounts;
@@ -28,20 +29,34 @@ TEST(LoadInstallation, ProblemsLeaveAGuestCalculator)
 
     const Installation none = loadInstallation({empty.path()});
     EXPECT_TRUE(none.configPath.isEmpty());
-    EXPECT_TRUE(none.problem.contains(empty.filePath("orbika.ini")));
     EXPECT_TRUE(none.accounts.empty());
-
     const Installation bad = loadInstallation({empty.path(), broken.path()});
     EXPECT_EQ(bad.configPath, broken.filePath("orbika.ini"));
-    EXPECT_TRUE(bad.problem.contains("orbika.ini")) << bad.problem.toStdString();
-    EXPECT_TRUE(bad.problem.contains("3")) << bad.problem.toStdString();
-    EXPECT_TRUE(bad.problem.contains("mystery")) << bad.problem.toStdString();
     EXPECT_TRUE(bad.config.scramblerKey.isEmpty());
-
     const Installation alone = loadInstallation({noAccounts.path()});
     EXPECT_EQ(alone.config.scramblerKey, "0123456789abcdef");
-    EXPECT_TRUE(alone.problem.contains("accounts")) << alone.problem.toStdString();
     EXPECT_TRUE(alone.accounts.empty());
+
+    const struct
+    {
+        const Installation &installation;
+        QStringList named;
+        const char *italian; // the start of the Italian message
+    } cases[] = {
+        { none, { empty.filePath("orbika.ini") }, "Non è stata trovata la configurazione dell'installazione" },
+        { bad, { "orbika.ini", "3", "mystery" }, "La configurazione dell'installazione non è utilizzabile" },
+        { alone, { noAccounts.filePath("accounts") }, "Il file degli account" },
+    };
+    for (const auto &c : cases) {
+        ASSERT_TRUE(c.installation.hasProblem());
+        for (Language language : { Language::English, Language::Italian }) {
+            const QString problem = c.installation.problem(language);
+            for (const QString &named : c.named)
+                EXPECT_TRUE(problem.contains(named)) << problem.toStdString();
+        }
+        EXPECT_TRUE(c.installation.problem(Language::Italian).startsWith(QString::fromUtf8(c.italian)))
+            << c.installation.problem(Language::Italian).toStdString();
+    }
 }
 
 // The demo installation: a working configuration, 42 accounts whose passwords sit in a file only the user reads.
@@ -55,7 +70,7 @@ TEST(LoadInstallation, DemoInstallationSignsInEveryAccount)
               QFile::Permissions());
 
     const Installation installation = loadInstallation({folder.path()});
-    ASSERT_TRUE(installation.problem.isEmpty()) << installation.problem.toStdString();
+    ASSERT_FALSE(installation.hasProblem()) << installation.problem(Language::English).toStdString();
     ASSERT_EQ(installation.accounts.size(), 42u);
     EXPECT_EQ(installation.accounts[0].name, "Admin");
     EXPECT_EQ(installation.accounts[0].role, UserRole::Admin);

@@ -41,3 +41,19 @@ TEST(UiTexts, KeysAndCaptionsAreUniqueAndFilledInBothLanguages)
             EXPECT_TRUE(controls.insert(caption.control).second) << caption.control;
     }
 }
+
+// A translation takes the same arguments as the English text: a %n missing in one language would leave a name or a
+// reason out of its message, or show "%2" to the user.
+TEST(UiTexts, BothLanguagesTakeTheSameArguments)
+{
+    const auto placeholders = [](const char *text) {
+        std::multiset<std::string> found;
+        for (const char *c = text; *c; ++c) {
+            if (c[0] == '%' && c[1] >= '1' && c[1] <= '9')
+                found.insert(std::string(c, 2));
+        }
+        return found;
+    };
+    for (const TextEntry &entry : textEntries())
+        EXPECT_EQ(placeholders(entry.english), placeholders(entry.italian)) << entry.key;
+}

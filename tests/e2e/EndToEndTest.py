@@ -6,7 +6,8 @@ real FTP server (pyftpdlib) on 127.0.0.1 and an X server (Xvfb), and walks the u
 English, sign-in as User7, a report typed into the calculator and appended to the report list, upload, clearing the
 list, download, CSV export after each, sign-out, sign-in as Admin, the global consolidation and its CSV, and closing
 the program. Every outcome is read from outside: the files on the server, the exported CSV files, the window titles
-and the program's exit code.
+and the program's exit code. The window titles are those the window manager reads, and must be exactly the program's:
+the splash and the transfer window have none, the main window names the signed-in account.
 
 The mouse only parks the pointer in a corner, where no window is, so no hover changes what the keys select.
 
@@ -31,9 +32,10 @@ import sys
 import time
 
 SKIPPED = 77
-# Titles and sizes the program gives its windows. The splash, the transfer window, the message boxes and the menus
-# carry the application's display name as their title; the main window names the signed-in account.
-DISPLAY_NAME = "O.R.B.I.k.a. Project"
+# Titles and sizes the program gives its windows. The message boxes carry the program's title; the splash, the
+# transfer window and the menus have none; the main window names the signed-in account.
+BOX_TITLE = "O.R.B.I.k.a. Project"
+MAIN_TITLE = "Orbika Project -  v1.66"  # two blanks before the version
 SPLASH_SIZE = (513, 309)
 TRANSFER_SIZE = (408, 469)
 PASSWORD_TITLE = "Accesso autenticato"
@@ -169,7 +171,8 @@ class Display:
         return done
 
     def windows(self):
-        """The mapped top-level windows that have a title, read in one call of xdotool."""
+        """The mapped top-level windows with their titles (empty for a window without one), read in one call of
+        xdotool."""
         for _ in range(10):
             done = self.xdotool("search", "--onlyvisible", "--name", "", "getwindowgeometry", "--shell", "%@",
                                 "getwindowname", "%@", check=False)
@@ -183,8 +186,7 @@ class Display:
         sizes = [int(line.split("=", 1)[1]) for line in lines if line.startswith(("WIDTH=", "HEIGHT="))]
         # The geometries, six lines for each window, come first; then the names, one line each.
         names = lines[len(lines) - len(ids):]
-        return [Window(wid, name, (sizes[2 * i], sizes[2 * i + 1]))
-                for i, (wid, name) in enumerate(zip(ids, names)) if name]
+        return [Window(wid, name, (sizes[2 * i], sizes[2 * i + 1])) for i, (wid, name) in enumerate(zip(ids, names))]
 
     def find(self, predicate):
         return next((window for window in self.windows() if predicate(window)), None)
@@ -343,12 +345,13 @@ class Road:
     def wait_gone(self, what, window, timeout=20.0):
         wait_until(lambda: window.id not in self.display.ids(), what, timeout, self.program)
 
-    def main_window(self, account):
-        return self.wait_window(f"the main window of {account}", lambda w: f":: {account}]" in w.name)
+    def main_window(self, account, role):
+        main = self.wait_window(f"the main window of {account}", lambda w: f":: {account}]" in w.name)
+        expect_title(main, f"{MAIN_TITLE} [{role}:: {account}]", "the main window")
+        return main
 
     def message_box(self, what, before):
-        return self.wait_window(what, lambda w: w.id not in before and w.name == DISPLAY_NAME
-                                and w.size not in (SPLASH_SIZE, TRANSFER_SIZE))
+        return self.wait_window(what, lambda w: w.id not in before and w.name == BOX_TITLE)
 
     def answer_yes(self, what, before):
         box = self.message_box(what, before)
@@ -356,8 +359,9 @@ class Road:
         self.display.keys("y")  # the mnemonic of the Yes button
         self.wait_gone(f"the question ({what}) to close", box)
 
-    def sign_in(self, account, password, choose_english=False):
-        splash = self.wait_window("the splash", lambda w: w.name == DISPLAY_NAME and w.size == SPLASH_SIZE, 30)
+    def sign_in(self, account, role, password, choose_english=False):
+        splash = self.wait_window("the splash", lambda w: w.size == SPLASH_SIZE, 30)
+        expect_title(splash, "", "the splash")
         self.display.focus(splash)
         if choose_english:
             self.display.keys("Down", "Tab")  # a fresh splash has the focus on its language list
@@ -366,7 +370,7 @@ class Road:
         self.display.focus(box)
         self.display.type(password)
         self.display.keys("Return")
-        main = self.main_window(account)
+        main = self.main_window(account, role)
         self.wait_gone("the splash to give way to the main window", splash)
         return main
 
@@ -397,7 +401,7 @@ class Road:
         """Presses `keys` in the open menu whose windows are `menu`, then waits until it and its submenus are gone.
 
         Returns the windows that a box the chosen item opens must not be taken for: those on the screen before the
-        last keys and every window of the menu, as a submenu carries the program's name as a question box does."""
+        last keys and every window of the menu."""
         menus = set(menu)
         # Each submenu that Right opens is noted before the keys go on into it.
         segments = [[]]
@@ -430,8 +434,8 @@ class Road:
                    self.program)
 
     def dismiss_transfer_window(self, what):
-        window = self.wait_window(f"the transfer window after the {what}",
-                                  lambda w: w.name == DISPLAY_NAME and w.size == TRANSFER_SIZE)
+        window = self.wait_window(f"the transfer window after the {what}", lambda w: w.size == TRANSFER_SIZE)
+        expect_title(window, "", "the transfer window")
 
         def gone():
             return window.id not in self.display.ids()
@@ -452,6 +456,12 @@ class Road:
             return False
 
         wait_until(pressed, f"the transfer window to close with Return after the {what}", 20, self.program)
+
+
+def expect_title(window, title, what):
+    """The title the window manager shows must be the program's own, nothing added."""
+    if window.name != title:
+        raise Failure(f"{what} is titled {window.name!r}, not {title!r}")
 
 
 def program_environment(display, work, home, runtime):
@@ -526,7 +536,7 @@ def walk(args, run):
     road = Road(display, program, ftp, outputs)
 
     step("splash: English, sign-in as User7")
-    main = road.sign_in("User7", passwords["User7"], choose_english=True)
+    main = road.sign_in("User7", "USER", passwords["User7"], choose_english=True)
 
     step("a report typed in and appended to the list")
     display.focus(main)
@@ -575,7 +585,7 @@ def walk(args, run):
     step("download, export")
     road.list_menu(main, DOWNLOAD, "download")
     road.wait_session(2, "download")
-    wait_until(lambda: not display.find(lambda w: w.name == DISPLAY_NAME and w.size == TRANSFER_SIZE),
+    wait_until(lambda: not display.find(lambda w: w.size == TRANSFER_SIZE),
                "the transfer window to close after the download", 20, program)
     downloaded = road.export_csv(main, "2-downloaded.csv")
     if downloaded != uploaded:
@@ -588,7 +598,7 @@ def walk(args, run):
     road.wait_gone("the main window to close on sign-out", main)
 
     step("sign-in as Admin, consolidation, export")
-    main = road.sign_in("Admin", passwords["Admin"])
+    main = road.sign_in("Admin", "ADMIN", passwords["Admin"])
     display.focus(main)
     display.keys("shift+Tab", "shift+Tab")  # from the ID box, where a session starts, back round to the list
     road.list_menu(main, CONSOLIDATE, "consolidation")

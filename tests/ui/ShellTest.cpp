@@ -191,7 +191,7 @@ TEST_F(ShellTest, MissingInstallationFilesLeaveAGuestCalculator)
         { "no orbika.ini", { empty.path(), other.path() },
           { empty.filePath(QStringLiteral("orbika.ini")), other.filePath(QStringLiteral("orbika.ini")) } },
         { "no accounts file", { noAccounts.path() },
-          { noAccounts.filePath(QStringLiteral("accounts")), QStringLiteral("no such file") } },
+          { noAccounts.filePath(QStringLiteral("accounts")) } },
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
@@ -564,9 +564,10 @@ protected:
         action("m4")->trigger();
         ASSERT_EQ(Dialogs::shown().size(), 1);
         const QString message = Dialogs::shown().first();
-        EXPECT_TRUE(message.startsWith(QStringLiteral("The local settings cannot be saved to %1: ").arg(path)))
-            << message.toStdString();
-        EXPECT_GT(message.size(), QStringLiteral("The local settings cannot be saved to %1: ").arg(path).size() + 3);
+        // In the interface's language, Italian here.
+        const QString start = QStringLiteral("Impossibile salvare le impostazioni locali in %1: ").arg(path);
+        EXPECT_TRUE(message.startsWith(start)) << message.toStdString();
+        EXPECT_GT(message.size(), start.size() + 3);
         EXPECT_FALSE(window->isVisible());
         EXPECT_EQ(main()->status(), "before");
         EXPECT_EQ(ctSensitivity->value(), 70);

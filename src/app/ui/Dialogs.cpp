@@ -1,5 +1,7 @@
 #include "Dialogs.h"
 
+#include "app/Session.h"
+
 #include <QApplication>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -39,7 +41,7 @@ TestState &state()
 
 QString boxTitle()
 {
-    return QApplication::applicationDisplayName();
+    return QString::fromLatin1(ApplicationTitle);
 }
 
 } // namespace

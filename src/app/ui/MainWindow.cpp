@@ -2,7 +2,9 @@
 
 #include "app/ui/Captions.h"
 #include "app/ui/Dialogs.h"
+#include "app/ui/Messages.h"
 #include "app/ui/MenuKeys.h"
+#include "app/ui/QtTranslations.h"
 #include "app/ProxyPasswordProtection.h"
 #include "app/ui/SettingsWindow.h"
 #include "calc/ResultDisplay.h"
@@ -842,7 +844,7 @@ void MainWindow::testResult()
     bool ok = false;
     const int value = answer.trimmed().toInt(&ok);
     if (!ok) {
-        Dialogs::error(this, QStringLiteral("'%1' is not a valid whole number.").arg(answer));
+        Dialogs::error(this, m_texts.text("txt_not_whole_number").arg(answer));
         return;
     }
     m_currentEstimate = value;
@@ -854,6 +856,7 @@ void MainWindow::testResult()
 void MainWindow::applyLanguage(Language language)
 {
     m_texts.apply(language);
+    useQtTexts(language);
     applyCaptions(this, mainWindowCaptions(), language);
     afterCaptions();
     showStageGroup();
@@ -1020,6 +1023,7 @@ std::unique_ptr<QProgressDialog> busyIndicator(QWidget *parent, const QString &l
         return nullptr;
     auto dialog = std::make_unique<QProgressDialog>(label, QString(), 0, 0, parent);
     dialog->setObjectName(QStringLiteral("progress"));
+    dialog->setWindowTitle(QString::fromLatin1(ApplicationTitle)); // as a message box has
     dialog->setWindowModality(Qt::WindowModal);
     dialog->setMinimumDuration(0);
     dialog->show();
@@ -1036,11 +1040,11 @@ void MainWindow::saveDatabaseFile()
                             QStringLiteral("DB ORBIKA criptato (*.eod)"), QStringLiteral("eod"));
     if (!path)
         return;
-    const auto busy = busyIndicator(this, QStringLiteral("Saving %1").arg(QFileInfo(*path).fileName()),
+    const auto busy = busyIndicator(this, m_texts.text("txt_busy_saving").arg(QFileInfo(*path).fileName()),
                                     m_reports->count() * 200);
     const FileSaveResult saved = orbika::saveDatabaseFile(*path, m_reports->entries(), m_scramblerKey.toLatin1());
     if (!saved.ok) {
-        Dialogs::error(this, saved.message);
+        Dialogs::error(this, databaseSaveMessage(messageLanguage(), *path, saved, m_scramblerKey));
         return;
     }
     Dialogs::rememberFile(QStringLiteral("SaveDialog1"), *path);
@@ -1061,13 +1065,14 @@ bool MainWindow::loadDatabaseFile(const QString &path)
 {
     DatabaseLoadResult loaded;
     {
-        const auto busy = busyIndicator(this, QStringLiteral("Loading %1").arg(QFileInfo(path).fileName()),
+        const auto busy = busyIndicator(this, UiTexts::text(messageLanguage(), "txt_busy_loading")
+                                                  .arg(QFileInfo(path).fileName()),
                                         QFileInfo(path).size());
         loaded = orbika::loadDatabaseFile(path, m_scramblerKey.toLatin1());
     }
     if (!loaded.ok) {
         // The list, the flag and the inputs stay as they were.
-        Dialogs::error(this, loaded.message);
+        Dialogs::error(this, databaseLoadMessage(messageLanguage(), path, loaded));
         return false;
     }
     m_selectingByProgram = true;
@@ -1076,8 +1081,8 @@ bool MainWindow::loadDatabaseFile(const QString &path)
     refreshReportCount();
     m_unsavedChanges = false;
     resetInputs();
-    if (!loaded.message.isEmpty())
-        Dialogs::inform(this, loaded.message);
+    if (const QString note = databaseLoadMessage(messageLanguage(), path, loaded); !note.isEmpty())
+        Dialogs::inform(this, note);
     return true;
 }
 
@@ -1088,12 +1093,12 @@ void MainWindow::exportCsv()
     if (!path)
         return;
     // Each row is computed on its own: the calculator and its inputs are not touched.
-    const auto busy = busyIndicator(this, QStringLiteral("Exporting %1").arg(QFileInfo(*path).fileName()),
+    const auto busy = busyIndicator(this, m_texts.text("txt_busy_exporting").arg(QFileInfo(*path).fileName()),
                                     m_reports->count() * 200);
     const QByteArray csv = orbika::exportCsv(m_reports->entries(), accuracies(), shortDateToday());
     const FileSaveResult saved = saveCsvFile(*path, csv);
     if (!saved.ok) {
-        Dialogs::error(this, saved.message);
+        Dialogs::error(this, fileSaveMessage(messageLanguage(), *path, saved));
         return;
     }
     Dialogs::rememberFile(QStringLiteral("saveCSV"), *path);
@@ -1130,7 +1135,7 @@ void MainWindow::saveReportTextFile()
         return;
     const FileSaveResult saved = saveFileWhole(*path, code.toLatin1());
     if (!saved.ok) {
-        Dialogs::error(this, saved.message);
+        Dialogs::error(this, fileSaveMessage(messageLanguage(), *path, saved));
         return;
     }
     Dialogs::rememberFile(QStringLiteral("SaveTextFileDialog1"), *path);
@@ -1182,7 +1187,7 @@ void MainWindow::loadLocalSettings()
     case SettingsReadResult::Status::Unreadable:
         // Lines before the bad one stay applied; the status line keeps its text.
         keep(read);
-        Dialogs::error(this, result.message(path));
+        Dialogs::error(this, settingsReadMessage(messageLanguage(), path, result));
         return;
     case SettingsReadResult::Status::Loaded:
     case SettingsReadResult::Status::Missing:
@@ -1373,6 +1378,13 @@ TransferWindow *MainWindow::transferWindow()
 QString MainWindow::transferFolder() const
 {
     return m_transferFolder.isEmpty() ? transferWorkingFolder() : m_transferFolder;
+}
+
+Language MainWindow::messageLanguage() const
+{
+    if (const std::optional<Language> applied = m_texts.language())
+        return *applied;
+    return m_splashLanguage ? m_splashLanguage() : Language::Italian;
 }
 
 TransferContext MainWindow::transferContext(TransferView &view) const

@@ -209,6 +209,8 @@ private:
     void petCtCheck(Group clicked);
     void updatePathway(const StagingInputs &inputs);
     TransferContext transferContext(TransferView &view) const;
+    // The language of messages: the one applied, or before that the splash's choice.
+    Language messageLanguage() const;
 
     UiTexts m_texts;
     LocalSettings m_localSettings; // used only while no settings window is attached

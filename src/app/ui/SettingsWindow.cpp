@@ -4,6 +4,7 @@
 #include "app/ProxyPasswordProtection.h"
 #include "app/ui/Captions.h"
 #include "app/ui/Dialogs.h"
+#include "app/ui/Messages.h"
 #include "calc/Estimate.h"
 #include "calc/NumberFormat.h"
 
@@ -286,6 +287,7 @@ bool SettingsWindow::proxyEnabled() const
 
 void SettingsWindow::applyLanguage(Language language)
 {
+    m_language = language;
     applyCaptions(this, settingsWindowCaptions(), language);
     // Each accuracy box is named by its row and column captions ("TBNA Specificity").
     const QString columns[] = {findChild<QLabel *>(QStringLiteral("Label1"))->text(),
@@ -320,7 +322,7 @@ void SettingsWindow::saveLocalSettings()
                                                                    : m_keyFolder);
     const SettingsWriteResult written = writeLocalSettings(m_path, settings(), &protection);
     if (!written.ok()) {
-        Dialogs::error(this, written.message(m_path));
+        Dialogs::error(this, settingsWriteMessage(m_language, m_path, written));
         closeWith(QDialog::Accepted);
         return;
     }

@@ -2,6 +2,7 @@
 
 #include "app/ui/Dialogs.h"
 #include "app/ui/MainWindow.h"
+#include "app/ui/QtTranslations.h"
 #include "sync/ui/TransferWindow.h"
 #include "app/ui/SettingsWindow.h"
 #include "app/ui/Splash.h"
@@ -44,7 +45,7 @@ Shell::Shell(Setup setup, QObject *parent)
 {
     m_splash = new Splash;
     if (m_setup.installation.accounts.empty())
-        m_splash->setSignInAvailable(false, QStringLiteral("No accounts are configured for this installation."));
+        m_splash->setSignInAvailable(false);
     connect(m_splash, &Splash::guestRequested, this, &Shell::startGuestSession);
     connect(m_splash, &Splash::signInRequested, this, &Shell::signIn);
     m_splash->installEventFilter(this);
@@ -52,6 +53,12 @@ Shell::Shell(Setup setup, QObject *parent)
     m_pendingDatabase = m_setup.databaseFile;
     showPendingDatabaseNote();
     connect(m_splash->languageBox(), &QComboBox::currentIndexChanged, this, &Shell::showPendingDatabaseNote);
+    // Until the main window has applied a language, the splash's choice is the interface's language.
+    useQtTexts(m_splash->language());
+    connect(m_splash->languageBox(), &QComboBox::currentIndexChanged, this, [this] {
+        if (!m_main || !m_main->texts().language())
+            useQtTexts(m_splash->language());
+    });
 }
 
 QString Shell::pendingDatabaseText(const char *key) const
@@ -164,8 +171,9 @@ Shell::~Shell()
 void Shell::start()
 {
     m_splash->show();
-    if (!m_setup.installation.problem.isEmpty())
-        QTimer::singleShot(0, m_splash, [this] { Dialogs::error(m_splash, m_setup.installation.problem); });
+    if (m_setup.installation.hasProblem())
+        QTimer::singleShot(
+            0, m_splash, [this] { Dialogs::error(m_splash, m_setup.installation.problem(m_splash->language())); });
 }
 
 void Shell::showMainWindow(const RoleConfiguration &configuration)

@@ -16,6 +16,7 @@ Splash::Splash(QWidget *parent)
     , m_language(new QComboBox(this))
     , m_password(new QPushButton(QStringLiteral("Password"), this))
     , m_note(new QLabel(this))
+    , m_tagline(new QLabel(this))
 {
     setObjectName(QStringLiteral("Tsplash"));
     setWindowTitle(QString());
@@ -37,10 +38,9 @@ Splash::Splash(QWidget *parent)
     name->setObjectName(QStringLiteral("lbl_name"));
     name->setProperty("role", QStringLiteral("logoName"));
     name->setGeometry(206, 112, 280, 46);
-    auto *tagline = new QLabel(QStringLiteral("Mediastinal staging of lung cancer"), this);
-    tagline->setObjectName(QStringLiteral("lbl_tagline"));
-    tagline->setProperty("role", QStringLiteral("logoTagline"));
-    tagline->setGeometry(208, 160, 280, 20);
+    m_tagline->setObjectName(QStringLiteral("lbl_tagline"));
+    m_tagline->setProperty("role", QStringLiteral("logoTagline"));
+    m_tagline->setGeometry(208, 160, 290, 20);
 
     auto *prompt = new QLabel(QStringLiteral("Please choose a language:"), this);
     prompt->setObjectName(QStringLiteral("Label1"));
@@ -73,6 +73,15 @@ Splash::Splash(QWidget *parent)
 
     connect(ok, &QPushButton::clicked, this, &Splash::guestRequested);
     connect(m_password, &QPushButton::clicked, this, &Splash::signInRequested);
+    connect(m_language, &QComboBox::currentIndexChanged, this, &Splash::showTexts);
+    showTexts();
+}
+
+void Splash::showTexts()
+{
+    m_tagline->setText(UiTexts::text(language(), "txt_splash_tagline"));
+    if (!m_password->isEnabled())
+        m_password->setToolTip(UiTexts::text(language(), "txt_sign_in_unavailable"));
 }
 
 Language Splash::language() const
@@ -80,10 +89,11 @@ Language Splash::language() const
     return m_language->currentIndex() == 0 ? Language::Italian : Language::English;
 }
 
-void Splash::setSignInAvailable(bool available, const QString &why)
+void Splash::setSignInAvailable(bool available)
 {
     m_password->setEnabled(available);
-    m_password->setToolTip(why);
+    m_password->setToolTip(QString());
+    showTexts();
 }
 
 void Splash::setNote(const QString &text, const QString &toolTip)

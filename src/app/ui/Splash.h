@@ -21,7 +21,8 @@ public:
     // The language chosen in `cb_lang`: the first item is Italian, any other English.
     Language language() const;
     QComboBox *languageBox() const { return m_language; }
-    void setSignInAvailable(bool available, const QString &why = {});
+    // Without accounts "Password" is disabled, and its tip says why.
+    void setSignInAvailable(bool available);
     // A line above the buttons (`lbl_note`), hidden while empty; `toolTip` shows on it.
     void setNote(const QString &text, const QString &toolTip = {});
     QString note() const;
@@ -35,9 +36,13 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
+    // The splash's own texts follow the language box at once.
+    void showTexts();
+
     QComboBox *m_language;
     QPushButton *m_password;
     QLabel *m_note;
+    QLabel *m_tagline;
 };
 
 } // namespace orbika::ui

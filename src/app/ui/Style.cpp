@@ -1,6 +1,7 @@
 #include "Style.h"
 
 #include "app/ui/Dialogs.h"
+#include "app/ui/WindowTitles.h"
 
 #include <QApplication>
 #include <QFile>
@@ -26,7 +27,9 @@ bool applyOrbikaStyle(QApplication &app)
 void setUpApplication(QApplication &app)
 {
     app.setApplicationName(QStringLiteral("orbika"));
-    app.setApplicationDisplayName(QStringLiteral("O.R.B.I.k.a. Project"));
+    // No application display name: Qt would add it to every window's title. The program's title is that of its
+    // message boxes instead.
+    keepWindowTitlesExact(app);
     // The installed desktop entry and icon (share/applications/orbika.desktop, hicolor "orbika"); a program run from
     // its build tree finds no icon and shows the platform's default.
     app.setDesktopFileName(QStringLiteral("orbika"));

@@ -1,0 +1,218 @@
+// The titles the window manager reads: the X11 properties of the program's real windows, on a private X server
+// (CTest starts this under xvfb-run with the xcb platform). Each must be exactly the window's own title; a window
+// without a title has an empty one, not the program's name.
+
+#include "app/Accounts.h"
+#include "app/ui/Dialogs.h"
+#include "app/ui/MainWindow.h"
+#include "app/ui/Shell.h"
+#include "app/ui/Splash.h"
+#include "app/ui/Style.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QWindow>
+#include <QtGui/qguiapplication_platform.h>
+
+#include <gtest/gtest.h>
+#include <xcb/xcb.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <memory>
+
+using namespace orbika;
+using namespace orbika::ui;
+
+namespace {
+
+xcb_connection_t *connection()
+{
+    return qGuiApp->nativeInterface<QNativeInterface::QX11Application>()->connection();
+}
+
+xcb_atom_t atom(const char *name)
+{
+    auto *reply = xcb_intern_atom_reply(
+        connection(), xcb_intern_atom(connection(), 0, static_cast<uint16_t>(std::strlen(name)), name), nullptr);
+    const xcb_atom_t found = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+    std::free(reply);
+    return found;
+}
+
+// A property of the window as the X server holds it; nullopt when the window has none.
+std::optional<QByteArray> property(QWidget *window, xcb_atom_t name)
+{
+    const auto id = static_cast<xcb_window_t>(window->windowHandle()->winId());
+    auto *reply = xcb_get_property_reply(
+        connection(), xcb_get_property(connection(), 0, id, name, XCB_GET_PROPERTY_TYPE_ANY, 0, 4096), nullptr);
+    std::optional<QByteArray> value;
+    if (reply && reply->type != XCB_ATOM_NONE)
+        value = QByteArray(
+            static_cast<const char *>(xcb_get_property_value(reply)), xcb_get_property_value_length(reply));
+    std::free(reply);
+    return value;
+}
+
+// The title a window manager shows: _NET_WM_NAME, or WM_NAME where that is missing or empty.
+QString platformTitle(QWidget *window)
+{
+    const std::optional<QByteArray> net = property(window, atom("_NET_WM_NAME"));
+    if (net && !net->isEmpty())
+        return QString::fromUtf8(*net);
+    return QString::fromLatin1(property(window, XCB_ATOM_WM_NAME).value_or(QByteArray()));
+}
+
+void showAndWait(QWidget *window)
+{
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+}
+
+// Runs `open`, which shows a modal window and waits for it; returns the platform title of that window. Every modal
+// window shown until `open` returns is dismissed.
+QString titleOfModal(const std::function<void()> &open)
+{
+    std::optional<QString> title;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+        if (dialog && dialog->windowHandle() && dialog->windowHandle()->isExposed()) {
+            if (!title)
+                title = platformTitle(dialog);
+            dialog->reject();
+        }
+    });
+    poll.start(20);
+    open();
+    return title.value_or(QStringLiteral("(no window)"));
+}
+
+class WindowTitles : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(folder.isValid());
+        Shell::Setup setup;
+        setup.installation.accounts.push_back({ QStringLiteral("Admin"), UserRole::Admin, QString(), true, {} });
+        setup.installation.accounts.push_back({ QStringLiteral("User1"), UserRole::User, QString(), false, {} });
+        setup.settingsPath = folder.filePath(QStringLiteral("settaggi.nfo"));
+        setup.proxyKeyFolder = folder.filePath(QStringLiteral("keys"));
+        shell = std::make_unique<Shell>(setup);
+        shell->start();
+        shell->buildWindows();
+    }
+    void TearDown() override { shell.reset(); }
+
+    QWidget *window(const char *name) const
+    {
+        for (QWidget *w : QApplication::topLevelWidgets()) {
+            if (w->objectName() == QLatin1String(name))
+                return w;
+        }
+        ADD_FAILURE() << "no window " << name;
+        return nullptr;
+    }
+
+    QTemporaryDir folder;
+    std::unique_ptr<Shell> shell;
+};
+
+TEST_F(WindowTitles, EveryWindowShowsItsOwnTitleOnly)
+{
+    ASSERT_EQ(QGuiApplication::platformName(), "xcb");
+    const Account &admin = shell->setup().installation.accounts[0];
+    const Account &user = shell->setup().installation.accounts[1];
+    MainWindow *main = shell->mainWindow();
+    const struct
+    {
+        const char *what;
+        std::function<void()> prepare;
+        const char *window;
+        const char *title;
+    } cases[] = {
+        { "splash", [] {}, "Tsplash", "" },
+        { "guest", [this] { shell->startGuestSession(); }, "TForm1", "Orbika Project -  v1.66" },
+        { "plain account",
+            [&] {
+                main->hide();
+                shell->openSession(user);
+            },
+            "TForm1", "Orbika Project -  v1.66 [USER:: User1]" },
+        { "administrator",
+            [&] {
+                main->hide();
+                shell->openSession(admin);
+            },
+            "TForm1", "Orbika Project -  v1.66 [ADMIN:: Admin]" },
+        { "settings, Italian", [&] { main->applyLanguage(Language::Italian); }, "TForm3", "Impostazioni" },
+        { "settings, English", [&] { main->applyLanguage(Language::English); }, "TForm3", "Settings" },
+        { "PET-CT prompt, English", [] {}, "TForm2", "Please confirm" },
+        { "PET-CT prompt, Italian", [&] { main->applyLanguage(Language::Italian); }, "TForm2", "Conferma selezione" },
+        { "terms", [] {}, "Tform_licenza", "Licenza d'uso" },
+        { "import", [] {}, "Timporta_form", "" },
+        { "transfer", [] {}, "TForm8", "" },
+        { "calculation log", [] {}, "TForm9", "Verboso dei calcoli" },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        c.prepare();
+        QWidget *w = window(c.window);
+        ASSERT_NE(w, nullptr);
+        showAndWait(w);
+        EXPECT_EQ(platformTitle(w), QString::fromUtf8(c.title));
+        if (!*c.title) {
+            EXPECT_EQ(property(w, atom("_NET_WM_NAME")).value_or("(none)"), "");
+            EXPECT_EQ(property(w, XCB_ATOM_WM_NAME).value_or(""), "");
+        }
+        if (w != main)
+            w->hide();
+    }
+}
+
+// Message boxes carry the program's title; the sign-in prompt its own.
+TEST_F(WindowTitles, MessageAndInputBoxes)
+{
+    Dialogs::setTestMode(false);
+    EXPECT_EQ(titleOfModal([this] { Dialogs::inform(shell->splash(), QStringLiteral("a message")); }),
+        "O.R.B.I.k.a. Project");
+    EXPECT_EQ(titleOfModal([this] { Dialogs::confirm(shell->splash(), QStringLiteral("a question")); }),
+        "O.R.B.I.k.a. Project");
+    EXPECT_EQ(titleOfModal([this] { shell->signIn(); }), "Accesso autenticato");
+    Dialogs::resetTestState();
+}
+
+// A window whose title is taken away afterwards shows none.
+TEST_F(WindowTitles, TitleTakenAwayLeavesNone)
+{
+    QWidget window;
+    window.setWindowTitle(QStringLiteral("first"));
+    showAndWait(&window);
+    EXPECT_EQ(platformTitle(&window), "first");
+    window.setWindowTitle(QString());
+    EXPECT_EQ(platformTitle(&window), "");
+    window.setWindowTitle(QStringLiteral("again"));
+    EXPECT_EQ(platformTitle(&window), "again");
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("DISPLAY")) {
+        std::printf("skipped: no X display (CTest runs this under xvfb-run)\n");
+        return 77;
+    }
+    qputenv("QT_QPA_PLATFORM", "xcb");
+    QApplication app(argc, argv);
+    setUpApplication(app);
+    Dialogs::setTestMode(true);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
