@@ -211,7 +211,7 @@ TEST(InstallationConfigFile, CertificateFileIsTakenFromTheConfigurationsFolder)
     } cases[] = {
         {"server.pem", dir.filePath("etc/server.pem")},
         {"./certs/../ca.pem", dir.filePath("etc/ca.pem")},
-        {"\"../shared certs/ca.pem\"", dir.filePath("shared certs/ca.pem")},
+        {"\"../clinic certs/ca.pem\"", dir.filePath("clinic certs/ca.pem")},
         {"/etc/ssl/clinic.pem", "/etc/ssl/clinic.pem"},
         {"", ""},
     };

@@ -21,6 +21,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <functional>
 #include <utility>
 
 namespace orbika::testsupport {
@@ -140,21 +141,32 @@ std::pair<int, int> bindFreePort()
 }
 
 // Follows a server's log file: appends to `log` what was written after `read` bytes, and waits up to 15 s for
-// `expected` to show up in it.
-QString followLogFile(const QString &path, qint64 &read, QString &log, const QString &expected)
+// `expected` to show up in it. With `translate`, only whole lines are taken (the rest comes with the next read),
+// each as `translate` rewrites it.
+QString followLogFile(const QString &path, qint64 &read, QString &log, const QString &expected,
+                      const std::function<QString(const QString &)> &translate = {})
 {
     QDeadlineTimer deadline(15000);
     QFile file(path);
     while (true) {
         if (file.isOpen() || file.open(QIODevice::ReadOnly)) {
             file.seek(read);
-            const QByteArray more = file.readAll();
-            read += more.size();
-            log += QString::fromUtf8(more);
+            QByteArray more = file.readAll();
+            if (translate) {
+                more.truncate(more.lastIndexOf('\n') + 1);
+                read += more.size();
+                for (const QByteArray &line : more.split('\n')) {
+                    if (!line.isEmpty())
+                        log += translate(QString::fromUtf8(line)) + QLatin1Char('\n');
+                }
+            } else {
+                read += more.size();
+                log += QString::fromUtf8(more);
+            }
         }
         if (expected.isEmpty() || log.contains(expected) || deadline.hasExpired())
             return log;
-        QThread::msleep(50);
+        QThread::msleep(translate ? 20 : 50);
     }
 }
 
@@ -281,6 +293,50 @@ void LocalFtpServer::setOwner(int uid, int gid)
 {
     m_uid = uid;
     m_gid = gid;
+}
+
+bool LocalFtpServer::runDaemon(const QString &program, const QStringList &arguments, int port,
+                               const QString &outputName, const QStringList &reasons)
+{
+    // Its own process group, so stopping it also ends the session processes it forked.
+    m_process.setChildProcessModifier([] { ::setsid(); });
+    m_process.setProgram(program);
+    m_process.setArguments(arguments);
+    m_process.setProcessChannelMode(QProcess::MergedChannels);
+    // A file, not a pipe: a pipe nobody reads while a test runs fills up and stops the server.
+    m_process.setStandardOutputFile(m_folder.filePath(outputName), QIODevice::Append);
+    m_process.start();
+    if (!m_process.waitForStarted(15000)) {
+        m_log += QStringLiteral("could not run %1: %2\n").arg(program, m_process.errorString());
+        return false;
+    }
+    QDeadlineTimer deadline(15000);
+    while (m_process.state() == QProcess::Running && !deadline.hasExpired()) {
+        if (acceptsConnections(port) && m_process.state() == QProcess::Running) {
+            m_port = port;
+            return true;
+        }
+        m_process.waitForFinished(20);
+    }
+    // It did not come up: its own words say why.
+    for (const QString &name : reasons) {
+        QFile output(m_folder.filePath(name));
+        if (output.open(QIODevice::ReadOnly))
+            m_log += QString::fromLocal8Bit(output.readAll());
+    }
+    stopDaemon();
+    return true;
+}
+
+void LocalFtpServer::stopDaemon()
+{
+    if (m_process.state() == QProcess::NotRunning)
+        return;
+    const qint64 pid = m_process.processId();
+    if (pid > 1)
+        ::kill(pid_t(-pid), SIGKILL);
+    m_process.kill();
+    m_process.waitForFinished(10000);
 }
 
 void LocalFtpServer::chown(const QString &localPath) const
@@ -464,7 +520,7 @@ VsftpdServer::VsftpdServer(const Options &options)
 
 VsftpdServer::~VsftpdServer()
 {
-    stop();
+    stopDaemon();
 }
 
 bool VsftpdServer::start(const Options &options)
@@ -497,70 +553,12 @@ bool VsftpdServer::start(const Options &options)
     }
     file.close();
 
-    // Its own process group, so stopping it also ends the session processes it forked.
-    m_process.setChildProcessModifier([] { ::setsid(); });
-    m_process.setProgram(program());
-    m_process.setArguments({ path });
-    m_process.setProcessChannelMode(QProcess::MergedChannels);
-    // A file, not a pipe: a pipe nobody reads while a test runs fills up and stops the server.
-    m_process.setStandardOutputFile(m_folder.filePath(QStringLiteral("vsftpd.out")), QIODevice::Append);
-    m_process.start();
-    if (!m_process.waitForStarted(15000)) {
-        m_log += QStringLiteral("could not run %1: %2\n").arg(program(), m_process.errorString());
-        return false;
-    }
-    QDeadlineTimer deadline(15000);
-    while (m_process.state() == QProcess::Running && !deadline.hasExpired()) {
-        if (acceptsConnections(port) && m_process.state() == QProcess::Running) {
-            m_port = port;
-            return true;
-        }
-        m_process.waitForFinished(20);
-    }
-    // It did not come up: its own words say why.
-    QFile output(m_folder.filePath(QStringLiteral("vsftpd.out")));
-    if (output.open(QIODevice::ReadOnly))
-        m_log += QString::fromLocal8Bit(output.readAll());
-    stop();
-    return true;
-}
-
-void VsftpdServer::stop()
-{
-    if (m_process.state() == QProcess::NotRunning)
-        return;
-    const qint64 pid = m_process.processId();
-    if (pid > 1)
-        ::kill(pid_t(-pid), SIGKILL);
-    m_process.kill();
-    m_process.waitForFinished(10000);
-}
-
-void VsftpdServer::readLogFile()
-{
-    QFile file(m_folder.filePath(QStringLiteral("vsftpd.log")));
-    if (!file.open(QIODevice::ReadOnly) || !file.seek(m_logRead))
-        return;
-    const QByteArray added = file.readAll();
-    // Only whole lines; the rest comes with the next read.
-    const qsizetype end = added.lastIndexOf('\n') + 1;
-    m_logRead += end;
-    for (const QByteArray &line : added.left(end).split('\n')) {
-        if (!line.isEmpty())
-            m_log += readableLogLine(QString::fromUtf8(line)) + QLatin1Char('\n');
-    }
+    return runDaemon(program(), { path }, port, QStringLiteral("vsftpd.out"), { QStringLiteral("vsftpd.out") });
 }
 
 QString VsftpdServer::log(const QString &expected)
 {
-    QDeadlineTimer deadline(15000);
-    for (;;) {
-        m_log += QString::fromLocal8Bit(m_process.readAll());
-        readLogFile();
-        if (expected.isEmpty() || m_log.contains(expected) || deadline.hasExpired())
-            return m_log;
-        QThread::msleep(20);
-    }
+    return followLogFile(m_folder.filePath(QStringLiteral("vsftpd.log")), m_logRead, m_log, expected, readableLogLine);
 }
 
 // Certificates
@@ -697,7 +695,7 @@ ProftpdServer::ProftpdServer(const Options &options)
 
 ProftpdServer::~ProftpdServer()
 {
-    stop();
+    stopDaemon();
 }
 
 bool ProftpdServer::start(const Options &options)
@@ -744,75 +742,22 @@ bool ProftpdServer::start(const Options &options)
     }
     file.close();
 
-    // Its own process group, so stopping it also ends the session processes it forked.
-    m_process.setChildProcessModifier([] { ::setsid(); });
-    m_process.setProgram(ProftpdServer::folder() + QStringLiteral("/usr/sbin/proftpd"));
-    m_process.setArguments({ QStringLiteral("-n"), QStringLiteral("-c"), path });
-    m_process.setProcessChannelMode(QProcess::MergedChannels);
-    // A file, not a pipe: a pipe nobody reads while a test runs fills up and stops the server.
-    m_process.setStandardOutputFile(m_folder.filePath(QStringLiteral("proftpd.out")), QIODevice::Append);
-    m_process.start();
-    if (!m_process.waitForStarted(15000)) {
-        m_log += QStringLiteral("could not run %1: %2\n").arg(m_process.program(), m_process.errorString());
-        return false;
-    }
-    QDeadlineTimer deadline(15000);
-    while (m_process.state() == QProcess::Running && !deadline.hasExpired()) {
-        if (acceptsConnections(port) && m_process.state() == QProcess::Running) {
-            m_port = port;
-            return true;
-        }
-        m_process.waitForFinished(20);
-    }
-    // It did not come up: its own words say why.
-    for (const char *name : { "proftpd.out", "system.log", "tls.log" }) {
-        QFile output(m_folder.filePath(QLatin1String(name)));
-        if (output.open(QIODevice::ReadOnly))
-            m_log += QString::fromLocal8Bit(output.readAll());
-    }
-    stop();
-    return true;
-}
-
-void ProftpdServer::stop()
-{
-    if (m_process.state() == QProcess::NotRunning)
-        return;
-    const qint64 pid = m_process.processId();
-    if (pid > 1)
-        ::kill(pid_t(-pid), SIGKILL);
-    m_process.kill();
-    m_process.waitForFinished(10000);
-}
-
-void ProftpdServer::readLogFile()
-{
-    QFile file(m_folder.filePath(QStringLiteral("commands.log")));
-    if (!file.open(QIODevice::ReadOnly) || !file.seek(m_logRead))
-        return;
-    const QByteArray added = file.readAll();
-    // Only whole lines; the rest comes with the next read.
-    const qsizetype end = added.lastIndexOf('\n') + 1;
-    m_logRead += end;
-    for (const QByteArray &line : added.left(end).split('\n')) {
-        if (line.isEmpty())
-            continue;
-        const qsizetype tab = line.indexOf('\t');
-        m_log += QStringLiteral("<- ") + QString::fromUtf8(line.left(tab)) + QLatin1Char('\n');
-        if (tab >= 0)
-            m_log += QStringLiteral("-> ") + QString::fromUtf8(line.mid(tab + 1)) + QLatin1Char('\n');
-    }
+    return runDaemon(ProftpdServer::folder() + QStringLiteral("/usr/sbin/proftpd"),
+                     { QStringLiteral("-n"), QStringLiteral("-c"), path }, port, QStringLiteral("proftpd.out"),
+                     { QStringLiteral("proftpd.out"), QStringLiteral("system.log"), QStringLiteral("tls.log") });
 }
 
 QString ProftpdServer::log(const QString &expected)
 {
-    QDeadlineTimer deadline(15000);
-    for (;;) {
-        readLogFile();
-        if (expected.isEmpty() || m_log.contains(expected) || deadline.hasExpired())
-            return m_log;
-        QThread::msleep(20);
-    }
+    // Each line is a command (PASS shows as "PASS (hidden)"), a tab and the reply.
+    return followLogFile(m_folder.filePath(QStringLiteral("commands.log")), m_logRead, m_log, expected,
+                         [](const QString &line) {
+                             const qsizetype tab = line.indexOf(QLatin1Char('\t'));
+                             QString readable = QStringLiteral("<- ") + line.left(tab);
+                             if (tab >= 0)
+                                 readable += QStringLiteral("\n-> ") + line.mid(tab + 1);
+                             return readable;
+                         });
 }
 
 // The programs

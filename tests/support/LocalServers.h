@@ -85,6 +85,14 @@ protected:
     LocalFtpServer(QString name, QString user, QString password);
     // The server's file owner when it is not this process's user; set before the first mkpath() or write().
     void setOwner(int uid, int gid);
+    // Runs a server program that listens on `port` in the foreground, in a process group of its own, with its output
+    // in the file `outputName` of m_folder, and waits until it accepts connections. False when the program cannot
+    // run at all; when it ran but never listened, port() stays 0 and the log holds the files `reasons` of m_folder
+    // (its output among them), which say why.
+    bool runDaemon(const QString &program, const QStringList &arguments, int port, const QString &outputName,
+                   const QStringList &reasons);
+    // Ends the program and every session process it forked.
+    void stopDaemon();
 
     QTemporaryDir m_folder;
     QString m_root; // the served folder
@@ -187,9 +195,6 @@ public:
 
 private:
     bool start(const Options &options);
-    void stop();
-    // The log file's lines read so far, commands and replies in the "<- " and "-> " form.
-    void readLogFile();
 
     QString m_lockedUser; // the user the session runs as when locked in
     qint64 m_logRead = 0;
@@ -237,8 +242,6 @@ public:
 
 private:
     bool start(const Options &options);
-    void stop();
-    void readLogFile();
 
     qint64 m_logRead = 0;
 };
