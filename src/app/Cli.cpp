@@ -391,13 +391,7 @@ QByteArray keyFromFile(const QString &path, QIODevice &err)
         write(err, QStringLiteral("orbika-cli: the key file %1 cannot be read: %2\n").arg(path, file.errorString()));
         return {};
     }
-    qsizetype begin = 0;
-    qsizetype end = line.size();
-    while (begin < end && uchar(line.at(begin)) <= 32)
-        ++begin;
-    while (end > begin && uchar(line.at(end - 1)) <= 32)
-        --end;
-    const QByteArray key = line.sliced(begin, end - begin);
+    const QByteArray key = trimControl(QString::fromLatin1(line)).toLatin1();
     wipeSecret(line);
     if (key.isEmpty()) {
         write(err, QStringLiteral("orbika-cli: the key file %1 holds no key on its first line\n").arg(path));
