@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QLibrary>
 #include <QRegularExpression>
 #include <QUrl>
 
@@ -9,7 +10,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <mutex>
 #include <utility>
 
 namespace orbika {
@@ -18,10 +18,74 @@ namespace {
 
     const QString kHidden = QStringLiteral("********");
 
-    void initialiseCurlOnce()
+    // libcurl is loaded at the first connection instead of being linked: a program that makes no transfer, the
+    // windows at start above all, then maps neither it nor the thirty libraries it brings (TLS, SSH, LDAP,
+    // Kerberos...).
+    struct Curl
     {
-        static std::once_flag once;
-        std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+        decltype(&::curl_easy_cleanup) easy_cleanup = nullptr;
+        decltype(&::curl_easy_getinfo) easy_getinfo = nullptr;
+        decltype(&::curl_easy_init) easy_init = nullptr;
+        decltype(&::curl_easy_reset) easy_reset = nullptr;
+        decltype(&::curl_easy_setopt) easy_setopt = nullptr;
+        decltype(&::curl_easy_strerror) easy_strerror = nullptr;
+        decltype(&::curl_multi_add_handle) multi_add_handle = nullptr;
+        decltype(&::curl_multi_cleanup) multi_cleanup = nullptr;
+        decltype(&::curl_multi_info_read) multi_info_read = nullptr;
+        decltype(&::curl_multi_init) multi_init = nullptr;
+        decltype(&::curl_multi_perform) multi_perform = nullptr;
+        decltype(&::curl_multi_poll) multi_poll = nullptr;
+        decltype(&::curl_multi_remove_handle) multi_remove_handle = nullptr;
+        decltype(&::curl_multi_strerror) multi_strerror = nullptr;
+        decltype(&::curl_slist_append) slist_append = nullptr;
+        decltype(&::curl_slist_free_all) slist_free_all = nullptr;
+        QString error; // why it could not be loaded; empty once it is
+    };
+
+    template <typename Function>
+    void resolve(QLibrary &library, Function &function, const char *name, QString &error)
+    {
+        function = reinterpret_cast<Function>(library.resolve(name));
+        if (!function && error.isEmpty())
+            error = QStringLiteral("%1 is missing from %2").arg(QLatin1String(name), library.fileName());
+    }
+
+    Curl loadCurl()
+    {
+        Curl c;
+        QLibrary library(QStringLiteral("curl"), 4); // libcurl.so.4, the ABI the headers describe
+        if (!library.load()) {
+            c.error = library.errorString();
+            return c;
+        }
+        resolve(library, c.easy_cleanup, "curl_easy_cleanup", c.error);
+        resolve(library, c.easy_getinfo, "curl_easy_getinfo", c.error);
+        resolve(library, c.easy_init, "curl_easy_init", c.error);
+        resolve(library, c.easy_reset, "curl_easy_reset", c.error);
+        resolve(library, c.easy_setopt, "curl_easy_setopt", c.error);
+        resolve(library, c.easy_strerror, "curl_easy_strerror", c.error);
+        resolve(library, c.multi_add_handle, "curl_multi_add_handle", c.error);
+        resolve(library, c.multi_cleanup, "curl_multi_cleanup", c.error);
+        resolve(library, c.multi_info_read, "curl_multi_info_read", c.error);
+        resolve(library, c.multi_init, "curl_multi_init", c.error);
+        resolve(library, c.multi_perform, "curl_multi_perform", c.error);
+        resolve(library, c.multi_poll, "curl_multi_poll", c.error);
+        resolve(library, c.multi_remove_handle, "curl_multi_remove_handle", c.error);
+        resolve(library, c.multi_strerror, "curl_multi_strerror", c.error);
+        resolve(library, c.slist_append, "curl_slist_append", c.error);
+        resolve(library, c.slist_free_all, "curl_slist_free_all", c.error);
+        decltype(&::curl_global_init) globalInit = nullptr;
+        resolve(library, globalInit, "curl_global_init", c.error);
+        if (c.error.isEmpty() && globalInit(CURL_GLOBAL_DEFAULT) != CURLE_OK)
+            c.error = QStringLiteral("libcurl could not be initialised");
+        return c; // the library stays loaded: a QLibrary unloads only when told to
+    }
+
+    // Loaded once per process, whichever thread asks first.
+    const Curl &curl()
+    {
+        static const Curl loaded = loadCurl();
+        return loaded;
     }
 
     bool holdsLineBreak(const QString &text)
@@ -126,7 +190,11 @@ struct FtpClient::Transfer
     Transfer() = default;
     Transfer(const Transfer &) = delete;
     Transfer &operator=(const Transfer &) = delete;
-    ~Transfer() { curl_slist_free_all(postQuote); }
+    ~Transfer()
+    {
+        if (postQuote)
+            curl().slist_free_all(postQuote);
+    }
 
     static size_t onReply(char *buffer, size_t size, size_t count, void *self)
     {
@@ -214,39 +282,39 @@ QByteArray FtpClient::urlFor(const QString &name) const
 void FtpClient::prepare(Transfer &transfer, const QByteArray &url)
 {
     CURL *easy = m_easy;
-    curl_easy_reset(easy);
-    curl_easy_setopt(easy, CURLOPT_URL, url.constData());
-    curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "ftp");
-    curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, transfer.errorBuffer);
-    curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &Transfer::onReply);
-    curl_easy_setopt(easy, CURLOPT_HEADERDATA, &transfer);
-    curl_easy_setopt(easy, CURLOPT_USERNAME, m_settings.user.toUtf8().constData());
-    curl_easy_setopt(easy, CURLOPT_PASSWORD, m_settings.password.toUtf8().constData());
-    curl_easy_setopt(easy, CURLOPT_IPRESOLVE, long(CURL_IPRESOLVE_V4));
-    curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, long(m_settings.connectTimeoutMs));
+    curl().easy_reset(easy);
+    curl().easy_setopt(easy, CURLOPT_URL, url.constData());
+    curl().easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "ftp");
+    curl().easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+    curl().easy_setopt(easy, CURLOPT_ERRORBUFFER, transfer.errorBuffer);
+    curl().easy_setopt(easy, CURLOPT_HEADERFUNCTION, &Transfer::onReply);
+    curl().easy_setopt(easy, CURLOPT_HEADERDATA, &transfer);
+    curl().easy_setopt(easy, CURLOPT_USERNAME, m_settings.user.toUtf8().constData());
+    curl().easy_setopt(easy, CURLOPT_PASSWORD, m_settings.password.toUtf8().constData());
+    curl().easy_setopt(easy, CURLOPT_IPRESOLVE, long(CURL_IPRESOLVE_V4));
+    curl().easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, long(m_settings.connectTimeoutMs));
     const long readTimeoutSeconds = std::max(1L, long(m_settings.readTimeoutMs / 1000));
-    curl_easy_setopt(easy, CURLOPT_SERVER_RESPONSE_TIMEOUT, readTimeoutSeconds);
-    curl_easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, 1L);
-    curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME, readTimeoutSeconds);
-    curl_easy_setopt(easy, CURLOPT_FTP_FILEMETHOD, long(CURLFTPMETHOD_SINGLECWD));
-    curl_easy_setopt(easy, CURLOPT_FTP_USE_EPSV, 0L);
+    curl().easy_setopt(easy, CURLOPT_SERVER_RESPONSE_TIMEOUT, readTimeoutSeconds);
+    curl().easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, 1L);
+    curl().easy_setopt(easy, CURLOPT_LOW_SPEED_TIME, readTimeoutSeconds);
+    curl().easy_setopt(easy, CURLOPT_FTP_FILEMETHOD, long(CURLFTPMETHOD_SINGLECWD));
+    curl().easy_setopt(easy, CURLOPT_FTP_USE_EPSV, 0L);
     // Databases run to a hundred megabytes: a big receive buffer moves them in fewer rounds through the loop
     // below. Sending, 64 KiB did best here (16 KiB and 512 KiB were slower).
-    curl_easy_setopt(easy, CURLOPT_BUFFERSIZE, 512L * 1024);
-    curl_easy_setopt(easy, CURLOPT_UPLOAD_BUFFERSIZE, 64L * 1024);
+    curl().easy_setopt(easy, CURLOPT_BUFFERSIZE, 512L * 1024);
+    curl().easy_setopt(easy, CURLOPT_UPLOAD_BUFFERSIZE, 64L * 1024);
     long useSsl = CURLUSESSL_NONE;
     if (m_settings.tls == FtpTls::Try)
         useSsl = CURLUSESSL_TRY;
     else if (m_settings.tls == FtpTls::Require)
         useSsl = CURLUSESSL_ALL;
-    curl_easy_setopt(easy, CURLOPT_USE_SSL, useSsl);
-    curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
-    curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
+    curl().easy_setopt(easy, CURLOPT_USE_SSL, useSsl);
+    curl().easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl().easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
     if (!m_settings.caFile.isEmpty()) {
         // The file's certificates alone: the system's folder of authorities would still be searched otherwise.
-        curl_easy_setopt(easy, CURLOPT_CAINFO, QFile::encodeName(m_settings.caFile).constData());
-        curl_easy_setopt(easy, CURLOPT_CAPATH, nullptr);
+        curl().easy_setopt(easy, CURLOPT_CAINFO, QFile::encodeName(m_settings.caFile).constData());
+        curl().easy_setopt(easy, CURLOPT_CAPATH, nullptr);
     }
 
     const FtpProxy &proxy = m_settings.proxy;
@@ -254,17 +322,17 @@ void FtpClient::prepare(Transfer &transfer, const QByteArray &url)
         const QString host = proxy.host.contains(QLatin1Char(':')) ? QLatin1Char('[') + proxy.host + QLatin1Char(']')
                                                                     : proxy.host;
         const QByteArray address = host.toUtf8() + ':' + QByteArray::number(proxy.port);
-        curl_easy_setopt(easy, CURLOPT_PROXY, address.constData());
-        curl_easy_setopt(easy, CURLOPT_PROXYTYPE, long(CURLPROXY_HTTP));
-        curl_easy_setopt(easy, CURLOPT_HTTPPROXYTUNNEL, 1L);
-        curl_easy_setopt(easy, CURLOPT_PROXYAUTH, long(CURLAUTH_BASIC));
+        curl().easy_setopt(easy, CURLOPT_PROXY, address.constData());
+        curl().easy_setopt(easy, CURLOPT_PROXYTYPE, long(CURLPROXY_HTTP));
+        curl().easy_setopt(easy, CURLOPT_HTTPPROXYTUNNEL, 1L);
+        curl().easy_setopt(easy, CURLOPT_PROXYAUTH, long(CURLAUTH_BASIC));
         if (!proxy.user.isEmpty()) {
-            curl_easy_setopt(easy, CURLOPT_PROXYUSERNAME, proxy.user.toUtf8().constData());
-            curl_easy_setopt(easy, CURLOPT_PROXYPASSWORD, proxy.password.toUtf8().constData());
+            curl().easy_setopt(easy, CURLOPT_PROXYUSERNAME, proxy.user.toUtf8().constData());
+            curl().easy_setopt(easy, CURLOPT_PROXYPASSWORD, proxy.password.toUtf8().constData());
         }
     } else {
         // An empty proxy also keeps ftp_proxy or all_proxy from the environment out of the way.
-        curl_easy_setopt(easy, CURLOPT_PROXY, "");
+        curl().easy_setopt(easy, CURLOPT_PROXY, "");
     }
 }
 
@@ -277,36 +345,36 @@ FtpResult FtpClient::perform(Transfer &transfer)
     // Driving the handle through the multi interface with short polls avoids an idle second the easy interface
     // sometimes spends after a passive-mode reply; the multi handle also keeps the control connection between
     // operations.
-    CURLMcode multiCode = curl_multi_add_handle(multi, easy);
+    CURLMcode multiCode = curl().multi_add_handle(multi, easy);
     bool done = false;
     while (multiCode == CURLM_OK && !done) {
         int running = 0;
-        multiCode = curl_multi_perform(multi, &running);
+        multiCode = curl().multi_perform(multi, &running);
         int left = 0;
-        while (CURLMsg *message = curl_multi_info_read(multi, &left)) {
+        while (CURLMsg *message = curl().multi_info_read(multi, &left)) {
             if (message->msg == CURLMSG_DONE && message->easy_handle == easy) {
                 transfer.code = message->data.result;
                 done = true;
             }
         }
         if (multiCode == CURLM_OK && !done)
-            multiCode = curl_multi_poll(multi, nullptr, 0, 20, nullptr);
+            multiCode = curl().multi_poll(multi, nullptr, 0, 20, nullptr);
     }
-    curl_multi_remove_handle(multi, easy);
-    curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &transfer.responseCode);
+    curl().multi_remove_handle(multi, easy);
+    curl().easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &transfer.responseCode);
     long proxyCode = 0;
     if (m_settings.proxy.enabled)
-        curl_easy_getinfo(easy, CURLINFO_HTTP_CONNECTCODE, &proxyCode);
+        curl().easy_getinfo(easy, CURLINFO_HTTP_CONNECTCODE, &proxyCode);
 
     result.lastReply = printableText(hideSecrets(transfer.lastReply()));
     if (multiCode != CURLM_OK) {
-        result.error = QString::fromUtf8(curl_multi_strerror(multiCode));
+        result.error = QString::fromUtf8(curl().multi_strerror(multiCode));
         return result;
     }
     if (transfer.code != CURLE_OK) {
         QString error = QString::fromUtf8(transfer.errorBuffer).trimmed();
         if (error.isEmpty())
-            error = QString::fromUtf8(curl_easy_strerror(transfer.code));
+            error = QString::fromUtf8(curl().easy_strerror(transfer.code));
         // libcurl only says "CONNECT tunnel failed, response 401", which does not name the proxy.
         if (proxyCode >= 400)
             error = proxyRefusal(proxyCode);
@@ -397,9 +465,12 @@ FtpResult FtpClient::connect()
     if (!refused.error.isEmpty())
         return refused;
 
-    initialiseCurlOnce();
-    m_multi = curl_multi_init();
-    m_easy = curl_easy_init();
+    if (!curl().error.isEmpty()) {
+        refused.error = QStringLiteral("The FTP client could not be set up: %1.").arg(curl().error);
+        return refused;
+    }
+    m_multi = curl().multi_init();
+    m_easy = curl().easy_init();
     if (!m_multi || !m_easy) {
         disconnect();
         refused.error = QStringLiteral("The FTP client could not be set up.");
@@ -408,7 +479,7 @@ FtpResult FtpClient::connect()
 
     Transfer transfer;
     prepare(transfer, urlFor({}));
-    curl_easy_setopt(m_easy, CURLOPT_NOBODY, 1L);
+    curl().easy_setopt(m_easy, CURLOPT_NOBODY, 1L);
     FtpResult result = perform(transfer);
     if (!result.ok) {
         disconnect();
@@ -427,7 +498,7 @@ FtpResult FtpClient::connect()
             [](const QString &line) { return line.startsWith(QLatin1String("234")); });
     if (result.reply.isEmpty()) {
         char *entryPath = nullptr;
-        if (curl_easy_getinfo(m_easy, CURLINFO_FTP_ENTRY_PATH, &entryPath) == CURLE_OK && entryPath)
+        if (curl().easy_getinfo(m_easy, CURLINFO_FTP_ENTRY_PATH, &entryPath) == CURLE_OK && entryPath)
             result.reply = QString::fromUtf8(entryPath);
     }
     m_connected = true;
@@ -439,10 +510,10 @@ FtpResult FtpClient::printDirectory()
     if (!m_connected)
         return notConnected();
     Transfer transfer;
-    transfer.postQuote = curl_slist_append(nullptr, "PWD");
+    transfer.postQuote = curl().slist_append(nullptr, "PWD");
     prepare(transfer, urlFor({}));
-    curl_easy_setopt(m_easy, CURLOPT_NOBODY, 1L);
-    curl_easy_setopt(m_easy, CURLOPT_QUOTE, transfer.postQuote);
+    curl().easy_setopt(m_easy, CURLOPT_NOBODY, 1L);
+    curl().easy_setopt(m_easy, CURLOPT_QUOTE, transfer.postQuote);
     FtpResult result = perform(transfer);
     if (!result.ok)
         return result;
@@ -472,7 +543,7 @@ FtpResult FtpClient::changeDirectory(const QString &absoluteFolder)
     const QString previous = std::exchange(m_directory, folder);
     Transfer transfer;
     prepare(transfer, urlFor({}));
-    curl_easy_setopt(m_easy, CURLOPT_NOBODY, 1L);
+    curl().easy_setopt(m_easy, CURLOPT_NOBODY, 1L);
     result = perform(transfer);
     if (!result.ok)
         m_directory = previous;
@@ -487,12 +558,12 @@ FtpResult FtpClient::listNames(const QString &pattern)
     const auto list = [this](const QString &argument) {
         Transfer transfer;
         prepare(transfer, urlFor({}));
-        curl_easy_setopt(m_easy, CURLOPT_DIRLISTONLY, 1L);
-        curl_easy_setopt(m_easy, CURLOPT_WRITEFUNCTION, &Transfer::onData);
-        curl_easy_setopt(m_easy, CURLOPT_WRITEDATA, &transfer);
+        curl().easy_setopt(m_easy, CURLOPT_DIRLISTONLY, 1L);
+        curl().easy_setopt(m_easy, CURLOPT_WRITEFUNCTION, &Transfer::onData);
+        curl().easy_setopt(m_easy, CURLOPT_WRITEDATA, &transfer);
         const QByteArray request = "NLST " + argument.toUtf8();
         if (!argument.isEmpty())
-            curl_easy_setopt(m_easy, CURLOPT_CUSTOMREQUEST, request.constData());
+            curl().easy_setopt(m_easy, CURLOPT_CUSTOMREQUEST, request.constData());
         FtpResult listed = perform(transfer);
         if (listed.ok)
             listed.names = namesOfListing(transfer.received);
@@ -527,10 +598,10 @@ FtpResult FtpClient::listNames(const QString &pattern)
 FtpResult FtpClient::performUpload(Transfer &transfer, const QString &remoteName, DataCallback read, qint64 size)
 {
     prepare(transfer, urlFor(remoteName));
-    curl_easy_setopt(m_easy, CURLOPT_UPLOAD, 1L);
-    curl_easy_setopt(m_easy, CURLOPT_READFUNCTION, read);
-    curl_easy_setopt(m_easy, CURLOPT_READDATA, &transfer);
-    curl_easy_setopt(m_easy, CURLOPT_INFILESIZE_LARGE, curl_off_t(size));
+    curl().easy_setopt(m_easy, CURLOPT_UPLOAD, 1L);
+    curl().easy_setopt(m_easy, CURLOPT_READFUNCTION, read);
+    curl().easy_setopt(m_easy, CURLOPT_READDATA, &transfer);
+    curl().easy_setopt(m_easy, CURLOPT_INFILESIZE_LARGE, curl_off_t(size));
     return perform(transfer);
 }
 
@@ -546,8 +617,8 @@ FtpResult FtpClient::performDownload(Transfer &transfer, const QString &remoteNa
         return result;
     }
     prepare(transfer, urlFor(remoteName));
-    curl_easy_setopt(m_easy, CURLOPT_WRITEFUNCTION, write);
-    curl_easy_setopt(m_easy, CURLOPT_WRITEDATA, &transfer);
+    curl().easy_setopt(m_easy, CURLOPT_WRITEFUNCTION, write);
+    curl().easy_setopt(m_easy, CURLOPT_WRITEDATA, &transfer);
     FtpResult result = perform(transfer);
     // 550 to SIZE or RETR: the name is not there, or not ours to read; libcurl calls both "does not exist".
     if (!result.ok && transfer.responseCode == 550
@@ -626,7 +697,7 @@ FtpResult FtpClient::performCommands(Transfer &transfer, const QList<QByteArray>
 {
     // All or none: an RNFR without its RNTO would change nothing and still pass.
     for (const QByteArray &command : commands) {
-        curl_slist *more = curl_slist_append(transfer.postQuote, command.constData());
+        curl_slist *more = curl().slist_append(transfer.postQuote, command.constData());
         if (!more) {
             FtpResult result;
             result.error = QStringLiteral("The FTP client could not be set up.");
@@ -635,8 +706,8 @@ FtpResult FtpClient::performCommands(Transfer &transfer, const QList<QByteArray>
         transfer.postQuote = more;
     }
     prepare(transfer, urlFor({}));
-    curl_easy_setopt(m_easy, CURLOPT_NOBODY, 1L);
-    curl_easy_setopt(m_easy, CURLOPT_POSTQUOTE, transfer.postQuote);
+    curl().easy_setopt(m_easy, CURLOPT_NOBODY, 1L);
+    curl().easy_setopt(m_easy, CURLOPT_POSTQUOTE, transfer.postQuote);
     return perform(transfer);
 }
 
@@ -690,9 +761,9 @@ FtpResult FtpClient::disconnect()
 {
     // Cleaning up the multi handle closes the connections it keeps, each with QUIT.
     if (m_multi)
-        curl_multi_cleanup(static_cast<CURLM *>(m_multi));
+        curl().multi_cleanup(static_cast<CURLM *>(m_multi));
     if (m_easy)
-        curl_easy_cleanup(static_cast<CURL *>(m_easy));
+        curl().easy_cleanup(static_cast<CURL *>(m_easy));
     m_multi = nullptr;
     m_easy = nullptr;
     m_connected = false;
