@@ -1,26 +1,70 @@
 #include "sync/ConnectionCheck.h"
 
-#include <QNetworkProxy>
-#include <QTcpSocket>
+#include <QByteArray>
+#include <QDeadlineTimer>
+#include <QUrl>
 
 #include <algorithm>
+#include <cerrno>
+#include <climits>
+
+#include <fcntl.h>
+#include <netdb.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 namespace orbika {
+
+namespace {
+
+    // Connects a non-blocking socket to `address` by the deadline; closes it either way.
+    bool connectsBy(const addrinfo &address, const QDeadlineTimer &deadline)
+    {
+        const int fd = ::socket(address.ai_family, address.ai_socktype | SOCK_NONBLOCK | SOCK_CLOEXEC,
+            address.ai_protocol);
+        if (fd < 0)
+            return false;
+        bool connected = ::connect(fd, address.ai_addr, address.ai_addrlen) == 0;
+        if (!connected && errno == EINPROGRESS) {
+            pollfd watched { fd, POLLOUT, 0 };
+            int ready = 0;
+            do {
+                const qint64 left = deadline.remainingTime();
+                ready = ::poll(&watched, 1, int(std::min<qint64>(left, INT_MAX)));
+            } while (ready < 0 && errno == EINTR);
+            int error = 0;
+            socklen_t length = sizeof error;
+            connected = ready > 0 && ::getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &length) == 0 && error == 0;
+        }
+        ::close(fd);
+        return connected;
+    }
+
+} // namespace
 
 bool probeHost(const QString &host, int port, int timeoutMs)
 {
     if (host.isEmpty() || port < 1 || port > 65535)
         return false;
-    // A local socket, never shared: each call and each thread owns its own.
-    QTcpSocket socket;
-    // The check reports the direct route, even when the application sets a proxy for its other traffic.
-    socket.setProxy(QNetworkProxy::NoProxy);
-    socket.connectToHost(host, static_cast<quint16>(port), QIODevice::ReadWrite, QAbstractSocket::IPv4Protocol);
-    // -1 would wait without end.
-    if (!socket.waitForConnected(std::max(timeoutMs, 1)))
+    // Plain sockets rather than QtNetwork, which the program would otherwise load at start for this alone. A
+    // direct route always: no proxy, whatever the application sets for its other traffic.
+    const QByteArray name = QUrl::toAce(host);
+    if (name.isEmpty())
         return false;
-    socket.disconnectFromHost();
-    return socket.state() == QAbstractSocket::UnconnectedState || socket.waitForDisconnected(std::max(timeoutMs, 1));
+    addrinfo hints {};
+    hints.ai_family = AF_INET;
+    hints.ai_socktype = SOCK_STREAM;
+    addrinfo *found = nullptr;
+    if (::getaddrinfo(name.constData(), QByteArray::number(port).constData(), &hints, &found) != 0)
+        return false;
+    // Each address in turn, all within the one time-out; at least a millisecond, as 0 would not wait at all.
+    const QDeadlineTimer deadline(std::max(timeoutMs, 1));
+    bool reached = false;
+    for (const addrinfo *address = found; address && !reached && !deadline.hasExpired(); address = address->ai_next)
+        reached = connectsBy(*address, deadline);
+    ::freeaddrinfo(found);
+    return reached;
 }
 
 ConnectionCheckResult checkConnection(
