@@ -10,7 +10,13 @@
 #include "app/ui/Style.h"
 
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QDialog>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QIcon>
+#include <QImage>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -188,6 +194,24 @@ TEST_F(WindowTitles, MessageAndInputBoxes)
     Dialogs::resetTestState();
 }
 
+// The program's icon from the icon theme (main() gives this process one) is set once the first window has been
+// painted, and reaches the window manager on the splash.
+TEST_F(WindowTitles, SplashHandsTheProgramIconToTheWindowManager)
+{
+    Splash *splash = shell->splash();
+    showAndWait(splash);
+    std::optional<QByteArray> icon;
+    for (QDeadlineTimer deadline(5000); !(icon = property(splash, atom("_NET_WM_ICON"))) && !deadline.hasExpired();)
+        QTest::qWait(20);
+    ASSERT_TRUE(icon.has_value());
+    // Width, height and the pixels, in 32-bit words: the theme's 16 x 16 picture.
+    ASSERT_GE(icon->size(), qsizetype((2 + 16 * 16) * sizeof(quint32)));
+    const auto *words = reinterpret_cast<const quint32 *>(icon->constData());
+    EXPECT_EQ(words[0], 16u);
+    EXPECT_EQ(words[1], 16u);
+    EXPECT_FALSE(QApplication::windowIcon().isNull());
+}
+
 // A window whose title is taken away afterwards shows none.
 TEST_F(WindowTitles, TitleTakenAwayLeavesNone)
 {
@@ -211,6 +235,20 @@ int main(int argc, char **argv)
     }
     qputenv("QT_QPA_PLATFORM", "xcb");
     QApplication app(argc, argv);
+    // An icon theme holding the program's icon, as the desktop has for an installed program.
+    QTemporaryDir icons;
+    QDir(icons.path()).mkpath(QStringLiteral("16x16/apps"));
+    QImage picture(16, 16, QImage::Format_ARGB32);
+    picture.fill(Qt::darkBlue);
+    QFile index(icons.filePath(QStringLiteral("index.theme")));
+    if (!picture.save(icons.filePath(QStringLiteral("16x16/apps/orbika.png"))) || !index.open(QIODevice::WriteOnly)
+        || index.write("[Icon Theme]\nName=test\nDirectories=16x16/apps\n[16x16/apps]\nSize=16\nType=Fixed\n") < 0) {
+        std::printf("could not write the icon theme in %s\n", qPrintable(icons.path()));
+        return 1;
+    }
+    index.close();
+    QIcon::setThemeSearchPaths({ QDir(icons.path()).absolutePath() + QStringLiteral("/..") });
+    QIcon::setThemeName(QFileInfo(icons.path()).fileName());
     setUpApplication(app);
     Dialogs::setTestMode(true);
     ::testing::InitGoogleTest(&argc, argv);
