@@ -12,6 +12,7 @@
 int main(int argc, char *argv[])
 {
     orbika::disableCoreDumps();
+    orbika::ui::StartupPreload preload;
     QApplication app(argc, argv);
     // What is left once Qt has taken its own options: at most one report database to open.
     const orbika::ProgramArguments arguments = orbika::parseProgramArguments(app.arguments(), QDir::currentPath());
@@ -19,12 +20,14 @@ int main(int argc, char *argv[])
         std::fprintf(stderr, "orbika: %s\n%s\n", qUtf8Printable(arguments.error), orbika::ProgramUsage);
         return 2;
     }
+    preload.applicationCreated();
     orbika::ui::setUpApplication(app);
 
     orbika::ui::Shell::Setup setup;
     setup.installation = orbika::loadInstallation();
     setup.databaseFile = arguments.databaseFile;
     orbika::ui::Shell shell(std::move(setup));
+    preload.wait();
     shell.start();
     return app.exec();
 }

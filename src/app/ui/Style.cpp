@@ -6,9 +6,15 @@
 #include <QApplication>
 #include <QEvent>
 #include <QFile>
+#include <QFontDatabase>
 #include <QIcon>
+#include <QImageReader>
 #include <QStyleFactory>
 #include <QTimer>
+
+#include <dlfcn.h>
+
+#include <system_error>
 
 namespace orbika::ui {
 
@@ -64,6 +70,61 @@ void setUpApplication(QApplication &app)
     app.installEventFilter(new WindowIconAfterFirstPaint(&app));
     app.setQuitOnLastWindowClosed(false);
     applyOrbikaStyle(app);
+}
+
+StartupPreload::StartupPreload()
+{
+    try {
+        m_thread = std::thread(&StartupPreload::run, this);
+    } catch (const std::system_error &) {
+        // No thread to spare: Qt reads all of it itself when the first window needs it.
+    }
+}
+
+StartupPreload::~StartupPreload()
+{
+    wait();
+}
+
+void StartupPreload::run()
+{
+    // Qt reads the configuration with this same call at its first font; fontconfig makes it once per process
+    // and safe from any thread. Found among the libraries already loaded (Qt's own use of fontconfig): a Qt
+    // without it has nothing to wait for. Nothing of Qt before the QApplication exists: the first thread to make
+    // a QObject would become Qt's main thread.
+    if (auto init = reinterpret_cast<int (*)()>(dlsym(RTLD_DEFAULT, "FcInit")))
+        init();
+    std::unique_lock lock(m_mutex);
+    m_proceed.wait(lock, [this] { return m_step != Step::Fonts; });
+    if (m_step == Step::Done)
+        return;
+    lock.unlock();
+    // Each plugin is loaded once for the process; a window's picture then finds it loaded. Qt's font database is
+    // one for the process too, and safe from any thread.
+    QImageReader::supportedImageFormats();
+    QFontDatabase::families();
+}
+
+void StartupPreload::proceed(Step step)
+{
+    {
+        std::lock_guard lock(m_mutex);
+        if (m_step == Step::Fonts)
+            m_step = step;
+    }
+    m_proceed.notify_one();
+}
+
+void StartupPreload::applicationCreated()
+{
+    proceed(Step::Plugins);
+}
+
+void StartupPreload::wait()
+{
+    proceed(Step::Done);
+    if (m_thread.joinable())
+        m_thread.join();
 }
 
 } // namespace orbika::ui

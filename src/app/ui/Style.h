@@ -1,5 +1,9 @@
 #pragma once
 
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
 class QApplication;
 
 namespace orbika::ui {
@@ -11,5 +15,32 @@ bool applyOrbikaStyle(QApplication &app);
 // quitting rule (the splash hides while a session runs, so the last window closing must not end the program) and
 // the visual style. The window icon follows once the first window has been painted.
 void setUpApplication(QApplication &app);
+
+// Work the first window needs that can run on another core while the program sets up, so that the splash finds it
+// done: reading the system's font configuration, from the start, then, once the QApplication exists, loading Qt's
+// image format plugins (Qt loads them all at the first picture file it reads, the arrow of the style sheet) and
+// filling Qt's font database. Made before the QApplication; applicationCreated() once it exists; wait() before the
+// first window is shown (the destructor waits too). Without applicationCreated() only the configuration is read.
+class StartupPreload
+{
+public:
+    StartupPreload();
+    ~StartupPreload();
+    StartupPreload(const StartupPreload &) = delete;
+    StartupPreload &operator=(const StartupPreload &) = delete;
+
+    void applicationCreated();
+    void wait();
+
+private:
+    enum class Step { Fonts, Plugins, Done };
+    void run();
+    void proceed(Step step);
+
+    std::mutex m_mutex;
+    std::condition_variable m_proceed;
+    Step m_step = Step::Fonts;
+    std::thread m_thread;
+};
 
 } // namespace orbika::ui
