@@ -1,28 +1,39 @@
 #!/usr/bin/env bash
-# Start-up to the first painted frame, timed by hyperfine: the program's own start-up (bench-orbika-startup)
-# against a bare Qt Widgets window (bench-minimal-window). Builds nothing: run bench/run.sh, or build the bench
-# tree first.
+# Start-up to the first painted frame, timed by hyperfine: the program's own start-up (bench-orbika-startup, which
+# ends once the splash has been painted) against a bare Qt Widgets window of the splash's size
+# (bench-minimal-window). Target: orbika at most 1.2 times the minimal window, by the medians, under Xvfb;
+# offscreen and "every window built" (--ready) are for information. Builds nothing: run bench/run.sh, or build
+# the bench tree first (bench-minimal-window, bench-orbika-startup and orbika-cli).
+#
+# The two commands alternate within one hyperfine run, in ROUNDS blocks of RUNS/ROUNDS runs each, so a change in
+# the machine's load falls on both; the times of all blocks are pooled.
+#
+# bench-orbika-startup reads the installation where the program does, beside itself: a demo one (orbika.ini and
+# 42 accounts, made once with orbika-cli make-demo-config) so that the start-up is the usual one, without the
+# error box of a missing installation.
 #
 # Usage: bench/startup.sh [offscreen|xvfb|all]   (default all; xvfb is skipped when xvfb-run is missing)
 # Environment: BUILD_DIR (default <repo>/build-bench), OUT_DIR for the JSON (default $BUILD_DIR/bench-results),
-#              RUNS (default 30), WARMUP (default 3).
+#              RUNS (default 30), ROUNDS (default 5), WARMUP (default 2, per block).
 set -euo pipefail
 
 here=$(cd "$(dirname "$0")" && pwd)
 build=$(cd "${BUILD_DIR:-$here/../build-bench}" && pwd)
 out=${OUT_DIR:-$build/bench-results}
 runs=${RUNS:-30}
-warmup=${WARMUP:-3}
+rounds=${ROUNDS:-5}
+warmup=${WARMUP:-2}
 mode=${1:-all}
 minimal=$build/bench/startup/bench-minimal-window
 orbika=$build/bench/startup/bench-orbika-startup
-target=1.5
+cli=$build/src/orbika-cli
+target=1.2
 
 case $mode in
 offscreen | xvfb | all) ;;
 *) echo "usage: $0 [offscreen|xvfb|all]" >&2; exit 2 ;;
 esac
-for binary in "$minimal" "$orbika"; do
+for binary in "$minimal" "$orbika" "$cli"; do
     if [[ ! -x $binary ]]; then
         echo "startup.sh: $binary is missing; build the bench tree first (bench/run.sh)" >&2
         exit 1
@@ -33,6 +44,10 @@ if ! command -v hyperfine >/dev/null; then
     exit 1
 fi
 mkdir -p "$out"
+if [[ ! -e $(dirname "$orbika")/orbika.ini ]]; then
+    "$cli" make-demo-config "$(dirname "$orbika")" >/dev/null
+fi
+per_round=$(((runs + rounds - 1) / rounds))
 
 # Run without an intermediate shell where hyperfine can (-N came with 1.13); otherwise it subtracts the shell.
 shell_option=()
@@ -49,39 +64,43 @@ if [[ -z ${XDG_RUNTIME_DIR:-} ]]; then
 fi
 cd "$scratch"
 
-# mean and stddev in seconds of result `index` of a hyperfine JSON export
-stat() {
-    if command -v jq >/dev/null; then
-        jq -r ".results[$2] | \"\(.mean) \(.stddev)\"" "$1"
-    else
-        python3 -c 'import json, sys; r = json.load(open(sys.argv[1]))["results"][int(sys.argv[2])]
-print(r["mean"], r["stddev"])' "$1" "$2"
-    fi
-}
-
+# min / median / max of every command, pooled over the blocks, and the ratios to the minimal window.
 report() {
-    local json=$1 label=$2 minimalMean minimalDev orbikaMean orbikaDev readyMean readyDev
-    read -r minimalMean minimalDev < <(stat "$json" 0)
-    read -r orbikaMean orbikaDev < <(stat "$json" 1)
-    read -r readyMean readyDev < <(stat "$json" 2)
-    awk -v label="$label" -v mm="$minimalMean" -v rm="$readyMean" -v rd="$readyDev" 'BEGIN {
-            printf "startup (%s): every window built %.2f ± %.2f ms, ratio %.2f (for information)\n",
-                label, rm * 1000, rd * 1000, rm / mm
-        }'
-    awk -v label="$label" -v mm="$minimalMean" -v md="$minimalDev" -v om="$orbikaMean" -v od="$orbikaDev" \
-        -v target="$target" 'BEGIN {
-            ratio = om / mm
-            printf "startup (%s): minimal %.2f ± %.2f ms, orbika %.2f ± %.2f ms, ratio orbika/minimal %.2f (target <= %.1f: %s)\n",
-                label, mm * 1000, md * 1000, om * 1000, od * 1000, ratio, target, ratio <= target ? "met" : "MISSED"
-        }'
+    /usr/bin/python3 - "$1" "$2" "$target" <<'PY'
+import json, statistics, sys
+results = json.load(open(sys.argv[1]))["results"]
+label, target = sys.argv[2], float(sys.argv[3])
+times = {}
+for result in results:
+    times.setdefault(result["command"], []).extend(result["times"])
+def line(name):
+    t = sorted(times[name])
+    return (f"{name:<18} min {t[0] * 1000:7.1f}  median {statistics.median(t) * 1000:7.1f}  "
+            f"max {t[-1] * 1000:7.1f} ms  ({len(t)} runs)")
+base = statistics.median(times["minimal"])
+for name in ("minimal", "orbika", "orbika-all-windows"):
+    print(f"startup ({label}): {line(name)}")
+ratio = statistics.median(times["orbika"]) / base
+ready = statistics.median(times["orbika-all-windows"]) / base
+mins = min(times["orbika"]) / min(times["minimal"])
+verdict = ("met" if ratio <= target else "MISSED") if label == "xvfb" else "for information"
+print(f"startup ({label}): ratio orbika/minimal {ratio:.2f} by the medians ({mins:.2f} by the minima), "
+      f"target <= {target:.1f}: {verdict}; every window built {ready:.2f} (for information)")
+PY
 }
 
 measure() {
     local label=$1
     shift
-    "$@" hyperfine "${shell_option[@]}" --warmup "$warmup" --runs "$runs" --export-json "$out/startup-$label.json" \
-        -n minimal "$minimal" -n orbika "$orbika" -n orbika-all-windows "$orbika --ready"
+    local commands=()
+    for _ in $(seq "$rounds"); do
+        commands+=(-n minimal "$minimal" -n orbika "$orbika" -n orbika-all-windows "$orbika --ready")
+    done
+    echo "== $label: $rounds blocks of $per_round runs of each command; load average $(cut -d' ' -f1-3 /proc/loadavg)"
+    "$@" hyperfine "${shell_option[@]}" --style basic --warmup "$warmup" --runs "$per_round" \
+        --export-json "$out/startup-$label.json" "${commands[@]}" >"$out/startup-$label.log"
     summary+=("$(report "$out/startup-$label.json" "$label")")
+    summary+=("startup ($label): load average after $(cut -d' ' -f1-3 /proc/loadavg)")
 }
 
 summary=()
@@ -98,4 +117,4 @@ if [[ $mode == xvfb || $mode == all ]]; then
 fi
 echo
 printf '%s\n' "${summary[@]}"
-echo "JSON: $out/startup-*.json"
+echo "JSON and hyperfine's own output: $out/startup-*.json, $out/startup-*.log"

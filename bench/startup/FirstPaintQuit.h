@@ -25,15 +25,24 @@ protected:
     bool eventFilter(QObject *, QEvent *event) override
     {
         // The top-level is painted first and its children within the same update, so a quit posted here runs
-        // once the whole frame has been painted and flushed.
+        // once the whole frame has been painted and flushed. It goes before whatever else was posted meanwhile:
+        // work a program leaves for after its first frame is not start-up to that frame.
         if (event->type() == QEvent::Paint && !m_painted) {
             m_painted = true;
-            QTimer::singleShot(0, qApp, [] { std::_Exit(0); });
+            QCoreApplication::postEvent(this, new QEvent(Quit), Qt::HighEventPriority);
         }
         return false;
     }
 
+    bool event(QEvent *event) override
+    {
+        if (event->type() == Quit)
+            std::_Exit(0);
+        return QObject::event(event);
+    }
+
 private:
+    static constexpr QEvent::Type Quit = QEvent::User;
     bool m_painted = false;
 };
 
