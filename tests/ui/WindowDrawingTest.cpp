@@ -1,6 +1,7 @@
 // What the windows draw, with the program's style sheet, in both languages and at 100 % and 200 % scale: texts
 // that fit their fixed places, and the custom-painted result square on whole device pixels.
 
+#include "app/ui/Artwork.h"
 #include "app/ui/Dialogs.h"
 #include "app/ui/MainWindow.h"
 #include "app/ui/SettingsWindow.h"
@@ -27,6 +28,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <thread>
 
 using namespace orbika;
 using namespace orbika::ui;
@@ -178,5 +180,20 @@ TEST_F(WindowDrawingTest, ResultSquareFrameOnItsEdgeAtEveryPixelRatio)
         EXPECT_EQ(image.pixel(w - 1 - ratio, h / 2), fill);
         EXPECT_EQ(image.pixel(w / 2, ratio), fill);
         EXPECT_EQ(image.pixel(w / 2, h - 1 - ratio), fill);
+    }
+}
+
+// The splash's pictures drawn ahead on another thread at start-up are the very pixels drawn on the spot; drawn
+// ahead at another pixel ratio than the screen's, they are not used.
+TEST_F(WindowDrawingTest, SplashPicturesDrawnAheadMatchThoseDrawnOnTheSpot)
+{
+    const QImage strip = splashStrip(SplashStripSize).toImage();
+    const QImage logo = orbikaLogo(SplashLogoSize).toImage();
+    ASSERT_EQ(strip.deviceIndependentSize(), QSizeF(SplashStripSize));
+    for (const qreal ratio : { qApp->devicePixelRatio(), qApp->devicePixelRatio() + 1 }) {
+        SCOPED_TRACE(ratio);
+        std::thread([ratio] { prepareSplashArtwork(ratio); }).join();
+        EXPECT_EQ(splashStrip(SplashStripSize).toImage(), strip);
+        EXPECT_EQ(orbikaLogo(SplashLogoSize).toImage(), logo);
     }
 }

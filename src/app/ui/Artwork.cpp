@@ -2,16 +2,22 @@
 
 #include "calc/ui/Pictures.h"
 
+#include <QGuiApplication>
+#include <QImage>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
 
+#include <mutex>
+#include <optional>
+#include <utility>
+
 namespace orbika::ui {
 
-QPixmap splashStrip(QSize size)
+namespace {
+
+void drawSplashStrip(QPainter &p, QSize size)
 {
-    QPixmap pixmap = pictureCanvas(size);
-    QPainter p(&pixmap);
     p.setRenderHint(QPainter::Antialiasing);
     QLinearGradient fill(0, 0, 0, size.height());
     fill.setColorAt(0, QColor(0x20, 0x46, 0x6f));
@@ -27,13 +33,10 @@ QPixmap splashStrip(QSize size)
         p.setBrush(i == 4 ? QColor(0xff, 0xd2, 0x4a) : QColor(255, 255, 255, 200));
         p.drawEllipse(QPointF(x, y), i == 4 ? 7 : 5, i == 4 ? 7 : 5);
     }
-    return pixmap;
 }
 
-QPixmap orbikaLogo(QSize size)
+void drawOrbikaLogo(QPainter &p, QSize size)
 {
-    QPixmap pixmap = pictureCanvas(size);
-    QPainter p(&pixmap);
     p.setRenderHint(QPainter::Antialiasing);
     const qreal h = size.height();
     // Two lobes and the trachea, with one marked node; the name beside it is text of the window.
@@ -49,8 +52,77 @@ QPixmap orbikaLogo(QSize size)
     p.drawEllipse(QRectF(mark.left() + h * 0.56, mark.top() + h * 0.3, h * 0.38, h * 0.62));
     p.setBrush(QColor(0xe0, 0x3a, 0x3a));
     p.drawEllipse(QPointF(mark.center().x(), mark.top() + h * 0.5), h * 0.07, h * 0.07);
+}
 
+using Draw = void (*)(QPainter &, QSize);
+
+QPixmap drawn(Draw draw, QSize size)
+{
+    QPixmap pixmap = pictureCanvas(size);
+    QPainter p(&pixmap);
+    draw(p, size);
     return pixmap;
+}
+
+// A picture drawn ahead into an image, which QPainter may fill on any thread: the same pixels as pictureCanvas()
+// gives a transparent pixmap.
+QImage drawnAhead(Draw draw, QSize size, qreal ratio)
+{
+    QImage image(size * ratio, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(ratio);
+    image.fill(Qt::transparent);
+    QPainter p(&image);
+    draw(p, size);
+    return image;
+}
+
+struct Prepared
+{
+    std::mutex mutex;
+    std::optional<QImage> strip;
+    std::optional<QImage> logo;
+};
+
+Prepared &prepared()
+{
+    static Prepared p;
+    return p;
+}
+
+QPixmap takeOrDraw(std::optional<QImage> Prepared::*slot, Draw draw, QSize size)
+{
+    Prepared &p = prepared();
+    std::optional<QImage> image;
+    {
+        std::lock_guard lock(p.mutex);
+        image = std::exchange(p.*slot, std::nullopt);
+    }
+    const qreal ratio = qApp ? qApp->devicePixelRatio() : 1.0;
+    if (image && image->deviceIndependentSize() == QSizeF(size) && image->devicePixelRatio() == ratio)
+        return QPixmap::fromImage(std::move(*image), Qt::NoOpaqueDetection); // kept as drawn, with its alpha
+    return drawn(draw, size);
+}
+
+} // namespace
+
+QPixmap splashStrip(QSize size)
+{
+    return takeOrDraw(&Prepared::strip, drawSplashStrip, size);
+}
+
+QPixmap orbikaLogo(QSize size)
+{
+    return takeOrDraw(&Prepared::logo, drawOrbikaLogo, size);
+}
+
+void prepareSplashArtwork(qreal ratio)
+{
+    QImage strip = drawnAhead(drawSplashStrip, SplashStripSize, ratio);
+    QImage logo = drawnAhead(drawOrbikaLogo, SplashLogoSize, ratio);
+    Prepared &p = prepared();
+    std::lock_guard lock(p.mutex);
+    p.strip = std::move(strip);
+    p.logo = std::move(logo);
 }
 
 } // namespace orbika::ui

@@ -25,14 +25,14 @@ Splash::Splash(QWidget *parent)
 
     auto *strip = new QLabel(this);
     strip->setObjectName(QStringLiteral("Image2"));
-    strip->setGeometry(0, 0, 64, 309);
-    strip->setPixmap(splashStrip({64, 309}));
+    strip->setGeometry(QRect(QPoint(0, 0), SplashStripSize));
+    strip->setPixmap(splashStrip(SplashStripSize));
     strip->setAccessibleName(QStringLiteral("Orbika"));
 
     auto *logo = new QLabel(this);
     logo->setObjectName(QStringLiteral("Image1"));
-    logo->setGeometry(110, 110, 84, 84);
-    logo->setPixmap(orbikaLogo({84, 84}));
+    logo->setGeometry(QRect(QPoint(110, 110), SplashLogoSize));
+    logo->setPixmap(orbikaLogo(SplashLogoSize));
     logo->setAccessibleName(QStringLiteral("Orbika logo"));
     auto *name = new QLabel(QStringLiteral("ORBIKA"), this);
     name->setObjectName(QStringLiteral("lbl_name"));

@@ -1,5 +1,6 @@
 #include "Style.h"
 
+#include "app/ui/Artwork.h"
 #include "app/ui/Dialogs.h"
 #include "app/ui/WindowTitles.h"
 
@@ -103,6 +104,7 @@ void StartupPreload::run()
     // one for the process too, and safe from any thread.
     QImageReader::supportedImageFormats();
     QFontDatabase::families();
+    prepareSplashArtwork(m_pixelRatio);
 }
 
 void StartupPreload::proceed(Step step)
@@ -117,6 +119,7 @@ void StartupPreload::proceed(Step step)
 
 void StartupPreload::applicationCreated()
 {
+    m_pixelRatio = qApp->devicePixelRatio();
     proceed(Step::Plugins);
 }
 

@@ -18,9 +18,10 @@ void setUpApplication(QApplication &app);
 
 // Work the first window needs that can run on another core while the program sets up, so that the splash finds it
 // done: reading the system's font configuration, from the start, then, once the QApplication exists, loading Qt's
-// image format plugins (Qt loads them all at the first picture file it reads, the arrow of the style sheet) and
-// filling Qt's font database. Made before the QApplication; applicationCreated() once it exists; wait() before the
-// first window is shown (the destructor waits too). Without applicationCreated() only the configuration is read.
+// image format plugins (Qt loads them all at the first picture file it reads, the arrow of the style sheet),
+// filling Qt's font database and drawing the splash's pictures. Made before the QApplication; applicationCreated()
+// once it exists; wait() before the first window is shown (the destructor waits too). Without applicationCreated()
+// only the configuration is read.
 class StartupPreload
 {
 public:
@@ -40,6 +41,7 @@ private:
     std::mutex m_mutex;
     std::condition_variable m_proceed;
     Step m_step = Step::Fonts;
+    double m_pixelRatio = 1.0;
     std::thread m_thread;
 };
 
