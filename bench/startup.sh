@@ -109,7 +109,9 @@ if [[ $mode == offscreen || $mode == all ]]; then
 fi
 if [[ $mode == xvfb || $mode == all ]]; then
     if command -v xvfb-run >/dev/null; then
-        measure xvfb xvfb-run -a -s '-screen 0 1920x1080x24' env QT_QPA_PLATFORM=xcb
+        # -noreset: by default the server resets once its last client has gone (a new keymap compiled with
+        # xkbcomp, some 50 ms of its time), and the next run waits for it: every run would carry that wait.
+        measure xvfb xvfb-run -a -s '-screen 0 1920x1080x24 -noreset' env QT_QPA_PLATFORM=xcb
     elif [[ $mode == xvfb ]]; then
         echo "startup.sh: xvfb-run is missing (apt-get install -y xvfb)" >&2
         exit 1
