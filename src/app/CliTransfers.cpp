@@ -191,9 +191,9 @@ int proxyFrom(const TransferArgs &args, FtpProxy &proxy, QIODevice &err)
 // Writes the entries to the output file, before the transfer reports success; why not, when it fails.
 KeepEntries saveEntriesTo(const QString &path, const QByteArray &key)
 {
-    return [path, key](const QList<QByteArray> &entries) {
+    return [path, key](const ReportEntries &entries) {
         const FileSaveResult saved = databaseFormOfPath(path) == DatabaseForm::Open
-            ? saveFileWhole(path, databaseText(entries))
+            ? saveFileWhole(path, entries.text())
             : saveDatabaseFile(path, entries, key);
         return saved.ok ? QString() : saved.message;
     };

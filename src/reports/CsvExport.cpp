@@ -47,36 +47,49 @@ void appendField(QByteArray &out, QByteArrayView value)
 
 } // namespace
 
-QByteArray exportCsv(const QList<QByteArray> &entries, const TestAccuracies &accuracies, const QString &date)
+CsvExportWriter::CsvExportWriter(const TestAccuracies &accuracies, const QString &date)
+    : m_accuracies(accuracies)
+    , m_date(date.toLatin1())
 {
-    QByteArray out;
-    qsizetype expected = 256;
-    for (const QByteArray &entry : entries)
-        expected += entry.size() / 2 + 48; // values without their tags, separators and the estimate
-    out.reserve(expected);
+}
 
+void CsvExportWriter::appendHeader(QByteArray &out) const
+{
     out += ";DB ORBIKA Project creato il ;";
-    out += date.toLatin1();
+    out += m_date;
     out += "\r\n;\r\n";
     out += ";ID;posizione;dimensioni;contatto pleurico;istologico;cea;n1;TC;PET-TC;TBNA;EUS;T;N;M;mediastino;utente;"
            "versione software;data inserimento;Orbika%;\r\n";
+}
 
-    ReportTagReader reader;
-    for (const QByteArray &entry : entries) {
-        reader.read(entry);
-        for (int tag = 0; tag < ReportTagCount; ++tag) {
-            out.append(';');
-            appendField(out, reader.value(static_cast<ReportTag>(tag)));
-        }
-        StagingInputs inputs;
-        reader.applyTo(inputs);
-        const int percent = describeEstimate(runEstimate(inputs, accuracies), inputs).percent;
-        char digits[12];
-        const auto written = std::to_chars(digits, digits + sizeof digits, percent);
+void CsvExportWriter::appendRow(QByteArrayView entry, QByteArray &out)
+{
+    m_reader.read(entry);
+    for (int tag = 0; tag < ReportTagCount; ++tag) {
         out.append(';');
-        out.append(digits, written.ptr - digits);
-        out.append("\r\n");
+        appendField(out, m_reader.value(static_cast<ReportTag>(tag)));
     }
+    StagingInputs inputs;
+    m_reader.applyTo(inputs);
+    const int percent = describeEstimate(runEstimate(inputs, m_accuracies), inputs).percent;
+    char digits[12];
+    const auto written = std::to_chars(digits, digits + sizeof digits, percent);
+    out.append(';');
+    out.append(digits, written.ptr - digits);
+    out.append("\r\n");
+}
+
+QByteArray exportCsv(const ReportEntries &entries, const TestAccuracies &accuracies, const QString &date)
+{
+    QByteArray out;
+    qsizetype expected = 256;
+    for (const QByteArrayView entry : entries)
+        expected += entry.size() / 2 + 48; // values without their tags, separators and the estimate
+    out.reserve(expected);
+    CsvExportWriter writer(accuracies, date);
+    writer.appendHeader(out);
+    for (const QByteArrayView entry : entries)
+        writer.appendRow(entry, out);
     return out;
 }
 

@@ -432,6 +432,14 @@ QByteArray scrambleBytes(QByteArrayView text, QByteArrayView key, int minFiller,
     return scrambleWith<QByteArray>(text.data(), text.size(), *tables, minFiller, maxFiller);
 }
 
+qsizetype unscrambleBytesInto(QByteArrayView scrambled, QByteArrayView key, char *out)
+{
+    const auto tables = makeKeyTables(key.data(), key.size());
+    if (!tables)
+        return -1;
+    return decode(scrambled.data(), scrambled.size(), *tables, out);
+}
+
 std::optional<QByteArray> unscrambleBytes(QByteArrayView scrambled, QByteArrayView key)
 {
     const auto tables = makeKeyTables(key.data(), key.size());
@@ -443,6 +451,55 @@ std::optional<QByteArray> unscrambleBytes(QByteArrayView scrambled, QByteArrayVi
         return std::nullopt;
     text.truncate(written);
     return text;
+}
+
+} // namespace orbika
+
+namespace orbika {
+
+StreamScrambler::StreamScrambler(QByteArrayView key, int minFiller, int maxFiller)
+    : m_key(key.toByteArray())
+    , m_valid(makeKeyTables(key.data(), key.size()).has_value())
+    , m_minFiller(minFiller)
+    , m_maxFiller(maxFiller)
+{
+    for (const char c : key)
+        m_isKey[uchar(c)] = true;
+}
+
+void StreamScrambler::scramble(QByteArrayView piece, QByteArray &out)
+{
+    if (piece.isEmpty())
+        return;
+    scrambleAfter(m_scrambled, piece, out);
+    m_scrambled += piece.size();
+    m_started = true;
+}
+
+void StreamScrambler::scrambleAfter(qint64 before, QByteArrayView piece, QByteArray &out) const
+{
+    if (!m_valid || piece.isEmpty())
+        return;
+    // The key as it stands after the symbols so far, two per byte: rotated right by their number.
+    const qsizetype length = m_key.size();
+    const qsizetype step = qsizetype((2 * before) % length);
+    const QByteArray working = m_key.sliced(length - step) + m_key.first(length - step);
+    const QByteArray scrambled = scrambleBytes(piece, working, m_minFiller, m_maxFiller);
+    qsizetype from = 0;
+    if (before > 0) {
+        // Only the text's first piece opens with the leading filler; the one before ends with its run after its
+        // last symbol.
+        while (from < scrambled.size() && !m_isKey[uchar(scrambled[from])])
+            ++from;
+    }
+    out.append(QByteArrayView(scrambled).sliced(from));
+}
+
+void StreamScrambler::finish(QByteArray &out)
+{
+    if (m_valid && !m_started)
+        out.append(scrambleBytes({}, m_key, m_minFiller, m_maxFiller));
+    m_started = true;
 }
 
 } // namespace orbika

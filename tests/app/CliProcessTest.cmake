@@ -126,27 +126,32 @@ foreach(case IN LISTS zero_cases)
     endif()
 endforeach()
 
-# Memory that runs out (a limit on the address space): one line naming the file, exit 1, never std::bad_alloc's
-# abort. Files of 4 GB without a byte on the disk stand for databases too large for the memory left. A build whose
-# start-up alone needs more (AddressSanitizer reserves terabytes) cannot show this.
+# Memory bounded whatever the size (a limit on the address space): files bigger than the memory left stream
+# through, and one that cannot (a single line of 4 GB) gives one line naming the file, exit 1, never std::bad_alloc's
+# abort. Files without a byte on the disk stand for the big databases. A build whose start-up alone needs more
+# (AddressSanitizer reserves terabytes) cannot show this.
 set(limit "ulimit -v 400000")
 execute_process(COMMAND sh -c "${limit} && exec \"$0\" help" ${CLI} OUTPUT_QUIET ERROR_QUIET RESULT_VARIABLE rc)
 if(rc EQUAL 0)
-    execute_process(COMMAND truncate -s 4G ${work}/huge.eod ${work}/huge.orb)
+    execute_process(COMMAND truncate -s 1G ${work}/huge.eod)
+    execute_process(COMMAND truncate -s 4G ${work}/huge.orb)
     execute_process(COMMAND truncate -s 500M ${work}/huge.txt)
-    foreach(form eod orb)
-        execute_process(COMMAND sh -c "${limit} && exec \"$0\" convert --key ${key} \"$1\" \"$2\"" ${CLI}
-            ${work}/huge.${form} ${work}/out.eod ERROR_VARIABLE err RESULT_VARIABLE rc)
-        if(NOT rc EQUAL 1
-           OR NOT err STREQUAL "orbika-cli: ${work}/huge.${form} cannot be loaded: there is not enough memory for it\n")
-            message(FATAL_ERROR "huge.${form} with too little memory: rc=${rc} err=${err}")
-        endif()
-    endforeach()
-    execute_process(COMMAND sh -c "${limit} && exec \"$0\" scramble --key ${key}" ${CLI}
+    execute_process(COMMAND sh -c "${limit} && exec \"$0\" convert --key ${key} \"$1\" \"$2\"" ${CLI}
+        ${work}/huge.eod ${work}/out.orb ERROR_VARIABLE err RESULT_VARIABLE rc)
+    file(SIZE ${work}/out.orb size)
+    if(NOT rc EQUAL 0 OR NOT err STREQUAL "" OR NOT size EQUAL 0)
+        message(FATAL_ERROR "huge.eod with little memory: rc=${rc} err=${err}")
+    endif()
+    execute_process(COMMAND sh -c "${limit} && exec \"$0\" convert --key ${key} \"$1\" \"$2\"" ${CLI}
+        ${work}/huge.orb ${work}/out.eod ERROR_VARIABLE err RESULT_VARIABLE rc)
+    if(NOT rc EQUAL 1 OR EXISTS ${work}/out.eod
+       OR NOT err STREQUAL "orbika-cli: ${work}/huge.orb cannot be loaded: there is not enough memory for it\n")
+        message(FATAL_ERROR "huge.orb with too little memory: rc=${rc} err=${err}")
+    endif()
+    execute_process(COMMAND sh -c "${limit} && exec \"$0\" scramble --key ${key} | wc -c" ${CLI}
         INPUT_FILE ${work}/huge.txt OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE rc)
-    if(NOT rc EQUAL 1 OR NOT out STREQUAL ""
-       OR NOT err STREQUAL "orbika-cli: standard input cannot be read: there is not enough memory for it\n")
-        message(FATAL_ERROR "scramble with too little memory: rc=${rc} err=${err}")
+    if(NOT rc EQUAL 0 OR NOT out EQUAL 1048576001 OR NOT err STREQUAL "")
+        message(FATAL_ERROR "scramble with little memory: rc=${rc} out=${out} err=${err}")
     endif()
 else()
     message(STATUS "orbika-cli does not start with ${limit}: the out-of-memory cases are skipped")
