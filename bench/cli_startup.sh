@@ -6,7 +6,8 @@
 #
 # Usage: bench/cli_startup.sh
 # Environment: BUILD_DIR (default <repo>/build-bench, a Release tree; made when missing), ROUNDS (default 10),
-#              RUNS per round and command (default 10), OUT_DIR for the JSON (default $BUILD_DIR/bench-results).
+#              RUNS per round and command (default 10), OUT_DIR for the JSON (default $BUILD_DIR/bench-results),
+#              CLI (default the tree's src/orbika-cli; another build of it, to compare).
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -24,7 +25,7 @@ fi
 ninja -C "$build" orbika-cli bench-core-startup >/dev/null
 build=$(cd "$build" && pwd)
 out=${OUT_DIR:-$build/bench-results}
-cli=$build/src/orbika-cli
+cli=${CLI:-$build/src/orbika-cli}
 reference=$build/bench/bench-core-startup
 build_type=$(sed -n 's/^CMAKE_BUILD_TYPE:[A-Z]*=//p' "$build/CMakeCache.txt")
 [[ $build_type == Release ]] || echo "warning: $build is a '$build_type' build; the figures say little" >&2
@@ -34,18 +35,22 @@ scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 cd "$scratch"
 
-# compare LABEL COMMAND: ROUNDS rounds of the reference and COMMAND, then one summary line each.
+# compare NAME LABEL COMMAND: ROUNDS rounds of the reference and COMMAND, then one summary line each.
 compare() {
-    local label=$1 command=$2 round
+    local name=$1 label=$2 command=$3 round
     for ((round = 0; round < rounds; round++)); do
         local pair=(-n reference "$reference" -n "$label" "$command")
         if ((round % 2)); then
             pair=(-n "$label" "$command" -n reference "$reference")
         fi
-        hyperfine -N --style none --warmup 2 --runs "$runs" --export-json "$scratch/$label-$round.json" \
-            "${pair[@]}" >/dev/null
+        # hyperfine's remarks on slow first runs would bury the summary; its errors are shown.
+        if ! hyperfine -N --style none --warmup 2 --runs "$runs" --export-json "$scratch/$name-$round.json" \
+            "${pair[@]}" >/dev/null 2>"$scratch/hyperfine.err"; then
+            cat "$scratch/hyperfine.err" >&2
+            exit 1
+        fi
     done
-    /usr/bin/python3 - "$label" "$target" "$out/cli-startup-$label.json" "$scratch/$label"-*.json <<'PY'
+    /usr/bin/python3 - "$label" "$target" "$out/cli-startup-$name.json" "$scratch/$name"-*.json <<'PY'
 import json, statistics, sys
 label, target, merged = sys.argv[1], float(sys.argv[2]), sys.argv[3]
 times = {}
@@ -68,7 +73,7 @@ PY
 }
 
 echo "load before: $(cut -d' ' -f1-3 /proc/loadavg)"
-compare help "$cli help"
-compare estimate "$cli estimate '$report'"
+compare help "orbika-cli help" "$cli help"
+compare estimate "orbika-cli estimate" "$cli estimate '$report'"
 echo "load after: $(cut -d' ' -f1-3 /proc/loadavg)"
 echo "JSON (every run's time in seconds): $out/cli-startup-*.json"
