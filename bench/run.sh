@@ -40,3 +40,6 @@ QT_QPA_PLATFORM=offscreen "$build/bench/bench-list" "$build/bench-data/reports-3
 echo
 echo "== the server transfers against a real FTP server on 127.0.0.1"
 BUILD_DIR=$build "$root/bench/transfers.sh"
+echo
+echo "== orbika-cli start-up (help, a one-shot estimate) against a QtCore-only program"
+BUILD_DIR=$build "$root/bench/cli_startup.sh"

@@ -1,7 +1,6 @@
 #include "Cli.h"
 
 #include "app/Accounts.h"
-#include "app/CliTransfers.h"
 #include "app/DemoInstallation.h"
 #include "app/InstallationConfig.h"
 #include "app/LocalSettings.h"
@@ -718,7 +717,8 @@ int convertCommand(const QStringList &args, QIODevice &err)
     return streamForCommand(parsed, key, output, entry, finish, err);
 }
 
-int runCommand(const QStringList &args, QIODevice &in, QIODevice &out, QIODevice &err, const CliPainting &painting)
+int runCommand(const QStringList &args, QIODevice &in, QIODevice &out, QIODevice &err, const CliPainting &painting,
+               const CliTransfers &transfers)
 {
     if (args.isEmpty())
         return usageError(err, QStringLiteral("no command given"));
@@ -745,8 +745,13 @@ int runCommand(const QStringList &args, QIODevice &in, QIODevice &out, QIODevice
         write(out, QStringLiteral("%1\n%2\n%3\n").arg(demo.configPath, demo.accountsPath, demo.passwordsPath));
         return 0;
     }
-    if (isTransferCommand(command))
-        return runTransferCommand(command, rest, in, out, err);
+    if (isTransferCommand(command)) {
+        if (!transfers.runCommand) {
+            write(err, QStringLiteral("orbika-cli: %1 cannot run: this program talks to no server\n").arg(command));
+            return 1;
+        }
+        return transfers.runCommand(command, rest, in, out, err);
+    }
     if (command == QLatin1String("help") || command == QLatin1String("--help") || command == QLatin1String("-h")) {
         out.write(usageText);
         return 0;
@@ -756,12 +761,13 @@ int runCommand(const QStringList &args, QIODevice &in, QIODevice &out, QIODevice
 
 } // namespace
 
-int runCli(const QStringList &args, QIODevice &in, QIODevice &out, QIODevice &err, const CliPainting &painting)
+int runCli(const QStringList &args, QIODevice &in, QIODevice &out, QIODevice &err, const CliPainting &painting,
+           const CliTransfers &transfers)
 {
     CheckedOutput checked(out);
     int code = 1;
     try {
-        code = runCommand(args, in, checked, err, painting);
+        code = runCommand(args, in, checked, err, painting, transfers);
     } catch (const std::bad_alloc &) {
         // The commands name the file that did not fit where they can; this is what is left.
         err.write("orbika-cli: there is not enough memory to finish the command\n");
@@ -772,6 +778,17 @@ int runCli(const QStringList &args, QIODevice &in, QIODevice &out, QIODevice &er
         return code != 0 ? code : 1;
     }
     return code;
+}
+
+bool isTransferCommand(const QString &command)
+{
+    return command == QLatin1String("upload") || command == QLatin1String("download")
+        || command == QLatin1String("consolidate") || command == QLatin1String("check-connection");
+}
+
+bool transferCommandReadsPassword(const QString &command)
+{
+    return isTransferCommand(command) && command != QLatin1String("check-connection");
 }
 
 } // namespace orbika

@@ -294,17 +294,6 @@ int checkConnectionCommand(const QStringList &rawArgs, QIODevice &out, QIODevice
 
 } // namespace
 
-bool isTransferCommand(const QString &command)
-{
-    return command == QLatin1String("upload") || command == QLatin1String("download")
-        || command == QLatin1String("consolidate") || command == QLatin1String("check-connection");
-}
-
-bool transferCommandReadsPassword(const QString &command)
-{
-    return isTransferCommand(command) && command != QLatin1String("check-connection");
-}
-
 int runTransferCommand(const QString &command, const QStringList &args, QIODevice &in, QIODevice &out,
                        QIODevice &err)
 {
