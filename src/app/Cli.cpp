@@ -623,7 +623,8 @@ int exportCsvCommand(const QStringList &args, QIODevice &err)
     OrderedPipeline<ReportEntries> rows(
         [&csv]() -> OrderedPipeline<ReportEntries>::Work {
             return [writer = csv](ReportEntries &reports, QByteArray &out) mutable {
-                out.reserve(reports.text().size() / 2 + 48 * reports.size());
+                // Room for the longest rows the reports can make: memory that is never written costs nothing.
+                out.reserve(2 * reports.text().size() + 5 * ReportTagCount * reports.size() + 64);
                 for (const QByteArrayView report : reports)
                     writer.appendRow(report, out);
             };
@@ -637,16 +638,22 @@ int exportCsvCommand(const QStringList &args, QIODevice &err)
         return output.write(header);
     };
     ReportEntries chunk;
+    const auto submit = [&] {
+        ReportEntries next = rows.spare();
+        next.rewind();
+        next.reserve(0, WorkChunkSize + 4096);
+        return rows.submit(std::exchange(chunk, std::move(next)));
+    };
     const auto entry = [&](QByteArrayView report) {
         if (!headerWritten && !writeHeader())
             return false;
         chunk.append(report);
-        return chunk.text().size() < WorkChunkSize || rows.submit(std::exchange(chunk, {}));
+        return chunk.text().size() < WorkChunkSize || submit();
     };
     const auto finish = [&] {
         if (!headerWritten && !writeHeader())
             return false;
-        return (chunk.isEmpty() || rows.submit(std::exchange(chunk, {}))) && rows.finish();
+        return (chunk.isEmpty() || submit()) && rows.finish();
     };
     return streamForCommand(parsed, key, output, entry, finish, err);
 }
@@ -691,8 +698,10 @@ int convertCommand(const QStringList &args, QIODevice &err)
             chunk.text.resize(0);
             return written;
         }
-        const qint64 before = chunk.before;
-        return scrambled.submit(std::exchange(chunk, TextChunk { {}, before + chunk.text.size() }));
+        TextChunk next = scrambled.spare();
+        next.text.resize(0);
+        next.before = chunk.before + chunk.text.size();
+        return scrambled.submit(std::exchange(chunk, std::move(next)));
     };
     const auto entry = [&](QByteArrayView report) {
         if (chunk.text.capacity() < WorkChunkSize)

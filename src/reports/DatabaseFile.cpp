@@ -389,7 +389,7 @@ DatabaseLoadResult readDatabaseText(QIODevice &device, DatabaseForm form, QByteA
             if (got < 0)
                 return unreadable();
             total += got;
-            text.clear();
+            text.resize(0);
             reader.take(QByteArrayView(block).first(qsizetype(got)), got == 0, text);
             if (!text.isEmpty() && !piece(text))
                 return stopped();
@@ -664,7 +664,19 @@ bool WholeFileWriter::write(QByteArrayView bytes)
         m_buffer.append(bytes);
         return true;
     }
-    // A big piece goes out as it is, not through the buffer.
+    return writeOut(bytes); // a big piece goes out as it is, not through the buffer
+}
+
+bool WholeFileWriter::flush()
+{
+    if (!writeOut(m_buffer))
+        return false;
+    m_buffer.resize(0);
+    return true;
+}
+
+bool WholeFileWriter::writeOut(QByteArrayView bytes)
+{
     qsizetype written = 0;
     while (written < bytes.size()) {
         // A full disk first shortens a write; the next one fails with the system's reason.
@@ -675,21 +687,16 @@ bool WholeFileWriter::write(QByteArrayView bytes)
         }
         written += count;
     }
-    return true;
-}
-
-bool WholeFileWriter::flush()
-{
-    qsizetype written = 0;
-    while (written < m_buffer.size()) {
-        const qint64 count = m_file->write(m_buffer.constData() + written, m_buffer.size() - written);
-        if (count <= 0) {
-            m_reason = m_file->errorString();
-            return false;
-        }
-        written += count;
+    m_written += written;
+#ifdef SYNC_FILE_RANGE_WRITE
+    // The disk starts on what is written while the rest is made, so that the sync at the end has little left to
+    // wait for. Only a hint: its failure changes nothing.
+    constexpr qint64 WriteBackStep = qint64(8) << 20;
+    if (m_written - m_writingBack >= WriteBackStep) {
+        ::sync_file_range(m_file->handle(), m_writingBack, m_written - m_writingBack, SYNC_FILE_RANGE_WRITE);
+        m_writingBack = m_written;
     }
-    m_buffer.resize(0);
+#endif
     return true;
 }
 

@@ -149,10 +149,13 @@ public:
 
 private:
     bool flush();
+    bool writeOut(QByteArrayView bytes);
 
     QSaveFile *m_file;
     QByteArray m_buffer;
     QString m_reason;
+    qint64 m_written = 0;     // bytes written to the file so far
+    qint64 m_writingBack = 0; // of them, those the system was told to start writing to the disk
 };
 
 // Writes a new file whole or not at all, and never replaces anything: whatever is at `path` (a file, a folder, a

@@ -83,6 +83,17 @@ public:
         return true;
     }
 
+    // A chunk that has been worked on, emptied by the caller, or a new one: reusing them spares the system setting
+    // up fresh memory for every chunk.
+    Chunk spare()
+    {
+        if (m_spares.empty())
+            return Chunk();
+        Chunk chunk = std::move(m_spares.back());
+        m_spares.pop_back();
+        return chunk;
+    }
+
     // Hands on every result still to come. False when a delivery failed.
     bool finish()
     {
@@ -118,6 +129,7 @@ private:
         if (slot.state == Slot::Failed)
             throw std::bad_alloc();
         const bool delivered = m_deliver(slot.result);
+        m_spares.push_back(std::move(slot.chunk));
         slot.chunk = Chunk();
         {
             const std::lock_guard lock(m_mutex);
@@ -157,6 +169,7 @@ private:
     Work m_inline;
     QByteArray m_inlineResult;
     std::vector<Slot> m_slots;
+    std::vector<Chunk> m_spares;
     std::vector<std::thread> m_threads;
     std::mutex m_mutex;
     std::condition_variable m_workReady;

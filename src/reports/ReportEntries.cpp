@@ -124,6 +124,14 @@ void ReportEntries::clear()
     m_scanned = 0;
 }
 
+void ReportEntries::rewind()
+{
+    m_text.resize(0);
+    m_starts.resize(1);
+    m_starts[0] = 0;
+    m_scanned = 0;
+}
+
 void ReportEntries::takeCompleteEntries()
 {
     // Goes on where the last look stopped, so a long entry arriving in many pieces is scanned once.

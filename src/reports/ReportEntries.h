@@ -48,6 +48,8 @@ public:
     void replace(qsizetype i, QByteArrayView entry);
     void remove(qsizetype i, qsizetype n = 1);
     void clear();
+    // Empties the store but keeps its memory for the entries that come next.
+    void rewind();
 
     // For readers that decode a database text straight into the store: `appendText` adds bytes to the text, and
     // `takeCompleteEntries` makes an entry of every CR LF-ended run that they complete. `finishText` makes the

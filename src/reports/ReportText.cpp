@@ -116,6 +116,9 @@ template <typename View>
 QString matchItem(const QStringList &items, View value)
 {
     for (const QString &item : items) {
+        // Case folding maps one character to one here: texts of different lengths never match.
+        if (item.size() != value.size())
+            continue;
         if constexpr (std::is_same_v<View, QByteArrayView>) {
             if (item.compare(QLatin1StringView(value), Qt::CaseInsensitive) == 0)
                 return item;

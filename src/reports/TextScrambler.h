@@ -64,7 +64,6 @@ public:
 
 private:
     QByteArray m_key;
-    bool m_isKey[256] = {};
     bool m_valid = false;
     bool m_started = false;
     int m_minFiller = 0;
