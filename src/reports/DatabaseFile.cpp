@@ -208,12 +208,21 @@ private:
         if (*m_encoding == QStringConverter::Latin1) {
             appendLines(bytes, out);
         } else {
+            // What was pending before holds no break (it is what followed the last one): only the new bytes are
+            // looked at, so a long line costs no more than a short one.
+            const qsizetype before = m_pending.size();
             m_pending.append(bytes);
-            const qsizetype cut = last ? m_pending.size() : endOfLastLine();
-            if (cut > 0) {
+            const qsizetype cut = last ? m_pending.size() : endOfLastLine(before);
+            if (last && cut == 1 && m_decoded > 0 && *m_encoding != QStringConverter::Utf8) {
+                // A UTF-16 text that ends in half a code unit: the decoder marks it only after other units (on its
+                // own it gives nothing), as in a decoding of the whole text.
+                appendLines("?", out);
+                ++m_replaced;
+            } else if (cut > 0) {
                 decode(QByteArrayView(m_pending).first(cut), out);
-                m_pending.remove(0, cut);
+                m_decoded += cut;
             }
+            m_pending.remove(0, cut);
         }
         if (last && m_lineOpen) {
             out.append("\r\n", 2);
@@ -221,18 +230,18 @@ private:
         }
     }
 
-    // Where the last line break of the pending bytes ends (a whole code unit), or 0.
-    qsizetype endOfLastLine() const
+    // Where the last line break of the pending bytes ends (a whole code unit), or 0; none ends at `from` or before.
+    qsizetype endOfLastLine(qsizetype from) const
     {
         const auto *bytes = reinterpret_cast<const uchar *>(m_pending.constData());
         qsizetype i = m_pending.size();
         if (*m_encoding == QStringConverter::Utf8) {
-            while (i > 0 && bytes[i - 1] != '\r' && bytes[i - 1] != '\n')
+            while (i > from && bytes[i - 1] != '\r' && bytes[i - 1] != '\n')
                 --i;
-            return i;
+            return i > from ? i : 0;
         }
         const bool little = *m_encoding == QStringConverter::Utf16LE;
-        for (i -= i % 2; i > 0; i -= 2) {
+        for (i -= i % 2; i > from - from % 2; i -= 2) {
             const unsigned unit = little ? bytes[i - 2] | bytes[i - 1] << 8 : bytes[i - 2] << 8 | bytes[i - 1];
             if (unit == '\r' || unit == '\n')
                 return i;
@@ -292,6 +301,7 @@ private:
     bool m_afterCr = false;
     bool m_lineOpen = false;
     qsizetype m_replaced = 0;
+    qint64 m_decoded = 0; // bytes decoded so far
 };
 
 // Hands on the entries of a database text given in pieces, each entry as soon as its CR LF has come.
@@ -381,6 +391,8 @@ DatabaseLoadResult readDatabaseText(QIODevice &device, DatabaseForm form, QByteA
     DatabaseLoadResult result;
     if (form == DatabaseForm::Open) {
         OpenTextReader reader;
+        if (!device.isSequential()) // a small file needs no big block
+            blockSize = qsizetype(std::clamp<qint64>(expectedSize + 1, 2, blockSize));
         QByteArray block(blockSize, Qt::Uninitialized);
         QByteArray text;
         qint64 total = 0;
@@ -545,7 +557,9 @@ UnscrambleBlocksResult unscrambleBlocks(QIODevice &device, QByteArrayView key,
     // and the rest decoded again. Blocks are filled up to the same size, so a file without filler after its first
     // character is odd only in its first block. A device read whole in one go is known to be odd before anything is
     // handed on.
-    const qsizetype BlockSize = std::max<qsizetype>(blockSize, 2);
+    qsizetype BlockSize = std::max<qsizetype>(blockSize, 2);
+    if (!device.isSequential()) // a small file needs no big block
+        BlockSize = std::clamp<qint64>(device.size() - device.pos() + 2, 2, BlockSize);
     UnscrambleBlocksResult result;
     bool isKey[256] = {};
     for (const char c : key)

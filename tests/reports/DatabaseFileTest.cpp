@@ -146,6 +146,7 @@ TEST(ReadDatabaseEntries, AnyBlockSizeGivesTheEntriesOfTheWholeText)
         utf16le,
         utf16be,
         utf16le.left(utf16le.size() - 1),
+        QByteArray("\xfe\xff\xff\xff\x81\x6d\x00\x0a\xff", 9), // half a unit after the last break
         "\xff\xfe",
         "\xfe",
     };
