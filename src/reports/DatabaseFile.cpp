@@ -275,10 +275,19 @@ private:
         if (m_afterCr && p < end && *p == '\n')
             ++p; // the LF of a CR LF that the last block cut in two
         m_afterCr = false;
+        // The next CR and the next LF, each looked for again only once passed.
+        const auto next = [end](const char *from, char c) {
+            const void *found = std::memchr(from, c, size_t(end - from));
+            return found ? static_cast<const char *>(found) : end;
+        };
+        const char *nextCr = p < end ? next(p, '\r') : end;
+        const char *nextLf = p < end ? next(p, '\n') : end;
         while (p < end) {
-            const char *q = p;
-            while (q < end && *q != '\r' && *q != '\n')
-                ++q;
+            if (nextCr < p)
+                nextCr = next(p, '\r');
+            if (nextLf < p)
+                nextLf = next(p, '\n');
+            const char *q = std::min(nextCr, nextLf);
             out.append(p, q - p);
             if (q == end) {
                 m_lineOpen = m_lineOpen || q > p;

@@ -4,6 +4,7 @@
 #include <QLocale>
 
 #include <algorithm>
+#include <cstring>
 #include <optional>
 #include <utility>
 #include <type_traits>
@@ -58,8 +59,14 @@ Spans scanTags(const Char *text, qsizetype size)
     std::array<bool, ReportTagCount> seen{};
     int remaining = ReportTagCount;
     for (qsizetype i = 0; i < size && remaining > 0; ++i) {
-        if (text[i] != Char('<'))
+        if constexpr (sizeof(Char) == 1) {
+            const void *found = std::memchr(text + i, '<', size_t(size - i));
+            if (!found)
+                break;
+            i = static_cast<const Char *>(found) - text;
+        } else if (text[i] != Char('<')) {
             continue;
+        }
         qsizetype nameLength = 0;
         const int tag = tagAt(text + i + 1, size - i - 1, nameLength);
         if (tag < 0 || seen[tag])
