@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 
+#include <algorithm>
 #include <condition_variable>
 #include <functional>
 #include <mutex>
@@ -30,7 +31,8 @@ public:
     OrderedPipeline(const std::function<Work()> &makeWork, Deliver deliver)
         : m_deliver(std::move(deliver))
     {
-        const unsigned cores = std::thread::hardware_concurrency();
+        // A few cores keep up with the reading; more would only hold more chunks in memory.
+        const unsigned cores = std::min(std::thread::hardware_concurrency(), 4u);
         if (cores < 2) {
             m_inline = makeWork();
             return;
