@@ -1,8 +1,9 @@
 // The report list with a big database: loading a database file into the real main window and showing it, with
 // the time and the peak memory, then paging through the list with a full repaint per page.
 //
-// Usage: bench-list FILE KEY [pages]   (FILE a .eod or .orb database; runs offscreen unless QT_QPA_PLATFORM says
-// otherwise)
+// Usage: bench-list FILE KEY [pages [target-ms]]   (FILE a .eod or .orb database; runs offscreen unless
+// QT_QPA_PLATFORM says otherwise). The targets: loaded and shown within target-ms (default 250), at a peak memory of
+// at most 1.3 times the file's size.
 
 #include "app/ui/Dialogs.h"
 #include "app/ui/MainWindow.h"
@@ -11,6 +12,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QListView>
 #include <QScrollBar>
 #include <QTest>
@@ -45,6 +47,8 @@ int main(int argc, char *argv[])
     }
     const QString path = QString::fromLocal8Bit(argv[1]);
     const int pages = argc > 3 ? std::max(1, std::atoi(argv[3])) : 200;
+    const double targetMs = argc > 4 ? std::atof(argv[4]) : 250.0;
+    const double fileMiB = double(QFileInfo(path).size()) / (1024.0 * 1024.0);
 
     orbika::ui::MainWindow window;
     window.setScramblerKey(QString::fromLatin1(argv[2]));
@@ -81,8 +85,12 @@ int main(int argc, char *argv[])
     std::sort(pageMs.begin(), pageMs.end());
     const double median = pageMs[pageMs.size() / 2];
     std::printf("bench-list: %lld entries from %s\n", static_cast<long long>(entries), argv[1]);
-    std::printf("  load and show: %.0f ms; peak memory %.0f MiB (%.0f MiB before loading)\n", loadMs, peakMiB(),
-                baseline);
+    std::printf("  load and show: %.0f ms (target <= %.0f ms: %s)\n", loadMs, targetMs,
+                loadMs <= targetMs ? "met" : "MISSED");
+    const double peak = peakMiB();
+    std::printf("  peak memory %.0f MiB, %.0f MiB before loading: %.2f times the file's %.0f MiB (%.2f for the "
+                "loading alone; target <= 1.3: %s)\n",
+                peak, baseline, peak / fileMiB, fileMiB, (peak - baseline) / fileMiB, peak / fileMiB <= 1.3 ? "met" : "MISSED");
     std::printf("  page down (or jump) and repaint: median %.2f ms, max %.2f ms over %d pages (target < 16 ms: %s)\n", median,
                 pageMs.back(), pages, median < 16.0 ? "met" : "MISSED");
     return 0;

@@ -26,17 +26,17 @@ echo
 echo "== click on an option to the repainted result (offscreen)"
 QT_QPA_PLATFORM=offscreen "$build/bench/bench-click" 2000
 echo
-echo "== CSV export of 300,000 scrambled reports against base64 -d on as many bytes"
-BUILD_DIR=$build "$root/bench/export_csv_vs_base64.sh"
-echo
 echo "== start-up to the first painted frame"
 BUILD_DIR=$build "$root/bench/startup.sh" all
 echo
-echo "== reading back a scrambled database of 300,000 reports against base64 -d on as many bytes"
-BUILD_DIR=$build "$root/bench/scramble_vs_base64.sh"
+echo "== a database of 300,000 reports exported, converted and read back by orbika-cli against base64 -d"
+BUILD_DIR=$build "$root/bench/stream_vs_base64.sh"
 echo
-echo "== the 300,000 reports loaded into the report list of the real window, and paged through (offscreen)"
-QT_QPA_PLATFORM=offscreen "$build/bench/bench-list" "$build/bench-data/reports-300000.eod" k3x9q1m7v0b5t2wz 300
+echo "== 300,000 and 1,000,000 reports loaded into the report list of the real window, and paged through"
+BUILD_DIR=$build "$root/bench/list.sh"
 echo
 echo "== the server transfers against a real FTP server on 127.0.0.1"
 BUILD_DIR=$build "$root/bench/transfers.sh"
+echo
+echo "== orbika-cli start-up (help, a one-shot estimate) against a QtCore-only program"
+BUILD_DIR=$build "$root/bench/cli_startup.sh"

@@ -1,7 +1,8 @@
 // The database file readers: open (.orb) and scrambled (.eod) contents, from bytes and from a device.
 //
 // Input: one selector byte, then the file's content. Selector modulo 4: 0 open, 1 scrambled with a 16-character
-// key, 2 scrambled with a 17-character key, 3 scrambled with an invalid key.
+// key, 2 scrambled with a 17-character key, 3 scrambled with an invalid key. The selector divided by 4 is the block
+// size of the streaming reader, which must give what the reading of the whole text gives.
 #include "FuzzCheck.h"
 
 #include "reports/DatabaseFile.h"
@@ -38,13 +39,13 @@ void checkOpen(QByteArrayView content)
     const OpenDatabaseContent open = readOpenDatabase(content);
     FUZZ_CHECK(open.entries == result.entries && open.replacedCharacters == result.replacedCharacters);
     FUZZ_CHECK(result.message.isEmpty() == (result.replacedCharacters == 0));
-    for (const QByteArray &entry : result.entries)
+    for (const QByteArrayView entry : result.entries)
         FUZZ_CHECK(!entry.contains('\r') && !entry.contains('\n'));
     if (!startsWithMark(content))
         FUZZ_CHECK(result.replacedCharacters == 0);
 
     // Written back in the program's own form, the entries read the same.
-    const QByteArray text = databaseText(result.entries);
+    const QByteArray text = result.entries.text();
     if (!startsWithMark(text))
         FUZZ_CHECK(readOpenDatabase(text).entries == result.entries);
 }
@@ -84,6 +85,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const DatabaseLoadResult fromDevice = readFromDevice(content.toByteArray(), form, key);
     FUZZ_CHECK(fromBytes.ok == fromDevice.ok && fromBytes.entries == fromDevice.entries
         && fromBytes.message == fromDevice.message);
+
+    // A block at a time, in blocks of any size: the same entries, or the same failure.
+    QByteArray bytes = content.toByteArray();
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    ReportEntries streamed;
+    const DatabaseLoadResult inBlocks = readDatabaseEntries(buffer, form, key, FileName, [&](QByteArrayView entry) {
+        streamed.append(entry);
+        return true;
+    }, qsizetype(data[0] / 4) + 1);
+    FUZZ_CHECK(inBlocks.ok == fromBytes.ok && inBlocks.message == fromBytes.message
+        && inBlocks.replacedCharacters == fromBytes.replacedCharacters);
+    if (inBlocks.ok)
+        FUZZ_CHECK(streamed == fromBytes.entries);
 
     const DatabaseLoadResult unknown = readDatabase(content, DatabaseForm::Unknown, key, FileName);
     FUZZ_CHECK(!unknown.ok && unknown.entries.isEmpty());

@@ -21,7 +21,7 @@ for option in "$@"; do
     case $option in
     # proftpd's libraries (scripts/unpack-proftpd.sh unpacks proftpd itself) and openssl for its test certificates
     --test) packages+=(libmemcached11 libmemcachedutil2 libpcre2-posix3 libhiredis0.14 openssl); unpack_proftpd=1 ;;
-    --bench) packages+=(libbenchmark-dev hyperfine curl) ;;
+    --bench) packages+=(libbenchmark-dev hyperfine curl time) ;;
     --fuzz) packages+=(clang libclang-rt-14-dev) ;;
     --package) packages+=(dpkg-dev file) ;;
     *) echo "install-deps.sh: unknown option $option" >&2; exit 2 ;;

@@ -1,7 +1,6 @@
 #include "Cli.h"
 
 #include "app/Accounts.h"
-#include "app/CliTransfers.h"
 #include "app/DemoInstallation.h"
 #include "app/InstallationConfig.h"
 #include "app/LocalSettings.h"
@@ -11,9 +10,11 @@
 #include "calc/StageGroup.h"
 #include "reports/CsvExport.h"
 #include "reports/DatabaseFile.h"
+#include "reports/OrderedPipeline.h"
 #include "reports/ReportText.h"
 #include "reports/TextScrambler.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileDevice>
 #include <QIODevice>
@@ -456,6 +457,35 @@ int unscrambleStream(QIODevice &in, QIODevice &out, QIODevice &err, const QByteA
     return 1;
 }
 
+// Scrambles standard input a block at a time: the memory holds a block and what it scrambles to, whatever the
+// input's size. Blocks are smaller the more filler each character may get, so that what they scramble to stays
+// about a block's size.
+int scrambleStream(QIODevice &in, QIODevice &out, QIODevice &err, const QByteArray &key, int minFiller,
+                   int maxFiller)
+{
+    StreamScrambler scrambler(key, minFiller, maxFiller);
+    const qsizetype widest = 2 + 2 * qsizetype(std::clamp(std::max(minFiller, maxFiller), 0, 100));
+    const qsizetype blockSize = std::max<qsizetype>(DatabaseBlockSize / widest, 4096);
+    QByteArray block(blockSize, Qt::Uninitialized);
+    QByteArray scrambled;
+    for (;;) {
+        const qint64 got = in.read(block.data(), blockSize);
+        if (got < 0) {
+            write(err, QStringLiteral("orbika-cli: cannot read standard input: %1\n").arg(in.errorString()));
+            return 1;
+        }
+        scrambled.resize(0);
+        if (got == 0)
+            scrambler.finish(scrambled);
+        else
+            scrambler.scramble(QByteArrayView(block).first(qsizetype(got)), scrambled);
+        if (out.write(scrambled) != scrambled.size())
+            return 1; // standard output failed; runCli says so
+        if (got == 0)
+            return 0;
+    }
+}
+
 // Bytes in, bytes out: a database file of 150 MB never becomes a QString here.
 int scrambleCommand(bool reverse, const QStringList &args, QIODevice &in, QIODevice &out, QIODevice &err)
 {
@@ -489,13 +519,7 @@ int scrambleCommand(bool reverse, const QStringList &args, QIODevice &in, QIODev
 
     if (reverse)
         return unscrambleStream(in, out, err, scramblerKey);
-    QByteArray text;
-    if (!readInput(in, 1024 * MiB, "more than scramble takes at once", text, err))
-        return 1;
-    const QByteArray scrambled = scrambleBytes(text, scramblerKey, bounds[0], bounds[1]);
-    text = QByteArray();
-    out.write(scrambled);
-    return 0;
+    return scrambleStream(in, out, err, scramblerKey, bounds[0], bounds[1]);
 }
 
 // The options and the two files of export-csv and convert.
@@ -536,24 +560,53 @@ int parseDatabaseCommand(const QString &command, const QStringList &args, bool t
     return 0;
 }
 
-// Loads INPUT; the key is looked for only when its name says it is scrambled. Returns 0 or the exit code.
-int loadForCommand(const DatabaseCommandArgs &args, QByteArray &key, QList<QByteArray> &entries, QIODevice &err)
+// Reads INPUT a report at a time into `entry`, and writes OUTPUT whole or not at all through `output`, which
+// `entry` fills and `finish` completes. The key is looked for only when INPUT's name says it is scrambled. Memory
+// holds a block of each file, whatever their sizes. Returns 0 or the exit code.
+int streamForCommand(const DatabaseCommandArgs &args, QByteArray &key, WholeFileWriter &output,
+                     const DatabaseEntrySink &entry, const std::function<bool()> &finish, QIODevice &err)
 {
-    if (databaseFormOfPath(args.input) == DatabaseForm::Scrambled && key.isEmpty()) {
+    const DatabaseForm inputForm = databaseFormOfPath(args.input);
+    if (inputForm == DatabaseForm::Scrambled && key.isEmpty()) {
         key = scramblerKeyFor(args.keyOptions, err);
         if (key.isEmpty())
             return ExitUsage;
     }
-    DatabaseLoadResult loaded = loadDatabaseFile(args.input, key);
-    if (!loaded.ok) {
-        write(err, QStringLiteral("orbika-cli: %1\n").arg(loaded.message));
+    const auto cannotWrite = [&] {
+        write(err, QStringLiteral("orbika-cli: %1 cannot be written: %2\n")
+                       .arg(QDir::toNativeSeparators(args.output), output.reason()));
+        return 1;
+    };
+    bool opened = false;
+    // The output is opened once the input is found to be a file that can be read, so that a missing input is
+    // reported as such, and nothing is left behind.
+    const DatabaseLoadResult read = streamDatabaseFile(args.input, inputForm, key, args.input,
+        [&](QByteArrayView piece) {
+            if (!opened) {
+                opened = true;
+                if (!output.open().isEmpty())
+                    return false;
+            }
+            return entry(piece);
+        });
+    if (read.problem == DatabaseLoadResult::Problem::Stopped)
+        return cannotWrite();
+    if (!read.ok) {
+        write(err, QStringLiteral("orbika-cli: %1\n").arg(read.message));
         return 1;
     }
-    if (!loaded.message.isEmpty())
-        write(err, QStringLiteral("orbika-cli: note: %1\n").arg(loaded.message));
-    entries = std::move(loaded.entries);
+    if (!read.message.isEmpty())
+        write(err, QStringLiteral("orbika-cli: note: %1\n").arg(read.message));
+    if (!opened && !output.open().isEmpty())
+        return cannotWrite();
+    if (!finish() || !output.commit().isEmpty())
+        return cannotWrite();
     return 0;
 }
+
+// How much database text one piece of work of export-csv and convert takes: small enough that a few in flight
+// weigh little, big enough that handing them over costs nothing.
+constexpr qsizetype WorkChunkSize = qsizetype(1) << 20;
 
 int exportCsvCommand(const QStringList &args, QIODevice &err)
 {
@@ -564,15 +617,45 @@ int exportCsvCommand(const QStringList &args, QIODevice &err)
     if (const int code = readSettingsOption(parsed.settingsPath, settings, err))
         return code;
     QByteArray key;
-    QList<QByteArray> entries;
-    if (const int code = loadForCommand(parsed, key, entries, err))
-        return code;
-    const FileSaveResult saved = saveCsvFile(parsed.output, exportCsv(entries, settings.accuracies, shortDateToday()));
-    if (!saved.ok) {
-        write(err, QStringLiteral("orbika-cli: %1\n").arg(saved.message));
-        return 1;
-    }
-    return 0;
+    const CsvExportWriter csv(settings.accuracies, shortDateToday());
+    WholeFileWriter output(parsed.output);
+    // The rows of a chunk of reports are made on another core while the next chunk is read.
+    OrderedPipeline<ReportEntries> rows(
+        [&csv]() -> OrderedPipeline<ReportEntries>::Work {
+            return [writer = csv](ReportEntries &reports, QByteArray &out) mutable {
+                // Room for the longest rows the reports can make: memory that is never written costs nothing.
+                out.reserve(2 * reports.text().size() + 5 * ReportTagCount * reports.size() + 64);
+                for (const QByteArrayView report : reports)
+                    writer.appendRow(report, out);
+            };
+        },
+        [&output](const QByteArray &out) { return output.write(out); });
+    bool headerWritten = false;
+    const auto writeHeader = [&] {
+        headerWritten = true;
+        QByteArray header;
+        csv.appendHeader(header);
+        return output.write(header);
+    };
+    ReportEntries chunk;
+    const auto submit = [&] {
+        ReportEntries next = rows.spare();
+        next.rewind();
+        next.reserve(0, WorkChunkSize + 4096);
+        return rows.submit(std::exchange(chunk, std::move(next)));
+    };
+    const auto entry = [&](QByteArrayView report) {
+        if (!headerWritten && !writeHeader())
+            return false;
+        chunk.append(report);
+        return chunk.text().size() < WorkChunkSize || submit();
+    };
+    const auto finish = [&] {
+        if (!headerWritten && !writeHeader())
+            return false;
+        return (chunk.isEmpty() || submit()) && rows.finish();
+    };
+    return streamForCommand(parsed, key, output, entry, finish, err);
 }
 
 int convertCommand(const QStringList &args, QIODevice &err)
@@ -590,20 +673,61 @@ int convertCommand(const QStringList &args, QIODevice &err)
         if (key.isEmpty())
             return ExitUsage;
     }
-    QList<QByteArray> entries;
-    if (const int code = loadForCommand(parsed, key, entries, err))
-        return code;
-    const FileSaveResult saved = outputForm == DatabaseForm::Scrambled
-        ? saveDatabaseFile(parsed.output, entries, key)
-        : saveFileWhole(parsed.output, databaseText(entries));
-    if (!saved.ok) {
-        write(err, QStringLiteral("orbika-cli: %1\n").arg(saved.message));
-        return 1;
-    }
-    return 0;
+    WholeFileWriter output(parsed.output);
+    // The database text, every report followed by CR LF, gathered into chunks; each scrambled on another core
+    // while the next is read, knowing how much text came before it.
+    struct TextChunk
+    {
+        QByteArray text;
+        qint64 before = 0;
+    };
+    const StreamScrambler scrambler(key);
+    OrderedPipeline<TextChunk> scrambled(
+        [&scrambler]() -> OrderedPipeline<TextChunk>::Work {
+            return [&scrambler](TextChunk &chunk, QByteArray &out) {
+                scrambler.scrambleAfter(chunk.before, chunk.text, out);
+            };
+        },
+        [&output](const QByteArray &out) { return output.write(out); });
+    TextChunk chunk;
+    qint64 textSize = 0;
+    const auto writeChunk = [&] {
+        textSize += chunk.text.size();
+        if (outputForm == DatabaseForm::Open) {
+            const bool written = output.write(chunk.text);
+            chunk.text.resize(0);
+            return written;
+        }
+        TextChunk next = scrambled.spare();
+        next.text.resize(0);
+        next.before = chunk.before + chunk.text.size();
+        return scrambled.submit(std::exchange(chunk, std::move(next)));
+    };
+    const auto entry = [&](QByteArrayView report) {
+        if (chunk.text.capacity() < WorkChunkSize)
+            chunk.text.reserve(WorkChunkSize + 4096);
+        chunk.text.append(report);
+        chunk.text.append("\r\n", 2);
+        return chunk.text.size() < WorkChunkSize || writeChunk();
+    };
+    const auto finish = [&] {
+        if (!chunk.text.isEmpty() && !writeChunk())
+            return false;
+        if (outputForm == DatabaseForm::Open)
+            return true;
+        if (!scrambled.finish())
+            return false;
+        if (textSize > 0)
+            return true;
+        QByteArray opening; // an empty database is its leading filler alone
+        StreamScrambler(key).finish(opening);
+        return output.write(opening);
+    };
+    return streamForCommand(parsed, key, output, entry, finish, err);
 }
 
-int runCommand(const QStringList &args, QIODevice &in, QIODevice &out, QIODevice &err, const CliPainting &painting)
+int runCommand(const QStringList &args, QIODevice &in, QIODevice &out, QIODevice &err, const CliPainting &painting,
+               const CliTransfers &transfers)
 {
     if (args.isEmpty())
         return usageError(err, QStringLiteral("no command given"));
@@ -630,8 +754,13 @@ int runCommand(const QStringList &args, QIODevice &in, QIODevice &out, QIODevice
         write(out, QStringLiteral("%1\n%2\n%3\n").arg(demo.configPath, demo.accountsPath, demo.passwordsPath));
         return 0;
     }
-    if (isTransferCommand(command))
-        return runTransferCommand(command, rest, in, out, err);
+    if (isTransferCommand(command)) {
+        if (!transfers.runCommand) {
+            write(err, QStringLiteral("orbika-cli: %1 cannot run: this program talks to no server\n").arg(command));
+            return 1;
+        }
+        return transfers.runCommand(command, rest, in, out, err);
+    }
     if (command == QLatin1String("help") || command == QLatin1String("--help") || command == QLatin1String("-h")) {
         out.write(usageText);
         return 0;
@@ -641,12 +770,13 @@ int runCommand(const QStringList &args, QIODevice &in, QIODevice &out, QIODevice
 
 } // namespace
 
-int runCli(const QStringList &args, QIODevice &in, QIODevice &out, QIODevice &err, const CliPainting &painting)
+int runCli(const QStringList &args, QIODevice &in, QIODevice &out, QIODevice &err, const CliPainting &painting,
+           const CliTransfers &transfers)
 {
     CheckedOutput checked(out);
     int code = 1;
     try {
-        code = runCommand(args, in, checked, err, painting);
+        code = runCommand(args, in, checked, err, painting, transfers);
     } catch (const std::bad_alloc &) {
         // The commands name the file that did not fit where they can; this is what is left.
         err.write("orbika-cli: there is not enough memory to finish the command\n");
@@ -657,6 +787,17 @@ int runCli(const QStringList &args, QIODevice &in, QIODevice &out, QIODevice &er
         return code != 0 ? code : 1;
     }
     return code;
+}
+
+bool isTransferCommand(const QString &command)
+{
+    return command == QLatin1String("upload") || command == QLatin1String("download")
+        || command == QLatin1String("consolidate") || command == QLatin1String("check-connection");
+}
+
+bool transferCommandReadsPassword(const QString &command)
+{
+    return isTransferCommand(command) && command != QLatin1String("check-connection");
 }
 
 } // namespace orbika

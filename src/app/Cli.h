@@ -19,8 +19,21 @@ struct CliPainting
     std::function<QString(const QString &path, const EstimateTrace &trace, Language language)> writeEstimateChart;
 };
 
+// The server commands (upload, download, consolidate, check-connection), which need libcurl and QtNetwork, which
+// the core does not link either: orbika-cli fills it in with runTransferCommand.
+struct CliTransfers
+{
+    std::function<int(const QString &command, const QStringList &args, QIODevice &in, QIODevice &out,
+                      QIODevice &err)>
+        runCommand;
+};
+
 // The command-line tool: `args` without the program name. Returns the exit code.
 int runCli(const QStringList &args, QIODevice &in, QIODevice &out, QIODevice &err,
-           const CliPainting &painting = {});
+           const CliPainting &painting = {}, const CliTransfers &transfers = {});
+
+bool isTransferCommand(const QString &command);
+// Whether the command reads the account's password from standard input.
+bool transferCommandReadsPassword(const QString &command);
 
 } // namespace orbika

@@ -1,19 +1,20 @@
 #include "app/Accounts.h"
 #include "app/Cli.h"
-#include "app/CliTransfers.h"
+#include "app/CliModules.h"
 #include "app/CoreDumps.h"
 #include "app/TerminalInput.h"
-#include "calc/EstimateChart.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
-#include <QGuiApplication>
+#include <QFileInfo>
 
 #include <cerrno>
 #include <cstring>
 #include <memory>
 
+#include <dlfcn.h>
 #include <unistd.h>
 
 namespace {
@@ -30,13 +31,41 @@ bool drawsChart(int argc, char *argv[])
     return false;
 }
 
-// A script reads standard error for the command's own messages; the offscreen platform's remark on a missing
-// runtime folder, which it does not need for drawing an image, is not one of them.
-void quietPlatformRemarks(QtMsgType type, const QMessageLogContext &context, const QString &message)
+// Loads one of the tool's modules (app/CliModules.h) from ORBIKA_CLI_MODULE_PATH, which leads from the folder of the
+// executable to the modules' folder both where it is installed and in the build tree. Returns the module's table,
+// or null with why not in `problem`.
+template<typename Module>
+const Module *loadModule(const char *fileName, const char *entryPoint, QString &problem)
 {
-    if (type == QtWarningMsg && message.startsWith(QLatin1String("QStandardPaths: XDG_RUNTIME_DIR")))
-        return;
-    qt_message_output(type, context, message);
+    // The executable itself rather than argv[0], which may be a link or a bare name found on PATH; and no
+    // application object is needed, as the chart's module makes it.
+    const QString self = QFile::symLinkTarget(QStringLiteral("/proc/self/exe"));
+    if (self.isEmpty()) {
+        problem = QStringLiteral("the folder of orbika-cli is unknown (/proc/self/exe cannot be read)");
+        return nullptr;
+    }
+    const QString folder = QFileInfo(self).absolutePath();
+    const QString path =
+        QDir::cleanPath(folder + QLatin1String("/" ORBIKA_CLI_MODULE_PATH "/") + QLatin1String(fileName));
+    // Every symbol resolved now: a module that does not fit its libraries fails here with a message, not later
+    // halfway through a command.
+    void *handle = ::dlopen(QFile::encodeName(path).constData(), RTLD_NOW | RTLD_LOCAL);
+    if (!handle) {
+        problem = QString::fromLocal8Bit(::dlerror());
+        return nullptr;
+    }
+    using Entry = const Module *(*)();
+    const auto entry = reinterpret_cast<Entry>(::dlsym(handle, entryPoint));
+    const Module *module = entry ? entry() : nullptr;
+    if (!module) {
+        problem = QStringLiteral("%1 is not a module of orbika-cli").arg(path);
+    } else if (std::strcmp(module->version, ORBIKA_CLI_MODULE_VERSION) != 0) {
+        problem = QStringLiteral("%1 belongs to version %2, not %3")
+                      .arg(path, QLatin1String(module->version), QLatin1String(ORBIKA_CLI_MODULE_VERSION));
+        module = nullptr;
+    }
+    // Never unloaded: what a module made (the application, its fonts) lives until the program ends.
+    return module;
 }
 
 // Some file systems (NFS, a quota) report a failed write only when the file is closed. Returns the exit code.
@@ -55,20 +84,34 @@ int main(int argc, char *argv[])
 {
     orbika::disableCoreDumps();
     std::unique_ptr<QCoreApplication> application;
+    const orbika::CliChartModule *chart = nullptr;
+    QString chartProblem;
     if (drawsChart(argc, argv)) {
-        // The chart is drawn into an image: no display is needed, nor wanted from a script or a server.
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        qInstallMessageHandler(quietPlatformRemarks);
-        application = std::make_unique<QGuiApplication>(argc, argv);
-    } else {
-        application = std::make_unique<QCoreApplication>(argc, argv);
+        chart = loadModule<orbika::CliChartModule>("orbika-cli-chart.so", "orbika_cli_chart_module", chartProblem);
+        if (chart)
+            application.reset(chart->makeApplication(argc, argv));
     }
+    if (!application)
+        application = std::make_unique<QCoreApplication>(argc, argv);
     const QCoreApplication &app = *application;
     orbika::CliPainting painting;
-    painting.writeEstimateChart = [](const QString &path, const orbika::EstimateTrace &trace,
-                                     orbika::Language language) {
-        const orbika::FileSaveResult saved = orbika::saveEstimateChart(path, trace, language);
-        return saved.ok ? QString() : saved.message;
+    painting.writeEstimateChart = [chart, &chartProblem](const QString &path, const orbika::EstimateTrace &trace,
+                                                         orbika::Language language) {
+        if (!chart)
+            return QStringLiteral("%1 cannot be written: %2").arg(path, chartProblem);
+        return chart->writeEstimateChart(path, trace, language);
+    };
+    orbika::CliTransfers transfers;
+    transfers.runCommand = [](const QString &command, const QStringList &args, QIODevice &in, QIODevice &out,
+                              QIODevice &err) {
+        QString problem;
+        const auto *module = loadModule<orbika::CliTransfersModule>("orbika-cli-transfers.so",
+                                                                    "orbika_cli_transfers_module", problem);
+        if (!module) {
+            err.write(QStringLiteral("orbika-cli: %1 cannot run: %2\n").arg(command, problem).toUtf8());
+            return 1;
+        }
+        return module->runCommand(command, args, in, out, err);
     };
     QFile in;
     QFile out;
@@ -82,7 +125,7 @@ int main(int argc, char *argv[])
     const auto runWithTyped = [&](QByteArray &password) {
         QBuffer typed(&password);
         typed.open(QIODevice::ReadOnly);
-        const int code = orbika::runCli(args, typed, out, err, painting);
+        const int code = orbika::runCli(args, typed, out, err, painting, transfers);
         typed.close();
         orbika::wipeSecret(password);
         return closeStandardOutput(code, err);
@@ -104,5 +147,5 @@ int main(int argc, char *argv[])
         QByteArray password = orbika::readHiddenLine("Password: ");
         return runWithTyped(password);
     }
-    return closeStandardOutput(orbika::runCli(args, in, out, err, painting), err);
+    return closeStandardOutput(orbika::runCli(args, in, out, err, painting, transfers), err);
 }

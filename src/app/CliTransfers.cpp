@@ -191,9 +191,9 @@ int proxyFrom(const TransferArgs &args, FtpProxy &proxy, QIODevice &err)
 // Writes the entries to the output file, before the transfer reports success; why not, when it fails.
 KeepEntries saveEntriesTo(const QString &path, const QByteArray &key)
 {
-    return [path, key](const QList<QByteArray> &entries) {
+    return [path, key](const ReportEntries &entries) {
         const FileSaveResult saved = databaseFormOfPath(path) == DatabaseForm::Open
-            ? saveFileWhole(path, databaseText(entries))
+            ? saveFileWhole(path, entries.text())
             : saveDatabaseFile(path, entries, key);
         return saved.ok ? QString() : saved.message;
     };
@@ -293,17 +293,6 @@ int checkConnectionCommand(const QStringList &rawArgs, QIODevice &out, QIODevice
 }
 
 } // namespace
-
-bool isTransferCommand(const QString &command)
-{
-    return command == QLatin1String("upload") || command == QLatin1String("download")
-        || command == QLatin1String("consolidate") || command == QLatin1String("check-connection");
-}
-
-bool transferCommandReadsPassword(const QString &command)
-{
-    return isTransferCommand(command) && command != QLatin1String("check-connection");
-}
 
 int runTransferCommand(const QString &command, const QStringList &args, QIODevice &in, QIODevice &out,
                        QIODevice &err)

@@ -2,6 +2,7 @@
 
 #include "calc/TestAccuracy.h"
 #include "reports/DatabaseFile.h"
+#include "reports/ReportText.h"
 
 #include <QByteArray>
 #include <QList>
@@ -18,7 +19,21 @@ namespace orbika {
 // "=", "+", "-", "@", TAB or CR gets a leading "'" (inside the quotes when it has them), so that a spreadsheet shows
 // it as text rather than evaluating it as a formula; a NUL inside a field is left out. `date` is the export's date
 // as the first line shows it (shortDateToday()).
-QByteArray exportCsv(const QList<QByteArray> &entries, const TestAccuracies &accuracies, const QString &date);
+QByteArray exportCsv(const ReportEntries &entries, const TestAccuracies &accuracies, const QString &date);
+
+// The same export a row at a time, for a database read as it streams in: the header, then one row per entry.
+class CsvExportWriter
+{
+public:
+    CsvExportWriter(const TestAccuracies &accuracies, const QString &date);
+    void appendHeader(QByteArray &out) const;
+    void appendRow(QByteArrayView entry, QByteArray &out);
+
+private:
+    TestAccuracies m_accuracies;
+    QByteArray m_date;
+    ReportTagReader m_reader;
+};
 
 // Writes an export whole or not at all.
 FileSaveResult saveCsvFile(const QString &path, const QByteArray &bytes);

@@ -2,6 +2,7 @@
 
 #include "reports/TextScrambler.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -10,6 +11,8 @@
 #include <QStringDecoder>
 
 #include <algorithm>
+#include <cstring>
+#include <utility>
 #include <cerrno>
 #include <cstdio>
 #include <new>
@@ -160,43 +163,224 @@ OpenDatabaseContent readOpenDatabase(QByteArrayView bytes)
     return content;
 }
 
-DatabaseLoadResult readDatabase(QByteArrayView content, DatabaseForm form, QByteArrayView key, const QString &fileName)
+namespace {
+
+// Turns the bytes of an open database file, given a block at a time, into database text: every line, however it
+// ends (CR, LF or CR LF), followed by CR LF. A file with a byte-order mark is decoded up to the end of its last whole
+// line each time: the decoder then always stops just after a line break, where it holds nothing back, so the
+// characters come out as a decoding of the whole file would give them.
+class OpenTextReader
 {
-    DatabaseLoadResult result;
-    switch (form) {
-    case DatabaseForm::Unknown:
+public:
+    // Appends to `out` the text that `bytes` complete; `last`: the file ends with them.
+    void take(QByteArrayView bytes, bool last, QByteArray &out)
+    {
+        if (!m_encoding) {
+            m_pending.append(bytes);
+            if (m_pending.size() < 3 && !last)
+                return;
+            const QByteArray start = std::exchange(m_pending, {});
+            qsizetype markSize = 0;
+            if (start.startsWith("\xEF\xBB\xBF")) {
+                m_encoding = QStringConverter::Utf8;
+                markSize = 3;
+            } else if (start.startsWith("\xFF\xFE")) {
+                m_encoding = QStringConverter::Utf16LE;
+                markSize = 2;
+            } else if (start.startsWith("\xFE\xFF")) {
+                m_encoding = QStringConverter::Utf16BE;
+                markSize = 2;
+            } else {
+                // No mark: the 8-bit code page, one byte one character.
+                m_encoding = QStringConverter::Latin1;
+            }
+            takeDecided(QByteArrayView(start).sliced(markSize), last, out);
+            return;
+        }
+        takeDecided(bytes, last, out);
+    }
+
+    qsizetype replacedCharacters() const { return m_replaced; }
+
+private:
+    void takeDecided(QByteArrayView bytes, bool last, QByteArray &out)
+    {
+        if (*m_encoding == QStringConverter::Latin1) {
+            appendLines(bytes, out);
+        } else {
+            // What was pending before holds no break (it is what followed the last one): only the new bytes are
+            // looked at, so a long line costs no more than a short one.
+            const qsizetype before = m_pending.size();
+            m_pending.append(bytes);
+            const qsizetype cut = last ? m_pending.size() : endOfLastLine(before);
+            if (last && cut == 1 && m_decoded > 0 && *m_encoding != QStringConverter::Utf8) {
+                // A UTF-16 text that ends in half a code unit: the decoder marks it only after other units (on its
+                // own it gives nothing), as in a decoding of the whole text.
+                appendLines("?", out);
+                ++m_replaced;
+            } else if (cut > 0) {
+                decode(QByteArrayView(m_pending).first(cut), out);
+                m_decoded += cut;
+            }
+            m_pending.remove(0, cut);
+        }
+        if (last && m_lineOpen) {
+            out.append("\r\n", 2);
+            m_lineOpen = false;
+        }
+    }
+
+    // Where the last line break of the pending bytes ends (a whole code unit), or 0; none ends at `from` or before.
+    qsizetype endOfLastLine(qsizetype from) const
+    {
+        const auto *bytes = reinterpret_cast<const uchar *>(m_pending.constData());
+        qsizetype i = m_pending.size();
+        if (*m_encoding == QStringConverter::Utf8) {
+            while (i > from && bytes[i - 1] != '\r' && bytes[i - 1] != '\n')
+                --i;
+            return i > from ? i : 0;
+        }
+        const bool little = *m_encoding == QStringConverter::Utf16LE;
+        for (i -= i % 2; i > from - from % 2; i -= 2) {
+            const unsigned unit = little ? bytes[i - 2] | bytes[i - 1] << 8 : bytes[i - 2] << 8 | bytes[i - 1];
+            if (unit == '\r' || unit == '\n')
+                return i;
+        }
+        return 0;
+    }
+
+    void decode(QByteArrayView bytes, QByteArray &out)
+    {
+        // Stateless: a cut-off sequence at the end becomes a replacement character instead of vanishing.
+        QStringDecoder decoder(*m_encoding,
+                               QStringConverter::Flag::ConvertInitialBom | QStringConverter::Flag::Stateless);
+        const QString text = decoder.decode(bytes);
+        QByteArray latin1(text.size(), Qt::Uninitialized);
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            const char16_t c = text.at(i).unicode();
+            if (c > 0xff) {
+                latin1[i] = '?';
+                ++m_replaced;
+            } else {
+                latin1[i] = char(c);
+            }
+        }
+        appendLines(latin1, out);
+    }
+
+    void appendLines(QByteArrayView text, QByteArray &out)
+    {
+        const char *p = text.data();
+        const char *const end = p + text.size();
+        if (m_afterCr && p < end && *p == '\n')
+            ++p; // the LF of a CR LF that the last block cut in two
+        m_afterCr = false;
+        // The next CR and the next LF, each looked for again only once passed.
+        const auto next = [end](const char *from, char c) {
+            const void *found = std::memchr(from, c, size_t(end - from));
+            return found ? static_cast<const char *>(found) : end;
+        };
+        const char *nextCr = p < end ? next(p, '\r') : end;
+        const char *nextLf = p < end ? next(p, '\n') : end;
+        while (p < end) {
+            if (nextCr < p)
+                nextCr = next(p, '\r');
+            if (nextLf < p)
+                nextLf = next(p, '\n');
+            const char *q = std::min(nextCr, nextLf);
+            out.append(p, q - p);
+            if (q == end) {
+                m_lineOpen = m_lineOpen || q > p;
+                break;
+            }
+            out.append("\r\n", 2);
+            m_lineOpen = false;
+            if (*q == '\r') {
+                if (q + 1 == end)
+                    m_afterCr = true;
+                else if (q[1] == '\n')
+                    ++q;
+            }
+            p = q + 1;
+        }
+    }
+
+    std::optional<QStringConverter::Encoding> m_encoding;
+    QByteArray m_pending; // the first bytes until the mark is known; the end of an unfinished line of a marked file
+    bool m_afterCr = false;
+    bool m_lineOpen = false;
+    qsizetype m_replaced = 0;
+    qint64 m_decoded = 0; // bytes decoded so far
+};
+
+// Hands on the entries of a database text given in pieces, each entry as soon as its CR LF has come.
+class EntrySplitter
+{
+public:
+    explicit EntrySplitter(const DatabaseEntrySink &sink) : m_sink(sink) {}
+
+    bool take(QByteArrayView piece)
+    {
+        qsizetype from = 0;
+        if (!m_tail.isEmpty()) {
+            // The entry that the pieces before left open ends at the first CR LF, which may straddle the two.
+            if (m_tail.endsWith('\r') && piece.startsWith('\n')) {
+                m_tail.chop(1);
+                from = 1;
+            } else {
+                const qsizetype at = piece.indexOf(QByteArrayView("\r\n"));
+                if (at < 0) {
+                    m_tail.append(piece);
+                    return true;
+                }
+                m_tail.append(piece.first(at));
+                from = at + 2;
+            }
+            if (!m_sink(m_tail))
+                return false;
+            m_tail.clear();
+        }
+        const char *const text = piece.data();
+        const qsizetype size = piece.size();
+        qsizetype search = from;
+        for (;;) {
+            const void *found =
+                size - search > 1 ? std::memchr(text + search, '\r', size_t(size - search - 1)) : nullptr;
+            if (!found)
+                break;
+            const qsizetype at = static_cast<const char *>(found) - text;
+            if (text[at + 1] != '\n') {
+                search = at + 1; // a lone CR stays inside its entry
+                continue;
+            }
+            if (!m_sink(piece.sliced(from, at - from)))
+                return false;
+            from = search = at + 2;
+        }
+        m_tail.append(piece.sliced(from));
+        return true;
+    }
+
+    // The text that ends without a break: its last entry.
+    bool finish() { return m_tail.isEmpty() || m_sink(std::exchange(m_tail, {})); }
+
+private:
+    const DatabaseEntrySink &m_sink;
+    QByteArray m_tail;
+};
+
+// Reads the database text of `device` from its position to its end, handing it on to `piece` a piece at a time.
+// Returns the failure, or success with no entries.
+DatabaseLoadResult readDatabaseText(QIODevice &device, DatabaseForm form, QByteArrayView key,
+                                    const QString &fileName, qsizetype blockSize,
+                                    const std::function<bool(QByteArrayView)> &piece)
+{
+    if (form == DatabaseForm::Unknown)
         return loadFailure(DatabaseLoadResult::Problem::UnknownForm,
             QStringLiteral("%1 cannot be loaded: a database file is named *.eod (scrambled) or *.orb "
                            "(open)")
                 .arg(shownName(fileName)));
-    case DatabaseForm::Open: {
-        OpenDatabaseContent open = readOpenDatabase(content);
-        result.entries = std::move(open.entries);
-        result.replacedCharacters = open.replacedCharacters;
-        if (open.replacedCharacters > 0)
-            result.message = QStringLiteral("%1: %2 character(s) that a report cannot hold were read as '?'")
-                                 .arg(shownName(fileName))
-                                 .arg(open.replacedCharacters);
-        break;
-    }
-    case DatabaseForm::Scrambled: {
-        if (!isValidScramblerKey(QString::fromLatin1(key)))
-            return invalidKey(fileName);
-        const std::optional<QByteArray> text = unscrambleBytes(content, key);
-        if (!text)
-            return notDecoded(fileName);
-        result.entries = splitDatabaseText(*text);
-        break;
-    }
-    }
-    result.ok = true;
-    return result;
-}
-
-DatabaseLoadResult readDatabase(QIODevice &device, DatabaseForm form, QByteArrayView key, const QString &fileName)
-{
-    if (form == DatabaseForm::Unknown)
-        return readDatabase(QByteArrayView(), form, key, fileName);
+    blockSize = std::max<qsizetype>(blockSize, 2);
     // What a file holds when the reading starts; reaching its end before that means that it was cut meanwhile.
     const qint64 expectedSize = device.isSequential() ? 0 : std::max<qint64>(device.size() - device.pos(), 0);
     const auto cutShort = [&](qint64 got) {
@@ -207,43 +391,153 @@ DatabaseLoadResult readDatabase(QIODevice &device, DatabaseForm form, QByteArray
                                .arg(got)
                                .arg(expectedSize));
     };
-    try {
-        if (form == DatabaseForm::Open) {
-            QByteArray content;
-            if (const QString problem = readFileContent(device, expectedSize, content); !problem.isEmpty())
-                return loadFailure(DatabaseLoadResult::Problem::Unreadable,
-                    QStringLiteral("%1 cannot be read: %2").arg(shownName(fileName), problem), problem);
-            return readDatabase(content, form, key, fileName);
-        }
-        if (!isValidScramblerKey(QString::fromLatin1(key)))
-            return invalidKey(fileName);
-        // Decoded a block at a time: the file itself is never held in memory, only the text it decodes to.
+    const auto unreadable = [&] {
+        return loadFailure(DatabaseLoadResult::Problem::Unreadable,
+            QStringLiteral("%1 cannot be read: %2").arg(shownName(fileName), device.errorString()),
+            device.errorString());
+    };
+    const auto stopped = [] { return loadFailure(DatabaseLoadResult::Problem::Stopped, QString()); };
+    DatabaseLoadResult result;
+    if (form == DatabaseForm::Open) {
+        OpenTextReader reader;
+        if (!device.isSequential()) // a small file needs no big block
+            blockSize = qsizetype(std::clamp<qint64>(expectedSize + 1, 2, blockSize));
+        QByteArray block(blockSize, Qt::Uninitialized);
         QByteArray text;
-        text.reserve(qsizetype(expectedSize / 2));
-        const UnscrambleBlocksResult decoded = unscrambleBlocks(device, key, [&text](QByteArrayView piece) {
-            text.append(piece);
-            return true;
-        });
-        switch (decoded.status) {
-        case UnscrambleBlocksResult::Status::Done:
-            break;
-        case UnscrambleBlocksResult::Status::ReadFailed:
-            return loadFailure(DatabaseLoadResult::Problem::Unreadable,
-                QStringLiteral("%1 cannot be read: %2").arg(shownName(fileName), device.errorString()),
-                device.errorString());
-        case UnscrambleBlocksResult::Status::OddCount:
-        case UnscrambleBlocksResult::Status::Stopped:
-            return decoded.bytesRead < expectedSize ? cutShort(decoded.bytesRead) : notDecoded(fileName);
+        qint64 total = 0;
+        for (;;) {
+            const qint64 got = device.read(block.data(), blockSize);
+            if (got < 0)
+                return unreadable();
+            total += got;
+            text.resize(0);
+            reader.take(QByteArrayView(block).first(qsizetype(got)), got == 0, text);
+            if (!text.isEmpty() && !piece(text))
+                return stopped();
+            if (got == 0)
+                break;
         }
-        if (decoded.bytesRead < expectedSize)
-            return cutShort(decoded.bytesRead);
-        DatabaseLoadResult result;
-        result.entries = splitDatabaseText(text);
+        if (total < expectedSize)
+            return cutShort(total);
+        result.replacedCharacters = reader.replacedCharacters();
+        if (result.replacedCharacters > 0)
+            result.message = QStringLiteral("%1: %2 character(s) that a report cannot hold were read as '?'")
+                                 .arg(shownName(fileName))
+                                 .arg(result.replacedCharacters);
         result.ok = true;
         return result;
+    }
+    if (!isValidScramblerKey(QString::fromLatin1(key)))
+        return invalidKey(fileName);
+    // Decoded a block at a time: the file itself is never held in memory.
+    const UnscrambleBlocksResult decoded = unscrambleBlocks(device, key, piece, blockSize);
+    switch (decoded.status) {
+    case UnscrambleBlocksResult::Status::Done:
+        break;
+    case UnscrambleBlocksResult::Status::ReadFailed:
+        return unreadable();
+    case UnscrambleBlocksResult::Status::Stopped:
+        return stopped();
+    case UnscrambleBlocksResult::Status::OddCount:
+        return decoded.bytesRead < expectedSize ? cutShort(decoded.bytesRead) : notDecoded(fileName);
+    }
+    if (decoded.bytesRead < expectedSize)
+        return cutShort(decoded.bytesRead);
+    result.ok = true;
+    return result;
+}
+
+DatabaseLoadResult outOfMemory(const QString &fileName)
+{
+    return loadFailure(DatabaseLoadResult::Problem::OutOfMemory,
+        QStringLiteral("%1 cannot be loaded: there is not enough memory for it").arg(shownName(fileName)));
+}
+
+// The checks before a file is read: a regular file, opened. Returns a failure, or success with the file open.
+DatabaseLoadResult openDatabaseFile(const QString &path, const QString &fileName, QFile &file)
+{
+    // A device such as /dev/zero never ends and a pipe may never open: neither is a database file. Looked at before
+    // the opening, which would wait for a pipe's writer, and again after it.
+    const auto notAFile = [&fileName] {
+        return loadFailure(DatabaseLoadResult::Problem::NotAFile,
+            QStringLiteral("%1 cannot be read: it is not a file (a folder, a device or a pipe)").arg(shownName(fileName)));
+    };
+    const QFileInfo info(path);
+    if (info.exists() && !info.isFile())
+        return notAFile();
+    // Read, never mapped: a mapped file that another program cuts short kills this one with SIGBUS.
+    file.setFileName(path);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
+        return loadFailure(DatabaseLoadResult::Problem::Unreadable,
+            QStringLiteral("%1 cannot be read: %2").arg(shownName(fileName), file.errorString()), file.errorString());
+    struct stat status = {};
+    if (::fstat(file.handle(), &status) != 0 || !S_ISREG(status.st_mode))
+        return notAFile();
+    DatabaseLoadResult opened;
+    opened.ok = true;
+    return opened;
+}
+
+} // namespace
+
+DatabaseLoadResult readDatabaseEntries(QIODevice &device, DatabaseForm form, QByteArrayView key,
+                                       const QString &fileName, const DatabaseEntrySink &sink, qsizetype blockSize)
+{
+    try {
+        EntrySplitter entries(sink);
+        DatabaseLoadResult result = readDatabaseText(device, form, key, fileName, blockSize,
+                                                     [&entries](QByteArrayView piece) { return entries.take(piece); });
+        if (result.ok && !entries.finish())
+            return loadFailure(DatabaseLoadResult::Problem::Stopped, QString());
+        return result;
     } catch (const std::bad_alloc &) {
-        return loadFailure(DatabaseLoadResult::Problem::OutOfMemory,
-            QStringLiteral("%1 cannot be loaded: there is not enough memory for it").arg(shownName(fileName)));
+        return outOfMemory(fileName);
+    }
+}
+
+DatabaseLoadResult streamDatabaseFile(const QString &path, DatabaseForm form, QByteArrayView key,
+                                      const QString &fileName, const DatabaseEntrySink &sink)
+{
+    if (form == DatabaseForm::Unknown) {
+        QBuffer nothing;
+        return readDatabaseEntries(nothing, form, key, fileName, sink);
+    }
+    QFile file;
+    if (DatabaseLoadResult opened = openDatabaseFile(path, fileName, file); !opened.ok)
+        return opened;
+    return readDatabaseEntries(file, form, key, fileName, sink);
+}
+
+DatabaseLoadResult readDatabase(QByteArrayView content, DatabaseForm form, QByteArrayView key, const QString &fileName)
+{
+    QByteArray bytes = QByteArray::fromRawData(content.data(), content.size());
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    return readDatabase(buffer, form, key, fileName);
+}
+
+DatabaseLoadResult readDatabase(QIODevice &device, DatabaseForm form, QByteArrayView key, const QString &fileName)
+{
+    try {
+        // Decoded straight into the compact store: the text it keeps is the text read, split where it is laid down.
+        ReportEntries entries;
+        if (!device.isSequential()) {
+            const qint64 size = std::max<qint64>(device.size() - device.pos(), 0);
+            entries.reserve(0, qsizetype(form == DatabaseForm::Scrambled ? size / 2 + 2 : size + size / 64 + 2));
+        }
+        DatabaseLoadResult result = readDatabaseText(device, form, key, fileName, DatabaseBlockSize,
+                                                     [&entries](QByteArrayView piece) {
+                                                         entries.appendText(piece);
+                                                         entries.takeCompleteEntries();
+                                                         return true;
+                                                     });
+        if (!result.ok)
+            return result;
+        entries.finishText();
+        result.entries = std::move(entries);
+        return result;
+    } catch (const std::bad_alloc &) {
+        return outOfMemory(fileName);
     }
 }
 
@@ -257,28 +551,14 @@ DatabaseLoadResult loadDatabaseFile(const QString &path, DatabaseForm form, QByt
 {
     if (form == DatabaseForm::Unknown)
         return readDatabase(QByteArrayView(), form, key, fileName);
-    // A device such as /dev/zero never ends and a pipe may never open: neither is a database file. Looked at before
-    // the opening, which would wait for a pipe's writer, and again after it.
-    const auto notAFile = [&fileName] {
-        return loadFailure(DatabaseLoadResult::Problem::NotAFile,
-            QStringLiteral("%1 cannot be read: it is not a file (a folder, a device or a pipe)").arg(shownName(fileName)));
-    };
-    const QFileInfo info(path);
-    if (info.exists() && !info.isFile())
-        return notAFile();
-    // Read, never mapped: a mapped file that another program cuts short kills this one with SIGBUS.
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
-        return loadFailure(DatabaseLoadResult::Problem::Unreadable,
-            QStringLiteral("%1 cannot be read: %2").arg(shownName(fileName), file.errorString()), file.errorString());
-    struct stat status = {};
-    if (::fstat(file.handle(), &status) != 0 || !S_ISREG(status.st_mode))
-        return notAFile();
+    QFile file;
+    if (DatabaseLoadResult opened = openDatabaseFile(path, fileName, file); !opened.ok)
+        return opened;
     return readDatabase(file, form, key, fileName);
 }
 
-UnscrambleBlocksResult unscrambleBlocks(
-    QIODevice &device, QByteArrayView key, const std::function<bool(QByteArrayView)> &piece)
+UnscrambleBlocksResult unscrambleBlocks(QIODevice &device, QByteArrayView key,
+                                        const std::function<bool(QByteArrayView)> &piece, qsizetype blockSize)
 {
     // A block is decoded with the key as it stands after the symbols before it (rotated right by their number,
     // twice the text decoded so far) and must hold an even number of symbols. Rather than count them first, a block
@@ -286,7 +566,9 @@ UnscrambleBlocksResult unscrambleBlocks(
     // and the rest decoded again. Blocks are filled up to the same size, so a file without filler after its first
     // character is odd only in its first block. A device read whole in one go is known to be odd before anything is
     // handed on.
-    constexpr qsizetype BlockSize = qsizetype(1) << 20;
+    qsizetype BlockSize = std::max<qsizetype>(blockSize, 2);
+    if (!device.isSequential()) // a small file needs no big block
+        BlockSize = std::clamp<qint64>(device.size() - device.pos() + 2, 2, BlockSize);
     UnscrambleBlocksResult result;
     bool isKey[256] = {};
     for (const char c : key)
@@ -294,6 +576,7 @@ UnscrambleBlocksResult unscrambleBlocks(
     const qsizetype length = key.size();
     qsizetype step = 0;
     QByteArray block(BlockSize, Qt::Uninitialized);
+    QByteArray text(BlockSize / 2, Qt::Uninitialized);
     qsizetype carried = 0;
     for (;;) {
         const qint64 got = device.read(block.data() + carried, BlockSize - carried);
@@ -306,63 +589,41 @@ UnscrambleBlocksResult unscrambleBlocks(
         qsizetype size = carried + qsizetype(got);
         const auto *bytes = reinterpret_cast<const uchar *>(block.constData());
         const QByteArray working = key.sliced(length - step).toByteArray() + key.first(length - step).toByteArray();
-        std::optional<QByteArray> text = unscrambleBytes(QByteArrayView(bytes, size), working);
+        // Decoded into the same buffer every time: a fresh one per block would cost the system new pages each time.
+        qsizetype decodedSize = unscrambleBytesInto(QByteArrayView(bytes, size), working, text.data());
         qsizetype held = 0;
-        if (!text && !last) {
+        if (decodedSize < 0 && !last) {
             while (!isKey[bytes[size - 1]])
                 --size;
             held = 1;
             --size;
-            text = unscrambleBytes(QByteArrayView(bytes, size), working);
+            decodedSize = unscrambleBytesInto(QByteArrayView(bytes, size), working, text.data());
         }
-        if (!text) {
+        if (decodedSize < 0) {
             result.status = UnscrambleBlocksResult::Status::OddCount;
             return result;
         }
-        if (!piece(*text)) {
+        if (!piece(QByteArrayView(text).first(decodedSize))) {
             result.status = UnscrambleBlocksResult::Status::Stopped;
             return result;
         }
         if (last)
             return result;
-        step = (step + 2 * text->size()) % length;
+        step = (step + 2 * decodedSize) % length;
         if (held)
             block.data()[0] = char(bytes[size]);
         carried = held;
     }
 }
 
-QString readFileContent(QIODevice &device, qint64 expectedSize, QByteArray &content)
-{
-    // One buffer of the expected size; a file that grew meanwhile is read to its new end.
-    constexpr qint64 BlockSize = qint64(1) << 20;
-    content = QByteArray(qsizetype(std::max<qint64>(expectedSize, 0)), Qt::Uninitialized);
-    qsizetype size = 0;
-    for (;;) {
-        if (size == content.size())
-            content.resize(size + BlockSize);
-        const qint64 got = device.read(content.data() + size, std::min<qint64>(content.size() - size, BlockSize));
-        if (got < 0) {
-            content.clear();
-            return device.errorString();
-        }
-        if (got == 0)
-            break;
-        size += qsizetype(got);
-    }
-    content.truncate(size);
-    if (size < expectedSize) {
-        content.clear();
-        return QStringLiteral("it got shorter while it was read (%1 of %2 bytes); another program is changing it")
-            .arg(size)
-            .arg(expectedSize);
-    }
-    return {};
-}
-
 QByteArray scrambledDatabaseText(const QList<QByteArray> &entries, QByteArrayView key)
 {
     return scrambleBytes(databaseText(entries), key, 0, 0);
+}
+
+QByteArray scrambledDatabaseText(const ReportEntries &entries, QByteArrayView key)
+{
+    return scrambleBytes(entries.text(), key, 0, 0);
 }
 
 FileSaveResult saveFileWhole(const QString &path, QByteArrayView bytes)
@@ -376,30 +637,105 @@ FileSaveResult saveFileWhole(const QString &path, QByteArrayView bytes)
 
 QString replaceFileWhole(const QString &path, QByteArrayView bytes, QFileDevice::Permissions permissions)
 {
-    QSaveFile file(path);
+    WholeFileWriter file(path);
+    if (QString reason = file.open(permissions); !reason.isEmpty())
+        return reason;
+    if (!file.write(bytes))
+        return file.reason();
+    return file.commit();
+}
+
+WholeFileWriter::WholeFileWriter(const QString &path)
+    : m_file(new QSaveFile(path))
+{
+}
+
+WholeFileWriter::~WholeFileWriter()
+{
+    if (m_file->isOpen())
+        m_file->cancelWriting();
+    delete m_file;
+}
+
+QString WholeFileWriter::open(QFileDevice::Permissions permissions)
+{
     // Unbuffered, so that a write that fails says so at once. Buffered bytes would go out in commit(), which
     // takes no notice of a failed flush and would put a cut file in place of the earlier one.
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        return file.errorString();
-    const auto failure = [&file](const QString &reason) {
-        file.cancelWriting();
-        return reason;
-    };
-    if (permissions && !file.setPermissions(permissions))
-        return failure(file.errorString());
+    if (!m_file->open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+        return m_reason = m_file->errorString();
+    if (permissions && !m_file->setPermissions(permissions)) {
+        m_reason = m_file->errorString();
+        m_file->cancelWriting();
+        return m_reason;
+    }
+    return {};
+}
+
+bool WholeFileWriter::write(QByteArrayView bytes)
+{
+    if (!m_reason.isEmpty() || !m_file->isOpen())
+        return false;
+    if (m_buffer.size() + bytes.size() <= DatabaseBlockSize) {
+        if (m_buffer.capacity() < DatabaseBlockSize)
+            m_buffer.reserve(DatabaseBlockSize);
+        m_buffer.append(bytes);
+        return true;
+    }
+    if (!flush())
+        return false;
+    if (bytes.size() < DatabaseBlockSize) {
+        m_buffer.append(bytes);
+        return true;
+    }
+    return writeOut(bytes); // a big piece goes out as it is, not through the buffer
+}
+
+bool WholeFileWriter::flush()
+{
+    if (!writeOut(m_buffer))
+        return false;
+    m_buffer.resize(0);
+    return true;
+}
+
+bool WholeFileWriter::writeOut(QByteArrayView bytes)
+{
     qsizetype written = 0;
     while (written < bytes.size()) {
         // A full disk first shortens a write; the next one fails with the system's reason.
-        const qint64 count = file.write(bytes.data() + written, bytes.size() - written);
-        if (count <= 0)
-            return failure(file.errorString());
+        const qint64 count = m_file->write(bytes.data() + written, bytes.size() - written);
+        if (count <= 0) {
+            m_reason = m_file->errorString();
+            return false;
+        }
         written += count;
     }
+    m_written += written;
+#ifdef SYNC_FILE_RANGE_WRITE
+    // The disk starts on what is written while the rest is made, so that the sync at the end has little left to
+    // wait for. Only a hint: its failure changes nothing.
+    constexpr qint64 WriteBackStep = qint64(8) << 20;
+    if (m_written - m_writingBack >= WriteBackStep) {
+        ::sync_file_range(m_file->handle(), m_writingBack, m_written - m_writingBack, SYNC_FILE_RANGE_WRITE);
+        m_writingBack = m_written;
+    }
+#endif
+    return true;
+}
+
+QString WholeFileWriter::commit()
+{
+    if (!m_reason.isEmpty())
+        return m_reason;
+    if (!m_file->isOpen())
+        return m_reason = QStringLiteral("the file is not open");
+    if (!flush())
+        return m_reason;
     // commit() syncs but does not check the sync, and some file systems report a full disk only there.
-    if (::fsync(file.handle()) != 0 && errno != EINVAL)
-        return failure(qt_error_string(errno));
-    if (!file.commit())
-        return file.errorString();
+    if (::fsync(m_file->handle()) != 0 && errno != EINVAL)
+        return m_reason = qt_error_string(errno);
+    if (!m_file->commit())
+        return m_reason = m_file->errorString();
     return {};
 }
 
@@ -466,7 +802,7 @@ QString createFileWhole(const QString &path, QByteArrayView bytes, QFileDevice::
     return {};
 }
 
-FileSaveResult saveDatabaseFile(const QString &path, const QList<QByteArray> &entries, QByteArrayView key)
+FileSaveResult saveDatabaseFile(const QString &path, const ReportEntries &entries, QByteArrayView key)
 {
     const QByteArray scrambled = scrambledDatabaseText(entries, key);
     if (scrambled.isEmpty())

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "reports/ReportEntries.h"
+
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QFileDevice>
@@ -9,6 +11,7 @@
 #include <functional>
 
 class QIODevice;
+class QSaveFile;
 
 namespace orbika {
 
@@ -45,7 +48,7 @@ OpenDatabaseContent readOpenDatabase(QByteArrayView bytes);
 struct DatabaseLoadResult
 {
     bool ok = false;
-    QList<QByteArray> entries;
+    ReportEntries entries;
     qsizetype replacedCharacters = 0; // open form only, see readOpenDatabase
     QString message; // why it failed, or on success a note on replaced characters; names the file
 
@@ -59,6 +62,7 @@ struct DatabaseLoadResult
         UnknownForm,
         InvalidKey,
         NotDecodable,
+        Stopped, // the receiver of the entries asked to stop
         Other
     };
     Problem problem = Problem::None;
@@ -72,6 +76,23 @@ DatabaseLoadResult readDatabase(QByteArrayView content, DatabaseForm form, QByte
 // known size whose end comes sooner (a file that another program cuts meanwhile) is an error, and so is a content
 // that needs more memory than there is.
 DatabaseLoadResult readDatabase(QIODevice &device, DatabaseForm form, QByteArrayView key, const QString &fileName);
+// How much of a file the readers hold at once.
+inline constexpr qsizetype DatabaseBlockSize = qsizetype(1) << 20;
+
+// Receives the entries of a database in order, each as soon as it is complete; returns false to stop the reading.
+using DatabaseEntrySink = std::function<bool(QByteArrayView entry)>;
+// Reads `device` as readDatabase does, but hands each entry to `sink` instead of keeping it: the memory holds a
+// block of the file and the entry being read, whatever the file's size. The entries are the same, in the same order,
+// and so are the failures; but a failure can come after some entries have been handed on (a scrambled text that
+// turns out odd, a file cut short), so a receiver that writes them must be able to take them back. The result holds
+// no entries. `blockSize` is how many bytes are read at a time.
+DatabaseLoadResult readDatabaseEntries(QIODevice &device, DatabaseForm form, QByteArrayView key,
+                                       const QString &fileName, const DatabaseEntrySink &sink,
+                                       qsizetype blockSize = DatabaseBlockSize);
+// The same for the file at `path`, read in the given form whatever its name, with the checks of loadDatabaseFile.
+DatabaseLoadResult streamDatabaseFile(const QString &path, DatabaseForm form, QByteArrayView key,
+                                      const QString &fileName, const DatabaseEntrySink &sink);
+
 // Reads the file at `path` in the form its name gives; a name of neither form is an error.
 DatabaseLoadResult loadDatabaseFile(const QString &path, QByteArrayView key);
 // Reads the file at `path` in the given form, whatever its name; `fileName` is only used in the messages. Only a
@@ -86,15 +107,12 @@ struct UnscrambleBlocksResult
     Status status = Status::Done;
     qint64 bytesRead = 0;
 };
-UnscrambleBlocksResult unscrambleBlocks(
-    QIODevice &device, QByteArrayView key, const std::function<bool(QByteArrayView)> &piece);
-// Reads `device` to its end into `content`, `expectedSize` being the size it had when it was opened. Returns an
-// empty text, or why it failed (the device's error, or an end reached before `expectedSize`: the file was cut short
-// while it was read), and then `content` is empty. May throw std::bad_alloc.
-QString readFileContent(QIODevice &device, qint64 expectedSize, QByteArray &content);
-
+UnscrambleBlocksResult unscrambleBlocks(QIODevice &device, QByteArrayView key,
+                                        const std::function<bool(QByteArrayView)> &piece,
+                                        qsizetype blockSize = DatabaseBlockSize);
 // The scrambled file content of a list (empty only when the key is invalid).
 QByteArray scrambledDatabaseText(const QList<QByteArray> &entries, QByteArrayView key);
+QByteArray scrambledDatabaseText(const ReportEntries &entries, QByteArrayView key);
 
 struct FileSaveResult
 {
@@ -109,11 +127,42 @@ FileSaveResult saveFileWhole(const QString &path, QByteArrayView bytes);
 // to a temporary file beside `path`, synced to the disk, and only then renamed to `path`. Given `permissions` are
 // those of the new file, set before any byte is written.
 QString replaceFileWhole(const QString &path, QByteArrayView bytes, QFileDevice::Permissions permissions = {});
+// Writes a file that is made a piece at a time and replaces the one at `path` whole or not at all, as
+// replaceFileWhole does: the pieces go to a temporary file beside it, gathered into writes of DatabaseBlockSize
+// bytes, and only commit() puts it in place. Dropped without commit() (a failure on the way), it leaves the earlier
+// file as it was and removes the temporary one.
+class WholeFileWriter
+{
+public:
+    explicit WholeFileWriter(const QString &path);
+    ~WholeFileWriter();
+    WholeFileWriter(const WholeFileWriter &) = delete;
+    WholeFileWriter &operator=(const WholeFileWriter &) = delete;
+
+    // Returns why the file cannot be written, or an empty text. Given `permissions` are those of the new file.
+    QString open(QFileDevice::Permissions permissions = {});
+    // False once a write has failed; reason() says why.
+    bool write(QByteArrayView bytes);
+    // Writes what is left, syncs it to the disk and puts the file in place. Returns why not, or an empty text.
+    QString commit();
+    const QString &reason() const { return m_reason; }
+
+private:
+    bool flush();
+    bool writeOut(QByteArrayView bytes);
+
+    QSaveFile *m_file;
+    QByteArray m_buffer;
+    QString m_reason;
+    qint64 m_written = 0;     // bytes written to the file so far
+    qint64 m_writingBack = 0; // of them, those the system was told to start writing to the disk
+};
+
 // Writes a new file whole or not at all, and never replaces anything: whatever is at `path` (a file, a folder, a
 // symbolic link, even one that points nowhere) makes it fail. The file has `permissions` whatever the umask. Returns
 // why it failed, or an empty text.
 QString createFileWhole(const QString &path, QByteArrayView bytes, QFileDevice::Permissions permissions);
 // Writes the list as a scrambled database file.
-FileSaveResult saveDatabaseFile(const QString &path, const QList<QByteArray> &entries, QByteArrayView key);
+FileSaveResult saveDatabaseFile(const QString &path, const ReportEntries &entries, QByteArrayView key);
 
 } // namespace orbika

@@ -4,7 +4,7 @@
 
 namespace orbika {
 
-ReportListItem describeReportItem(const QByteArray &entry)
+ReportListItem describeReportItem(QByteArrayView entry)
 {
     // Called for every entry the list paints: one pass over the entry for all its tags.
     ReportTagReader tags;
@@ -35,10 +35,10 @@ QVariant ReportDatabase::data(const QModelIndex &index, int role) const
 {
     if (!index.isValid() || index.row() >= m_entries.size())
         return {};
-    const QByteArray &entry = m_entries.at(index.row());
+    const QByteArrayView entry = m_entries.at(index.row());
     switch (role) {
     case EntryRole:
-        return entry;
+        return entry.toByteArray();
     case Qt::DisplayRole:
     case Qt::AccessibleTextRole: {
         // What a screen reader says of an entry: its ID, account, date and the mediastinoscopy mark.
@@ -67,7 +67,7 @@ bool ReportDatabase::removeRows(int row, int count, const QModelIndex &parent)
     return true;
 }
 
-void ReportDatabase::append(const QByteArray &entry)
+void ReportDatabase::append(QByteArrayView entry)
 {
     const int row = int(m_entries.size());
     beginInsertRows({}, row, row);
@@ -75,11 +75,11 @@ void ReportDatabase::append(const QByteArray &entry)
     endInsertRows();
 }
 
-void ReportDatabase::replace(int row, const QByteArray &entry)
+void ReportDatabase::replace(int row, QByteArrayView entry)
 {
     if (row < 0 || row >= m_entries.size())
         return;
-    m_entries[row] = entry;
+    m_entries.replace(row, entry);
     emit dataChanged(index(row), index(row));
 }
 
@@ -97,7 +97,7 @@ void ReportDatabase::clear()
     endResetModel();
 }
 
-void ReportDatabase::setEntries(QList<QByteArray> entries)
+void ReportDatabase::setEntries(ReportEntries entries)
 {
     beginResetModel();
     m_entries = std::move(entries);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "calc/StageGroup.h"
+#include "reports/ReportEntries.h"
 
 #include <QAbstractListModel>
 #include <QByteArray>
@@ -20,10 +21,10 @@ struct ReportListItem
     StageGroup stage;                    // of the recorded T, N and M
 };
 
-ReportListItem describeReportItem(const QByteArray &entry);
+ReportListItem describeReportItem(QByteArrayView entry);
 
-// The report database: the entries in insertion order, each one report text in 8-bit (Latin-1) form, which
-// keeps a million of them compact. Entries from files or the server may be any line at all.
+// The report database: the entries in insertion order, each one report text in 8-bit (Latin-1) form, kept in one
+// compact store (ReportEntries) that the list paints from. Entries from files or the server may be any line at all.
 class ReportDatabase : public QAbstractListModel
 {
     Q_OBJECT
@@ -36,18 +37,18 @@ public:
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
     bool removeRows(int row, int count, const QModelIndex &parent = {}) override;
 
-    const QList<QByteArray> &entries() const { return m_entries; }
+    const ReportEntries &entries() const { return m_entries; }
     QByteArray entry(int row) const { return m_entries.value(row); }
     qsizetype count() const { return m_entries.size(); }
 
-    void append(const QByteArray &entry);
-    void replace(int row, const QByteArray &entry);
+    void append(QByteArrayView entry);
+    void replace(int row, QByteArrayView entry);
     void remove(int row);
     void clear();
-    void setEntries(QList<QByteArray> entries);
+    void setEntries(ReportEntries entries);
 
 private:
-    QList<QByteArray> m_entries;
+    ReportEntries m_entries;
 };
 
 } // namespace orbika

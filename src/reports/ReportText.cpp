@@ -4,6 +4,7 @@
 #include <QLocale>
 
 #include <algorithm>
+#include <cstring>
 #include <optional>
 #include <utility>
 #include <type_traits>
@@ -58,8 +59,14 @@ Spans scanTags(const Char *text, qsizetype size)
     std::array<bool, ReportTagCount> seen{};
     int remaining = ReportTagCount;
     for (qsizetype i = 0; i < size && remaining > 0; ++i) {
-        if (text[i] != Char('<'))
+        if constexpr (sizeof(Char) == 1) {
+            const void *found = std::memchr(text + i, '<', size_t(size - i));
+            if (!found)
+                break;
+            i = static_cast<const Char *>(found) - text;
+        } else if (text[i] != Char('<')) {
             continue;
+        }
         qsizetype nameLength = 0;
         const int tag = tagAt(text + i + 1, size - i - 1, nameLength);
         if (tag < 0 || seen[tag])
@@ -116,6 +123,9 @@ template <typename View>
 QString matchItem(const QStringList &items, View value)
 {
     for (const QString &item : items) {
+        // Case folding maps one character to one here: texts of different lengths never match.
+        if (item.size() != value.size())
+            continue;
         if constexpr (std::is_same_v<View, QByteArrayView>) {
             if (item.compare(QLatin1StringView(value), Qt::CaseInsensitive) == 0)
                 return item;

@@ -224,8 +224,11 @@ char16_t *characters(QString &text)
     return reinterpret_cast<char16_t *>(text.data());
 }
 
+// Appends the scramble of `text` to `result`; without `leadingRun`, the filler before the first symbol is left out
+// (the scramble of a text that goes on from where another one stopped).
 template <typename Out, typename InCh>
-Out scrambleWith(const InCh *text, qsizetype size, const KeyTables &key, int minFiller, int maxFiller)
+void scrambleOnto(Out &result, const InCh *text, qsizetype size, const KeyTables &key, int minFiller, int maxFiller,
+                  bool leadingRun = true)
 {
     using OutCh = std::remove_pointer_t<decltype(characters(std::declval<Out &>()))>;
     const auto table = pairTable<OutCh>(key);
@@ -238,19 +241,21 @@ Out scrambleWith(const InCh *text, qsizetype size, const KeyTables &key, int min
     int fixedRun = 0;
     if (runs.fixed()) {
         RunLengths probe = runs;
-        total += probe.leading();
+        total += leadingRun ? probe.leading() : 0;
         fixedRun = probe.next();
         total += 2 * size * fixedRun;
     } else {
         RunLengths probe = runs;
-        total += probe.leading();
+        total += leadingRun ? probe.leading() : 0;
         for (qsizetype i = 0; i < 2 * size; ++i)
             total += probe.next();
     }
 
-    Out result(total, Qt::Uninitialized);
-    OutCh *out = characters(result);
-    out = filler.run(out, runs.leading());
+    const qsizetype start = result.size();
+    result.resize(start + total);
+    OutCh *out = characters(result) + start;
+    if (leadingRun)
+        out = filler.run(out, runs.leading());
     int step = 0;
     if (runs.fixed() && fixedRun == 0) {
         for (qsizetype i = 0; i < size; ++i) {
@@ -274,7 +279,14 @@ Out scrambleWith(const InCh *text, qsizetype size, const KeyTables &key, int min
                 step -= length;
         }
     }
-    Q_ASSERT(out == characters(result) + total);
+    Q_ASSERT(out == characters(result) + start + total);
+}
+
+template <typename Out, typename InCh>
+Out scrambleWith(const InCh *text, qsizetype size, const KeyTables &key, int minFiller, int maxFiller)
+{
+    Out result;
+    scrambleOnto(result, text, size, key, minFiller, maxFiller);
     return result;
 }
 
@@ -432,6 +444,14 @@ QByteArray scrambleBytes(QByteArrayView text, QByteArrayView key, int minFiller,
     return scrambleWith<QByteArray>(text.data(), text.size(), *tables, minFiller, maxFiller);
 }
 
+qsizetype unscrambleBytesInto(QByteArrayView scrambled, QByteArrayView key, char *out)
+{
+    const auto tables = makeKeyTables(key.data(), key.size());
+    if (!tables)
+        return -1;
+    return decode(scrambled.data(), scrambled.size(), *tables, out);
+}
+
 std::optional<QByteArray> unscrambleBytes(QByteArrayView scrambled, QByteArrayView key)
 {
     const auto tables = makeKeyTables(key.data(), key.size());
@@ -443,6 +463,48 @@ std::optional<QByteArray> unscrambleBytes(QByteArrayView scrambled, QByteArrayVi
         return std::nullopt;
     text.truncate(written);
     return text;
+}
+
+} // namespace orbika
+
+namespace orbika {
+
+StreamScrambler::StreamScrambler(QByteArrayView key, int minFiller, int maxFiller)
+    : m_key(key.toByteArray())
+    , m_valid(makeKeyTables(key.data(), key.size()).has_value())
+    , m_minFiller(minFiller)
+    , m_maxFiller(maxFiller)
+{
+}
+
+void StreamScrambler::scramble(QByteArrayView piece, QByteArray &out)
+{
+    if (piece.isEmpty())
+        return;
+    scrambleAfter(m_scrambled, piece, out);
+    m_scrambled += piece.size();
+    m_started = true;
+}
+
+void StreamScrambler::scrambleAfter(qint64 before, QByteArrayView piece, QByteArray &out) const
+{
+    if (!m_valid || piece.isEmpty())
+        return;
+    // The key as it stands after the symbols so far, two per byte: rotated right by their number.
+    const qsizetype length = m_key.size();
+    const qsizetype step = qsizetype((2 * before) % length);
+    const QByteArray working = m_key.sliced(length - step) + m_key.first(length - step);
+    // Only the text's first piece opens with the leading filler; the one before ends with its run after its last
+    // symbol.
+    scrambleOnto(out, piece.data(), piece.size(), *makeKeyTables(working.data(), working.size()), m_minFiller,
+                 m_maxFiller, before == 0);
+}
+
+void StreamScrambler::finish(QByteArray &out)
+{
+    if (m_valid && !m_started)
+        out.append(scrambleBytes({}, m_key, m_minFiller, m_maxFiller));
+    m_started = true;
 }
 
 } // namespace orbika

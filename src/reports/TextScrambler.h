@@ -47,8 +47,35 @@ QString fillerRun(QStringView pool, int count);
 // The same on bytes, each byte one character code 0-255, for whole files.
 QByteArray scrambleBytes(QByteArrayView text, QByteArrayView key, int minFiller = 0,
                          int maxFiller = 0); // empty: invalid key
+// Scrambles a text that comes in pieces, as scrambleBytes would scramble the whole of it: the outputs of the pieces,
+// one after the other, are a scramble of their texts one after the other (with other filler, which nothing depends
+// on). finish() ends it, giving the leading filler when no piece came.
+class StreamScrambler
+{
+public:
+    StreamScrambler(QByteArrayView key, int minFiller = 0, int maxFiller = 0);
+    bool isValid() const { return m_valid; }
+    void scramble(QByteArrayView piece, QByteArray &out);
+    void finish(QByteArray &out);
+
+    // For pieces scrambled on several threads at once: the piece that comes after `before` bytes of text,
+    // scrambled on its own (safe from any thread).
+    void scrambleAfter(qint64 before, QByteArrayView piece, QByteArray &out) const;
+
+private:
+    QByteArray m_key;
+    bool m_valid = false;
+    bool m_started = false;
+    int m_minFiller = 0;
+    int m_maxFiller = 0;
+    qint64 m_scrambled = 0; // bytes of text scrambled so far
+};
+
 // nullopt: invalid key or odd count. A decoded code above 255 (possible only with a key longer than 16 and symbols
 // no scramble wrote) keeps its low eight bits.
 std::optional<QByteArray> unscrambleBytes(QByteArrayView scrambled, QByteArrayView key);
+// The same into `out`, which has room for scrambled.size() / 2 bytes: returns how many it wrote, or -1 for an
+// invalid key or an odd count.
+qsizetype unscrambleBytesInto(QByteArrayView scrambled, QByteArrayView key, char *out);
 
 } // namespace orbika

@@ -122,7 +122,7 @@ namespace {
     }
 
     // Decodes the download file as a scrambled database file; a file that does not decode is an error.
-    FtpResult decodeDatabase(const TransferContext &context, const QString &name, QList<QByteArray> &entries)
+    FtpResult decodeDatabase(const TransferContext &context, const QString &name, ReportEntries &entries)
     {
         FtpResult decoded;
         DatabaseLoadResult loaded = loadDatabaseFile(context.temporaryPath(DownloadFileName), DatabaseForm::Scrambled,
@@ -196,14 +196,14 @@ QString newestDatabaseName(const QStringList &names)
     return newest;
 }
 
-bool isConsolidated(const QList<QByteArray> &entries)
+bool isConsolidated(const ReportEntries &entries)
 {
     if (entries.isEmpty())
         return false;
     ReportTagReader reader;
-    reader.read(entries.first());
+    reader.read(entries.at(0));
     const QByteArray first = reader.value(ReportTag::User).toByteArray();
-    return std::any_of(entries.cbegin() + 1, entries.cend(), [&](const QByteArray &entry) {
+    return std::any_of(entries.begin() + 1, entries.end(), [&](QByteArrayView entry) {
         reader.read(entry);
         return reader.value(ReportTag::User) != first;
     });
@@ -272,7 +272,7 @@ QString TransferContext::temporaryPath(const char *name) const
     return QDir(workingFolder).filePath(QString::fromLatin1(name));
 }
 
-FileSaveResult writeUploadFile(const TransferContext &context, const QList<QByteArray> &entries)
+FileSaveResult writeUploadFile(const TransferContext &context, const ReportEntries &entries)
 {
     return saveDatabaseFile(context.temporaryPath(UploadFileName), entries, context.scramblerKey);
 }
@@ -423,7 +423,7 @@ ConsolidationResult runConsolidation(const TransferContext &context, const KeepE
                 return step;
             view.showListing(printableNames(step.names));
             if (!step.names.isEmpty()) {
-                QList<QByteArray> entries;
+                ReportEntries entries;
                 QString newest;
                 step = fetchNewestDatabase(client, context, step.names, false, position, newest);
                 // One folder's unreadable database does not sink the others'; anything else does.
@@ -442,7 +442,7 @@ ConsolidationResult runConsolidation(const TransferContext &context, const KeepE
                     return step;
                 } else {
                     ++result.foldersFound;
-                    result.entries.append(std::move(entries));
+                    result.entries.append(entries);
                 }
             }
             if (folder == QLatin1String("ZOLVEK")) {

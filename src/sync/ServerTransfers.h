@@ -46,7 +46,7 @@ QString newestDatabaseName(const QStringList &names);
 // The names of a listing from the newest to the oldest, in that order.
 QStringList databasesNewestFirst(QStringList names);
 // Whether the entries come from more than one user: the user fields (lower case, trimmed) are not all equal.
-bool isConsolidated(const QList<QByteArray> &entries);
+bool isConsolidated(const ReportEntries &entries);
 
 // Where the temporary transfer files live: beside the executable when that folder is writable and not that of an
 // installed program (see isInstalledProgramFolder), otherwise the user's data folder (~/.local/share/orbika).
@@ -101,7 +101,7 @@ struct UploadResult
 };
 
 // Writes the scrambled database text of `entries` to the upload file, replacing an earlier one.
-FileSaveResult writeUploadFile(const TransferContext &context, const QList<QByteArray> &entries);
+FileSaveResult writeUploadFile(const TransferContext &context, const ReportEntries &entries);
 // Stores the upload file as `uploadName` + ".EOD" in the account's folder, whole or not at all where the server
 // allows a rename; the upload file is deleted at the end in every case. The window keeps the lines of earlier
 // transfers; an error shows in a message box.
@@ -110,14 +110,14 @@ UploadResult runUpload(const TransferContext &context, const QString &accountNam
 // Where a download or a consolidation hands its entries before it reports success: returns an empty text when
 // they were kept (a file written whole, say), else why not. A transfer whose entries could not be kept fails with
 // that text and shows no success line.
-using KeepEntries = std::function<QString(const QList<QByteArray> &entries)>;
+using KeepEntries = std::function<QString(const ReportEntries &entries)>;
 
 struct DownloadResult
 {
     enum class Status { Downloaded, NoDatabase, Failed };
     Status status = Status::Failed;
     QString remoteName;
-    QList<QByteArray> entries; // the decoded database, when downloaded
+    ReportEntries entries; // the decoded database, when downloaded
     QString error;
 };
 
@@ -131,7 +131,7 @@ struct ConsolidationResult
 {
     bool ok = false;
     int foldersFound = 0; // the folders whose newest database was merged
-    QList<QByteArray> entries; // every merged folder's newest database, ZOLVEK first; complete only when ok
+    ReportEntries entries; // every merged folder's newest database, ZOLVEK first; complete only when ok
     // The folders left out, in their order: the newest database did not decode, or the server refused every one.
     QStringList skippedFolders;
     QString error;

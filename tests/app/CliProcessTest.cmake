@@ -36,6 +36,63 @@ if(NOT rc EQUAL 1 OR NOT out STREQUAL "" OR NOT err MATCHES "^orbika-cli: .*char
     message(FATAL_ERROR "estimate --chart to a folder that is not there: rc=${rc} err=${err}\n${out}")
 endif()
 
+# What each command maps, as the dynamic loader reports it: help and an estimate QtCore alone, a chart QtGui but
+# no network, a server command libcurl and QtNetwork but no QtGui. Mapping them all made every call cost three
+# times a QtCore program's start-up.
+function(check_mapped)
+    cmake_parse_arguments(ARG "" "" "ARGS;NEVER;ALWAYS" ${ARGN})
+    execute_process(COMMAND ${CMAKE_COMMAND} -E env LD_DEBUG=files ${CLI} ${ARG_ARGS}
+        OUTPUT_QUIET ERROR_VARIABLE err)
+    string(REGEX MATCHALL "file=[^ ]+" mapped "${err}")
+    foreach(pattern IN LISTS ARG_NEVER)
+        if(mapped MATCHES "${pattern}")
+            message(FATAL_ERROR "${ARG_ARGS} maps ${pattern}: ${mapped}")
+        endif()
+    endforeach()
+    foreach(pattern IN LISTS ARG_ALWAYS)
+        if(NOT mapped MATCHES "${pattern}")
+            message(FATAL_ERROR "${ARG_ARGS} does not map ${pattern}: ${mapped}")
+        endif()
+    endforeach()
+endfunction()
+set(gui "file=libQt6Gui\\.")
+set(network "file=libcurl\\." "file=libQt6Network\\.")
+set(chart_module "/orbika-cli-chart\\.so")
+set(transfers_module "/orbika-cli-transfers\\.so")
+check_mapped(ARGS help NEVER ${gui} ${network} ${chart_module} ${transfers_module} ALWAYS "file=libQt6Core\\.")
+check_mapped(ARGS estimate "<c07_>2<end!>" NEVER ${gui} ${network} ${chart_module} ${transfers_module}
+    ALWAYS "file=libQt6Core\\.")
+check_mapped(ARGS estimate --chart ${chart} "<c07_>2<end!>" NEVER ${network} ${transfers_module}
+    ALWAYS ${chart_module} ${gui})
+file(REMOVE ${chart})
+check_mapped(ARGS check-connection --config ${CMAKE_CURRENT_BINARY_DIR}/no-such.ini NEVER ${gui} ${chart_module}
+    ALWAYS ${transfers_module} ${network})
+
+# A tool copied away from its modules still does what needs none of them, and a command that needs one fails with
+# a line naming the missing file and exit 1.
+set(alone ${CMAKE_CURRENT_BINARY_DIR}/cli_process_alone)
+file(REMOVE_RECURSE ${alone})
+file(COPY ${CLI} DESTINATION ${alone})
+get_filename_component(alone_cli ${CLI} NAME)
+set(alone_cli ${alone}/${alone_cli})
+execute_process(COMMAND ${alone_cli} estimate "<c07_>2<end!>" OUTPUT_VARIABLE out RESULT_VARIABLE rc)
+if(NOT rc EQUAL 0 OR NOT out MATCHES "Result: 10%\n")
+    message(FATAL_ERROR "estimate without the modules: rc=${rc}\n${out}")
+endif()
+execute_process(COMMAND ${alone_cli} estimate --chart ${alone}/chart.png "<end!>"
+    OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE rc)
+if(NOT rc EQUAL 1 OR NOT out STREQUAL "" OR EXISTS ${alone}/chart.png
+   OR NOT err MATCHES "^orbika-cli: [^\n]*chart.png cannot be written: [^\n]*orbika-cli-chart.so: [^\n]+\n$")
+    message(FATAL_ERROR "estimate --chart without its module: rc=${rc} err=${err}\n${out}")
+endif()
+execute_process(COMMAND ${alone_cli} download --account User7 ${alone}/out.eod INPUT_FILE /dev/null
+    OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE rc)
+if(NOT rc EQUAL 1 OR NOT out STREQUAL ""
+   OR NOT err MATCHES "^orbika-cli: download cannot run: [^\n]*orbika-cli-transfers.so: [^\n]+\n$")
+    message(FATAL_ERROR "download without its module: rc=${rc} err=${err}\n${out}")
+endif()
+file(REMOVE_RECURSE ${alone})
+
 # A password piped in, as a provisioning script hands it over: no prompt, the hash alone on standard output.
 set(password_file ${CMAKE_CURRENT_BINARY_DIR}/cli_process_password.txt)
 file(WRITE ${password_file} "correct horse\n")
@@ -126,27 +183,32 @@ foreach(case IN LISTS zero_cases)
     endif()
 endforeach()
 
-# Memory that runs out (a limit on the address space): one line naming the file, exit 1, never std::bad_alloc's
-# abort. Files of 4 GB without a byte on the disk stand for databases too large for the memory left. A build whose
-# start-up alone needs more (AddressSanitizer reserves terabytes) cannot show this.
+# Memory bounded whatever the size (a limit on the address space): files bigger than the memory left stream
+# through, and one that cannot (a single line of 4 GB) gives one line naming the file, exit 1, never std::bad_alloc's
+# abort. Files without a byte on the disk stand for the big databases. A build whose start-up alone needs more
+# (AddressSanitizer reserves terabytes) cannot show this.
 set(limit "ulimit -v 400000")
 execute_process(COMMAND sh -c "${limit} && exec \"$0\" help" ${CLI} OUTPUT_QUIET ERROR_QUIET RESULT_VARIABLE rc)
 if(rc EQUAL 0)
-    execute_process(COMMAND truncate -s 4G ${work}/huge.eod ${work}/huge.orb)
+    execute_process(COMMAND truncate -s 1G ${work}/huge.eod)
+    execute_process(COMMAND truncate -s 4G ${work}/huge.orb)
     execute_process(COMMAND truncate -s 500M ${work}/huge.txt)
-    foreach(form eod orb)
-        execute_process(COMMAND sh -c "${limit} && exec \"$0\" convert --key ${key} \"$1\" \"$2\"" ${CLI}
-            ${work}/huge.${form} ${work}/out.eod ERROR_VARIABLE err RESULT_VARIABLE rc)
-        if(NOT rc EQUAL 1
-           OR NOT err STREQUAL "orbika-cli: ${work}/huge.${form} cannot be loaded: there is not enough memory for it\n")
-            message(FATAL_ERROR "huge.${form} with too little memory: rc=${rc} err=${err}")
-        endif()
-    endforeach()
-    execute_process(COMMAND sh -c "${limit} && exec \"$0\" scramble --key ${key}" ${CLI}
+    execute_process(COMMAND sh -c "${limit} && exec \"$0\" convert --key ${key} \"$1\" \"$2\"" ${CLI}
+        ${work}/huge.eod ${work}/out.orb ERROR_VARIABLE err RESULT_VARIABLE rc)
+    file(SIZE ${work}/out.orb size)
+    if(NOT rc EQUAL 0 OR NOT err STREQUAL "" OR NOT size EQUAL 0)
+        message(FATAL_ERROR "huge.eod with little memory: rc=${rc} err=${err}")
+    endif()
+    execute_process(COMMAND sh -c "${limit} && exec \"$0\" convert --key ${key} \"$1\" \"$2\"" ${CLI}
+        ${work}/huge.orb ${work}/out.eod ERROR_VARIABLE err RESULT_VARIABLE rc)
+    if(NOT rc EQUAL 1 OR EXISTS ${work}/out.eod
+       OR NOT err STREQUAL "orbika-cli: ${work}/huge.orb cannot be loaded: there is not enough memory for it\n")
+        message(FATAL_ERROR "huge.orb with too little memory: rc=${rc} err=${err}")
+    endif()
+    execute_process(COMMAND sh -c "${limit} && exec \"$0\" scramble --key ${key} | wc -c" ${CLI}
         INPUT_FILE ${work}/huge.txt OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE rc)
-    if(NOT rc EQUAL 1 OR NOT out STREQUAL ""
-       OR NOT err STREQUAL "orbika-cli: standard input cannot be read: there is not enough memory for it\n")
-        message(FATAL_ERROR "scramble with too little memory: rc=${rc} err=${err}")
+    if(NOT rc EQUAL 0 OR NOT out EQUAL 1048576001 OR NOT err STREQUAL "")
+        message(FATAL_ERROR "scramble with little memory: rc=${rc} out=${out} err=${err}")
     endif()
 else()
     message(STATUS "orbika-cli does not start with ${limit}: the out-of-memory cases are skipped")

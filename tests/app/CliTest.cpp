@@ -1,4 +1,5 @@
 #include "app/Cli.h"
+#include "app/CliTransfers.h"
 #include "app/InstallationConfig.h"
 #include "app/UiTexts.h"
 #include "calc/Estimate.h"
@@ -39,7 +40,7 @@ CliRun cli(const QStringList &args, const QByteArray &input = {}, const CliPaint
     out.open(QIODevice::WriteOnly);
     QBuffer err;
     err.open(QIODevice::WriteOnly);
-    const int code = runCli(args, in, out, err, painting);
+    const int code = runCli(args, in, out, err, painting, CliTransfers{runTransferCommand});
     return {code, QString::fromUtf8(out.data()), QString::fromUtf8(err.data())};
 }
 

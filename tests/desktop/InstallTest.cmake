@@ -89,4 +89,16 @@ foreach(arguments "a.eod;b.orb" "--help")
     endif()
 endforeach()
 
+# The installed orbika-cli finds the modules it loads for a chart and for the server commands.
+execute_process(COMMAND ${CMAKE_COMMAND} -E env --unset=DISPLAY ${PREFIX}/bin/orbika-cli estimate
+    --chart ${PREFIX}/chart.png "<c07_>2<end!>" OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE rc)
+if(NOT rc EQUAL 0 OR NOT err STREQUAL "" OR NOT EXISTS ${PREFIX}/chart.png OR NOT out MATCHES "\nResult: 10%\n")
+    message(FATAL_ERROR "the installed orbika-cli estimate --chart: rc=${rc} err=${err}\n${out}")
+endif()
+execute_process(COMMAND ${PREFIX}/bin/orbika-cli upload --account User7 INPUT_FILE /dev/null
+    OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE rc)
+if(NOT rc EQUAL 2 OR NOT err STREQUAL "orbika-cli: upload takes one file\n")
+    message(FATAL_ERROR "the installed orbika-cli upload: rc=${rc} err=${err}\n${out}")
+endif()
+
 file(REMOVE_RECURSE ${PREFIX})

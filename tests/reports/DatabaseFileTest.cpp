@@ -2,6 +2,7 @@
 
 #include "FileSizeLimit.h"
 #include "reports/CsvExport.h"
+#include "reports/TextScrambler.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -125,6 +126,132 @@ TEST(OpenDatabase, ByteOrderMarksAreDecoded)
                                                      "ab\xc3");
     EXPECT_EQ(cut.entries, QList<QByteArray> { "ab?" });
     EXPECT_EQ(cut.replacedCharacters, 1);
+}
+
+// The readers take a file a block at a time. Whatever the blocks, they must give what a reading of the whole text
+// gives: breaks, CR LF pairs, multibyte and cut-off sequences and code units that straddle two blocks included.
+TEST(ReadDatabaseEntries, AnyBlockSizeGivesTheEntriesOfTheWholeText)
+{
+    const QByteArray utf16le = QByteArray("\xff\xfe") + QByteArray::fromRawData(
+        reinterpret_cast<const char *>(u"a\u00e9\r\n\U0001F600b\rc\nd\r\r\n\xd800x\u3042"), 34);
+    QByteArray utf16be = utf16le;
+    for (qsizetype i = 0; i + 1 < utf16be.size(); i += 2)
+        std::swap(utf16be[i], utf16be[i + 1]);
+    const QByteArray open[] = {
+        "a\r\nb\nc\rd\r\n\r\n\n\re",
+        "perch\xe9\xa7\r\r\n\n\r\n",
+        "\r",
+        "\xef\xbb\xbf\xef\xbb\xbf" "caf\xc3\xa9\r\n\xce\xb1\xe2\x82\r\n\xf0\x9f\x98\x80x\n\xc3",
+        "\xef\xbb\xbf\xe2\x82\xac\xe2\n\xff\xfe\r",
+        utf16le,
+        utf16be,
+        utf16le.left(utf16le.size() - 1),
+        QByteArray("\xfe\xff\xff\xff\x81\x6d\x00\x0a\xff", 9), // half a unit after the last break
+        "\xff\xfe",
+        "\xfe",
+    };
+    const auto readInBlocks = [](const QByteArray &bytes, DatabaseForm form, qsizetype blockSize) {
+        QByteArray copy = bytes;
+        QBuffer buffer(&copy);
+        buffer.open(QIODevice::ReadOnly);
+        QList<QByteArray> entries;
+        const DatabaseLoadResult result = readDatabaseEntries(buffer, form, key, "db", [&](QByteArrayView entry) {
+            entries.append(entry.toByteArray());
+            return true;
+        }, blockSize);
+        EXPECT_TRUE(result.ok) << result.message.toStdString();
+        EXPECT_TRUE(result.entries.isEmpty());
+        return std::pair(entries, result.replacedCharacters);
+    };
+    const qsizetype blockSizes[] = { 1, 2, 3, 4, 5, 7, 16, DatabaseBlockSize };
+    for (const QByteArray &bytes : open) {
+        const OpenDatabaseContent whole = readOpenDatabase(bytes);
+        const DatabaseLoadResult stored = readDatabase(bytes, DatabaseForm::Open, key, "db");
+        EXPECT_EQ(stored.entries, whole.entries) << bytes.toHex().constData();
+        EXPECT_EQ(stored.entries.text(), databaseText(whole.entries)) << bytes.toHex().constData();
+        for (const qsizetype blockSize : blockSizes) {
+            const auto [entries, replaced] = readInBlocks(bytes, DatabaseForm::Open, blockSize);
+            EXPECT_EQ(entries, whole.entries) << bytes.toHex().constData() << " in blocks of " << blockSize;
+            EXPECT_EQ(replaced, whole.replacedCharacters) << bytes.toHex().constData() << " in blocks of " << blockSize;
+        }
+    }
+    const QByteArray texts[] = { "a\r\nb\rc\n\r\n\r\nlast", "\r\n", "x\r", "", databaseText(someEntries) };
+    for (const QByteArray &text : texts) {
+        const QByteArray scrambled = scrambleBytes(text, key, 0, 3);
+        for (const qsizetype blockSize : blockSizes) {
+            const auto [entries, replaced] = readInBlocks(scrambled, DatabaseForm::Scrambled, blockSize);
+            EXPECT_EQ(entries, splitDatabaseText(text)) << text.toHex().constData() << " in blocks of " << blockSize;
+        }
+    }
+}
+
+TEST(ReadDatabaseEntries, AReceiverThatStopsEndsTheReading)
+{
+    const QByteArray scrambled = scrambledDatabaseText(someEntries, key);
+    for (const auto &[form, bytes] : { std::pair(DatabaseForm::Scrambled, scrambled),
+                                       std::pair(DatabaseForm::Open, databaseText(someEntries)) }) {
+        QByteArray copy = bytes;
+        QBuffer buffer(&copy);
+        buffer.open(QIODevice::ReadOnly);
+        int taken = 0;
+        const DatabaseLoadResult result = readDatabaseEntries(buffer, form, key, "db", [&](QByteArrayView) {
+            return ++taken < 2;
+        }, 4);
+        EXPECT_FALSE(result.ok);
+        EXPECT_EQ(result.problem, DatabaseLoadResult::Problem::Stopped);
+        EXPECT_EQ(taken, 2);
+    }
+}
+
+// The compact store against the list it stands for, through every change the report list makes.
+TEST(ReportEntries, ChangesKeepTextAndEntriesInStep)
+{
+    QList<QByteArray> model;
+    ReportEntries store;
+    const auto check = [&](const char *step) {
+        EXPECT_EQ(store, model) << step;
+        EXPECT_EQ(store.text(), databaseText(model)) << step;
+        EXPECT_EQ(store.toList(), model) << step;
+        EXPECT_EQ(ReportEntries::fromDatabaseText(store.text()), splitDatabaseText(store.text())) << step;
+    };
+    check("empty");
+    for (const QByteArray &entry : someEntries) {
+        store.append(entry);
+        model.append(entry);
+    }
+    check("appended");
+    store.replace(2, "longer than it was before");
+    model[2] = "longer than it was before";
+    store.replace(0, "");
+    model[0] = "";
+    store.replace(4, store.at(3)); // a view into the store itself
+    model[4] = model[3];
+    store.replace(9, "out of range");
+    check("replaced");
+    store.remove(1, 2);
+    model.remove(1, 2);
+    store.remove(5);
+    store.remove(-1);
+    check("removed");
+    store.append(ReportEntries { "x", "y\r" });
+    model << "x" << "y\r";
+    check("another store appended");
+    EXPECT_EQ(store.value(99), QByteArray());
+    store.clear();
+    model.clear();
+    check("cleared");
+    // Filled as a reader fills it: the pieces of a text cut anywhere, a CR LF cut in two included.
+    const QByteArray text = "a\r\nb\rc\r\n\r\nlast";
+    for (qsizetype cut = 0; cut <= text.size(); ++cut) {
+        ReportEntries read;
+        read.appendText(text.first(cut));
+        read.takeCompleteEntries();
+        read.appendText(text.sliced(cut));
+        read.takeCompleteEntries();
+        read.finishText();
+        EXPECT_EQ(read, splitDatabaseText(text)) << cut;
+        EXPECT_EQ(read.text(), text + "\r\n") << cut;
+    }
 }
 
 TEST(ScrambledDatabase, SaveAndLoadRoundTrip)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "reports/ReportEntries.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -16,5 +18,13 @@ inline void PrintTo(const QStringList &list, std::ostream *os)
     *os << '[';
     for (const QString &text : list)
         *os << '"' << text.toStdString() << "\", ";
+    *os << ']';
+}
+
+inline void PrintTo(const orbika::ReportEntries &entries, std::ostream *os)
+{
+    *os << entries.size() << " entries: [";
+    for (const QByteArrayView entry : entries)
+        *os << '"' << entry.toByteArray().toPercentEncoding(" <>_!/?").toStdString() << "\", ";
     *os << ']';
 }

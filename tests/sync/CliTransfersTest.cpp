@@ -1,5 +1,6 @@
 #include "app/Accounts.h"
 #include "app/Cli.h"
+#include "app/CliTransfers.h"
 #include "reports/DatabaseFile.h"
 #include "sync/ServerTransfers.h"
 
@@ -68,7 +69,7 @@ protected:
         out.open(QIODevice::WriteOnly);
         QBuffer err;
         err.open(QIODevice::WriteOnly);
-        const int code = runCli(args, in, out, err);
+        const int code = runCli(args, in, out, err, {}, CliTransfers { runTransferCommand });
         return { code, QString::fromUtf8(out.data()), QString::fromUtf8(err.data()) };
     }
 

@@ -96,7 +96,7 @@ protected:
         QCoreApplication::processEvents();
     }
     MainWindow *main() const { return shell->mainWindow(); }
-    QList<QByteArray> listed() const { return main()->reports()->entries(); }
+    QList<QByteArray> listed() const { return main()->reports()->entries().toList(); }
     QLabel *note() const { return shell->splash()->findChild<QLabel *>(QStringLiteral("lbl_note")); }
     bool noteShown() const { return note() && !note()->isHidden(); }
 

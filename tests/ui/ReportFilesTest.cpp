@@ -81,7 +81,7 @@ TEST_F(ReportFilesTest, SaveAndLoadBack)
     append(QStringLiteral("one"));
     click("SpeedButton4");
     append(QStringLiteral("two"));
-    const QList<QByteArray> entries = window->reports()->entries();
+    const QList<QByteArray> entries = window->reports()->entries().toList();
     const QString path = folder.filePath("db.eod");
     Dialogs::queueFile(path);
     window->saveDatabaseFile();
@@ -110,7 +110,7 @@ TEST_F(ReportFilesTest, FailedLoadChangesNothing)
 {
     append(QStringLiteral("kept"));
     click("SpeedButton4");
-    const QList<QByteArray> before = window->reports()->entries();
+    const QList<QByteArray> before = window->reports()->entries().toList();
     const QString odd = folder.filePath("odd.eod");
     write(odd, scrambleBytes("<id_>x<end!>\r\n", Key.toLatin1()).chopped(1));
     const QString other = folder.filePath("notes.txt");
@@ -133,7 +133,7 @@ TEST_F(ReportFilesTest, LoadThatRunsOutOfMemoryChangesNothing)
 {
     append(QStringLiteral("kept"));
     click("SpeedButton4");
-    const QList<QByteArray> before = window->reports()->entries();
+    const QList<QByteArray> before = window->reports()->entries().toList();
     const QString path = folder.filePath("huge.eod");
     {
         QFile huge(path);
@@ -162,7 +162,7 @@ TEST_F(ReportFilesTest, FullDiskKeepsTheEarlierFileAndTheList)
     append(QStringLiteral("one"));
     append(QStringLiteral("two"));
     ASSERT_TRUE(window->unsavedChanges());
-    const QList<QByteArray> entries = window->reports()->entries();
+    const QList<QByteArray> entries = window->reports()->entries().toList();
     const struct
     {
         const char *name;

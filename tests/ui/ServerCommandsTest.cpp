@@ -151,7 +151,7 @@ protected:
     void trigger(const char *action) { child<QAction>(action)->trigger(); }
 
     TransferWindow *transfer() { return window()->transferWindow(); }
-    QList<QByteArray> localEntries() { return window()->reports()->entries(); }
+    QList<QByteArray> localEntries() { return window()->reports()->entries().toList(); }
     QString countLabel() { return child<QLabel>("Label7")->text(); }
 
     // A database with some entries of User7 and the unsaved flag set.
@@ -176,7 +176,7 @@ protected:
         const DatabaseLoadResult loaded = readDatabase(m_server->read(QStringLiteral("DB/%1/%2").arg(folder, name)),
             DatabaseForm::Scrambled, kKey.toLatin1(), name);
         EXPECT_TRUE(loaded.ok) << loaded.message.toStdString();
-        return loaded.entries;
+        return loaded.entries.toList();
     }
 
     QTemporaryDir m_files;
@@ -195,7 +195,7 @@ TEST_F(ServerCommandsTest, ShellSessionUploadsItsReportAndDownloadsItBackAfterAC
     TransferWindow *log = m_shell->transferWindow();
     main->findChild<QLineEdit *>(QStringLiteral("edit_id"))->setText(QStringLiteral("caso 7"));
     main->appendCurrentReport();
-    const QList<QByteArray> uploaded = main->reports()->entries();
+    const QList<QByteArray> uploaded = main->reports()->entries().toList();
     ASSERT_EQ(uploaded.size(), 1);
     ASSERT_TRUE(main->unsavedChanges());
 

@@ -41,6 +41,7 @@ QString databaseLoadMessage(Language language, const QString &path, const Databa
     case Problem::NotDecodable:
         return UiTexts::text(language, "txt_db_not_ours").arg(name);
     case Problem::None:
+    case Problem::Stopped: // only readers that hand on entries stop; the windows load whole
     case Problem::Other:
         break;
     }

@@ -1,0 +1,8 @@
+#include "app/CliModules.h"
+#include "app/CliTransfers.h"
+
+const orbika::CliTransfersModule *orbika_cli_transfers_module()
+{
+    static const orbika::CliTransfersModule module { ORBIKA_CLI_MODULE_VERSION, orbika::runTransferCommand };
+    return &module;
+}

@@ -1,0 +1,70 @@
+#include "reports/OrderedPipeline.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+
+using namespace orbika;
+
+namespace {
+
+// Work that takes longer the smaller the number: later chunks overtake earlier ones unless the order is kept.
+OrderedPipeline<int>::Work slowForSmallNumbers()
+{
+    return [](int &chunk, QByteArray &result) {
+        std::this_thread::sleep_for(std::chrono::microseconds((chunk % 7 == 0) ? 2000 : 10));
+        result = QByteArray::number(chunk) + ',';
+    };
+}
+
+} // namespace
+
+TEST(OrderedPipeline, ResultsComeInTheOrderOfTheChunks)
+{
+    QByteArray delivered;
+    QByteArray expected;
+    {
+        OrderedPipeline<int> pipeline(slowForSmallNumbers, [&](const QByteArray &result) {
+            delivered += result;
+            return true;
+        });
+        for (int i = 0; i < 200; ++i) {
+            ASSERT_TRUE(pipeline.submit(i));
+            expected += QByteArray::number(i) + ',';
+        }
+        ASSERT_TRUE(pipeline.finish());
+    }
+    EXPECT_EQ(delivered, expected);
+}
+
+TEST(OrderedPipeline, AFailedDeliveryEndsTheWork)
+{
+    int deliveries = 0;
+    OrderedPipeline<int> pipeline(slowForSmallNumbers, [&](const QByteArray &) { return ++deliveries < 3; });
+    bool submitted = true;
+    for (int i = 0; i < 100 && submitted; ++i)
+        submitted = pipeline.submit(i);
+    EXPECT_FALSE(submitted && pipeline.finish());
+    EXPECT_EQ(deliveries, 3);
+}
+
+TEST(OrderedPipeline, AWorkerOutOfMemoryThrowsOnTheFeedingThread)
+{
+    OrderedPipeline<int> pipeline(
+        [] {
+            return [](int &chunk, QByteArray &result) {
+                if (chunk == 5)
+                    throw std::bad_alloc();
+                result = "x";
+            };
+        },
+        [](const QByteArray &) { return true; });
+    EXPECT_THROW(
+        {
+            for (int i = 0; i < 50; ++i)
+                pipeline.submit(i);
+            pipeline.finish();
+        },
+        std::bad_alloc);
+}
