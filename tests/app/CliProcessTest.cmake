@@ -37,8 +37,9 @@ if(NOT rc EQUAL 1 OR NOT out STREQUAL "" OR NOT err MATCHES "^orbika-cli: .*char
 endif()
 
 # What each command maps, as the dynamic loader reports it: help and an estimate QtCore alone, a chart QtGui but
-# no network, a server command libcurl and QtNetwork but no QtGui. Mapping them all made every call cost three
-# times a QtCore program's start-up.
+# no network, a server command its module but no QtGui, and libcurl only once it connects to an FTP server (the
+# connection check probes with plain sockets, QtNetwork is never mapped). Mapping them all made every call cost
+# three times a QtCore program's start-up.
 function(check_mapped)
     cmake_parse_arguments(ARG "" "" "ARGS;NEVER;ALWAYS" ${ARGN})
     execute_process(COMMAND ${CMAKE_COMMAND} -E env LD_DEBUG=files ${CLI} ${ARG_ARGS}
@@ -66,7 +67,26 @@ check_mapped(ARGS estimate --chart ${chart} "<c07_>2<end!>" NEVER ${network} ${t
     ALWAYS ${chart_module} ${gui})
 file(REMOVE ${chart})
 check_mapped(ARGS check-connection --config ${CMAKE_CURRENT_BINARY_DIR}/no-such.ini NEVER ${gui} ${chart_module}
-    ALWAYS ${transfers_module} ${network})
+    ${network} ALWAYS ${transfers_module})
+# A download that connects (to a port of 127.0.0.1 where nothing listens) loads libcurl for it.
+set(refusing ${CMAKE_CURRENT_BINARY_DIR}/cli_process_refusing)
+file(REMOVE_RECURSE ${refusing})
+file(MAKE_DIRECTORY ${refusing})
+file(WRITE ${refusing}/password.txt "a password\n")
+execute_process(COMMAND ${CLI} hash-password INPUT_FILE ${refusing}/password.txt OUTPUT_VARIABLE hash
+    OUTPUT_STRIP_TRAILING_WHITESPACE)
+file(WRITE ${refusing}/accounts "User7:user::0:${hash}\n")
+file(WRITE ${refusing}/orbika.ini "[server]\nftpHost = 127.0.0.1\nftpPort = 1\nftpUser = nobody\nftpPassword = none\n"
+    "dbRoot = /DB/\nftpTls = off\n[scrambler]\nkey = k3x9q1m7v0b5t2wz\n")
+execute_process(COMMAND ${CMAKE_COMMAND} -E env LD_DEBUG=files
+    ${CLI} download --config ${refusing}/orbika.ini --account User7 ${refusing}/out.eod
+    INPUT_FILE ${refusing}/password.txt OUTPUT_QUIET ERROR_VARIABLE err RESULT_VARIABLE rc)
+string(REGEX MATCHALL "file=[^ ]+" mapped "${err}")
+if(NOT rc EQUAL 1 OR NOT mapped MATCHES "file=libcurl\\." OR mapped MATCHES "file=libQt6Network\\."
+   OR mapped MATCHES "${gui}")
+    message(FATAL_ERROR "a download to a refusing server: rc=${rc} mapped=${mapped}")
+endif()
+file(REMOVE_RECURSE ${refusing})
 
 # A tool copied away from its modules still does what needs none of them, and a command that needs one fails with
 # a line naming the missing file and exit 1.
