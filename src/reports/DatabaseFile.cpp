@@ -81,6 +81,34 @@ QList<QByteArray> splitAnyLineBreak(QByteArrayView text)
     return lines;
 }
 
+// The encoding a byte-order mark at the start of an open file names, and the mark's size; Latin-1 and 0 without one.
+std::pair<QStringConverter::Encoding, qsizetype> byteOrderMark(QByteArrayView bytes)
+{
+    if (bytes.startsWith("\xEF\xBB\xBF"))
+        return { QStringConverter::Utf8, 3 };
+    if (bytes.startsWith("\xFF\xFE"))
+        return { QStringConverter::Utf16LE, 2 };
+    if (bytes.startsWith("\xFE\xFF"))
+        return { QStringConverter::Utf16BE, 2 };
+    return { QStringConverter::Latin1, 0 }; // the 8-bit code page, one byte one character
+}
+
+// Decoded text in 8 bits: a character above 255 cannot be part of an entry and is read as '?', counted in `replaced`.
+QByteArray toLatin1Counting(const QString &text, qsizetype &replaced)
+{
+    QByteArray latin1(text.size(), Qt::Uninitialized);
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text.at(i).unicode();
+        if (c > 0xff) {
+            latin1[i] = '?';
+            ++replaced;
+        } else {
+            latin1[i] = char(c);
+        }
+    }
+    return latin1;
+}
+
 } // namespace
 
 DatabaseForm databaseFormOfPath(const QString &path)
@@ -130,36 +158,15 @@ QList<QByteArray> splitDatabaseText(QByteArrayView text)
 OpenDatabaseContent readOpenDatabase(QByteArrayView bytes)
 {
     OpenDatabaseContent content;
-    QStringConverter::Encoding encoding;
-    qsizetype markSize = 0;
-    if (bytes.startsWith("\xEF\xBB\xBF")) {
-        encoding = QStringConverter::Utf8;
-        markSize = 3;
-    } else if (bytes.startsWith("\xFF\xFE")) {
-        encoding = QStringConverter::Utf16LE;
-        markSize = 2;
-    } else if (bytes.startsWith("\xFE\xFF")) {
-        encoding = QStringConverter::Utf16BE;
-        markSize = 2;
-    } else {
-        // No mark: the 8-bit code page, one byte one character.
+    const auto [encoding, markSize] = byteOrderMark(bytes);
+    if (encoding == QStringConverter::Latin1) {
         content.entries = splitAnyLineBreak(bytes);
         return content;
     }
     // Stateless: a cut-off sequence at the end becomes a replacement character instead of vanishing.
     QStringDecoder decoder(encoding, QStringConverter::Flag::ConvertInitialBom | QStringConverter::Flag::Stateless);
     const QString text = decoder.decode(bytes.sliced(markSize));
-    QByteArray latin1(text.size(), Qt::Uninitialized);
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const char16_t c = text.at(i).unicode();
-        if (c > 0xff) {
-            latin1[i] = '?';
-            ++content.replacedCharacters;
-        } else {
-            latin1[i] = char(c);
-        }
-    }
-    content.entries = splitAnyLineBreak(latin1);
+    content.entries = splitAnyLineBreak(toLatin1Counting(text, content.replacedCharacters));
     return content;
 }
 
@@ -180,20 +187,8 @@ public:
             if (m_pending.size() < 3 && !last)
                 return;
             const QByteArray start = std::exchange(m_pending, {});
-            qsizetype markSize = 0;
-            if (start.startsWith("\xEF\xBB\xBF")) {
-                m_encoding = QStringConverter::Utf8;
-                markSize = 3;
-            } else if (start.startsWith("\xFF\xFE")) {
-                m_encoding = QStringConverter::Utf16LE;
-                markSize = 2;
-            } else if (start.startsWith("\xFE\xFF")) {
-                m_encoding = QStringConverter::Utf16BE;
-                markSize = 2;
-            } else {
-                // No mark: the 8-bit code page, one byte one character.
-                m_encoding = QStringConverter::Latin1;
-            }
+            const auto [encoding, markSize] = byteOrderMark(start);
+            m_encoding = encoding;
             takeDecided(QByteArrayView(start).sliced(markSize), last, out);
             return;
         }
@@ -254,18 +249,7 @@ private:
         // Stateless: a cut-off sequence at the end becomes a replacement character instead of vanishing.
         QStringDecoder decoder(*m_encoding,
                                QStringConverter::Flag::ConvertInitialBom | QStringConverter::Flag::Stateless);
-        const QString text = decoder.decode(bytes);
-        QByteArray latin1(text.size(), Qt::Uninitialized);
-        for (qsizetype i = 0; i < text.size(); ++i) {
-            const char16_t c = text.at(i).unicode();
-            if (c > 0xff) {
-                latin1[i] = '?';
-                ++m_replaced;
-            } else {
-                latin1[i] = char(c);
-            }
-        }
-        appendLines(latin1, out);
+        appendLines(toLatin1Counting(decoder.decode(bytes), m_replaced), out);
     }
 
     void appendLines(QByteArrayView text, QByteArray &out)
