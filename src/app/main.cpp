@@ -17,6 +17,9 @@ int main(int argc, char *argv[])
     // What is left once Qt has taken its own options: at most one report database to open.
     const orbika::ProgramArguments arguments = orbika::parseProgramArguments(app.arguments(), QDir::currentPath());
     if (!arguments.ok()) {
+        // Qt's font database, on its way out with the QApplication, reloads the font configuration if the preload
+        // is still reading it; two readers at once leave one configuration half freed.
+        preload.wait();
         std::fprintf(stderr, "orbika: %s\n%s\n", qUtf8Printable(arguments.error), orbika::ProgramUsage);
         return 2;
     }
