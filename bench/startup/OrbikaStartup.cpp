@@ -31,6 +31,7 @@ int main(int argc, char *argv[])
     const bool ready = arguments.removeAll(QStringLiteral("--ready")) > 0;
     const orbika::ProgramArguments parsed = orbika::parseProgramArguments(arguments, QDir::currentPath());
     if (!parsed.ok()) {
+        preload.wait();
         std::fprintf(stderr, "bench-orbika-startup: %s\n", qUtf8Printable(parsed.error));
         return 2;
     }
