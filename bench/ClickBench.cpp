@@ -28,14 +28,14 @@ namespace {
 // Clicked in turn; every click changes the estimate. The TBNA and EBUS results are left out: without a PET-CT
 // result they open the modal PET-CT prompt.
 constexpr const char *ClickCycle[] = {
-    "sb_tc1",        // CT pos
-    "SpeedButton4",  // central
+    "sb_tc1", // CT pos
+    "SpeedButton4", // central
     "SpeedButton25", // PET-CT pos
-    "SpeedButton6",  // 3.1-7 cm
-    "sb_tc0",        // CT N/A
-    "SpeedButton3",  // peripheral
-    "sb_pc0",        // PET-CT N/A
-    "SpeedButton5",  // up to 1 cm
+    "SpeedButton6", // 3.1-7 cm
+    "sb_tc0", // CT N/A
+    "SpeedButton3", // peripheral
+    "sb_pc0", // PET-CT N/A
+    "SpeedButton5", // up to 1 cm
 };
 
 constexpr double Budget = 16.0; // ms: one frame at 60 Hz
@@ -58,7 +58,7 @@ protected:
 struct Sample
 {
     qint64 handledNs = 0; // the click returned: estimate run and widgets updated
-    qint64 totalNs = 0;   // and the window repainted
+    qint64 totalNs = 0; // and the window repainted
 };
 
 double ms(qint64 ns)
@@ -160,9 +160,9 @@ int run(int clicks)
     const std::vector<qint64> handled = sortedField(samples, &Sample::handledNs);
     const std::vector<qint64> total = sortedField(samples, &Sample::totalNs);
     const double median = ms(percentile(total, 0.5));
-    std::printf("bench-click: %d clicks over %zu option buttons, client %dx%d, platform %s\n", clicks,
-                buttons.size(), ui::MainWindow::DesignClientSize.width(),
-                ui::MainWindow::DesignClientSize.height(), qPrintable(QGuiApplication::platformName()));
+    std::printf("bench-click: %d clicks over %zu option buttons, client %dx%d, platform %s\n", clicks, buttons.size(),
+                ui::MainWindow::DesignClientSize.width(), ui::MainWindow::DesignClientSize.height(),
+                qPrintable(QGuiApplication::platformName()));
     std::printf("  cold first click, to repainted: %8.3f ms\n", ms(cold->totalNs));
     std::printf("  click handled (no paint):       median %8.3f ms  p90 %8.3f ms  max %8.3f ms\n",
                 ms(percentile(handled, 0.5)), ms(percentile(handled, 0.9)), ms(handled.back()));

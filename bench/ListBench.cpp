@@ -90,8 +90,9 @@ int main(int argc, char *argv[])
     const double peak = peakMiB();
     std::printf("  peak memory %.0f MiB, %.0f MiB before loading: %.2f times the file's %.0f MiB (%.2f for the "
                 "loading alone; target <= 1.3: %s)\n",
-                peak, baseline, peak / fileMiB, fileMiB, (peak - baseline) / fileMiB, peak / fileMiB <= 1.3 ? "met" : "MISSED");
-    std::printf("  page down (or jump) and repaint: median %.2f ms, max %.2f ms over %d pages (target < 16 ms: %s)\n", median,
-                pageMs.back(), pages, median < 16.0 ? "met" : "MISSED");
+                peak, baseline, peak / fileMiB, fileMiB, (peak - baseline) / fileMiB,
+                peak / fileMiB <= 1.3 ? "met" : "MISSED");
+    std::printf("  page down (or jump) and repaint: median %.2f ms, max %.2f ms over %d pages (target < 16 ms: %s)\n",
+                median, pageMs.back(), pages, median < 16.0 ? "met" : "MISSED");
     return 0;
 }

@@ -28,7 +28,7 @@ int main(int argc, char *argv[])
     AccountTable table;
     for (int i = 0; i < 42; ++i) {
         const QString name = i == 0 ? QStringLiteral("Admin")
-                           : i == 1 ? QStringLiteral("Zolvek")
+            : i == 1                ? QStringLiteral("Zolvek")
                                     : QStringLiteral("User%1").arg(i - 1);
         const QByteArray password = "bench password of " + name.toUtf8();
         const QByteArray hash = defaultCost ? hashPassword(password) : hashPassword(password, passes, memoryBytes);

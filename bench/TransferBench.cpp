@@ -24,7 +24,7 @@ namespace {
 class TimingView : public TransferView
 {
 public:
-    void showStep(const QString &text, int) override { marks.append({ text, timer.nsecsElapsed() }); }
+    void showStep(const QString &text, int) override { marks.append({text, timer.nsecsElapsed()}); }
     void pause(int) override { }
 
     void start()

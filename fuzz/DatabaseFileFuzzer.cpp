@@ -70,7 +70,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
 {
     if (size < 1)
         return 0;
-    static constexpr QByteArrayView Keys[] = { "k3x9q1m7v0b5t2wz", "k3x9q1m7v0b5t2wza", "k3x9q1m7v0" };
+    static constexpr QByteArrayView Keys[] = {"k3x9q1m7v0b5t2wz", "k3x9q1m7v0b5t2wza", "k3x9q1m7v0"};
     const unsigned selector = data[0] % 4;
     const QByteArrayView content(reinterpret_cast<const char *>(data + 1), qsizetype(size - 1));
     const DatabaseForm form = selector == 0 ? DatabaseForm::Open : DatabaseForm::Scrambled;
@@ -84,19 +84,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const DatabaseLoadResult fromBytes = readDatabase(content, form, key, FileName);
     const DatabaseLoadResult fromDevice = readFromDevice(content.toByteArray(), form, key);
     FUZZ_CHECK(fromBytes.ok == fromDevice.ok && fromBytes.entries == fromDevice.entries
-        && fromBytes.message == fromDevice.message);
+               && fromBytes.message == fromDevice.message);
 
     // A block at a time, in blocks of any size: the same entries, or the same failure.
     QByteArray bytes = content.toByteArray();
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::ReadOnly);
     ReportEntries streamed;
-    const DatabaseLoadResult inBlocks = readDatabaseEntries(buffer, form, key, FileName, [&](QByteArrayView entry) {
-        streamed.append(entry);
-        return true;
-    }, qsizetype(data[0] / 4) + 1);
+    const DatabaseLoadResult inBlocks = readDatabaseEntries(
+        buffer, form, key, FileName,
+        [&](QByteArrayView entry) {
+            streamed.append(entry);
+            return true;
+        },
+        qsizetype(data[0] / 4) + 1);
     FUZZ_CHECK(inBlocks.ok == fromBytes.ok && inBlocks.message == fromBytes.message
-        && inBlocks.replacedCharacters == fromBytes.replacedCharacters);
+               && inBlocks.replacedCharacters == fromBytes.replacedCharacters);
     if (inBlocks.ok)
         FUZZ_CHECK(streamed == fromBytes.entries);
 

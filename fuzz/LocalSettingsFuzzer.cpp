@@ -44,7 +44,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
 
     // Values no file gives, so that any change shows.
     LocalSettings before;
-    before.accuracies.ct = { 0, 100 };
+    before.accuracies.ct = {0, 100};
     before.proxyHost = QStringLiteral("before");
     before.proxyPort = -1;
     LocalSettings settings = before;
@@ -57,8 +57,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         FUZZ_CHECK(settings == before);
         return 0;
     }
-    FUZZ_CHECK(
-        result.status == SettingsReadResult::Status::Loaded || result.status == SettingsReadResult::Status::BadValue);
+    FUZZ_CHECK(result.status == SettingsReadResult::Status::Loaded
+               || result.status == SettingsReadResult::Status::BadValue);
     if (result.status == SettingsReadResult::Status::BadValue) {
         FUZZ_CHECK(result.line >= 3 && result.line < SettingsFileLines);
         FUZZ_CHECK(!result.message(QStringLiteral("settaggi.nfo")).isEmpty());
@@ -67,8 +67,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         return 0;
     }
 
-    for (const TestAccuracy *accuracy : { &settings.accuracies.ct, &settings.accuracies.tbna, &settings.accuracies.ebus,
-             &settings.accuracies.petSmall, &settings.accuracies.petLarge }) {
+    for (const TestAccuracy *accuracy : {&settings.accuracies.ct, &settings.accuracies.tbna, &settings.accuracies.ebus,
+                                         &settings.accuracies.petSmall, &settings.accuracies.petLarge}) {
         FUZZ_CHECK(accuracy->sensitivity >= 1 && accuracy->sensitivity <= 99);
         FUZZ_CHECK(accuracy->specificity >= 1 && accuracy->specificity <= 99);
     }
@@ -83,8 +83,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const QList<QByteArray> savedLines = saved.split('\n');
     FUZZ_CHECK(savedLines.size() == SettingsFileLines + 1);
     const QString passwordLine = QString::fromLatin1(savedLines.at(SettingsFileLines - 1)).chopped(1);
-    FUZZ_CHECK(
-        settings.proxyPassword.isEmpty() ? passwordLine.isEmpty() : ProxyPasswordProtection::isProtected(passwordLine));
+    FUZZ_CHECK(settings.proxyPassword.isEmpty() ? passwordLine.isEmpty()
+                                                : ProxyPasswordProtection::isProtected(passwordLine));
     SettingsReadResult again;
     FUZZ_CHECK(readBack(saved, again) == settings);
     FUZZ_CHECK(again.status == SettingsReadResult::Status::Loaded);

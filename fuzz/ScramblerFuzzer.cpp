@@ -60,10 +60,10 @@ void checkDecoders(QByteArrayView bytes, bool wide, QByteArrayView key, bool val
             FUZZ_CHECK(static_cast<unsigned char>(decodedBytes->at(qsizetype(i))) == ((*reference)[i] & 0xFF));
     }
 
-    const QString text
-        = wide ? QString(reinterpret_cast<const QChar *>(bytes.data()), bytes.size() / 2) : QString::fromLatin1(bytes);
-    const auto textReference
-        = validKey ? referenceDecode(reinterpret_cast<const char16_t *>(text.utf16()), text.size(), key) : std::nullopt;
+    const QString text =
+        wide ? QString(reinterpret_cast<const QChar *>(bytes.data()), bytes.size() / 2) : QString::fromLatin1(bytes);
+    const auto textReference =
+        validKey ? referenceDecode(reinterpret_cast<const char16_t *>(text.utf16()), text.size(), key) : std::nullopt;
     const QString decodedText = unscramble(text, QString::fromLatin1(key));
     if (!textReference) {
         FUZZ_CHECK(decodedText == QString(QChar(ScrambleFailureMarker)));
@@ -116,6 +116,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         checkRoundTrip(payload, key, minFiller, maxFiller);
     else
         FUZZ_CHECK(scrambleBytes(payload, key).isEmpty()
-            && scramble(QString::fromLatin1(payload), QString::fromLatin1(key)).isEmpty());
+                   && scramble(QString::fromLatin1(payload), QString::fromLatin1(key)).isEmpty());
     return 0;
 }

@@ -19,8 +19,9 @@ packages=(
 unpack_proftpd=0
 for option in "$@"; do
     case $option in
-    # proftpd's libraries (scripts/unpack-proftpd.sh unpacks proftpd itself) and openssl for its test certificates
-    --test) packages+=(libmemcached11 libmemcachedutil2 libpcre2-posix3 libhiredis0.14 openssl); unpack_proftpd=1 ;;
+    # proftpd's libraries (scripts/unpack-proftpd.sh unpacks proftpd itself), openssl for its test certificates and
+    # clang-format for the format check
+    --test) packages+=(libmemcached11 libmemcachedutil2 libpcre2-posix3 libhiredis0.14 openssl clang-format); unpack_proftpd=1 ;;
     --bench) packages+=(libbenchmark-dev hyperfine curl time) ;;
     --fuzz) packages+=(clang libclang-rt-14-dev) ;;
     --package) packages+=(dpkg-dev file) ;;

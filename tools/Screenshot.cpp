@@ -253,10 +253,18 @@ int main(int argc, char *argv[])
     } else if (o.window == u"transfer") {
         // The log of a download followed by an upload, as the window keeps it.
         TransferWindow *transfer = shell.transferWindow();
-        const QStringList lines{"Not using proxy.", "Setting FTP parameters", "Connected...",
-                                "USER7_20261214_175502.EOD", "Download completed", "Disconnected.",
-                                "Downloaded successfully!", "Connecting...", "Connected...", "/",
-                                "Upload completed!", "Disconnected"};
+        const QStringList lines{"Not using proxy.",
+                                "Setting FTP parameters",
+                                "Connected...",
+                                "USER7_20261214_175502.EOD",
+                                "Download completed",
+                                "Disconnected.",
+                                "Downloaded successfully!",
+                                "Connecting...",
+                                "Connected...",
+                                "/",
+                                "Upload completed!",
+                                "Disconnected"};
         const int positions[]{0, 0, 25, 50, 80, 90, 100, 0, 25, 30, 90, 100};
         for (int i = 0; i < lines.size(); ++i)
             transfer->showStep(lines.at(i), positions[i]);

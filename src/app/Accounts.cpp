@@ -80,10 +80,9 @@ ConfigReadResult readAccounts(QIODevice &device, const QString &fileName, Accoun
         // Account names become folder names on the server in upper case, so "user1" and "User1" would share one.
         const QString folded = account.name.toUpper();
         if (const int first = nameLines.value(folded); first > 0)
-            return failure(Status::Duplicate, fileName, line.number, QStringLiteral("name"),
-                           QStringLiteral("account '%1' is given again (first on line %2)")
-                               .arg(account.name)
-                               .arg(first));
+            return failure(
+                Status::Duplicate, fileName, line.number, QStringLiteral("name"),
+                QStringLiteral("account '%1' is given again (first on line %2)").arg(account.name).arg(first));
         nameLines.insert(folded, line.number);
 
         const QString role = fields.at(1).trimmed();
@@ -92,9 +91,9 @@ ConfigReadResult readAccounts(QIODevice &device, const QString &fileName, Accoun
         else if (role == QLatin1String("user"))
             account.role = UserRole::User;
         else
-            return failure(Status::BadValue, fileName, line.number, QStringLiteral("role"),
-                           QStringLiteral("account '%1' has role '%2'; it takes admin or user")
-                               .arg(account.name, role));
+            return failure(
+                Status::BadValue, fileName, line.number, QStringLiteral("role"),
+                QStringLiteral("account '%1' has role '%2'; it takes admin or user").arg(account.name, role));
 
         account.email = fields.at(2).trimmed();
 
@@ -187,8 +186,7 @@ int findMatchingAccount(const AccountTable &accounts, const QByteArray &password
                 return;
             if (verifyPassword(accounts[std::size_t(i)].passwordHash, password)) {
                 int current = best.load();
-                while (i < current && !best.compare_exchange_weak(current, i)) {
-                }
+                while (i < current && !best.compare_exchange_weak(current, i)) { }
                 return;
             }
         }

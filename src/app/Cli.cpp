@@ -30,72 +30,71 @@ namespace {
 
 constexpr int ExitUsage = 2;
 
-const char usageText[] =
-    "Usage: orbika-cli COMMAND [OPTIONS]\n"
-    "\n"
-    "Commands:\n"
-    "  estimate [--verbose] [--lang en|it] [--settings FILE] [--chart FILE.png] [REPORT]\n"
-    "      Estimate the probability of mediastinal involvement for a report text\n"
-    "      (<c01_>2<c02_>3...), given as REPORT or on standard input (absent or \"-\").\n"
-    "      --chart also writes the chart of the estimate, as the calculation log window\n"
-    "      shows it, as a PNG picture (no display needed); one that cannot be written\n"
-    "      exits with 1 and prints nothing else.\n"
-    "      Prints the calculation log, then Result, Colour, Title, Comment and the\n"
-    "      pathologic Stage group of the report's T, N and M. A value of --settings out\n"
-    "      of its range (an accuracy of 0 or 150) is brought into it, with a note on\n"
-    "      standard error naming the line.\n"
-    "  hash-password\n"
-    "      Read one password from standard input (asked for without echo on a terminal)\n"
-    "      and print its Argon2id hash, the last field of a line of the accounts file.\n"
-    "  make-demo-config FOLDER\n"
-    "      Write a demo installation into FOLDER: orbika.ini with a random scrambler key and\n"
-    "      server values on 127.0.0.1, the accounts file for Admin, Zolvek and User1 to User40,\n"
-    "      and demo-passwords.txt (readable by you only) with their random passwords.\n"
-    "      Replaces nothing that exists.\n"
-    "  scramble [--key KEY | --key-file FILE | --config FILE] [--min N] [--max N]\n"
-    "  unscramble [--key KEY | --key-file FILE | --config FILE]\n"
-    "      Scramble standard input to standard output, or turn a scrambled text back, each\n"
-    "      byte one character (code 0-255); nothing is added. --min and --max bound the\n"
-    "      filler runs (default 0 and 0, the form of report codes and .eod files). The\n"
-    "      scrambler key is KEY, or the first line of FILE with --key-file, or the key of\n"
-    "      the installation: orbika.ini given by --config, else the one Orbika itself\n"
-    "      would read. --key shows the key to every user of this machine in the process\n"
-    "      list; --key-file and --config keep it out of sight. An invalid or missing key\n"
-    "      exits with 2, a scrambled text that cannot be paired with 1.\n"
-    "  export-csv [--key KEY | --key-file FILE | --config FILE] [--settings FILE] INPUT OUTPUT\n"
-    "      Write the report database INPUT as the spreadsheet export OUTPUT (';'-separated,\n"
-    "      8-bit text, today's date), the estimate recomputed for every report with the\n"
-    "      accuracies of --settings (a settaggi.nfo file) or the built-in ones.\n"
-    "  convert [--key KEY | --key-file FILE | --config FILE] INPUT OUTPUT\n"
-    "      Copy a report database from one form to the other: a name holding .eod is the\n"
-    "      scrambled form, one holding .orb the open form (one report a line).\n"
-    "      INPUT's form comes from its name in the same way. The key (needed for a .eod\n"
-    "      file only) comes as for scramble. A file that cannot be read, decoded or\n"
-    "      written exits with 1, a wrong option or a missing key with 2.\n"
-    "  upload [--config FILE] --account NAME [--settings FILE] INPUT\n"
-    "      Store the report database INPUT (.orb or .eod) on the project's FTP server as a\n"
-    "      new database of the account, in its folder; prints the name it was stored under.\n"
-    "  download [--config FILE] --account NAME [--settings FILE] OUTPUT\n"
-    "      Write the account's newest database on the server to OUTPUT (.eod scrambled,\n"
-    "      .orb open); exits with 3 when the account's folder holds none.\n"
-    "  consolidate [--config FILE] --account NAME [--settings FILE] OUTPUT\n"
-    "      For administrators: merge the newest database of Zolvek and of User1 to User40\n"
-    "      into OUTPUT. A folder whose newest database cannot be read is left out: OUTPUT\n"
-    "      holds the others, and the exit code is 4.\n"
-    "      These three read the account's password from standard input (asked for without\n"
-    "      echo on a terminal) and check it first: a wrong one exits with 2, nothing sent.\n"
-    "      --settings takes the proxy from a settaggi.nfo file. Progress goes to standard\n"
-    "      error; a failed transfer prints why, exits with 1 and writes no file. Success is\n"
-    "      reported once OUTPUT is written whole; one that cannot be written exits with 1.\n"
-    "  check-connection [--config FILE]\n"
-    "      Try a TCP connection to the three probe hosts of the installation and print\n"
-    "      one line for each, OK or ERROR.\n"
-    "  help\n"
-    "      Show this text.\n"
-    "\n"
-    "A command whose result cannot be written to standard output (a full disk) exits\n"
-    "with 1. Standard input is read whole by estimate (at most 16 MB), hash-password\n"
-    "(64 KB) and scramble (1 GB).\n";
+const char usageText[] = "Usage: orbika-cli COMMAND [OPTIONS]\n"
+                         "\n"
+                         "Commands:\n"
+                         "  estimate [--verbose] [--lang en|it] [--settings FILE] [--chart FILE.png] [REPORT]\n"
+                         "      Estimate the probability of mediastinal involvement for a report text\n"
+                         "      (<c01_>2<c02_>3...), given as REPORT or on standard input (absent or \"-\").\n"
+                         "      --chart also writes the chart of the estimate, as the calculation log window\n"
+                         "      shows it, as a PNG picture (no display needed); one that cannot be written\n"
+                         "      exits with 1 and prints nothing else.\n"
+                         "      Prints the calculation log, then Result, Colour, Title, Comment and the\n"
+                         "      pathologic Stage group of the report's T, N and M. A value of --settings out\n"
+                         "      of its range (an accuracy of 0 or 150) is brought into it, with a note on\n"
+                         "      standard error naming the line.\n"
+                         "  hash-password\n"
+                         "      Read one password from standard input (asked for without echo on a terminal)\n"
+                         "      and print its Argon2id hash, the last field of a line of the accounts file.\n"
+                         "  make-demo-config FOLDER\n"
+                         "      Write a demo installation into FOLDER: orbika.ini with a random scrambler key and\n"
+                         "      server values on 127.0.0.1, the accounts file for Admin, Zolvek and User1 to User40,\n"
+                         "      and demo-passwords.txt (readable by you only) with their random passwords.\n"
+                         "      Replaces nothing that exists.\n"
+                         "  scramble [--key KEY | --key-file FILE | --config FILE] [--min N] [--max N]\n"
+                         "  unscramble [--key KEY | --key-file FILE | --config FILE]\n"
+                         "      Scramble standard input to standard output, or turn a scrambled text back, each\n"
+                         "      byte one character (code 0-255); nothing is added. --min and --max bound the\n"
+                         "      filler runs (default 0 and 0, the form of report codes and .eod files). The\n"
+                         "      scrambler key is KEY, or the first line of FILE with --key-file, or the key of\n"
+                         "      the installation: orbika.ini given by --config, else the one Orbika itself\n"
+                         "      would read. --key shows the key to every user of this machine in the process\n"
+                         "      list; --key-file and --config keep it out of sight. An invalid or missing key\n"
+                         "      exits with 2, a scrambled text that cannot be paired with 1.\n"
+                         "  export-csv [--key KEY | --key-file FILE | --config FILE] [--settings FILE] INPUT OUTPUT\n"
+                         "      Write the report database INPUT as the spreadsheet export OUTPUT (';'-separated,\n"
+                         "      8-bit text, today's date), the estimate recomputed for every report with the\n"
+                         "      accuracies of --settings (a settaggi.nfo file) or the built-in ones.\n"
+                         "  convert [--key KEY | --key-file FILE | --config FILE] INPUT OUTPUT\n"
+                         "      Copy a report database from one form to the other: a name holding .eod is the\n"
+                         "      scrambled form, one holding .orb the open form (one report a line).\n"
+                         "      INPUT's form comes from its name in the same way. The key (needed for a .eod\n"
+                         "      file only) comes as for scramble. A file that cannot be read, decoded or\n"
+                         "      written exits with 1, a wrong option or a missing key with 2.\n"
+                         "  upload [--config FILE] --account NAME [--settings FILE] INPUT\n"
+                         "      Store the report database INPUT (.orb or .eod) on the project's FTP server as a\n"
+                         "      new database of the account, in its folder; prints the name it was stored under.\n"
+                         "  download [--config FILE] --account NAME [--settings FILE] OUTPUT\n"
+                         "      Write the account's newest database on the server to OUTPUT (.eod scrambled,\n"
+                         "      .orb open); exits with 3 when the account's folder holds none.\n"
+                         "  consolidate [--config FILE] --account NAME [--settings FILE] OUTPUT\n"
+                         "      For administrators: merge the newest database of Zolvek and of User1 to User40\n"
+                         "      into OUTPUT. A folder whose newest database cannot be read is left out: OUTPUT\n"
+                         "      holds the others, and the exit code is 4.\n"
+                         "      These three read the account's password from standard input (asked for without\n"
+                         "      echo on a terminal) and check it first: a wrong one exits with 2, nothing sent.\n"
+                         "      --settings takes the proxy from a settaggi.nfo file. Progress goes to standard\n"
+                         "      error; a failed transfer prints why, exits with 1 and writes no file. Success is\n"
+                         "      reported once OUTPUT is written whole; one that cannot be written exits with 1.\n"
+                         "  check-connection [--config FILE]\n"
+                         "      Try a TCP connection to the three probe hosts of the installation and print\n"
+                         "      one line for each, OK or ERROR.\n"
+                         "  help\n"
+                         "      Show this text.\n"
+                         "\n"
+                         "A command whose result cannot be written to standard output (a full disk) exits\n"
+                         "with 1. Standard input is read whole by estimate (at most 16 MB), hash-password\n"
+                         "(64 KB) and scramble (1 GB).\n";
 
 void write(QIODevice &device, const QString &text)
 {
@@ -184,10 +183,11 @@ bool readInput(QIODevice &in, qint64 limit, const char *tooMuch, QByteArray &byt
                 wipeSecret(bytes);
                 bytes = QByteArray();
                 const QString size = limit >= 1024 * MiB ? QStringLiteral("%1 GB").arg(limit / (1024 * MiB))
-                    : limit >= MiB                           ? QStringLiteral("%1 MB").arg(limit / MiB)
-                                                             : QStringLiteral("%1 KB").arg(limit / 1024);
-                write(err, QStringLiteral("orbika-cli: standard input holds more than %1, %2\n")
-                               .arg(size, QLatin1String(tooMuch)));
+                    : limit >= MiB                       ? QStringLiteral("%1 MB").arg(limit / MiB)
+                                                         : QStringLiteral("%1 KB").arg(limit / 1024);
+                write(err,
+                      QStringLiteral("orbika-cli: standard input holds more than %1, %2\n")
+                          .arg(size, QLatin1String(tooMuch)));
                 return false;
             }
             bytes.append(block.constData(), qsizetype(got));
@@ -229,8 +229,7 @@ QString decodeInput(const QByteArray &bytes)
     return text;
 }
 
-int estimateCommand(const QStringList &args, QIODevice &in, QIODevice &out, QIODevice &err,
-                    const CliPainting &painting)
+int estimateCommand(const QStringList &args, QIODevice &in, QIODevice &out, QIODevice &err, const CliPainting &painting)
 {
     bool verbose = false;
     Language language = Language::English;
@@ -316,8 +315,9 @@ int estimateCommand(const QStringList &args, QIODevice &in, QIODevice &out, QIOD
 int hashPasswordCommand(const QStringList &args, QIODevice &in, QIODevice &out, QIODevice &err)
 {
     if (!args.isEmpty())
-        return usageError(err, QStringLiteral("hash-password takes no arguments; it reads the password from "
-                                              "standard input"));
+        return usageError(err,
+                          QStringLiteral("hash-password takes no arguments; it reads the password from "
+                                         "standard input"));
     QByteArray password;
     if (!readInput(in, MiB / 16, "too much for a password", password, err))
         return 1;
@@ -420,9 +420,10 @@ QByteArray scramblerKeyFor(const KeyOptions &options, QIODevice &err)
     const QString path = options.configPath.isEmpty() ? findInstallationConfig() : options.configPath;
     if (path.isEmpty()) {
         // The folders that were looked in: an installed orbika-cli looks in /etc/orbika alone.
-        write(err, QStringLiteral("orbika-cli: no scrambler key: give --key-file or --config, or install %1 in %2\n")
-                       .arg(QLatin1String(InstallationConfigFileName),
-                            installationConfigFolders().join(QLatin1String(" or "))));
+        write(err,
+              QStringLiteral("orbika-cli: no scrambler key: give --key-file or --config, or install %1 in %2\n")
+                  .arg(QLatin1String(InstallationConfigFileName),
+                       installationConfigFolders().join(QLatin1String(" or "))));
         return {};
     }
     InstallationConfig config;
@@ -442,17 +443,16 @@ int unscrambleStream(QIODevice &in, QIODevice &out, QIODevice &err, const QByteA
     const UnscrambleBlocksResult decoded = unscrambleBlocks(
         in, key, [&out](QByteArrayView piece) { return out.write(piece.data(), piece.size()) == piece.size(); });
     switch (decoded.status) {
-    case UnscrambleBlocksResult::Status::Done:
-        return 0;
+    case UnscrambleBlocksResult::Status::Done: return 0;
     case UnscrambleBlocksResult::Status::ReadFailed:
         write(err, QStringLiteral("orbika-cli: cannot read standard input: %1\n").arg(in.errorString()));
         return 1;
     case UnscrambleBlocksResult::Status::OddCount:
-        write(err, QStringLiteral("orbika-cli: the input holds an odd number of key characters; it is not a "
-                                  "whole scrambled text\n"));
+        write(err,
+              QStringLiteral("orbika-cli: the input holds an odd number of key characters; it is not a "
+                             "whole scrambled text\n"));
         return 1;
-    case UnscrambleBlocksResult::Status::Stopped:
-        return 1; // standard output failed; runCli says so
+    case UnscrambleBlocksResult::Status::Stopped: return 1; // standard output failed; runCli says so
     }
     return 1;
 }
@@ -460,8 +460,7 @@ int unscrambleStream(QIODevice &in, QIODevice &out, QIODevice &err, const QByteA
 // Scrambles standard input a block at a time: the memory holds a block and what it scrambles to, whatever the
 // input's size. Blocks are smaller the more filler each character may get, so that what they scramble to stays
 // about a block's size.
-int scrambleStream(QIODevice &in, QIODevice &out, QIODevice &err, const QByteArray &key, int minFiller,
-                   int maxFiller)
+int scrambleStream(QIODevice &in, QIODevice &out, QIODevice &err, const QByteArray &key, int minFiller, int maxFiller)
 {
     StreamScrambler scrambler(key, minFiller, maxFiller);
     const qsizetype widest = 2 + 2 * qsizetype(std::clamp(std::max(minFiller, maxFiller), 0, 100));
@@ -573,15 +572,16 @@ int streamForCommand(const DatabaseCommandArgs &args, QByteArray &key, WholeFile
             return ExitUsage;
     }
     const auto cannotWrite = [&] {
-        write(err, QStringLiteral("orbika-cli: %1 cannot be written: %2\n")
-                       .arg(QDir::toNativeSeparators(args.output), output.reason()));
+        write(err,
+              QStringLiteral("orbika-cli: %1 cannot be written: %2\n")
+                  .arg(QDir::toNativeSeparators(args.output), output.reason()));
         return 1;
     };
     bool opened = false;
     // The output is opened once the input is found to be a file that can be read, so that a missing input is
     // reported as such, and nothing is left behind.
-    const DatabaseLoadResult read = streamDatabaseFile(args.input, inputForm, key, args.input,
-        [&](QByteArrayView piece) {
+    const DatabaseLoadResult read =
+        streamDatabaseFile(args.input, inputForm, key, args.input, [&](QByteArrayView piece) {
             if (!opened) {
                 opened = true;
                 if (!output.open().isEmpty())
@@ -665,8 +665,8 @@ int convertCommand(const QStringList &args, QIODevice &err)
         return code;
     const DatabaseForm outputForm = databaseFormOfPath(parsed.output);
     if (outputForm == DatabaseForm::Unknown)
-        return usageError(err, QStringLiteral("the output's name must hold .eod (scrambled) or .orb (open): %1")
-                                   .arg(parsed.output));
+        return usageError(
+            err, QStringLiteral("the output's name must hold .eod (scrambled) or .orb (open): %1").arg(parsed.output));
     QByteArray key;
     if (outputForm == DatabaseForm::Scrambled) {
         key = scramblerKeyFor(parsed.keyOptions, err);

@@ -23,14 +23,13 @@ struct CliPainting
 // the core does not link either: orbika-cli fills it in with runTransferCommand.
 struct CliTransfers
 {
-    std::function<int(const QString &command, const QStringList &args, QIODevice &in, QIODevice &out,
-                      QIODevice &err)>
+    std::function<int(const QString &command, const QStringList &args, QIODevice &in, QIODevice &out, QIODevice &err)>
         runCommand;
 };
 
 // The command-line tool: `args` without the program name. Returns the exit code.
-int runCli(const QStringList &args, QIODevice &in, QIODevice &out, QIODevice &err,
-           const CliPainting &painting = {}, const CliTransfers &transfers = {});
+int runCli(const QStringList &args, QIODevice &in, QIODevice &out, QIODevice &err, const CliPainting &painting = {},
+           const CliTransfers &transfers = {});
 
 bool isTransferCommand(const QString &command);
 // Whether the command reads the account's password from standard input.

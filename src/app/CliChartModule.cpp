@@ -32,6 +32,6 @@ QString writeEstimateChart(const QString &path, const orbika::EstimateTrace &tra
 
 const orbika::CliChartModule *orbika_cli_chart_module()
 {
-    static const orbika::CliChartModule module { ORBIKA_CLI_MODULE_VERSION, makeApplication, writeEstimateChart };
+    static const orbika::CliChartModule module{ORBIKA_CLI_MODULE_VERSION, makeApplication, writeEstimateChart};
     return &module;
 }

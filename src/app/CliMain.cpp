@@ -34,8 +34,7 @@ bool drawsChart(int argc, char *argv[])
 // Loads one of the tool's modules (app/CliModules.h) from ORBIKA_CLI_MODULE_PATH, which leads from the folder of the
 // executable to the modules' folder both where it is installed and in the build tree. Returns the module's table,
 // or null with why not in `problem`.
-template<typename Module>
-const Module *loadModule(const char *fileName, const char *entryPoint, QString &problem)
+template <typename Module> const Module *loadModule(const char *fileName, const char *entryPoint, QString &problem)
 {
     // The executable itself rather than argv[0], which may be a link or a bare name found on PATH; and no
     // application object is needed, as the chart's module makes it.
@@ -105,8 +104,8 @@ int main(int argc, char *argv[])
     transfers.runCommand = [](const QString &command, const QStringList &args, QIODevice &in, QIODevice &out,
                               QIODevice &err) {
         QString problem;
-        const auto *module = loadModule<orbika::CliTransfersModule>("orbika-cli-transfers.so",
-                                                                    "orbika_cli_transfers_module", problem);
+        const auto *module =
+            loadModule<orbika::CliTransfersModule>("orbika-cli-transfers.so", "orbika_cli_transfers_module", problem);
         if (!module) {
             err.write(QStringLiteral("orbika-cli: %1 cannot run: %2\n").arg(command, problem).toUtf8());
             return 1;

@@ -98,8 +98,9 @@ int parseTransferArgs(const QString &command, const QStringList &args, bool need
     if (needsAccount && parsed.accountName.isEmpty())
         return refuse(err, QStringLiteral("%1 needs --account NAME").arg(command));
     if (files.size() != (needsFile ? 1 : 0))
-        return refuse(err, needsFile ? QStringLiteral("%1 takes one file").arg(command)
-                                     : QStringLiteral("%1 takes no file").arg(command));
+        return refuse(err,
+                      needsFile ? QStringLiteral("%1 takes one file").arg(command)
+                                : QStringLiteral("%1 takes no file").arg(command));
     if (needsFile)
         parsed.file = files.first();
     return 0;
@@ -149,8 +150,8 @@ int signIn(const TransferArgs &args, Installation &installation, QIODevice &in, 
         password.chop(1);
     if (password.size() > longestPassword) {
         wipeSecret(password);
-        return refuse(err, QStringLiteral("the password line is longer than %1 bytes; nothing was sent")
-                               .arg(longestPassword));
+        return refuse(
+            err, QStringLiteral("the password line is longer than %1 bytes; nothing was sent").arg(longestPassword));
     }
     std::optional<Account> match;
     for (const Account &candidate : installation.accounts) {
@@ -162,8 +163,8 @@ int signIn(const TransferArgs &args, Installation &installation, QIODevice &in, 
     }
     wipeSecret(password);
     if (!match)
-        return refuse(err, QStringLiteral("unknown account or wrong password for '%1'; nothing was sent")
-                               .arg(args.accountName));
+        return refuse(
+            err, QStringLiteral("unknown account or wrong password for '%1'; nothing was sent").arg(args.accountName));
     account = *match;
     return 0;
 }
@@ -208,8 +209,8 @@ int transferCommand(Kind kind, const QString &command, const QStringList &rawArg
     if (const int code = parseTransferArgs(command, rawArgs, true, true, args, err))
         return code;
     if (databaseFormOfPath(args.file) == DatabaseForm::Unknown)
-        return refuse(err, QStringLiteral("the file's name must hold .eod (scrambled) or .orb (open): %1")
-                               .arg(args.file));
+        return refuse(err,
+                      QStringLiteral("the file's name must hold .eod (scrambled) or .orb (open): %1").arg(args.file));
     Installation installation;
     if (const int code = loadConfig(args, installation, err))
         return code;
@@ -265,8 +266,9 @@ int transferCommand(Kind kind, const QString &command, const QStringList &rawArg
         if (!result.ok)
             return fail(err, printableText(result.error));
         if (!result.skippedFolders.isEmpty()) {
-            write(err, QStringLiteral("orbika-cli: %1 written without %2, whose newest database could not be read\n")
-                           .arg(args.file, result.skippedFolders.join(QLatin1String(", "))));
+            write(err,
+                  QStringLiteral("orbika-cli: %1 written without %2, whose newest database could not be read\n")
+                      .arg(args.file, result.skippedFolders.join(QLatin1String(", "))));
             return ExitFoldersSkipped;
         }
         return 0;
@@ -294,8 +296,7 @@ int checkConnectionCommand(const QStringList &rawArgs, QIODevice &out, QIODevice
 
 } // namespace
 
-int runTransferCommand(const QString &command, const QStringList &args, QIODevice &in, QIODevice &out,
-                       QIODevice &err)
+int runTransferCommand(const QString &command, const QStringList &args, QIODevice &in, QIODevice &out, QIODevice &err)
 {
     if (command == QLatin1String("upload"))
         return transferCommand(Kind::Upload, command, args, in, out, err);

@@ -75,27 +75,28 @@ DemoInstallationResult makeDemoInstallation(const QString &folder)
         return result;
     }
 
-    const QByteArray ini = QByteArrayLiteral("# A demo installation on this machine, made by orbika-cli make-demo-config.\n"
-                                             "[server]\n"
-                                             "ftpHost = 127.0.0.1\n"
-                                             "ftpPort = 2121\n"
-                                             "ftpUser = orbika\n"
-                                             "ftpPassword = ")
-                           + randomPassword()
-                           + QByteArrayLiteral("\n"
-                                               "dbRoot = /orbika\n"
-                                               "# The demo server speaks plain FTP; for a real server leave TLS on.\n"
-                                               "ftpTls = off\n"
-                                               "siteUrl = http://127.0.0.1/\n"
-                                               "developerSiteUrl = http://127.0.0.1/\n"
-                                               "publicProbeHost = 127.0.0.1\n"
-                                               "siteProbeHost = 127.0.0.1\n"
-                                               "dbProbeHost = 127.0.0.1\n"
-                                               "probePort = 80\n"
-                                               "\n"
-                                               "[scrambler]\n"
-                                               "key = ")
-                           + randomScramblerKey() + '\n';
+    const QByteArray ini =
+        QByteArrayLiteral("# A demo installation on this machine, made by orbika-cli make-demo-config.\n"
+                          "[server]\n"
+                          "ftpHost = 127.0.0.1\n"
+                          "ftpPort = 2121\n"
+                          "ftpUser = orbika\n"
+                          "ftpPassword = ")
+        + randomPassword()
+        + QByteArrayLiteral("\n"
+                            "dbRoot = /orbika\n"
+                            "# The demo server speaks plain FTP; for a real server leave TLS on.\n"
+                            "ftpTls = off\n"
+                            "siteUrl = http://127.0.0.1/\n"
+                            "developerSiteUrl = http://127.0.0.1/\n"
+                            "publicProbeHost = 127.0.0.1\n"
+                            "siteProbeHost = 127.0.0.1\n"
+                            "dbProbeHost = 127.0.0.1\n"
+                            "probePort = 80\n"
+                            "\n"
+                            "[scrambler]\n"
+                            "key = ")
+        + randomScramblerKey() + '\n';
 
     struct Demo
     {
@@ -104,7 +105,8 @@ DemoInstallationResult makeDemoInstallation(const QString &folder)
         const char *email;
         bool verbose;
     };
-    std::vector<Demo> demo = {{"Admin", "admin", "admin@localhost", true}, {"Zolvek", "admin", "zolvek@localhost", false}};
+    std::vector<Demo> demo = {{"Admin", "admin", "admin@localhost", true},
+                              {"Zolvek", "admin", "zolvek@localhost", false}};
     for (int i = 1; i <= 40; ++i)
         demo.push_back({"User" + QByteArray::number(i), "user", "", false});
 
@@ -125,8 +127,9 @@ DemoInstallationResult makeDemoInstallation(const QString &folder)
     const QFile::Permissions own = QFile::ReadOwner | QFile::WriteOwner;
     // Each file is created only where nothing is, so something that appeared since the check above (a symbolic
     // link planted meanwhile) stops the writing; the files written before it are taken away again.
-    const std::pair<const QString &, const QByteArray &> files[] = {
-        {result.passwordsPath, passwords}, {result.configPath, ini}, {result.accountsPath, accounts}};
+    const std::pair<const QString &, const QByteArray &> files[] = {{result.passwordsPath, passwords},
+                                                                    {result.configPath, ini},
+                                                                    {result.accountsPath, accounts}};
     QStringList written;
     for (const auto &[path, content] : files) {
         const QFile::Permissions permissions =

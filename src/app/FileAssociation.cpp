@@ -72,8 +72,8 @@ QByteArray desktopEntry(const QString &executable)
 FileAssociationResult claimFileExtension(const QString &executable, const QString &dataHome, bool runDesktopTools)
 {
     FileAssociationResult result;
-    const QString home = dataHome.isEmpty() ? QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)
-                                            : dataHome;
+    const QString home =
+        dataHome.isEmpty() ? QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) : dataHome;
     const QDir root(home);
     const QString mimeRoot = root.filePath(QStringLiteral("mime"));
     const QString packages = QDir(mimeRoot).filePath(QStringLiteral("packages"));
@@ -99,9 +99,9 @@ FileAssociationResult claimFileExtension(const QString &executable, const QStrin
 
     startIfPresent(QStringLiteral("update-mime-database"), {mimeRoot});
     startIfPresent(QStringLiteral("update-desktop-database"), {applications});
-    startIfPresent(QStringLiteral("xdg-mime"), {QStringLiteral("default"), QStringLiteral("orbika.desktop"),
-                                                QString::fromLatin1(EncryptedDatabaseType),
-                                                QString::fromLatin1(PlainDatabaseType)});
+    startIfPresent(QStringLiteral("xdg-mime"),
+                   {QStringLiteral("default"), QStringLiteral("orbika.desktop"),
+                    QString::fromLatin1(EncryptedDatabaseType), QString::fromLatin1(PlainDatabaseType)});
     return result;
 }
 

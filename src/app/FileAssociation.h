@@ -8,7 +8,7 @@ namespace orbika {
 // the desktop (shared-mime-info and a desktop entry), and makes Orbika their default application.
 struct FileAssociationResult
 {
-    bool written = false;    // the type definitions and the desktop entry are in place
+    bool written = false; // the type definitions and the desktop entry are in place
     QString mimePackagePath; // the type definitions
     QString desktopFilePath; // the desktop entry
     QString error;

@@ -134,8 +134,9 @@ ConfigReadResult readInstallationConfig(QIODevice &device, const QString &fileNa
             return failure(Status::Malformed, fileName, line.number, isPlainKey(name) ? name : QString(),
                            QStringLiteral("unknown %1 in [%2]").arg(quotedKey(name), section));
         if (const int first = seenOn.value(definition); first > 0)
-            return failure(Status::Duplicate, fileName, line.number, name,
-                           QStringLiteral("%1 is given again (first on line %2)").arg(qualified(*definition)).arg(first));
+            return failure(
+                Status::Duplicate, fileName, line.number, name,
+                QStringLiteral("%1 is given again (first on line %2)").arg(qualified(*definition)).arg(first));
         seenOn.insert(definition, line.number);
 
         QString value = text.mid(equals + 1).trimmed();
@@ -143,9 +144,7 @@ ConfigReadResult readInstallationConfig(QIODevice &device, const QString &fileNa
             value = value.mid(1, value.size() - 2);
 
         switch (definition->kind) {
-        case Kind::Text:
-            draft.server.*definition->text = value;
-            break;
+        case Kind::Text: draft.server.*definition->text = value; break;
         case Kind::Port: {
             if (value.isEmpty())
                 break; // the default port
@@ -155,8 +154,9 @@ ConfigReadResult readInstallationConfig(QIODevice &device, const QString &fileNa
                 return failure(Status::BadValue, fileName, line.number, name,
                                QStringLiteral("%1: '%2' is not a whole number").arg(qualified(*definition), value));
             if (port < 1 || port > 65535)
-                return failure(Status::BadValue, fileName, line.number, name,
-                               QStringLiteral("%1: port %2 is outside 1 to 65535").arg(qualified(*definition)).arg(port));
+                return failure(
+                    Status::BadValue, fileName, line.number, name,
+                    QStringLiteral("%1: port %2 is outside 1 to 65535").arg(qualified(*definition)).arg(port));
             draft.server.*definition->port = port;
             break;
         }
@@ -168,8 +168,9 @@ ConfigReadResult readInstallationConfig(QIODevice &device, const QString &fileNa
             else if (value == QLatin1String("require") || value.isEmpty())
                 draft.server.ftpTls = FtpTls::Require;
             else
-                return failure(Status::BadValue, fileName, line.number, name,
-                               QStringLiteral("%1 is '%2'; it takes off, try or require").arg(qualified(*definition), value));
+                return failure(
+                    Status::BadValue, fileName, line.number, name,
+                    QStringLiteral("%1 is '%2'; it takes off, try or require").arg(qualified(*definition), value));
             break;
         case Kind::ScramblerKey:
             if (value.isEmpty())
@@ -240,8 +241,7 @@ bool isInstalledProgramFolder(const QString &folder)
 
 QStringList installationConfigFolders()
 {
-    return installationConfigFolders(QCoreApplication::instance() ? QCoreApplication::applicationDirPath()
-                                                                  : QString());
+    return installationConfigFolders(QCoreApplication::instance() ? QCoreApplication::applicationDirPath() : QString());
 }
 
 QStringList installationConfigFolders(const QString &programFolder)

@@ -62,17 +62,17 @@ struct ConfigReadResult
 {
     enum class Status {
         Loaded,
-        Missing,      // no such file
-        Unreadable,   // the file exists but cannot be opened or read
-        Malformed,    // a line the format does not allow, an unknown section or key
+        Missing, // no such file
+        Unreadable, // the file exists but cannot be opened or read
+        Malformed, // a line the format does not allow, an unknown section or key
         MissingValue, // a required key or field is absent or empty
-        BadValue,     // a value outside its range or its set
-        Duplicate     // a key or an account name given twice
+        BadValue, // a value outside its range or its set
+        Duplicate // a key or an account name given twice
     };
 
     Status status = Status::Loaded;
-    int line = 0;    // the line at fault, numbered from 1; 0 when the fault is not on one line
-    QString key;     // the key or field at fault, when there is one
+    int line = 0; // the line at fault, numbered from 1; 0 when the fault is not on one line
+    QString key; // the key or field at fault, when there is one
     QString message; // one line fit for the user, naming the file, the line and the key; never a secret value
 
     bool ok() const { return status == Status::Loaded; }

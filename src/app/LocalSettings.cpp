@@ -113,9 +113,9 @@ SettingsWriteResult settingsFileBytes(const LocalSettings &settings, const Proxy
                                       QByteArray &bytes)
 {
     const auto unfit = [](const char *name) {
-        return writeFailure(SettingsWriteResult::Status::BadValue,
-                            QStringLiteral("the %1 holds a line break or a character outside Latin-1")
-                                .arg(QLatin1String(name)));
+        return writeFailure(
+            SettingsWriteResult::Status::BadValue,
+            QStringLiteral("the %1 holds a line break or a character outside Latin-1").arg(QLatin1String(name)));
     };
     if (!fitsOneLine(settings.proxyHost))
         return unfit("proxy host");
@@ -168,14 +168,10 @@ QString SettingsReadResult::message(const QString &fileName) const
 {
     switch (status) {
     case Status::Loaded:
-    case Status::Missing:
-        return {};
-    case Status::TooShort:
-        return QStringLiteral("%1: %2").arg(fileName, reason);
-    case Status::BadValue:
-        return QStringLiteral("%1, line %2: %3").arg(fileName).arg(line + 1).arg(reason);
-    case Status::Unreadable:
-        return QStringLiteral("%1: cannot be read (%2)").arg(fileName, reason);
+    case Status::Missing: return {};
+    case Status::TooShort: return QStringLiteral("%1: %2").arg(fileName, reason);
+    case Status::BadValue: return QStringLiteral("%1, line %2: %3").arg(fileName).arg(line + 1).arg(reason);
+    case Status::Unreadable: return QStringLiteral("%1: cannot be read (%2)").arg(fileName, reason);
     }
     return {};
 }

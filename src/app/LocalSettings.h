@@ -28,11 +28,11 @@ struct LocalSettings
 struct SettingsReadResult
 {
     enum class Status {
-        Loaded,    // every value applied
-        Missing,   // no file: nothing applied, which is not an error
-        TooShort,  // fewer than 18 lines: nothing applied
-        BadValue,  // a line that is not a number (or a truth value) stopped the read; on line 17, a sealed
-                   // password that cannot be opened: every other value is applied and the password is empty
+        Loaded, // every value applied
+        Missing, // no file: nothing applied, which is not an error
+        TooShort, // fewer than 18 lines: nothing applied
+        BadValue, // a line that is not a number (or a truth value) stopped the read; on line 17, a sealed
+                  // password that cannot be opened: every other value is applied and the password is empty
         Unreadable // the file exists but cannot be opened
     };
 
@@ -50,7 +50,7 @@ struct SettingsReadResult
     };
 
     Status status = Status::Loaded;
-    int line = -1;   // the line that stopped the read, numbered from 0
+    int line = -1; // the line that stopped the read, numbered from 0
     QString reason;
     QList<Clamped> clamped; // in the order of the lines
 
@@ -73,9 +73,9 @@ struct SettingsWriteResult
 {
     enum class Status {
         Saved,
-        BadValue,          // a value the file cannot hold (a line break, a character outside Latin-1)
+        BadValue, // a value the file cannot hold (a line break, a character outside Latin-1)
         PasswordNotSealed, // the proxy password could not be protected, so nothing was written
-        Unwritable         // the file or its folder cannot be written; an earlier file is left as it was
+        Unwritable // the file or its folder cannot be written; an earlier file is left as it was
     };
 
     Status status = Status::Saved;

@@ -132,8 +132,8 @@ bool createKey(const QString &folder, const QString &path, Key &key, QString &er
         return false;
     }
     randombytes_buf(key.bytes.data(), key.bytes.size());
-    const bool written = ::fchmod(fd, S_IRUSR | S_IWUSR) == 0 && writeAll(fd, key.bytes.data(), key.bytes.size())
-                         && ::fsync(fd) == 0;
+    const bool written =
+        ::fchmod(fd, S_IRUSR | S_IWUSR) == 0 && writeAll(fd, key.bytes.data(), key.bytes.size()) && ::fsync(fd) == 0;
     const int writeError = errno;
     ::close(fd);
     if (!written) {
@@ -168,7 +168,10 @@ ProxyPasswordProtection::Result failure(const QString &error)
 
 } // namespace
 
-ProxyPasswordProtection::ProxyPasswordProtection(QString keyFolder) : m_keyFolder(std::move(keyFolder)) {}
+ProxyPasswordProtection::ProxyPasswordProtection(QString keyFolder)
+    : m_keyFolder(std::move(keyFolder))
+{
+}
 
 QString ProxyPasswordProtection::defaultKeyFolder()
 {
@@ -195,14 +198,12 @@ ProxyPasswordProtection::Result ProxyPasswordProtection::protect(const QString &
     Key key;
     const QString path = keyFilePath();
     switch (readKey(path, key, error)) {
-    case KeyRead::Found:
-        break;
+    case KeyRead::Found: break;
     case KeyRead::Absent:
         if (!createKey(m_keyFolder, path, key, error))
             return failure(error);
         break;
-    case KeyRead::Failed:
-        return failure(error);
+    case KeyRead::Failed: return failure(error);
     }
 
     const WipedBytes plain{password.toUtf8()};
@@ -232,14 +233,12 @@ ProxyPasswordProtection::Result ProxyPasswordProtection::unprotect(const QString
     Key key;
     const QString path = keyFilePath();
     switch (readKey(path, key, error)) {
-    case KeyRead::Found:
-        break;
+    case KeyRead::Found: break;
     case KeyRead::Absent:
         return failure(QStringLiteral("there is no key file %1 to unlock it (it was saved by another user, on "
                                       "another computer, or the key has been deleted)")
                            .arg(nativePath(path)));
-    case KeyRead::Failed:
-        return failure(error);
+    case KeyRead::Failed: return failure(error);
     }
 
     const QByteArray &sealed = decoded.decoded;

@@ -18,7 +18,7 @@ public:
     struct Result
     {
         bool ok = false;
-        QString text;  // the sealed line, or the password recovered from one
+        QString text; // the sealed line, or the password recovered from one
         QString error; // why it failed, fit for the user; never holds the password nor the sealed line
     };
 

@@ -30,14 +30,14 @@ struct RoleConfiguration
     // database at the right); a signed-in account sees the whole window as designed.
     QSize clientSize;
     QString title;
-    bool reportItemsEnabled = false;     // m2, m6, m7
-    bool submitVisible = false;          // rep1
+    bool reportItemsEnabled = false; // m2, m6, m7
+    bool submitVisible = false; // rep1
     bool mediastinoscopyVisible = false; // panel_med
-    bool globalMenuVisible = false;      // hhh
-    bool consolidateEnabled = false;     // hhh2
+    bool globalMenuVisible = false; // hhh
+    bool consolidateEnabled = false; // hhh2
     bool checkConnectionVisible = false; // Checkconnection1
-    bool testResultVisible = false;      // test_res_menu
-    bool verboseVisible = false;         // cb_verboso
+    bool testResultVisible = false; // test_res_menu
+    bool verboseVisible = false; // cb_verboso
 };
 
 RoleConfiguration roleConfiguration(UserRole role, const QString &accountName = {}, bool verboseSwitch = false);

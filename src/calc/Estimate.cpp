@@ -192,12 +192,12 @@ QStringList estimateLog(const EstimateTrace &trace, bool verbose, QChar decimalP
     lines << QStringLiteral("Base: ") + formatGeneral(trace.base, decimalPoint);
     for (const EstimateStep &step : trace.steps) {
         if (verbose && step.ratioKind != EstimateStep::Ratio::None) {
-            const auto prefix = step.ratioKind == EstimateStep::Ratio::Positive ? QStringLiteral("lp: ")
-                                                                                : QStringLiteral("ln: ");
+            const auto prefix =
+                step.ratioKind == EstimateStep::Ratio::Positive ? QStringLiteral("lp: ") : QStringLiteral("ln: ");
             lines << prefix + formatGeneral(step.ratio, decimalPoint);
         }
         lines << QLatin1String(step.label) + formatGeneral(step.before, decimalPoint) + QStringLiteral(" -> ")
-                     + formatGeneral(step.after, decimalPoint);
+                + formatGeneral(step.after, decimalPoint);
     }
     lines << QString(38, u'-');
     lines << QStringLiteral("Finale: ") + formatGeneral(trace.result, decimalPoint);

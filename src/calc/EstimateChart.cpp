@@ -110,8 +110,8 @@ EstimateChartLayout layoutEstimateChart(const QRect &rect, const EstimateTrace &
         depth = std::max(depth, nameDepth(metrics, pointName(trace, i, language)));
 
     EstimateChartLayout layout;
-    const double left = rect.left() + Margin + metrics.height() + Gap + metrics.horizontalAdvance(QStringLiteral("100"))
-        + Gap;
+    const double left =
+        rect.left() + Margin + metrics.height() + Gap + metrics.horizontalAdvance(QStringLiteral("100")) + Gap;
     const double top = rect.top() + Margin + metrics.height() + 2 * Gap;
     const double right = rect.left() + rect.width() - 2 * Margin;
     const double bottom = rect.top() + rect.height() - Margin - metrics.height() - Gap - depth - Gap;
@@ -157,9 +157,9 @@ void paintEstimateChart(QPainter &painter, const QRect &rect, const EstimateTrac
             painter.drawLine(QPointF(plot.left(), y), QPointF(plot.right(), y));
         }
         painter.setPen(Qt::black);
-        painter.drawText(QRectF(plot.left() - Gap - figureWidth, y - metrics.height() / 2, figureWidth,
-                                metrics.height()),
-                         Qt::AlignRight | Qt::AlignVCenter, QString::number(percent));
+        painter.drawText(
+            QRectF(plot.left() - Gap - figureWidth, y - metrics.height() / 2, figureWidth, metrics.height()),
+            Qt::AlignRight | Qt::AlignVCenter, QString::number(percent));
     }
     painter.setPen(QPen(FrameColour, 1));
     painter.setBrush(Qt::NoBrush);
@@ -204,8 +204,8 @@ void paintEstimateChart(QPainter &painter, const QRect &rect, const EstimateTrac
         const EstimateStep &step = trace.steps[i - 1];
         if (step.ratioKind == EstimateStep::Ratio::None)
             continue;
-        const QString kind = step.ratioKind == EstimateStep::Ratio::Positive ? QStringLiteral("LR+")
-                                                                              : QStringLiteral("LR\u2212");
+        const QString kind =
+            step.ratioKind == EstimateStep::Ratio::Positive ? QStringLiteral("LR+") : QStringLiteral("LR\u2212");
         const QString value = formatGeneral(step.ratio, decimalPoint);
         const double width = std::max(ratioMetrics.horizontalAdvance(kind), ratioMetrics.horizontalAdvance(value)) + 6;
         const double height = 2 * ratioMetrics.height() + 2;
@@ -237,9 +237,9 @@ void paintEstimateChart(QPainter &painter, const QRect &rect, const EstimateTrac
     painter.drawText(QRectF(-plot.height() / 2, -metrics.height() / 2, plot.height(), metrics.height()),
                      Qt::AlignCenter, UiTexts::text(language, "txt_chart_probability_axis"));
     painter.restore();
-    painter.drawText(QRectF(plot.left(), rect.top() + rect.height() - Margin - metrics.height(), plot.width(),
-                            metrics.height()),
-                     Qt::AlignCenter, UiTexts::text(language, "txt_chart_steps_axis"));
+    painter.drawText(
+        QRectF(plot.left(), rect.top() + rect.height() - Margin - metrics.height(), plot.width(), metrics.height()),
+        Qt::AlignCenter, UiTexts::text(language, "txt_chart_steps_axis"));
 
     // The legend: the three bands, then the marked step and how far it moved the estimate.
     const double legendTop = rect.top() + Margin;
@@ -257,16 +257,15 @@ void paintEstimateChart(QPainter &painter, const QRect &rect, const EstimateTrac
         x = box.right() + 4;
         const double width = metrics.horizontalAdvance(bands[i]);
         painter.setPen(Qt::black);
-        painter.drawText(QRectF(x, legendTop, width + 1, metrics.height()), Qt::AlignLeft | Qt::AlignVCenter,
-                         bands[i]);
+        painter.drawText(QRectF(x, legendTop, width + 1, metrics.height()), Qt::AlignLeft | Qt::AlignVCenter, bands[i]);
         x += width + 14;
     }
     if (layout.marked > 0) {
         const EstimateStep &step = trace.steps[layout.marked - 1];
-        const QString text = QStringLiteral("%1: %2 %3")
-                                 .arg(UiTexts::text(language, "txt_chart_largest_change"),
-                                      pointName(trace, layout.marked, language),
-                                      signedChange(step.after - step.before, decimalPoint));
+        const QString text =
+            QStringLiteral("%1: %2 %3")
+                .arg(UiTexts::text(language, "txt_chart_largest_change"), pointName(trace, layout.marked, language),
+                     signedChange(step.after - step.before, decimalPoint));
         const double room = plot.right() - x - 2 * RingRadius - 4;
         const QString shown = metrics.elidedText(text, Qt::ElideRight, room);
         const double width = metrics.horizontalAdvance(shown);
@@ -291,8 +290,7 @@ QImage renderEstimateChart(const EstimateTrace &trace, Language language, QChar 
     return image;
 }
 
-FileSaveResult saveEstimateChart(const QString &path, const EstimateTrace &trace, Language language,
-                                 QChar decimalPoint)
+FileSaveResult saveEstimateChart(const QString &path, const EstimateTrace &trace, Language language, QChar decimalPoint)
 {
     QByteArray png;
     QBuffer buffer(&png);

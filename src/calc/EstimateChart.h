@@ -23,10 +23,10 @@ inline constexpr QSize EstimateChartSize{600, 400};
 // Where the parts of the chart fall in a rectangle.
 struct EstimateChartLayout
 {
-    QRectF plot;                       // the 0..100 % area
-    QList<QPointF> points;             // the base, then each step of the trace in its order
-    int marked = -1;                   // index into points of the step that changed the estimate most; -1: none
-    double yOf(double percent) const;  // the height of a probability in the plot
+    QRectF plot; // the 0..100 % area
+    QList<QPointF> points; // the base, then each step of the trace in its order
+    int marked = -1; // index into points of the step that changed the estimate most; -1: none
+    double yOf(double percent) const; // the height of a probability in the plot
 };
 
 EstimateChartLayout layoutEstimateChart(const QRect &rect, const EstimateTrace &trace, Language language);

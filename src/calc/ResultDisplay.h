@@ -19,11 +19,11 @@ BandColour bandColourOf(double estimate);
 // How the result band shows an estimate: what showEstimate puts on the screen.
 struct EstimateDisplay
 {
-    double value = 0;         // the estimate clamped to 1..99, written back to currentEstimate
-    int percent = 0;          // value truncated towards zero: the bar position and the shown number
-    bool showPercent = true;  // false once mediastinoscopy/VATS has a result
+    double value = 0; // the estimate clamped to 1..99, written back to currentEstimate
+    int percent = 0; // value truncated towards zero: the bar position and the shown number
+    bool showPercent = true; // false once mediastinoscopy/VATS has a result
     BandColour colour = BandColour::Red;
-    const char *titleKey = nullptr;   // interface text keys; nullptr for an empty text
+    const char *titleKey = nullptr; // interface text keys; nullptr for an empty text
     const char *commentKey = nullptr;
 };
 

@@ -12,16 +12,11 @@ struct TRow
 };
 
 constexpr TRow tRows[] = {
-    {{"is", nullptr}, {"0", nullptr, nullptr, nullptr}},
-    {{"1mi", "1a"}, {"IA1", "IIB", "IIIA", "IIIB"}},
-    {{"1b", nullptr}, {"IA2", "IIB", "IIIA", "IIIB"}},
-    {{"1c", nullptr}, {"IA3", "IIB", "IIIA", "IIIB"}},
-    {{"1", nullptr}, {"IA", "IIB", "IIIA", "IIIB"}},
-    {{"2a", nullptr}, {"IB", "IIB", "IIIA", "IIIB"}},
-    {{"2b", nullptr}, {"IIA", "IIB", "IIIA", "IIIB"}},
-    {{"2", nullptr}, {"IB–IIA", "IIB", "IIIA", "IIIB"}},
-    {{"3", nullptr}, {"IIB", "IIIA", "IIIB", "IIIC"}},
-    {{"4", nullptr}, {"IIIA", "IIIA", "IIIB", "IIIC"}},
+    {{"is", nullptr}, {"0", nullptr, nullptr, nullptr}}, {{"1mi", "1a"}, {"IA1", "IIB", "IIIA", "IIIB"}},
+    {{"1b", nullptr}, {"IA2", "IIB", "IIIA", "IIIB"}},   {{"1c", nullptr}, {"IA3", "IIB", "IIIA", "IIIB"}},
+    {{"1", nullptr}, {"IA", "IIB", "IIIA", "IIIB"}},     {{"2a", nullptr}, {"IB", "IIB", "IIIA", "IIIB"}},
+    {{"2b", nullptr}, {"IIA", "IIB", "IIIA", "IIIB"}},   {{"2", nullptr}, {"IB–IIA", "IIB", "IIIA", "IIIB"}},
+    {{"3", nullptr}, {"IIB", "IIIA", "IIIB", "IIIC"}},   {{"4", nullptr}, {"IIIA", "IIIA", "IIIB", "IIIC"}},
 };
 
 bool is(const QString &text, const char *value)
@@ -158,24 +153,15 @@ QString stageGroupNote(const StageGroup &stage, Language language)
         if (!stage.mAssumed)
             return {};
         return text(language, stage.mNotAssessed ? "txt_stage_mx_assumed" : "txt_stage_m_assumed");
-    case StageGap::TNotRecorded:
-        return text(language, "txt_stage_why_t_missing");
-    case StageGap::NNotRecorded:
-        return text(language, "txt_stage_why_n_missing");
-    case StageGap::TNoPrimary:
-        return text(language, "txt_stage_why_t0");
-    case StageGap::TNotInTable:
-        return text(language, "txt_stage_why_t_other").arg(stage.gapValue);
-    case StageGap::NNotAssessed:
-        return text(language, "txt_stage_why_nx");
-    case StageGap::NNotInTable:
-        return text(language, "txt_stage_why_n_other").arg(stage.gapValue);
-    case StageGap::MNotInTable:
-        return text(language, "txt_stage_why_m_other").arg(stage.gapValue);
-    case StageGap::TisWithNodes:
-        return text(language, "txt_stage_why_tis");
-    case StageGap::TxWithNodes:
-        return text(language, "txt_stage_why_tx");
+    case StageGap::TNotRecorded: return text(language, "txt_stage_why_t_missing");
+    case StageGap::NNotRecorded: return text(language, "txt_stage_why_n_missing");
+    case StageGap::TNoPrimary: return text(language, "txt_stage_why_t0");
+    case StageGap::TNotInTable: return text(language, "txt_stage_why_t_other").arg(stage.gapValue);
+    case StageGap::NNotAssessed: return text(language, "txt_stage_why_nx");
+    case StageGap::NNotInTable: return text(language, "txt_stage_why_n_other").arg(stage.gapValue);
+    case StageGap::MNotInTable: return text(language, "txt_stage_why_m_other").arg(stage.gapValue);
+    case StageGap::TisWithNodes: return text(language, "txt_stage_why_tis");
+    case StageGap::TxWithNodes: return text(language, "txt_stage_why_tx");
     }
     return {};
 }

@@ -9,26 +9,26 @@ namespace orbika {
 // Why the recorded T, N and M give no stage group.
 enum class StageGap {
     None,
-    TNotRecorded,    // "?" or empty
+    TNotRecorded, // "?" or empty
     NNotRecorded,
-    TNoPrimary,      // T0
-    TNotInTable,     // "§" or any other text the table has no row for
-    NNotAssessed,    // NX
+    TNoPrimary, // T0
+    TNotInTable, // "§" or any other text the table has no row for
+    NNotAssessed, // NX
     NNotInTable,
     MNotInTable,
-    TisWithNodes,    // Tis with N1 to N3
-    TxWithNodes,     // TX with N1 to N3
+    TisWithNodes, // Tis with N1 to N3
+    TxWithNodes, // TX with N1 to N3
 };
 
 // The stage group of a pathologic T, N and M by the IASLC 8th edition table.
 struct StageGroup
 {
-    QString group;          // "IIIA", "IB–IIA", "0"; empty for occult carcinoma and when there is no group
-    bool occult = false;    // TX N0 M0
-    bool mAssumed = false;  // M not recorded ("?") or MX, read as M0: the group holds only if M0
+    QString group; // "IIIA", "IB–IIA", "0"; empty for occult carcinoma and when there is no group
+    bool occult = false; // TX N0 M0
+    bool mAssumed = false; // M not recorded ("?") or MX, read as M0: the group holds only if M0
     bool mNotAssessed = false; // the assumed M was MX rather than "?"
     StageGap gap = StageGap::None;
-    QString gapValue;       // the T, N or M text a "not in the table" gap names
+    QString gapValue; // the T, N or M text a "not in the table" gap names
 
     bool hasGroup() const { return gap == StageGap::None; }
     bool operator==(const StageGroup &) const = default;

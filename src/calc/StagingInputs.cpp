@@ -4,10 +4,17 @@ namespace orbika {
 
 namespace {
 int StagingInputs::*const groupFields[GroupCount] = {
-    &StagingInputs::location,   &StagingInputs::size,       &StagingInputs::pleuralContact,
-    &StagingInputs::histology,  &StagingInputs::cea,        &StagingInputs::hilarNodes,
-    &StagingInputs::ctResult,   &StagingInputs::petResult,  &StagingInputs::tbnaResult,
-    &StagingInputs::ebusResult, &StagingInputs::mediastinoscopyResult,
+    &StagingInputs::location,
+    &StagingInputs::size,
+    &StagingInputs::pleuralContact,
+    &StagingInputs::histology,
+    &StagingInputs::cea,
+    &StagingInputs::hilarNodes,
+    &StagingInputs::ctResult,
+    &StagingInputs::petResult,
+    &StagingInputs::tbnaResult,
+    &StagingInputs::ebusResult,
+    &StagingInputs::mediastinoscopyResult,
 };
 constexpr int optionCounts[GroupCount] = {2, 5, 2, 3, 3, 2, 3, 3, 3, 3, 3};
 } // namespace

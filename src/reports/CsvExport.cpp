@@ -36,11 +36,13 @@ char *writeField(char *out, QByteArrayView value)
     bool formula = false;
     if (start != value.end()) {
         switch (*start) {
-        case '=': case '+': case '-': case '@': case '\t': case '\r':
-            formula = true;
-            break;
-        default:
-            break;
+        case '=':
+        case '+':
+        case '-':
+        case '@':
+        case '\t':
+        case '\r': formula = true; break;
+        default: break;
         }
     }
     const bool needsQuotes = kinds & Quoted;

@@ -49,13 +49,15 @@ DatabaseLoadResult loadFailure(DatabaseLoadResult::Problem problem, const QStrin
 
 DatabaseLoadResult invalidKey(const QString &fileName)
 {
-    return loadFailure(DatabaseLoadResult::Problem::InvalidKey,
+    return loadFailure(
+        DatabaseLoadResult::Problem::InvalidKey,
         QStringLiteral("%1 cannot be loaded: the installation's scrambler key is not valid").arg(shownName(fileName)));
 }
 
 DatabaseLoadResult notDecoded(const QString &fileName)
 {
-    return loadFailure(DatabaseLoadResult::Problem::NotDecodable,
+    return loadFailure(
+        DatabaseLoadResult::Problem::NotDecodable,
         QStringLiteral("%1 cannot be loaded: it is not a scrambled database of this installation (it does not decode "
                        "with its key)")
             .arg(shownName(fileName)));
@@ -85,12 +87,12 @@ QList<QByteArray> splitAnyLineBreak(QByteArrayView text)
 std::pair<QStringConverter::Encoding, qsizetype> byteOrderMark(QByteArrayView bytes)
 {
     if (bytes.startsWith("\xEF\xBB\xBF"))
-        return { QStringConverter::Utf8, 3 };
+        return {QStringConverter::Utf8, 3};
     if (bytes.startsWith("\xFF\xFE"))
-        return { QStringConverter::Utf16LE, 2 };
+        return {QStringConverter::Utf16LE, 2};
     if (bytes.startsWith("\xFE\xFF"))
-        return { QStringConverter::Utf16BE, 2 };
-    return { QStringConverter::Latin1, 0 }; // the 8-bit code page, one byte one character
+        return {QStringConverter::Utf16BE, 2};
+    return {QStringConverter::Latin1, 0}; // the 8-bit code page, one byte one character
 }
 
 // Decoded text in 8 bits: a character above 255 cannot be part of an entry and is read as '?', counted in `replaced`.
@@ -301,7 +303,10 @@ private:
 class EntrySplitter
 {
 public:
-    explicit EntrySplitter(const DatabaseEntrySink &sink) : m_sink(sink) {}
+    explicit EntrySplitter(const DatabaseEntrySink &sink)
+        : m_sink(sink)
+    {
+    }
 
     bool take(QByteArrayView piece)
     {
@@ -355,30 +360,29 @@ private:
 
 // Reads the database text of `device` from its position to its end, handing it on to `piece` a piece at a time.
 // Returns the failure, or success with no entries.
-DatabaseLoadResult readDatabaseText(QIODevice &device, DatabaseForm form, QByteArrayView key,
-                                    const QString &fileName, qsizetype blockSize,
-                                    const std::function<bool(QByteArrayView)> &piece)
+DatabaseLoadResult readDatabaseText(QIODevice &device, DatabaseForm form, QByteArrayView key, const QString &fileName,
+                                    qsizetype blockSize, const std::function<bool(QByteArrayView)> &piece)
 {
     if (form == DatabaseForm::Unknown)
         return loadFailure(DatabaseLoadResult::Problem::UnknownForm,
-            QStringLiteral("%1 cannot be loaded: a database file is named *.eod (scrambled) or *.orb "
-                           "(open)")
-                .arg(shownName(fileName)));
+                           QStringLiteral("%1 cannot be loaded: a database file is named *.eod (scrambled) or *.orb "
+                                          "(open)")
+                               .arg(shownName(fileName)));
     blockSize = std::max<qsizetype>(blockSize, 2);
     // What a file holds when the reading starts; reaching its end before that means that it was cut meanwhile.
     const qint64 expectedSize = device.isSequential() ? 0 : std::max<qint64>(device.size() - device.pos(), 0);
     const auto cutShort = [&](qint64 got) {
         return loadFailure(DatabaseLoadResult::Problem::CutShort,
-            QStringLiteral("%1 cannot be read: it got shorter while it was read (%2 of %3 bytes); "
-                           "another program is changing it")
+                           QStringLiteral("%1 cannot be read: it got shorter while it was read (%2 of %3 bytes); "
+                                          "another program is changing it")
                                .arg(shownName(fileName))
                                .arg(got)
                                .arg(expectedSize));
     };
     const auto unreadable = [&] {
         return loadFailure(DatabaseLoadResult::Problem::Unreadable,
-            QStringLiteral("%1 cannot be read: %2").arg(shownName(fileName), device.errorString()),
-            device.errorString());
+                           QStringLiteral("%1 cannot be read: %2").arg(shownName(fileName), device.errorString()),
+                           device.errorString());
     };
     const auto stopped = [] { return loadFailure(DatabaseLoadResult::Problem::Stopped, QString()); };
     DatabaseLoadResult result;
@@ -416,12 +420,9 @@ DatabaseLoadResult readDatabaseText(QIODevice &device, DatabaseForm form, QByteA
     // Decoded a block at a time: the file itself is never held in memory.
     const UnscrambleBlocksResult decoded = unscrambleBlocks(device, key, piece, blockSize);
     switch (decoded.status) {
-    case UnscrambleBlocksResult::Status::Done:
-        break;
-    case UnscrambleBlocksResult::Status::ReadFailed:
-        return unreadable();
-    case UnscrambleBlocksResult::Status::Stopped:
-        return stopped();
+    case UnscrambleBlocksResult::Status::Done: break;
+    case UnscrambleBlocksResult::Status::ReadFailed: return unreadable();
+    case UnscrambleBlocksResult::Status::Stopped: return stopped();
     case UnscrambleBlocksResult::Status::OddCount:
         return decoded.bytesRead < expectedSize ? cutShort(decoded.bytesRead) : notDecoded(fileName);
     }
@@ -433,7 +434,8 @@ DatabaseLoadResult readDatabaseText(QIODevice &device, DatabaseForm form, QByteA
 
 DatabaseLoadResult outOfMemory(const QString &fileName)
 {
-    return loadFailure(DatabaseLoadResult::Problem::OutOfMemory,
+    return loadFailure(
+        DatabaseLoadResult::Problem::OutOfMemory,
         QStringLiteral("%1 cannot be loaded: there is not enough memory for it").arg(shownName(fileName)));
 }
 
@@ -444,7 +446,8 @@ DatabaseLoadResult openDatabaseFile(const QString &path, const QString &fileName
     // the opening, which would wait for a pipe's writer, and again after it.
     const auto notAFile = [&fileName] {
         return loadFailure(DatabaseLoadResult::Problem::NotAFile,
-            QStringLiteral("%1 cannot be read: it is not a file (a folder, a device or a pipe)").arg(shownName(fileName)));
+                           QStringLiteral("%1 cannot be read: it is not a file (a folder, a device or a pipe)")
+                               .arg(shownName(fileName)));
     };
     const QFileInfo info(path);
     if (info.exists() && !info.isFile())
@@ -453,7 +456,8 @@ DatabaseLoadResult openDatabaseFile(const QString &path, const QString &fileName
     file.setFileName(path);
     if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
         return loadFailure(DatabaseLoadResult::Problem::Unreadable,
-            QStringLiteral("%1 cannot be read: %2").arg(shownName(fileName), file.errorString()), file.errorString());
+                           QStringLiteral("%1 cannot be read: %2").arg(shownName(fileName), file.errorString()),
+                           file.errorString());
     struct stat status = {};
     if (::fstat(file.handle(), &status) != 0 || !S_ISREG(status.st_mode))
         return notAFile();
@@ -509,12 +513,12 @@ DatabaseLoadResult readDatabase(QIODevice &device, DatabaseForm form, QByteArray
             const qint64 size = std::max<qint64>(device.size() - device.pos(), 0);
             entries.reserve(0, qsizetype(form == DatabaseForm::Scrambled ? size / 2 + 2 : size + size / 64 + 2));
         }
-        DatabaseLoadResult result = readDatabaseText(device, form, key, fileName, DatabaseBlockSize,
-                                                     [&entries](QByteArrayView piece) {
-                                                         entries.appendText(piece);
-                                                         entries.takeCompleteEntries();
-                                                         return true;
-                                                     });
+        DatabaseLoadResult result =
+            readDatabaseText(device, form, key, fileName, DatabaseBlockSize, [&entries](QByteArrayView piece) {
+                entries.appendText(piece);
+                entries.takeCompleteEntries();
+                return true;
+            });
         if (!result.ok)
             return result;
         entries.finishText();
@@ -530,8 +534,7 @@ DatabaseLoadResult loadDatabaseFile(const QString &path, QByteArrayView key)
     return loadDatabaseFile(path, databaseFormOfPath(path), key, path);
 }
 
-DatabaseLoadResult loadDatabaseFile(const QString &path, DatabaseForm form, QByteArrayView key,
-                                    const QString &fileName)
+DatabaseLoadResult loadDatabaseFile(const QString &path, DatabaseForm form, QByteArrayView key, const QString &fileName)
 {
     if (form == DatabaseForm::Unknown)
         return readDatabase(QByteArrayView(), form, key, fileName);
@@ -614,9 +617,8 @@ FileSaveResult saveFileWhole(const QString &path, QByteArrayView bytes)
 {
     const QString reason = replaceFileWhole(path, bytes);
     if (!reason.isEmpty())
-        return FileSaveResult { false, QStringLiteral("%1 cannot be written: %2").arg(shownName(path), reason),
-            reason };
-    return { true, {} };
+        return FileSaveResult{false, QStringLiteral("%1 cannot be written: %2").arg(shownName(path), reason), reason};
+    return {true, {}};
 }
 
 QString replaceFileWhole(const QString &path, QByteArrayView bytes, QFileDevice::Permissions permissions)
@@ -739,15 +741,9 @@ QString createFileWhole(const QString &path, QByteArrayView bytes, QFileDevice::
     };
     mode_t mode = 0;
     const std::pair<QFileDevice::Permission, mode_t> bits[] = {
-        { QFileDevice::ReadOwner, S_IRUSR },
-        { QFileDevice::WriteOwner, S_IWUSR },
-        { QFileDevice::ExeOwner, S_IXUSR },
-        { QFileDevice::ReadGroup, S_IRGRP },
-        { QFileDevice::WriteGroup, S_IWGRP },
-        { QFileDevice::ExeGroup, S_IXGRP },
-        { QFileDevice::ReadOther, S_IROTH },
-        { QFileDevice::WriteOther, S_IWOTH },
-        { QFileDevice::ExeOther, S_IXOTH },
+        {QFileDevice::ReadOwner, S_IRUSR}, {QFileDevice::WriteOwner, S_IWUSR}, {QFileDevice::ExeOwner, S_IXUSR},
+        {QFileDevice::ReadGroup, S_IRGRP}, {QFileDevice::WriteGroup, S_IWGRP}, {QFileDevice::ExeGroup, S_IXGRP},
+        {QFileDevice::ReadOther, S_IROTH}, {QFileDevice::WriteOther, S_IWOTH}, {QFileDevice::ExeOther, S_IXOTH},
     };
     for (const auto &[permission, bit] : bits) {
         if (permissions.testFlag(permission))
@@ -792,8 +788,7 @@ FileSaveResult saveDatabaseFile(const QString &path, const ReportEntries &entrie
     if (scrambled.isEmpty())
         return {
             false,
-            QStringLiteral("%1 cannot be written: the installation's scrambler key is not valid").arg(shownName(path))
-        };
+            QStringLiteral("%1 cannot be written: the installation's scrambler key is not valid").arg(shownName(path))};
     return saveFileWhole(path, scrambled);
 }
 

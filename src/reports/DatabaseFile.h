@@ -154,7 +154,7 @@ private:
     QSaveFile *m_file;
     QByteArray m_buffer;
     QString m_reason;
-    qint64 m_written = 0;     // bytes written to the file so far
+    qint64 m_written = 0; // bytes written to the file so far
     qint64 m_writingBack = 0; // of them, those the system was told to start writing to the disk
 };
 

@@ -19,8 +19,7 @@ namespace orbika {
 // One thread feeds it (submit, finish). Results are handed to `deliver` on that thread; a `deliver` that returns
 // false (an output that failed) ends the work. A worker that runs out of memory makes the feeding thread throw
 // std::bad_alloc when that chunk's turn comes.
-template <typename Chunk>
-class OrderedPipeline
+template <typename Chunk> class OrderedPipeline
 {
 public:
     using Work = std::function<void(Chunk &chunk, QByteArray &result)>;
@@ -177,7 +176,7 @@ private:
     std::condition_variable m_workReady;
     std::condition_variable m_slotDone;
     qsizetype m_submitted = 0; // chunks queued so far
-    qsizetype m_taken = 0;     // chunks a worker has taken
+    qsizetype m_taken = 0; // chunks a worker has taken
     qsizetype m_delivered = 0; // results handed on
     bool m_stopping = false;
 };

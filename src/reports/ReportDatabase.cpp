@@ -37,8 +37,7 @@ QVariant ReportDatabase::data(const QModelIndex &index, int role) const
         return {};
     const QByteArrayView entry = m_entries.at(index.row());
     switch (role) {
-    case EntryRole:
-        return entry.toByteArray();
+    case EntryRole: return entry.toByteArray();
     case Qt::DisplayRole:
     case Qt::AccessibleTextRole: {
         // What a screen reader says of an entry: its ID, account, date and the mediastinoscopy mark.
@@ -52,8 +51,7 @@ QVariant ReportDatabase::data(const QModelIndex &index, int role) const
             text += QStringLiteral(", ") + item.date;
         return text;
     }
-    default:
-        return {};
+    default: return {};
     }
 }
 

@@ -16,9 +16,9 @@ struct ReportListItem
     QString id;
     QString user;
     QString date;
-    bool stageRecorded = false;          // T and N filled in: the written notepad
+    bool stageRecorded = false; // T and N filled in: the written notepad
     bool mediastinoscopyPositive = false; // "MED/VATS+"
-    StageGroup stage;                    // of the recorded T, N and M
+    StageGroup stage; // of the recorded T, N and M
 };
 
 ReportListItem describeReportItem(QByteArrayView entry);

@@ -120,7 +120,7 @@ void ReportEntries::remove(qsizetype i, qsizetype n)
 void ReportEntries::clear()
 {
     m_text.clear();
-    m_starts = { 0 };
+    m_starts = {0};
     m_scanned = 0;
 }
 

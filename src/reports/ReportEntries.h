@@ -68,13 +68,34 @@ public:
         using reference = QByteArrayView;
 
         const_iterator() = default;
-        const_iterator(const ReportEntries *entries, qsizetype i) : m_entries(entries), m_i(i) {}
+        const_iterator(const ReportEntries *entries, qsizetype i)
+            : m_entries(entries)
+            , m_i(i)
+        {
+        }
         QByteArrayView operator*() const { return m_entries->at(m_i); }
-        const_iterator &operator++() { ++m_i; return *this; }
-        const_iterator operator++(int) { const_iterator old = *this; ++m_i; return old; }
-        const_iterator &operator--() { --m_i; return *this; }
-        const_iterator &operator+=(difference_type n) { m_i += n; return *this; }
-        const_iterator operator+(difference_type n) const { return { m_entries, m_i + n }; }
+        const_iterator &operator++()
+        {
+            ++m_i;
+            return *this;
+        }
+        const_iterator operator++(int)
+        {
+            const_iterator old = *this;
+            ++m_i;
+            return old;
+        }
+        const_iterator &operator--()
+        {
+            --m_i;
+            return *this;
+        }
+        const_iterator &operator+=(difference_type n)
+        {
+            m_i += n;
+            return *this;
+        }
+        const_iterator operator+(difference_type n) const { return {m_entries, m_i + n}; }
         difference_type operator-(const const_iterator &other) const { return m_i - other.m_i; }
         bool operator==(const const_iterator &other) const { return m_i == other.m_i; }
         bool operator!=(const const_iterator &other) const { return m_i != other.m_i; }
@@ -83,8 +104,8 @@ public:
         const ReportEntries *m_entries = nullptr;
         qsizetype m_i = 0;
     };
-    const_iterator begin() const { return { this, 0 }; }
-    const_iterator end() const { return { this, size() }; }
+    const_iterator begin() const { return {this, 0}; }
+    const_iterator end() const { return {this, size()}; }
 
     friend bool operator==(const ReportEntries &a, const ReportEntries &b)
     {
@@ -99,7 +120,7 @@ public:
 private:
     QByteArray m_text;
     // Where each entry starts, and one more: where the next one will start (the end of the last one's CR LF).
-    QList<qsizetype> m_starts { 0 };
+    QList<qsizetype> m_starts{0};
     qsizetype m_scanned = 0; // where takeCompleteEntries goes on looking for a break
 };
 

@@ -18,8 +18,7 @@ constexpr const char *tagNames[ReportTagCount] = {"id_",  "c01_", "c02_", "c03_"
                                                   "c12_", "c13_", "c14_", "user", "appv", "oggi"};
 
 // The tag whose name and ">" start at `p` (just after a "<"), or -1; `nameLength` gets the name's length.
-template <typename Char>
-int tagAt(const Char *p, qsizetype available, qsizetype &nameLength)
+template <typename Char> int tagAt(const Char *p, qsizetype available, qsizetype &nameLength)
 {
     const auto is = [&](qsizetype i, char c) { return i < available && p[i] == Char(c); };
     if (is(0, 'i') && is(1, 'd') && is(2, '_') && is(3, '>')) {
@@ -51,8 +50,7 @@ using Spans = std::array<Span, ReportTagCount>;
 
 // The value of every tag in an already lower-cased text, by the rules of readTag: the first occurrence of the
 // tag, the text up to the next "<" within 500 characters, trimmed, and empty when it holds a ">".
-template <typename Char>
-Spans scanTags(const Char *text, qsizetype size)
+template <typename Char> Spans scanTags(const Char *text, qsizetype size)
 {
     using Unsigned = std::make_unsigned_t<Char>;
     Spans spans{};
@@ -119,8 +117,7 @@ QString toQString(QStringView value)
     return value.toString();
 }
 
-template <typename View>
-QString matchItem(const QStringList &items, View value)
+template <typename View> QString matchItem(const QStringList &items, View value)
 {
     for (const QString &item : items) {
         // Case folding maps one character to one here: texts of different lengths never match.
@@ -137,8 +134,7 @@ QString matchItem(const QStringList &items, View value)
 }
 
 // loadReportText on values already read: `value(tag)` gives a view of each tag's value.
-template <typename ValueOf>
-void applyTags(const ValueOf &value, StagingInputs &inputs)
+template <typename ValueOf> void applyTags(const ValueOf &value, StagingInputs &inputs)
 {
     inputs.id = toQString(value(ReportTag::Id));
     static constexpr Group groups[] = {Group::Location,   Group::Size,       Group::PleuralContact, Group::Histology,

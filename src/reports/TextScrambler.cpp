@@ -36,8 +36,7 @@ struct KeyTables
 };
 
 // A valid key has 16 to 36 characters (36 distinct characters are the whole alphabet).
-template <typename Ch>
-std::optional<KeyTables> makeKeyTables(const Ch *key, qsizetype size)
+template <typename Ch> std::optional<KeyTables> makeKeyTables(const Ch *key, qsizetype size)
 {
     if (size < MinKeyLength || size > AlphabetSize)
         return std::nullopt;
@@ -68,8 +67,9 @@ public:
         std::random_device entropy;
         const auto now = static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
         const auto wall = static_cast<std::uint64_t>(std::chrono::system_clock::now().time_since_epoch().count());
-        std::seed_seq seed{std::uint32_t(now), std::uint32_t(now >> 32), std::uint32_t(wall), std::uint32_t(wall >> 32),
-                           entropy(), entropy()};
+        std::seed_seq seed{std::uint32_t(now),  std::uint32_t(now >> 32),
+                           std::uint32_t(wall), std::uint32_t(wall >> 32),
+                           entropy(),           entropy()};
         m_engine.seed(seed);
     }
 
@@ -174,8 +174,7 @@ public:
     {
     }
 
-    template <typename OutCh>
-    OutCh *run(OutCh *out, int count)
+    template <typename OutCh> OutCh *run(OutCh *out, int count)
     {
         for (int j = 0; j < count; ++j) {
             const int k = j + static_cast<int>(m_random.below(std::uint32_t(m_size - j)));
@@ -191,16 +190,14 @@ private:
     RandomStream m_random;
 };
 
-template <typename Ch>
-unsigned code(Ch c)
+template <typename Ch> unsigned code(Ch c)
 {
     return static_cast<unsigned>(static_cast<std::make_unsigned_t<Ch>>(c));
 }
 
 // With rotation the character at key position p stands at (p + s) mod length after s symbols, so the symbol of
 // half h at step s is key[(h - s) mod length]. The table holds both symbols of every code for each even step.
-template <typename OutCh>
-std::vector<std::array<OutCh, 2>> pairTable(const KeyTables &key)
+template <typename OutCh> std::vector<std::array<OutCh, 2>> pairTable(const KeyTables &key)
 {
     const int length = key.length;
     std::vector<std::array<OutCh, 2>> table(std::size_t(length) * 256);
@@ -208,7 +205,8 @@ std::vector<std::array<OutCh, 2>> pairTable(const KeyTables &key)
         for (int c = 0; c < 256; ++c) {
             const int low = ((c % 16 - step) % length + length) % length;
             const int high = ((c / 16 - step - 1) % length + length) % length;
-            table[std::size_t(step) * 256 + c] = {static_cast<OutCh>(key.chars[low]), static_cast<OutCh>(key.chars[high])};
+            table[std::size_t(step) * 256 + c] = {static_cast<OutCh>(key.chars[low]),
+                                                  static_cast<OutCh>(key.chars[high])};
         }
     }
     return table;
@@ -324,7 +322,9 @@ qsizetype decodeWith(const InCh *in, qsizetype size, const KeyTables &key, OutCh
             return value < 256 ? position[value] : NotInKey;
     };
     const unsigned length = SixteenKey ? 16 : unsigned(key.length);
-    const auto wrap = [=](unsigned value) { return SixteenKey ? value & 15u : value >= length ? value - length : value; };
+    const auto wrap = [=](unsigned value) {
+        return SixteenKey ? value & 15u : value >= length ? value - length : value;
+    };
 
     std::optional<SixteenKeyHalves> halves;
     if constexpr (SixteenKey) {

@@ -18,28 +18,27 @@ namespace orbika {
 
 namespace {
 
-    // Connects a non-blocking socket to `address` by the deadline; closes it either way.
-    bool connectsBy(const addrinfo &address, const QDeadlineTimer &deadline)
-    {
-        const int fd = ::socket(address.ai_family, address.ai_socktype | SOCK_NONBLOCK | SOCK_CLOEXEC,
-            address.ai_protocol);
-        if (fd < 0)
-            return false;
-        bool connected = ::connect(fd, address.ai_addr, address.ai_addrlen) == 0;
-        if (!connected && errno == EINPROGRESS) {
-            pollfd watched { fd, POLLOUT, 0 };
-            int ready = 0;
-            do {
-                const qint64 left = deadline.remainingTime();
-                ready = ::poll(&watched, 1, int(std::min<qint64>(left, INT_MAX)));
-            } while (ready < 0 && errno == EINTR);
-            int error = 0;
-            socklen_t length = sizeof error;
-            connected = ready > 0 && ::getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &length) == 0 && error == 0;
-        }
-        ::close(fd);
-        return connected;
+// Connects a non-blocking socket to `address` by the deadline; closes it either way.
+bool connectsBy(const addrinfo &address, const QDeadlineTimer &deadline)
+{
+    const int fd = ::socket(address.ai_family, address.ai_socktype | SOCK_NONBLOCK | SOCK_CLOEXEC, address.ai_protocol);
+    if (fd < 0)
+        return false;
+    bool connected = ::connect(fd, address.ai_addr, address.ai_addrlen) == 0;
+    if (!connected && errno == EINPROGRESS) {
+        pollfd watched{fd, POLLOUT, 0};
+        int ready = 0;
+        do {
+            const qint64 left = deadline.remainingTime();
+            ready = ::poll(&watched, 1, int(std::min<qint64>(left, INT_MAX)));
+        } while (ready < 0 && errno == EINTR);
+        int error = 0;
+        socklen_t length = sizeof error;
+        connected = ready > 0 && ::getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &length) == 0 && error == 0;
     }
+    ::close(fd);
+    return connected;
+}
 
 } // namespace
 
@@ -52,7 +51,7 @@ bool probeHost(const QString &host, int port, int timeoutMs)
     const QByteArray name = QUrl::toAce(host);
     if (name.isEmpty())
         return false;
-    addrinfo hints {};
+    addrinfo hints{};
     hints.ai_family = AF_INET;
     hints.ai_socktype = SOCK_STREAM;
     addrinfo *found = nullptr;
@@ -67,8 +66,8 @@ bool probeHost(const QString &host, int port, int timeoutMs)
     return reached;
 }
 
-ConnectionCheckResult checkConnection(
-    const QString &publicProbeHost, const QString &siteProbeHost, const QString &dbProbeHost, int port, int timeoutMs)
+ConnectionCheckResult checkConnection(const QString &publicProbeHost, const QString &siteProbeHost,
+                                      const QString &dbProbeHost, int port, int timeoutMs)
 {
     ConnectionCheckResult result;
     result.publicHost = probeHost(publicProbeHost, port, timeoutMs);

@@ -22,7 +22,7 @@ struct ConnectionCheckResult
 
 // Probes the three hosts one after the other, in the order of the arguments.
 ConnectionCheckResult checkConnection(const QString &publicProbeHost, const QString &siteProbeHost,
-    const QString &dbProbeHost, int port, int timeoutMs = 2000);
+                                      const QString &dbProbeHost, int port, int timeoutMs = 2000);
 
 // The report for the message box; its line breaks are LF then CR.
 QString connectionCheckMessage(const ConnectionCheckResult &result);

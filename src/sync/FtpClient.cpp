@@ -16,162 +16,161 @@ namespace orbika {
 
 namespace {
 
-    const QString kHidden = QStringLiteral("********");
+const QString kHidden = QStringLiteral("********");
 
-    // libcurl is loaded at the first connection instead of being linked: a program that makes no transfer, the
-    // windows at start above all, then maps neither it nor the thirty libraries it brings (TLS, SSH, LDAP,
-    // Kerberos...).
-    struct Curl
-    {
-        decltype(&::curl_easy_cleanup) easy_cleanup = nullptr;
-        decltype(&::curl_easy_getinfo) easy_getinfo = nullptr;
-        decltype(&::curl_easy_init) easy_init = nullptr;
-        decltype(&::curl_easy_reset) easy_reset = nullptr;
-        decltype(&::curl_easy_setopt) easy_setopt = nullptr;
-        decltype(&::curl_easy_strerror) easy_strerror = nullptr;
-        decltype(&::curl_multi_add_handle) multi_add_handle = nullptr;
-        decltype(&::curl_multi_cleanup) multi_cleanup = nullptr;
-        decltype(&::curl_multi_info_read) multi_info_read = nullptr;
-        decltype(&::curl_multi_init) multi_init = nullptr;
-        decltype(&::curl_multi_perform) multi_perform = nullptr;
-        decltype(&::curl_multi_poll) multi_poll = nullptr;
-        decltype(&::curl_multi_remove_handle) multi_remove_handle = nullptr;
-        decltype(&::curl_multi_strerror) multi_strerror = nullptr;
-        decltype(&::curl_slist_append) slist_append = nullptr;
-        decltype(&::curl_slist_free_all) slist_free_all = nullptr;
-        QString error; // why it could not be loaded; empty once it is
-    };
+// libcurl is loaded at the first connection instead of being linked: a program that makes no transfer, the
+// windows at start above all, then maps neither it nor the thirty libraries it brings (TLS, SSH, LDAP,
+// Kerberos...).
+struct Curl
+{
+    decltype(&::curl_easy_cleanup) easy_cleanup = nullptr;
+    decltype(&::curl_easy_getinfo) easy_getinfo = nullptr;
+    decltype(&::curl_easy_init) easy_init = nullptr;
+    decltype(&::curl_easy_reset) easy_reset = nullptr;
+    decltype(&::curl_easy_setopt) easy_setopt = nullptr;
+    decltype(&::curl_easy_strerror) easy_strerror = nullptr;
+    decltype(&::curl_multi_add_handle) multi_add_handle = nullptr;
+    decltype(&::curl_multi_cleanup) multi_cleanup = nullptr;
+    decltype(&::curl_multi_info_read) multi_info_read = nullptr;
+    decltype(&::curl_multi_init) multi_init = nullptr;
+    decltype(&::curl_multi_perform) multi_perform = nullptr;
+    decltype(&::curl_multi_poll) multi_poll = nullptr;
+    decltype(&::curl_multi_remove_handle) multi_remove_handle = nullptr;
+    decltype(&::curl_multi_strerror) multi_strerror = nullptr;
+    decltype(&::curl_slist_append) slist_append = nullptr;
+    decltype(&::curl_slist_free_all) slist_free_all = nullptr;
+    QString error; // why it could not be loaded; empty once it is
+};
 
-    template <typename Function>
-    void resolve(QLibrary &library, Function &function, const char *name, QString &error)
-    {
-        function = reinterpret_cast<Function>(library.resolve(name));
-        if (!function && error.isEmpty())
-            error = QStringLiteral("%1 is missing from %2").arg(QLatin1String(name), library.fileName());
+template <typename Function> void resolve(QLibrary &library, Function &function, const char *name, QString &error)
+{
+    function = reinterpret_cast<Function>(library.resolve(name));
+    if (!function && error.isEmpty())
+        error = QStringLiteral("%1 is missing from %2").arg(QLatin1String(name), library.fileName());
+}
+
+Curl loadCurl()
+{
+    Curl c;
+    QLibrary library(QStringLiteral("curl"), 4); // libcurl.so.4, the ABI the headers describe
+    if (!library.load()) {
+        c.error = library.errorString();
+        return c;
     }
+    resolve(library, c.easy_cleanup, "curl_easy_cleanup", c.error);
+    resolve(library, c.easy_getinfo, "curl_easy_getinfo", c.error);
+    resolve(library, c.easy_init, "curl_easy_init", c.error);
+    resolve(library, c.easy_reset, "curl_easy_reset", c.error);
+    resolve(library, c.easy_setopt, "curl_easy_setopt", c.error);
+    resolve(library, c.easy_strerror, "curl_easy_strerror", c.error);
+    resolve(library, c.multi_add_handle, "curl_multi_add_handle", c.error);
+    resolve(library, c.multi_cleanup, "curl_multi_cleanup", c.error);
+    resolve(library, c.multi_info_read, "curl_multi_info_read", c.error);
+    resolve(library, c.multi_init, "curl_multi_init", c.error);
+    resolve(library, c.multi_perform, "curl_multi_perform", c.error);
+    resolve(library, c.multi_poll, "curl_multi_poll", c.error);
+    resolve(library, c.multi_remove_handle, "curl_multi_remove_handle", c.error);
+    resolve(library, c.multi_strerror, "curl_multi_strerror", c.error);
+    resolve(library, c.slist_append, "curl_slist_append", c.error);
+    resolve(library, c.slist_free_all, "curl_slist_free_all", c.error);
+    decltype(&::curl_global_init) globalInit = nullptr;
+    resolve(library, globalInit, "curl_global_init", c.error);
+    if (c.error.isEmpty() && globalInit(CURL_GLOBAL_DEFAULT) != CURLE_OK)
+        c.error = QStringLiteral("libcurl could not be initialised");
+    return c; // the library stays loaded: a QLibrary unloads only when told to
+}
 
-    Curl loadCurl()
-    {
-        Curl c;
-        QLibrary library(QStringLiteral("curl"), 4); // libcurl.so.4, the ABI the headers describe
-        if (!library.load()) {
-            c.error = library.errorString();
-            return c;
-        }
-        resolve(library, c.easy_cleanup, "curl_easy_cleanup", c.error);
-        resolve(library, c.easy_getinfo, "curl_easy_getinfo", c.error);
-        resolve(library, c.easy_init, "curl_easy_init", c.error);
-        resolve(library, c.easy_reset, "curl_easy_reset", c.error);
-        resolve(library, c.easy_setopt, "curl_easy_setopt", c.error);
-        resolve(library, c.easy_strerror, "curl_easy_strerror", c.error);
-        resolve(library, c.multi_add_handle, "curl_multi_add_handle", c.error);
-        resolve(library, c.multi_cleanup, "curl_multi_cleanup", c.error);
-        resolve(library, c.multi_info_read, "curl_multi_info_read", c.error);
-        resolve(library, c.multi_init, "curl_multi_init", c.error);
-        resolve(library, c.multi_perform, "curl_multi_perform", c.error);
-        resolve(library, c.multi_poll, "curl_multi_poll", c.error);
-        resolve(library, c.multi_remove_handle, "curl_multi_remove_handle", c.error);
-        resolve(library, c.multi_strerror, "curl_multi_strerror", c.error);
-        resolve(library, c.slist_append, "curl_slist_append", c.error);
-        resolve(library, c.slist_free_all, "curl_slist_free_all", c.error);
-        decltype(&::curl_global_init) globalInit = nullptr;
-        resolve(library, globalInit, "curl_global_init", c.error);
-        if (c.error.isEmpty() && globalInit(CURL_GLOBAL_DEFAULT) != CURLE_OK)
-            c.error = QStringLiteral("libcurl could not be initialised");
-        return c; // the library stays loaded: a QLibrary unloads only when told to
-    }
+// Loaded once per process, whichever thread asks first.
+const Curl &curl()
+{
+    static const Curl loaded = loadCurl();
+    return loaded;
+}
 
-    // Loaded once per process, whichever thread asks first.
-    const Curl &curl()
-    {
-        static const Curl loaded = loadCurl();
-        return loaded;
-    }
+bool holdsLineBreak(const QString &text)
+{
+    return text.contains(QLatin1Char('\r')) || text.contains(QLatin1Char('\n')) || text.contains(QChar(0));
+}
 
-    bool holdsLineBreak(const QString &text)
-    {
-        return text.contains(QLatin1Char('\r')) || text.contains(QLatin1Char('\n')) || text.contains(QChar(0));
-    }
+bool isPlainHost(const QString &host)
+{
+    static const QRegularExpression plain(QStringLiteral("^[A-Za-z0-9._-]+$"));
+    return plain.match(host).hasMatch();
+}
 
-    bool isPlainHost(const QString &host)
-    {
-        static const QRegularExpression plain(QStringLiteral("^[A-Za-z0-9._-]+$"));
-        return plain.match(host).hasMatch();
-    }
-
-    // The directory inside the first quoted part of a 257 reply, with doubled quotes undone.
-    QString directoryOfPwdReply(const QString &line)
-    {
-        const qsizetype open = line.indexOf(QLatin1Char('"'));
-        if (open < 0)
-            return {};
-        QString directory;
-        for (qsizetype i = open + 1; i < line.size(); ++i) {
-            if (line.at(i) != QLatin1Char('"')) {
-                directory += line.at(i);
-            } else if (i + 1 < line.size() && line.at(i + 1) == QLatin1Char('"')) {
-                directory += QLatin1Char('"');
-                ++i;
-            } else {
-                return directory;
-            }
-        }
+// The directory inside the first quoted part of a 257 reply, with doubled quotes undone.
+QString directoryOfPwdReply(const QString &line)
+{
+    const qsizetype open = line.indexOf(QLatin1Char('"'));
+    if (open < 0)
         return {};
-    }
-
-    // One name a line. A lone CR breaks a line too: a name holding one could not be sent back in a command, and
-    // its parts then fare like those of a name split at a line feed.
-    QStringList namesOfListing(const QByteArray &listing)
-    {
-        QStringList names;
-        qsizetype start = 0;
-        for (qsizetype i = 0; i <= listing.size(); ++i) {
-            if (i < listing.size() && listing.at(i) != '\n' && listing.at(i) != '\r')
-                continue;
-            if (i > start)
-                names.append(QString::fromUtf8(listing.mid(start, i - start)));
-            start = i + 1;
+    QString directory;
+    for (qsizetype i = open + 1; i < line.size(); ++i) {
+        if (line.at(i) != QLatin1Char('"')) {
+            directory += line.at(i);
+        } else if (i + 1 < line.size() && line.at(i + 1) == QLatin1Char('"')) {
+            directory += QLatin1Char('"');
+            ++i;
+        } else {
+            return directory;
         }
-        return names;
     }
+    return {};
+}
 
-    // The whole server reply a line belongs to starts with a three-digit code; continuation lines do not.
-    int replyCode(const QString &line)
-    {
-        if (line.size() < 3)
-            return 0;
-        bool ok = false;
-        const int code = QStringView(line).left(3).toInt(&ok);
-        return ok ? code : 0;
+// One name a line. A lone CR breaks a line too: a name holding one could not be sent back in a command, and
+// its parts then fare like those of a name split at a line feed.
+QStringList namesOfListing(const QByteArray &listing)
+{
+    QStringList names;
+    qsizetype start = 0;
+    for (qsizetype i = 0; i <= listing.size(); ++i) {
+        if (i < listing.size() && listing.at(i) != '\n' && listing.at(i) != '\r')
+            continue;
+        if (i > start)
+            names.append(QString::fromUtf8(listing.mid(start, i - start)));
+        start = i + 1;
     }
+    return names;
+}
 
-    // Why the file of trusted certificates cannot serve, empty when it can be read.
-    QString caFileProblem(const QString &path)
-    {
-        QFile file(path);
-        QString reason;
-        if (!QFileInfo::exists(path))
-            reason = QStringLiteral("no such file");
-        else if (QFileInfo(path).isDir())
-            reason = QStringLiteral("it is a folder");
-        else if (!file.open(QIODevice::ReadOnly))
-            reason = file.errorString();
-        if (reason.isEmpty())
-            return {};
-        return QStringLiteral("Cannot read the file of trusted certificates \"%1\" (ftpCaFile in orbika.ini): %2.")
-            .arg(path, reason);
-    }
+// The whole server reply a line belongs to starts with a three-digit code; continuation lines do not.
+int replyCode(const QString &line)
+{
+    if (line.size() < 3)
+        return 0;
+    bool ok = false;
+    const int code = QStringView(line).left(3).toInt(&ok);
+    return ok ? code : 0;
+}
 
-    // What an HTTP proxy's refusal of a CONNECT tunnel means for the user.
-    QString proxyRefusal(long code)
-    {
-        if (code == 401 || code == 407)
-            return QStringLiteral("The proxy refused the proxy user name or password (HTTP %1).").arg(code);
-        if (code == 403)
-            return QStringLiteral("The proxy refused a connection to the FTP server (HTTP 403); it may not allow the "
-                                  "server's port or its passive data ports.");
-        return QStringLiteral("The proxy could not open a connection to the FTP server (HTTP %1).").arg(code);
-    }
+// Why the file of trusted certificates cannot serve, empty when it can be read.
+QString caFileProblem(const QString &path)
+{
+    QFile file(path);
+    QString reason;
+    if (!QFileInfo::exists(path))
+        reason = QStringLiteral("no such file");
+    else if (QFileInfo(path).isDir())
+        reason = QStringLiteral("it is a folder");
+    else if (!file.open(QIODevice::ReadOnly))
+        reason = file.errorString();
+    if (reason.isEmpty())
+        return {};
+    return QStringLiteral("Cannot read the file of trusted certificates \"%1\" (ftpCaFile in orbika.ini): %2.")
+        .arg(path, reason);
+}
+
+// What an HTTP proxy's refusal of a CONNECT tunnel means for the user.
+QString proxyRefusal(long code)
+{
+    if (code == 401 || code == 407)
+        return QStringLiteral("The proxy refused the proxy user name or password (HTTP %1).").arg(code);
+    if (code == 403)
+        return QStringLiteral("The proxy refused a connection to the FTP server (HTTP 403); it may not allow the "
+                              "server's port or its passive data ports.");
+    return QStringLiteral("The proxy could not open a connection to the FTP server (HTTP %1).").arg(code);
+}
 
 } // namespace
 
@@ -319,8 +318,8 @@ void FtpClient::prepare(Transfer &transfer, const QByteArray &url)
 
     const FtpProxy &proxy = m_settings.proxy;
     if (proxy.enabled) {
-        const QString host = proxy.host.contains(QLatin1Char(':')) ? QLatin1Char('[') + proxy.host + QLatin1Char(']')
-                                                                    : proxy.host;
+        const QString host =
+            proxy.host.contains(QLatin1Char(':')) ? QLatin1Char('[') + proxy.host + QLatin1Char(']') : proxy.host;
         const QByteArray address = host.toUtf8() + ':' + QByteArray::number(proxy.port);
         curl().easy_setopt(easy, CURLOPT_PROXY, address.constData());
         curl().easy_setopt(easy, CURLOPT_PROXYTYPE, long(CURLPROXY_HTTP));
@@ -438,7 +437,7 @@ QString FtpClient::untrustedCertificate(const QString &detail) const
 
 QString FtpClient::hideSecrets(QString text) const
 {
-    for (const QString &secret : { m_settings.password, m_settings.proxy.password }) {
+    for (const QString &secret : {m_settings.password, m_settings.proxy.password}) {
         if (!secret.isEmpty())
             text.replace(secret, kHidden);
     }
@@ -495,7 +494,7 @@ FtpResult FtpClient::connect()
     // 234 is the reply that accepts AUTH, after which the control connection and the data connections run over TLS.
     m_protected = m_settings.tls != FtpTls::Off
         && std::any_of(transfer.replies.cbegin(), transfer.replies.cend(),
-            [](const QString &line) { return line.startsWith(QLatin1String("234")); });
+                       [](const QString &line) { return line.startsWith(QLatin1String("234")); });
     if (result.reply.isEmpty()) {
         char *entryPath = nullptr;
         if (curl().easy_getinfo(m_easy, CURLINFO_FTP_ENTRY_PATH, &entryPath) == CURLE_OK && entryPath)
@@ -569,7 +568,7 @@ FtpResult FtpClient::listNames(const QString &pattern)
             listed.names = namesOfListing(transfer.received);
         else if (transfer.code == CURLE_FTP_COULDNT_RETR_FILE)
             listed.error = QStringLiteral("The server refused the name listing (%1).").arg(listed.lastReply);
-        return std::pair { std::move(listed), transfer.responseCode };
+        return std::pair{std::move(listed), transfer.responseCode};
     };
 
     // Over TLS a pattern that matches nothing can break the listing: libcurl starts the TLS handshake on the
@@ -624,8 +623,8 @@ FtpResult FtpClient::performDownload(Transfer &transfer, const QString &remoteNa
     if (!result.ok && transfer.responseCode == 550
         && (transfer.code == CURLE_REMOTE_FILE_NOT_FOUND || transfer.code == CURLE_FTP_COULDNT_RETR_FILE)) {
         result.refused = true;
-        result.error = QStringLiteral("The server refused to send \"%1\" (%2).")
-                           .arg(printableText(remoteName), result.lastReply);
+        result.error =
+            QStringLiteral("The server refused to send \"%1\" (%2).").arg(printableText(remoteName), result.lastReply);
     }
     return result;
 }
@@ -717,7 +716,7 @@ FtpResult FtpClient::remove(const QString &remoteName)
         return *refused;
 
     Transfer transfer;
-    FtpResult result = performCommands(transfer, { "DELE " + remoteName.toUtf8() });
+    FtpResult result = performCommands(transfer, {"DELE " + remoteName.toUtf8()});
     if (!result.ok && transfer.code == CURLE_QUOTE_ERROR) {
         result.refused = replyCode(result.lastReply) == 550;
         result.error = QStringLiteral("The server refused to delete \"%1\" (%2).")
@@ -731,7 +730,7 @@ FtpFileState FtpClient::fileState(const QString &remoteName)
     if (refusal(remoteName, QStringLiteral("file name"), true))
         return FtpFileState::Unknown;
     Transfer transfer;
-    const FtpResult result = performCommands(transfer, { "MDTM " + remoteName.toUtf8() });
+    const FtpResult result = performCommands(transfer, {"MDTM " + remoteName.toUtf8()});
     const int code = replyCode(result.lastReply);
     if (result.ok && code == 213)
         return FtpFileState::Present;
@@ -748,7 +747,7 @@ FtpResult FtpClient::rename(const QString &remoteName, const QString &newName)
         return *refused;
 
     Transfer transfer;
-    FtpResult result = performCommands(transfer, { "RNFR " + remoteName.toUtf8(), "RNTO " + newName.toUtf8() });
+    FtpResult result = performCommands(transfer, {"RNFR " + remoteName.toUtf8(), "RNTO " + newName.toUtf8()});
     if (!result.ok && transfer.code == CURLE_QUOTE_ERROR) {
         result.refused = true;
         result.error = QStringLiteral("The server refused to rename \"%1\" to \"%2\" (%3).")
@@ -792,7 +791,8 @@ bool ftpNameMatches(const QString &pattern, const QString &name)
     // the set is not closed and '[' is an ordinary character.
     const auto matchSet = [&pattern](qsizetype at, QChar c, bool &matched) -> qsizetype {
         qsizetype i = at + 1;
-        const bool negated = i < pattern.size() && (pattern.at(i) == QLatin1Char('!') || pattern.at(i) == QLatin1Char('^'));
+        const bool negated =
+            i < pattern.size() && (pattern.at(i) == QLatin1Char('!') || pattern.at(i) == QLatin1Char('^'));
         if (negated)
             ++i;
         bool inSet = false;
@@ -802,7 +802,8 @@ bool ftpNameMatches(const QString &pattern, const QString &name)
                 matched = inSet != negated;
                 return i + 1;
             }
-            if (i + 2 < pattern.size() && pattern.at(i + 1) == QLatin1Char('-') && pattern.at(i + 2) != QLatin1Char(']')) {
+            if (i + 2 < pattern.size() && pattern.at(i + 1) == QLatin1Char('-')
+                && pattern.at(i + 2) != QLatin1Char(']')) {
                 inSet = inSet || (low <= c && c <= pattern.at(i + 2));
                 i += 3;
             } else {

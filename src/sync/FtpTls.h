@@ -4,8 +4,8 @@ namespace orbika {
 
 // How the FTP control and data connections are protected.
 enum class FtpTls {
-    Off,    // plain FTP
-    Try,    // TLS when the server offers it
+    Off, // plain FTP
+    Try, // TLS when the server offers it
     Require // TLS or no transfer
 };
 

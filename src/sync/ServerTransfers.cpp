@@ -15,126 +15,120 @@ namespace orbika {
 
 namespace {
 
-    const QString kBreak = QStringLiteral("\n\r");
+const QString kBreak = QStringLiteral("\n\r");
 
-    QString connectingLine(const TransferContext &context)
-    {
-        return context.proxy.enabled ? QStringLiteral("Connecting (via http proxy)...")
-                                     : QStringLiteral("Connecting...");
+QString connectingLine(const TransferContext &context)
+{
+    return context.proxy.enabled ? QStringLiteral("Connecting (via http proxy)...") : QStringLiteral("Connecting...");
+}
+
+// The three log lines of a failed download or consolidation.
+void showErrorLines(const TransferContext &context, const QString &error)
+{
+    context.view->showStep(UiTexts::text(context.language, "txt_transfer_failed"), 0);
+    context.view->showStep(error, 0);
+    context.view->showStep(UiTexts::text(context.language, "txt_transfer_advice"), 0);
+}
+
+QStringList printableNames(QStringList names)
+{
+    for (QString &name : names)
+        name = printableText(name);
+    return names;
+}
+
+void removeIfPresent(const QString &path)
+{
+    if (QFile::exists(path))
+        QFile::remove(path);
+}
+
+// How a download and a consolidation begin: the window shown on a fresh log, no download file left from
+// before, the proxy line and the FTP parameters, then a short pause.
+void beginRetrieving(const TransferContext &context)
+{
+    TransferView &view = *context.view;
+    view.showWindow(true);
+    removeIfPresent(context.temporaryPath(DownloadFileName));
+    view.showStep(context.proxy.enabled ? QStringLiteral("PROXY enabled!") : QStringLiteral("Not using proxy."), 0);
+    view.showStep(QStringLiteral("Setting FTP parameters"), 0);
+    view.pause(200);
+}
+
+// Retrieves `name` into the download file.
+FtpResult fetchDatabase(FtpClient &client, const TransferContext &context, const QString &name)
+{
+    const QString path = context.temporaryPath(DownloadFileName);
+    removeIfPresent(path);
+    return client.retrieveToFile(name, path);
+}
+
+// Retrieves into the download file the newest of `names` that can be had; `fetched` gets its name. A name the
+// server refuses (550), or one holding a control character, gives way to the next newest, with a log line: a
+// listing split at a line break inside a name shows parts that no RETR finds, and the part after the break may
+// sort as the newest. When no name can be had, the last refusal is the result. `showNames` writes each name
+// tried at `position`.
+FtpResult fetchNewestDatabase(FtpClient &client, const TransferContext &context, const QStringList &names,
+                              bool showNames, int position, QString &fetched)
+{
+    const QStringList candidates = databasesNewestFirst(names);
+    FtpResult step;
+    for (qsizetype i = 0; i < candidates.size(); ++i) {
+        fetched = candidates.at(i);
+        if (showNames)
+            context.view->showStep(printableText(fetched), position);
+        step = fetchDatabase(client, context, fetched);
+        if (step.ok || !step.refused || i + 1 == candidates.size())
+            return step;
+        context.view->showStep(UiTexts::text(context.language, "txt_retrieve_refused")
+                                   .arg(printableText(fetched), step.lastReply.isEmpty() ? step.error : step.lastReply),
+                               position);
     }
+    return step;
+}
 
-    // The three log lines of a failed download or consolidation.
-    void showErrorLines(const TransferContext &context, const QString &error)
-    {
-        context.view->showStep(UiTexts::text(context.language, "txt_transfer_failed"), 0);
-        context.view->showStep(error, 0);
-        context.view->showStep(UiTexts::text(context.language, "txt_transfer_advice"), 0);
+// Deletes a name of the current folder. A DELE refused with 550 for a name the server says it does not hold
+// (MDTM 550, or, where MDTM tells nothing, a fresh listing without it) is gone already: a listing split at a
+// line break inside a name shows parts that are no file. A refusal for a file that is there stays an error.
+FtpResult deleteDatabase(FtpClient &client, const TransferContext &context, const QString &name, const QString &pattern,
+                         int position)
+{
+    const FtpResult removed = client.remove(name);
+    if (removed.ok || !removed.refused)
+        return removed;
+    bool gone = false;
+    switch (client.fileState(name)) {
+    case FtpFileState::Missing: gone = true; break;
+    case FtpFileState::Present: break;
+    case FtpFileState::Unknown: {
+        const FtpResult listed = client.listNames(pattern);
+        gone = listed.ok && !listed.names.contains(name);
+        break;
     }
-
-    QStringList printableNames(QStringList names)
-    {
-        for (QString &name : names)
-            name = printableText(name);
-        return names;
     }
+    if (!gone)
+        return removed;
+    context.view->showStep(
+        UiTexts::text(context.language, "txt_delete_gone").arg(printableText(name), removed.lastReply), position);
+    FtpResult deleted;
+    deleted.ok = true;
+    return deleted;
+}
 
-    void removeIfPresent(const QString &path)
-    {
-        if (QFile::exists(path))
-            QFile::remove(path);
-    }
-
-    // How a download and a consolidation begin: the window shown on a fresh log, no download file left from
-    // before, the proxy line and the FTP parameters, then a short pause.
-    void beginRetrieving(const TransferContext &context)
-    {
-        TransferView &view = *context.view;
-        view.showWindow(true);
-        removeIfPresent(context.temporaryPath(DownloadFileName));
-        view.showStep(context.proxy.enabled ? QStringLiteral("PROXY enabled!") : QStringLiteral("Not using proxy."),
-                      0);
-        view.showStep(QStringLiteral("Setting FTP parameters"), 0);
-        view.pause(200);
-    }
-
-    // Retrieves `name` into the download file.
-    FtpResult fetchDatabase(FtpClient &client, const TransferContext &context, const QString &name)
-    {
-        const QString path = context.temporaryPath(DownloadFileName);
-        removeIfPresent(path);
-        return client.retrieveToFile(name, path);
-    }
-
-    // Retrieves into the download file the newest of `names` that can be had; `fetched` gets its name. A name the
-    // server refuses (550), or one holding a control character, gives way to the next newest, with a log line: a
-    // listing split at a line break inside a name shows parts that no RETR finds, and the part after the break may
-    // sort as the newest. When no name can be had, the last refusal is the result. `showNames` writes each name
-    // tried at `position`.
-    FtpResult fetchNewestDatabase(FtpClient &client, const TransferContext &context, const QStringList &names,
-                                  bool showNames, int position, QString &fetched)
-    {
-        const QStringList candidates = databasesNewestFirst(names);
-        FtpResult step;
-        for (qsizetype i = 0; i < candidates.size(); ++i) {
-            fetched = candidates.at(i);
-            if (showNames)
-                context.view->showStep(printableText(fetched), position);
-            step = fetchDatabase(client, context, fetched);
-            if (step.ok || !step.refused || i + 1 == candidates.size())
-                return step;
-            context.view->showStep(UiTexts::text(context.language, "txt_retrieve_refused")
-                                       .arg(printableText(fetched), step.lastReply.isEmpty() ? step.error
-                                                                                             : step.lastReply),
-                                   position);
-        }
-        return step;
-    }
-
-    // Deletes a name of the current folder. A DELE refused with 550 for a name the server says it does not hold
-    // (MDTM 550, or, where MDTM tells nothing, a fresh listing without it) is gone already: a listing split at a
-    // line break inside a name shows parts that are no file. A refusal for a file that is there stays an error.
-    FtpResult deleteDatabase(FtpClient &client, const TransferContext &context, const QString &name,
-                             const QString &pattern, int position)
-    {
-        const FtpResult removed = client.remove(name);
-        if (removed.ok || !removed.refused)
-            return removed;
-        bool gone = false;
-        switch (client.fileState(name)) {
-        case FtpFileState::Missing:
-            gone = true;
-            break;
-        case FtpFileState::Present:
-            break;
-        case FtpFileState::Unknown: {
-            const FtpResult listed = client.listNames(pattern);
-            gone = listed.ok && !listed.names.contains(name);
-            break;
-        }
-        }
-        if (!gone)
-            return removed;
-        context.view->showStep(
-            UiTexts::text(context.language, "txt_delete_gone").arg(printableText(name), removed.lastReply), position);
-        FtpResult deleted;
-        deleted.ok = true;
-        return deleted;
-    }
-
-    // Decodes the download file as a scrambled database file; a file that does not decode is an error.
-    FtpResult decodeDatabase(const TransferContext &context, const QString &name, ReportEntries &entries)
-    {
-        FtpResult decoded;
-        DatabaseLoadResult loaded = loadDatabaseFile(context.temporaryPath(DownloadFileName), DatabaseForm::Scrambled,
-                                                     context.scramblerKey, printableText(name));
-        if (!loaded.ok) {
-            decoded.error = loaded.message;
-            return decoded;
-        }
-        decoded.ok = true;
-        entries = std::move(loaded.entries);
+// Decodes the download file as a scrambled database file; a file that does not decode is an error.
+FtpResult decodeDatabase(const TransferContext &context, const QString &name, ReportEntries &entries)
+{
+    FtpResult decoded;
+    DatabaseLoadResult loaded = loadDatabaseFile(context.temporaryPath(DownloadFileName), DatabaseForm::Scrambled,
+                                                 context.scramblerKey, printableText(name));
+    if (!loaded.ok) {
+        decoded.error = loaded.message;
         return decoded;
     }
+    decoded.ok = true;
+    entries = std::move(loaded.entries);
+    return decoded;
+}
 
 } // namespace
 
@@ -169,7 +163,7 @@ QString accountFolderPath(const QString &dbRoot, const QString &accountName)
 
 QStringList consolidationFolders()
 {
-    QStringList folders { QStringLiteral("ZOLVEK") };
+    QStringList folders{QStringLiteral("ZOLVEK")};
     for (int n = 1; n <= UserFolderCount; ++n)
         folders.append(QStringLiteral("USER%1").arg(n));
     return folders;
@@ -219,8 +213,7 @@ QString transferWorkingFolder(const QString &programFolder, const QString &dataF
 {
     const QFileInfo program(programFolder);
     // An installed program never writes beside its executable, even for root, who may write in /usr/bin.
-    if (!programFolder.isEmpty() && program.isDir() && program.isWritable()
-        && !isInstalledProgramFolder(programFolder))
+    if (!programFolder.isEmpty() && program.isDir() && program.isWritable() && !isInstalledProgramFolder(programFolder))
         return programFolder;
     QDir().mkpath(dataFolder);
     return dataFolder;
@@ -228,15 +221,15 @@ QString transferWorkingFolder(const QString &programFolder, const QString &dataF
 
 QString transferErrorMessage(Language language, const QString &error)
 {
-    return UiTexts::text(language, "txt_transfer_failed") + kBreak + kBreak + QStringLiteral("Err: ") + error
-           + kBreak + kBreak + UiTexts::text(language, "txt_transfer_advice");
+    return UiTexts::text(language, "txt_transfer_failed") + kBreak + kBreak + QStringLiteral("Err: ") + error + kBreak
+        + kBreak + UiTexts::text(language, "txt_transfer_advice");
 }
 
 QString transferErrorMessageWithStep(Language language, const QString &error, int step)
 {
-    return UiTexts::text(language, "txt_transfer_failed") + kBreak + kBreak + QStringLiteral("Err: ") + error
-           + kBreak + QStringLiteral("Step ") + QString::number(step) + kBreak + kBreak
-           + UiTexts::text(language, "txt_transfer_advice");
+    return UiTexts::text(language, "txt_transfer_failed") + kBreak + kBreak + QStringLiteral("Err: ") + error + kBreak
+        + QStringLiteral("Step ") + QString::number(step) + kBreak + kBreak
+        + UiTexts::text(language, "txt_transfer_advice");
 }
 
 QString consolidationSkippedMessage(Language language, const QStringList &folders)
@@ -543,8 +536,7 @@ WipeResult runWipe(const TransferContext &context)
                 view.showStep(QStringLiteral("Deleting... (Zolvek)"), position);
             } else {
                 ++position;
-                view.showStep(QStringLiteral("Deleting... (%1/%2)").arg(folder.mid(4)).arg(UserFolderCount),
-                              position);
+                view.showStep(QStringLiteral("Deleting... (%1/%2)").arg(folder.mid(4)).arg(UserFolderCount), position);
             }
         }
         return step;

@@ -9,14 +9,14 @@ namespace {
 // RFC 3986 query characters minus '&', '=' and '+': unreserved, the remaining sub-delims, ':', '@', '/', '?'.
 constexpr std::array<bool, 256> makeKeptTable()
 {
-    std::array<bool, 256> kept {};
+    std::array<bool, 256> kept{};
     for (int c = 'A'; c <= 'Z'; ++c)
         kept[c] = true;
     for (int c = 'a'; c <= 'z'; ++c)
         kept[c] = true;
     for (int c = '0'; c <= '9'; ++c)
         kept[c] = true;
-    for (unsigned char c : { '-', '.', '_', '~', '!', '$', '\'', '(', ')', '*', ',', ';', ':', '@', '/', '?' })
+    for (unsigned char c : {'-', '.', '_', '~', '!', '$', '\'', '(', ')', '*', ',', ';', ':', '@', '/', '?'})
         kept[c] = true;
     return kept;
 }
@@ -55,7 +55,7 @@ QString lowerAsciiLetters(const QString &text)
 }
 
 QString submissionUrl(const QString &siteUrl, const QString &page, const QString &accountName, const QString &id,
-    const QString &email, const QString &reportCode)
+                      const QString &email, const QString &reportCode)
 {
     QByteArray query = "?n=" + encodeQueryValue(lowerAsciiLetters(accountName));
     query += "&i=" + encodeQueryValue(lowerAsciiLetters(id));

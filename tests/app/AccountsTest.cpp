@@ -119,17 +119,17 @@ TEST(AccountsFile, RefusesBadLinesNamingTheLine)
          "account 'User1' has verbose 'yes'; it takes 0 or 1"},
         {"verbose empty", "User1:user:::" + hash + "\n", Status::BadValue, 1, "verbose", "verbose ''"},
         {"verbose 2", "User1:user::2:" + hash + "\n", Status::BadValue, 1, "verbose", "verbose '2'"},
-        {"Argon2i, not Argon2id", "User1:user::0:$argon2i$v=19$m=8,t=1,p=1$c2FsdHNhbHQ$aGFzaA\n", Status::BadValue,
-         1, "passwordHash", "the password hash of account 'User1' is not an Argon2id string"},
+        {"Argon2i, not Argon2id", "User1:user::0:$argon2i$v=19$m=8,t=1,p=1$c2FsdHNhbHQ$aGFzaA\n", Status::BadValue, 1,
+         "passwordHash", "the password hash of account 'User1' is not an Argon2id string"},
         {"empty hash", "User1:user::0:\n", Status::BadValue, 1, "passwordHash", "not an Argon2id string"},
         {"truncated hash", good + "User1:user::0:" + damaged + "\n", Status::BadValue, 2, "passwordHash",
          "the password hash of account 'User1' is damaged"},
-        {"a fifth ':' belongs to the hash", "User1:user::0:" + hash + ":extra\n", Status::BadValue, 1,
-         "passwordHash", "is damaged"},
+        {"a fifth ':' belongs to the hash", "User1:user::0:" + hash + ":extra\n", Status::BadValue, 1, "passwordHash",
+         "is damaged"},
         {"same name twice", good + "User1:user::0:" + hash + "\nAdmin:user::0:" + hash + "\n", Status::Duplicate, 3,
          "name", "line 3: account 'Admin' is given again (first on line 1)"},
-        {"names differing in case only", "user1:user::0:" + hash + "\nUSER1:user::0:" + hash + "\n",
-         Status::Duplicate, 2, "name", "account 'USER1' is given again (first on line 1)"},
+        {"names differing in case only", "user1:user::0:" + hash + "\nUSER1:user::0:" + hash + "\n", Status::Duplicate,
+         2, "name", "account 'USER1' is given again (first on line 1)"},
     };
     for (const auto &c : cases) {
         AccountTable accounts{{"Kept", UserRole::User, {}, false, hash}};

@@ -117,14 +117,17 @@ TEST(CliEstimate, EndsWithTheStageGroup)
         const CliRun english = cli({"estimate", c.report});
         const CliRun italian = cli({"estimate", "--lang", "it", c.report});
         ASSERT_EQ(english.code, 0) << c.report;
-        EXPECT_TRUE(english.out.endsWith("\nStage: " + QString::fromUtf8(c.english) + "\n")) << english.out.toStdString();
-        EXPECT_TRUE(italian.out.endsWith("\nStage: " + QString::fromUtf8(c.italian) + "\n")) << italian.out.toStdString();
+        EXPECT_TRUE(english.out.endsWith("\nStage: " + QString::fromUtf8(c.english) + "\n"))
+            << english.out.toStdString();
+        EXPECT_TRUE(italian.out.endsWith("\nStage: " + QString::fromUtf8(c.italian) + "\n"))
+            << italian.out.toStdString();
     }
 }
 
 TEST(CliEstimate, SettingsFileReplacesTheAccuracies)
 {
-    const CliRun run = cli({"estimate", "--verbose", "--settings", ORBIKA_TEST_DATA "/CustomSettings.nfo", "<c07_>2<end!>"});
+    const CliRun run =
+        cli({"estimate", "--verbose", "--settings", ORBIKA_TEST_DATA "/CustomSettings.nfo", "<c07_>2<end!>"});
     ASSERT_EQ(run.code, 0) << run.err.toStdString();
     EXPECT_TRUE(run.out.contains("lp: 3\n")); // 60 / (100 - 80)
 }
@@ -233,10 +236,8 @@ TEST(CliHashPassword, PrintsAHashThatVerifiesTheLineWithoutItsBreak)
         QByteArray input;
         QByteArray password;
     } cases[] = {
-        {"correct horse\n", "correct horse"},
-        {"correct horse\r\n", "correct horse"},
-        {"correct horse", "correct horse"},
-        {"  blanks kept \t\n", "  blanks kept \t"},
+        {"correct horse\n", "correct horse"}, {"correct horse\r\n", "correct horse"},
+        {"correct horse", "correct horse"},   {"  blanks kept \t\n", "  blanks kept \t"},
         {"caf\xC3\xA9\n", "caf\xC3\xA9"},
     };
     for (const auto &c : cases) {
@@ -325,7 +326,9 @@ TEST(CliScramble, RoundTripsEveryByteThroughTheStreams)
     {
         QStringList options;
         bool exactLength;
-    } cases[] = {{{}, true}, {{"--min", "0", "--max", "0"}, true}, {{"--min", "4", "--max", "1"}, false},
+    } cases[] = {{{}, true},
+                 {{"--min", "0", "--max", "0"}, true},
+                 {{"--min", "4", "--max", "1"}, false},
                  {{"--min", "-3", "--max", "250"}, false}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.options.join(' ').toStdString());
@@ -603,7 +606,8 @@ TEST(CliInstallation, MissingFilesExitTwoAndNameWhatIsMissing)
     };
     if (findInstallationConfig().isEmpty()) {
         // Nothing given and nothing installed: the folders that were looked in.
-        for (const QStringList &args : {QStringList{"download", "--account", "User7", output}, {"check-connection"},
+        for (const QStringList &args : {QStringList{"download", "--account", "User7", output},
+                                        {"check-connection"},
                                         QStringList{"convert", input, output}})
             cases.push_back({args, {"orbika.ini", "/etc/orbika"}});
     }
@@ -827,13 +831,21 @@ TEST(CliEstimate, SettingsValuesOutOfRangeAreNoted)
         QStringList errLines; // after "orbika-cli: ", each naming the file first
     } cases[] = {
         {defaults, "21", 0, {}},
-        {"0\r\n81\r\n78\r\n99\r\n91\r\n1000\r\n75\r\n93\r\n94\r\n78\r\n", "70000", 0,
+        {"0\r\n81\r\n78\r\n99\r\n91\r\n1000\r\n75\r\n93\r\n94\r\n78\r\n",
+         "70000",
+         0,
          {"note: %1, line 4: 0 is outside 1-99 and was read as 1",
           "note: %1, line 9: 1000 is outside 1-99 and was read as 99",
           "note: %1, line 16: 70000 is outside 1-9999 and was read as 9999"}},
-        {"-5\r\n81\r\n78\r\n99\r\n91\r\n99\r\n75\r\n93\r\n94\r\n78\r\n", "21", 0,
+        {"-5\r\n81\r\n78\r\n99\r\n91\r\n99\r\n75\r\n93\r\n94\r\n78\r\n",
+         "21",
+         0,
          {"note: %1, line 4: -5 is outside 1-99 and was read as 1"}},
-        {QByteArray("55\r\n8\0" "5\r\n78\r\n99\r\n91\r\n99\r\n75\r\n93\r\n94\r\n78\r\n", 41), "21", 2,
+        {QByteArray("55\r\n8\0"
+                    "5\r\n78\r\n99\r\n91\r\n99\r\n75\r\n93\r\n94\r\n78\r\n",
+                    41),
+         "21",
+         2,
          {"%1, line 5: '8\\05' is not a whole number"}},
         {defaults, QByteArray("21\0", 3), 2, {"%1, line 16: '21\\0' is not a whole number"}},
     };

@@ -21,7 +21,8 @@ TEST(FileAssociation, WritesTheTypesAndTheDesktopEntryForTheUser)
 {
     QTemporaryDir home;
     ASSERT_TRUE(home.isValid());
-    const FileAssociationResult result = claimFileExtension(QStringLiteral("/opt/orbika/bin/orbika"), home.path(), false);
+    const FileAssociationResult result =
+        claimFileExtension(QStringLiteral("/opt/orbika/bin/orbika"), home.path(), false);
     ASSERT_TRUE(result.written) << result.error.toStdString();
     EXPECT_EQ(result.mimePackagePath, home.filePath("mime/packages/orbika.xml"));
     EXPECT_EQ(result.desktopFilePath, home.filePath("applications/orbika.desktop"));
@@ -88,8 +89,8 @@ TEST(FileAssociation, DesktopToolsAcceptTheUsersFiles)
 
 TEST(FileAssociation, UnwritableDataFolderIsReported)
 {
-    const FileAssociationResult result = claimFileExtension(QStringLiteral("/usr/bin/orbika"),
-                                                            QStringLiteral("/proc/orbika-cannot-be-here"), false);
+    const FileAssociationResult result =
+        claimFileExtension(QStringLiteral("/usr/bin/orbika"), QStringLiteral("/proc/orbika-cannot-be-here"), false);
     EXPECT_FALSE(result.written);
     EXPECT_FALSE(result.error.isEmpty());
 }

@@ -70,8 +70,8 @@ TEST(InstallationConfigFile, AcceptsTheLayoutsPeopleWrite)
         {"CR LF, byte order mark, no final break", "\xEF\xBB\xBF[scrambler]\r\nkey = " + goodKey},
         {"comments, blanks, indented lines",
          "# installation\n\n  ; old key below\n  [ scrambler ]  \n\tkey\t=\t" + goodKey + "  \n[server]\n"},
-        {"empty server values keep the defaults", "[server]\nftpPort =\nprobePort=\nftpTls=\n[scrambler]\nkey="
-                                                      + goodKey + "\n"},
+        {"empty server values keep the defaults",
+         "[server]\nftpPort =\nprobePort=\nftpTls=\n[scrambler]\nkey=" + goodKey + "\n"},
     };
     for (const auto &c : cases) {
         InstallationConfig config;
@@ -85,8 +85,9 @@ TEST(InstallationConfigFile, AcceptsTheLayoutsPeopleWrite)
         EXPECT_EQ(config.server.ftpTls, FtpTls::Require);
     }
 
-    const std::pair<const char *, FtpTls> tls[] = {
-        {"off", FtpTls::Off}, {"try", FtpTls::Try}, {"require", FtpTls::Require}};
+    const std::pair<const char *, FtpTls> tls[] = {{"off", FtpTls::Off},
+                                                   {"try", FtpTls::Try},
+                                                   {"require", FtpTls::Require}};
     for (const auto &[word, mode] : tls) {
         InstallationConfig config;
         ASSERT_TRUE(read("[server]\nftpTls = " + QByteArray(word) + "\n[scrambler]\nkey = " + goodKey, config).ok());
@@ -136,8 +137,8 @@ TEST(InstallationConfigFile, RefusesBadFilesNamingLineAndKey)
         {"key before any section", "key = " + goodKey + "\n", Status::Malformed, 1, "key",
          "key 'key' comes before any [section]"},
         {"value without key", "[server]\n= x\n" + key, Status::Malformed, 2, "", "has a value but no key"},
-        {"key given twice", "[server]\nftpHost = a\nftpUser = u\nftpHost = b\n" + key, Status::Duplicate, 4,
-         "ftpHost", "line 4: [server] ftpHost is given again (first on line 2)"},
+        {"key given twice", "[server]\nftpHost = a\nftpUser = u\nftpHost = b\n" + key, Status::Duplicate, 4, "ftpHost",
+         "line 4: [server] ftpHost is given again (first on line 2)"},
         {"server without user", "[server]\nftpHost = ftp.example.org\ndbRoot = /DB\n" + key, Status::MissingValue, 0,
          "ftpUser", "orbika.ini: [server] ftpUser is missing; it is needed with ftpHost (line 2)"},
         {"server without folder", "[server]\nftpUser = u\nftpHost = h\n" + key, Status::MissingValue, 0, "dbRoot",
@@ -159,12 +160,12 @@ TEST(InstallationConfigFile, MessagesNeverQuoteSecrets)
 {
     const QByteArray key = "[scrambler]\nkey = " + goodKey + "\n";
     const QByteArray texts[] = {
-        "[server]\nftpPassword s3cretpw\n" + key,       // the '=' forgotten
-        "[server]\nftpPassword: s3cretpw = x\n" + key,  // a ':' instead of '='
-        "[server]\nftpPasword = s3cretpw\n" + key,      // misspelt: the key is quoted, not the value
-        "ftpPassword = s3cretpw\n" + key,               // before any section
-        "[scrambler]\nkey = s3cretpwabcdefghij\n",      // repeated characters
-        "[scrambler]\nkey = s3cretpw\n",                // too short
+        "[server]\nftpPassword s3cretpw\n" + key, // the '=' forgotten
+        "[server]\nftpPassword: s3cretpw = x\n" + key, // a ':' instead of '='
+        "[server]\nftpPasword = s3cretpw\n" + key, // misspelt: the key is quoted, not the value
+        "ftpPassword = s3cretpw\n" + key, // before any section
+        "[scrambler]\nkey = s3cretpwabcdefghij\n", // repeated characters
+        "[scrambler]\nkey = s3cretpw\n", // too short
     };
     for (const QByteArray &text : texts) {
         InstallationConfig config;
@@ -259,8 +260,8 @@ TEST(InstallationConfigLookup, InstalledProgramsReadOnlyEtc)
     QTemporaryDir root;
     ASSERT_TRUE(root.isValid());
     const QDir top(root.path());
-    for (const char *folder : {"build/src", "prefix/bin", "prefix/share/applications", "bare/bin",
-                               "bare/share/applications"})
+    for (const char *folder :
+         {"build/src", "prefix/bin", "prefix/share/applications", "bare/bin", "bare/share/applications"})
         ASSERT_TRUE(top.mkpath(QLatin1String(folder)));
     QFile entry(top.filePath(QStringLiteral("prefix/share/applications/orbika.desktop")));
     ASSERT_TRUE(entry.open(QIODevice::WriteOnly));

@@ -43,13 +43,13 @@ TEST(LoadInstallation, ProblemsLeaveAGuestCalculator)
         QStringList named;
         const char *italian; // the start of the Italian message
     } cases[] = {
-        { none, { empty.filePath("orbika.ini") }, "Non è stata trovata la configurazione dell'installazione" },
-        { bad, { "orbika.ini", "3", "mystery" }, "La configurazione dell'installazione non è utilizzabile" },
-        { alone, { noAccounts.filePath("accounts") }, "Il file degli account" },
+        {none, {empty.filePath("orbika.ini")}, "Non è stata trovata la configurazione dell'installazione"},
+        {bad, {"orbika.ini", "3", "mystery"}, "La configurazione dell'installazione non è utilizzabile"},
+        {alone, {noAccounts.filePath("accounts")}, "Il file degli account"},
     };
     for (const auto &c : cases) {
         ASSERT_TRUE(c.installation.hasProblem());
-        for (Language language : { Language::English, Language::Italian }) {
+        for (Language language : {Language::English, Language::Italian}) {
             const QString problem = c.installation.problem(language);
             for (const QString &named : c.named)
                 EXPECT_TRUE(problem.contains(named)) << problem.toStdString();
@@ -66,7 +66,8 @@ TEST(LoadInstallation, DemoInstallationSignsInEveryAccount)
     ASSERT_TRUE(folder.isValid());
     const DemoInstallationResult demo = makeDemoInstallation(folder.path());
     ASSERT_TRUE(demo.ok) << demo.error.toStdString();
-    EXPECT_EQ(QFile::permissions(demo.passwordsPath) & (QFile::ReadGroup | QFile::ReadOther | QFile::WriteGroup | QFile::WriteOther),
+    EXPECT_EQ(QFile::permissions(demo.passwordsPath)
+                  & (QFile::ReadGroup | QFile::ReadOther | QFile::WriteGroup | QFile::WriteOther),
               QFile::Permissions());
 
     const Installation installation = loadInstallation({folder.path()});

@@ -125,7 +125,7 @@ TEST(LocalSettingsFile, BadLineStopsTheReadKeepingEarlierValues)
     const SettingsReadResult r = readLocalSettings(QStringLiteral(ORBIKA_TEST_DATA "/NonNumberSettings.nfo"), s);
     EXPECT_EQ(r.status, SettingsReadResult::Status::BadValue);
     EXPECT_EQ(r.line, 6);
-    EXPECT_EQ(s.accuracies.ct, (TestAccuracy{60, 80}));   // applied before the bad line
+    EXPECT_EQ(s.accuracies.ct, (TestAccuracy{60, 80})); // applied before the bad line
     EXPECT_EQ(s.accuracies.tbna, (TestAccuracy{78, 99})); // the bad line and later keep their values
     EXPECT_EQ(r.message("x.nfo"), "x.nfo, line 7: 'abc' is not a whole number");
 
@@ -154,7 +154,7 @@ TEST(LocalSettingsFile, ReadsLineThirteenAsATruthValue)
         const char *text;
         bool on;
     } cases[] = {
-        {"-1", true},    {"0", false},     {"1", true},      {"2", true},  {"True", true}, {"tRUE", true},
+        {"-1", true},     {"0", false},     {"1", true},      {"2", true},    {"True", true}, {"tRUE", true},
         {"False", false}, {"FALSE", false}, {"fAlSe", false}, {"0.0", false}, {"2.5", true},
     };
     for (const auto &c : cases) {
@@ -183,8 +183,8 @@ TEST(LocalSettingsFile, BringsEveryAccuracyAndThePortIntoRange)
         int accuracy;
         int port;
     } cases[] = {
-        {"0", 1, 1},     {"150", 99, 150},     {"-7", 1, 1},     {"1", 1, 1},
-        {"99", 99, 99},  {"70000", 99, 9999}, {"9999", 99, 9999}, {" 42 ", 42, 42},
+        {"0", 1, 1},    {"150", 99, 150},    {"-7", 1, 1},       {"1", 1, 1},
+        {"99", 99, 99}, {"70000", 99, 9999}, {"9999", 99, 9999}, {" 42 ", 42, 42},
     };
     for (const auto &c : cases) {
         QStringList values = defaults;
@@ -214,10 +214,11 @@ TEST(LocalSettingsFile, NotesEveryValueItBroughtIntoRange)
     QStringList notes;
     for (const SettingsReadResult::Clamped &clamped : r.clamped)
         notes << clamped.message("settaggi.nfo");
-    EXPECT_EQ(notes, (QStringList{"settaggi.nfo, line 4: 0 is outside 1-99 and was read as 1",
-                                  "settaggi.nfo, line 9: 1000 is outside 1-99 and was read as 99",
-                                  "settaggi.nfo, line 13: -3 is outside 1-99 and was read as 1",
-                                  "settaggi.nfo, line 16: 70000 is outside 1-9999 and was read as 9999"}));
+    EXPECT_EQ(notes,
+              (QStringList{"settaggi.nfo, line 4: 0 is outside 1-99 and was read as 1",
+                           "settaggi.nfo, line 9: 1000 is outside 1-99 and was read as 99",
+                           "settaggi.nfo, line 13: -3 is outside 1-99 and was read as 1",
+                           "settaggi.nfo, line 16: 70000 is outside 1-9999 and was read as 9999"}));
     EXPECT_EQ(s.accuracies.ct.sensitivity, 1);
     EXPECT_EQ(s.proxyPort, 9999);
     EXPECT_TRUE(read(settingsText(defaults), s).clamped.isEmpty());
@@ -233,12 +234,28 @@ TEST(LocalSettingsFile, NulInsideANumberStopsTheLoad)
         QString text;
         const char *reason;
     } cases[] = {
-        {0, QString::fromLatin1("8\0" "5", 3), "'8\\05' is not a whole number"},
+        {0,
+         QString::fromLatin1("8\0"
+                             "5",
+                             3),
+         "'8\\05' is not a whole number"},
         {3, QString::fromLatin1("42\0", 3), "'42\\0' is not a whole number"},
-        {6, QString::fromLatin1("\0" "42", 3), "'\\042' is not a whole number"},
-        {10, QString::fromLatin1("1\0" "0", 3), "'1\\00' is not a truth value (a number, True or False)"},
+        {6,
+         QString::fromLatin1("\0"
+                             "42",
+                             3),
+         "'\\042' is not a whole number"},
+        {10,
+         QString::fromLatin1("1\0"
+                             "0",
+                             3),
+         "'1\\00' is not a truth value (a number, True or False)"},
         {10, QString::fromLatin1("true\0", 5), "'true\\0' is not a truth value (a number, True or False)"},
-        {12, QString::fromLatin1("80\0" "80", 5), "'80\\080' is not a whole number"},
+        {12,
+         QString::fromLatin1("80\0"
+                             "80",
+                             5),
+         "'80\\080' is not a whole number"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.reason);
@@ -254,8 +271,8 @@ TEST(LocalSettingsFile, NulInsideANumberStopsTheLoad)
 
 TEST(LocalSettingsFile, BadTruthValueStopsAfterTheTenAccuracies)
 {
-    QStringList values{"60", "80", "70", "97", "88", "96", "71", "92", "93", "77", "abc", "proxy.local", "3128",
-                       "nurse", "plainsecret"};
+    QStringList values{"60", "80", "70",  "97",          "88",   "96",    "71",         "92",
+                       "93", "77", "abc", "proxy.local", "3128", "nurse", "plainsecret"};
     LocalSettings s;
     s.proxyHost = QStringLiteral("kept.host");
     s.proxyUser = QStringLiteral("kept user");
@@ -293,7 +310,7 @@ TEST(LocalSettingsWrite, WritesEighteenCrLfLinesOfLatin1)
         const SettingsWriteResult r = writeLocalSettings(buffer, s);
         ASSERT_TRUE(r.ok()) << r.reason.toStdString();
         const QByteArray expected = header + "60\r\n80\r\n70\r\n97\r\n88\r\n96\r\n71\r\n92\r\n93\r\n77\r\n"
-                                    + (on ? "-1" : "0") + "\r\nproxy.local\r\n3128\r\ninfermi\xE8re\r\n\r\n";
+            + (on ? "-1" : "0") + "\r\nproxy.local\r\n3128\r\ninfermi\xE8re\r\n\r\n";
         EXPECT_EQ(buffer.data(), expected) << "proxy " << on;
     }
 }

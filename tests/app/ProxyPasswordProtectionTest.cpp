@@ -18,7 +18,10 @@ namespace {
 class OpenUmask
 {
 public:
-    OpenUmask() : m_previous(::umask(0)) {}
+    OpenUmask()
+        : m_previous(::umask(0))
+    {
+    }
     ~OpenUmask() { ::umask(m_previous); }
 
 private:

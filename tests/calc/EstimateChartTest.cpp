@@ -60,7 +60,7 @@ TEST(EstimateChart, PlotsTheFiguresOfTheLog)
     ASSERT_NEAR(trace.result, 52.9249602452283, 1e-12);
     const QStringList log = estimateLog(trace, true);
     QStringList figures; // the base, then what each step ends with
-    QStringList ratios;  // the "lp: " and "ln: " figures, in order
+    QStringList ratios; // the "lp: " and "ln: " figures, in order
     for (const QString &line : log) {
         if (line.startsWith(QLatin1String("Base: ")))
             figures << line.mid(6);
@@ -111,11 +111,11 @@ TEST(EstimateChart, MarksTheStepThatMovedTheEstimateMost)
         const char *report;
         int step; // index into the trace's steps
     } cases[] = {
-        {"", 0},                                       // only the size moves: 2 -> 4
-        {"<c07_>2<end!>", 6},                          // CT positive: 4 -> 10.8 beats the size's +2
+        {"", 0}, // only the size moves: 2 -> 4
+        {"<c07_>2<end!>", 6}, // CT positive: 4 -> 10.8 beats the size's +2
         {"<c01_>2<c02_>3<c04_>2<c05_>3<c07_>2<c08_>2<c10_>3<end!>", 9}, // EBUS negative: a fall of 39.6
-        {"<c02_>2<c04_>3<c05_>1<end!>", 0},            // size +13 against the custom rule's -8
-        {"<c01_>2<c02_>1<c03_>2<end!>", 1},            // central and pleural contact +4 each: the first of equals
+        {"<c02_>2<c04_>3<c05_>1<end!>", 0}, // size +13 against the custom rule's -8
+        {"<c01_>2<c02_>1<c03_>2<end!>", 1}, // central and pleural contact +4 each: the first of equals
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.report);
@@ -150,8 +150,7 @@ TEST(EstimateChart, PictureShowsTheBandsOfTheResultSquare)
         EXPECT_GT(colours.size(), 20) << "a blank or nearly blank picture";
 
         // At the left edge of the plot, clear of the line and the labels.
-        const EstimateChartLayout layout =
-            layoutEstimateChart(QRect(QPoint(0, 0), EstimateChartSize), trace, language);
+        const EstimateChartLayout layout = layoutEstimateChart(QRect(QPoint(0, 0), EstimateChartSize), trace, language);
         const int x = qRound(layout.plot.left()) + 4;
         const auto at = [&](double percent) { return image.pixel(x, qRound(layout.yOf(percent))); };
         const QRgb lime = at(4), yellow = at(9.5), red = at(50), top = at(95);

@@ -70,8 +70,8 @@ TEST(ResultDisplay, PathwayGrowsInThreeStages)
     };
     const int na = code::NotDone, pos = code::Positive, neg = code::Negative;
     const Case cases[] = {
-        {na, na, na, na, 0, true},   {pos, na, na, na, 50, true},  {neg, na, na, na, 50, true},
-        {na, neg, na, na, 110, true}, {pos, pos, na, na, 110, true}, {na, na, pos, na, 183, false},
+        {na, na, na, na, 0, true},     {pos, na, na, na, 50, true},      {neg, na, na, na, 50, true},
+        {na, neg, na, na, 110, true},  {pos, pos, na, na, 110, true},    {na, na, pos, na, 183, false},
         {na, na, na, neg, 183, false}, {pos, pos, neg, pos, 183, false},
     };
     for (const Case &c : cases) {

@@ -22,16 +22,11 @@ TEST(StageGroup, EveryCellOfTheTableWithM0)
         const char *t;
         const char *groups[4]; // N0..N3; nullptr: no group
     } rows[] = {
-        {"is", {"0", nullptr, nullptr, nullptr}},
-        {"1mi", {"IA1", "IIB", "IIIA", "IIIB"}},
-        {"1a", {"IA1", "IIB", "IIIA", "IIIB"}},
-        {"1b", {"IA2", "IIB", "IIIA", "IIIB"}},
-        {"1c", {"IA3", "IIB", "IIIA", "IIIB"}},
-        {"1", {"IA", "IIB", "IIIA", "IIIB"}},
-        {"2a", {"IB", "IIB", "IIIA", "IIIB"}},
-        {"2b", {"IIA", "IIB", "IIIA", "IIIB"}},
-        {"2", {"IB–IIA", "IIB", "IIIA", "IIIB"}},
-        {"3", {"IIB", "IIIA", "IIIB", "IIIC"}},
+        {"is", {"0", nullptr, nullptr, nullptr}}, {"1mi", {"IA1", "IIB", "IIIA", "IIIB"}},
+        {"1a", {"IA1", "IIB", "IIIA", "IIIB"}},   {"1b", {"IA2", "IIB", "IIIA", "IIIB"}},
+        {"1c", {"IA3", "IIB", "IIIA", "IIIB"}},   {"1", {"IA", "IIB", "IIIA", "IIIB"}},
+        {"2a", {"IB", "IIB", "IIIA", "IIIB"}},    {"2b", {"IIA", "IIB", "IIIA", "IIIB"}},
+        {"2", {"IB–IIA", "IIB", "IIIA", "IIIB"}}, {"3", {"IIB", "IIIA", "IIIB", "IIIC"}},
         {"4", {"IIIA", "IIIA", "IIIB", "IIIC"}},
     };
     const struct
@@ -65,8 +60,8 @@ TEST(StageGroup, MetastasesDecideWhateverTAndN)
         const char *m;
         const char *group;
     } ms[] = {{"1a", "IVA"}, {"1b", "IVA"}, {"1c", "IVB"}, {"1A", "IVA"}, {" 1c ", "IVB"}, {"1", "IV"}};
-    const std::pair<const char *, const char *> tns[] = {
-        {"1a", "0"}, {"4", "3"}, {"?", "?"}, {"0", "0"}, {"§", "X"}, {"X", "2"}, {"is", "3"}, {"", ""}};
+    const std::pair<const char *, const char *> tns[] = {{"1a", "0"}, {"4", "3"}, {"?", "?"},  {"0", "0"},
+                                                         {"§", "X"},  {"X", "2"}, {"is", "3"}, {"", ""}};
     for (const auto &m : ms) {
         for (const auto &[t, n] : tns) {
             SCOPED_TRACE(describe(QString::fromUtf8(t), n, m.m));
@@ -129,7 +124,8 @@ TEST(StageGroup, NoGroupAndItsReasonInBothLanguages)
          "NX non ha uno stadio: linfonodi regionali non valutati"},
         {"1a", "4", "0", StageGap::NNotInTable, "N 4 is not in the table", "N 4 non compare nella tabella"},
         {"1a", "0", "2", StageGap::MNotInTable, "M 2 is not in the table", "M 2 non compare nella tabella"},
-        {"is", "2b", "0", StageGap::TisWithNodes, "Tis has a stage group only with N0", "Tis ha uno stadio solo con N0"},
+        {"is", "2b", "0", StageGap::TisWithNodes, "Tis has a stage group only with N0",
+         "Tis ha uno stadio solo con N0"},
         {"is", "3", "0", StageGap::TisWithNodes, "Tis has a stage group only with N0", "Tis ha uno stadio solo con N0"},
         {"X", "1", "0", StageGap::TxWithNodes, "TX has a stage group only with N0, as occult carcinoma",
          "TX ha uno stadio solo con N0, come carcinoma occulto"},
@@ -178,8 +174,8 @@ TEST(StageGroup, LabelShortFormAndNoteOfAGroup)
          Language::English},
         {"1b", "1", "?", "Stadio IIB, se M0 (IASLC 8a ed.)", "IIB, se M0", "M non indicato: stadio valido se M0",
          Language::Italian},
-        {"4", "3", "x", "Stage IIIC, if M0 (IASLC 8th ed.)", "IIIC, if M0",
-         "MX (not assessed): the group holds if M0", Language::English},
+        {"4", "3", "x", "Stage IIIC, if M0 (IASLC 8th ed.)", "IIIC, if M0", "MX (not assessed): the group holds if M0",
+         Language::English},
         {"x", "0", "?", "Occult carcinoma, if M0 (IASLC 8th ed.)", "Occult carcinoma, if M0",
          "M not recorded: the group holds if M0", Language::English},
         {"?", "?", "1c", "Stadio IVB (IASLC 8a ed.)", "IVB", "", Language::Italian},

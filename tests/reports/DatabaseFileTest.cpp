@@ -40,17 +40,17 @@ void writeAll(const QString &path, const QByteArray &bytes)
     file.write(bytes);
 }
 
-const QList<QByteArray> someEntries { "<id_>caso 1<c01_>2<end!>", "", "<id_>perch\xe9 \xa7<c11_>\xa7<end!>", "", "x" };
+const QList<QByteArray> someEntries{"<id_>caso 1<c01_>2<end!>", "", "<id_>perch\xe9 \xa7<c11_>\xa7<end!>", "", "x"};
 
 } // namespace
 
 TEST(DatabaseText, EveryEntryEndsWithCrLf)
 {
     EXPECT_EQ(databaseText({}), "");
-    EXPECT_EQ(databaseText({ "a", "", "b" }), "a\r\n\r\nb\r\n");
-    EXPECT_EQ(splitDatabaseText("a\r\n\r\nb\r\n"), (QList<QByteArray> { "a", "", "b" }));
-    EXPECT_EQ(splitDatabaseText("a\rb\nc\r\nlast"), (QList<QByteArray> { "a\rb\nc", "last" })); // lone CR, LF stay
-    EXPECT_EQ(splitDatabaseText("\r\n"), (QList<QByteArray> { "" }));
+    EXPECT_EQ(databaseText({"a", "", "b"}), "a\r\n\r\nb\r\n");
+    EXPECT_EQ(splitDatabaseText("a\r\n\r\nb\r\n"), (QList<QByteArray>{"a", "", "b"}));
+    EXPECT_EQ(splitDatabaseText("a\rb\nc\r\nlast"), (QList<QByteArray>{"a\rb\nc", "last"})); // lone CR, LF stay
+    EXPECT_EQ(splitDatabaseText("\r\n"), (QList<QByteArray>{""}));
     EXPECT_TRUE(splitDatabaseText("").isEmpty());
 }
 
@@ -61,14 +61,14 @@ TEST(DatabaseForm, ChosenByThePathAlone)
         const char *path;
         DatabaseForm form;
     } cases[] = {
-        { "/data/db.orb", DatabaseForm::Open },
-        { "/data/DB.ORB", DatabaseForm::Open },
-        { "/data/db.eod", DatabaseForm::Scrambled },
-        { "C:\\data\\db.orb.eod", DatabaseForm::Scrambled }, // the later, scrambled reading decides
-        { "/data/db.eod.orb", DatabaseForm::Scrambled },
-        { "/my.orbs/db.txt", DatabaseForm::Open }, // anywhere in the path
-        { "/data/db.txt", DatabaseForm::Unknown },
-        { "/data/dborb", DatabaseForm::Unknown },
+        {"/data/db.orb", DatabaseForm::Open},
+        {"/data/DB.ORB", DatabaseForm::Open},
+        {"/data/db.eod", DatabaseForm::Scrambled},
+        {"C:\\data\\db.orb.eod", DatabaseForm::Scrambled}, // the later, scrambled reading decides
+        {"/data/db.eod.orb", DatabaseForm::Scrambled},
+        {"/my.orbs/db.txt", DatabaseForm::Open}, // anywhere in the path
+        {"/data/db.txt", DatabaseForm::Unknown},
+        {"/data/dborb", DatabaseForm::Unknown},
     };
     for (const auto &c : cases)
         EXPECT_EQ(databaseFormOfPath(c.path), c.form) << c.path;
@@ -82,15 +82,15 @@ TEST(OpenDatabase, LineBreaksOfEveryKindGiveTheSameEntries)
         QByteArray bytes;
         QList<QByteArray> entries;
     } cases[] = {
-        { "Windows", "a\r\nb\r\n", { "a", "b" } },
-        { "Unix", "a\nb\n", { "a", "b" } },
-        { "old Macintosh", "a\rb\r", { "a", "b" } },
-        { "no final break", "a\r\nb", { "a", "b" } },
-        { "empty line inside", "a\n\nb\n", { "a", "", "b" } },
-        { "LF CR is two breaks", "a\n\rb", { "a", "", "b" } },
-        { "one empty line", "\r\n", { "" } },
-        { "empty file", "", {} },
-        { "8-bit bytes kept", "perch\xe9\xa7\n", { "perch\xe9\xa7" } },
+        {"Windows", "a\r\nb\r\n", {"a", "b"}},
+        {"Unix", "a\nb\n", {"a", "b"}},
+        {"old Macintosh", "a\rb\r", {"a", "b"}},
+        {"no final break", "a\r\nb", {"a", "b"}},
+        {"empty line inside", "a\n\nb\n", {"a", "", "b"}},
+        {"LF CR is two breaks", "a\n\rb", {"a", "", "b"}},
+        {"one empty line", "\r\n", {""}},
+        {"empty file", "", {}},
+        {"8-bit bytes kept", "perch\xe9\xa7\n", {"perch\xe9\xa7"}},
     };
     for (const auto &c : cases) {
         const OpenDatabaseContent content = readOpenDatabase(c.bytes);
@@ -101,16 +101,16 @@ TEST(OpenDatabase, LineBreaksOfEveryKindGiveTheSameEntries)
 
 TEST(OpenDatabase, ByteOrderMarksAreDecoded)
 {
-    const QList<QByteArray> expected16 { "<id_>perch\xe9<c01_>2<end!>", "<id_>\xa7 due<c11_>\xa7<end!>" };
+    const QList<QByteArray> expected16{"<id_>perch\xe9<c01_>2<end!>", "<id_>\xa7 due<c11_>\xa7<end!>"};
     const struct
     {
         const char *file;
         QList<QByteArray> entries;
         qsizetype replaced;
     } cases[] = {
-        { "Utf16LeMarkNoFinalBreak.orb", expected16, 0 },
-        { "Utf16BeMarkNoFinalBreak.orb", expected16, 0 },
-        { "Utf8MarkGreekId.orb", { "<id_>caso ?<c01_>2<end!>", "<id_>perch\xe9<c01_>1<end!>" }, 1 },
+        {"Utf16LeMarkNoFinalBreak.orb", expected16, 0},
+        {"Utf16BeMarkNoFinalBreak.orb", expected16, 0},
+        {"Utf8MarkGreekId.orb", {"<id_>caso ?<c01_>2<end!>", "<id_>perch\xe9<c01_>1<end!>"}, 1},
     };
     for (const auto &c : cases) {
         const QString path = QStringLiteral(ORBIKA_TEST_DATA "/") + c.file;
@@ -124,7 +124,7 @@ TEST(OpenDatabase, ByteOrderMarksAreDecoded)
     EXPECT_TRUE(readOpenDatabase("\xef\xbb\xbf").entries.isEmpty());
     const OpenDatabaseContent cut = readOpenDatabase("\xef\xbb\xbf"
                                                      "ab\xc3");
-    EXPECT_EQ(cut.entries, QList<QByteArray> { "ab?" });
+    EXPECT_EQ(cut.entries, QList<QByteArray>{"ab?"});
     EXPECT_EQ(cut.replacedCharacters, 1);
 }
 
@@ -132,8 +132,9 @@ TEST(OpenDatabase, ByteOrderMarksAreDecoded)
 // gives: breaks, CR LF pairs, multibyte and cut-off sequences and code units that straddle two blocks included.
 TEST(ReadDatabaseEntries, AnyBlockSizeGivesTheEntriesOfTheWholeText)
 {
-    const QByteArray utf16le = QByteArray("\xff\xfe") + QByteArray::fromRawData(
-        reinterpret_cast<const char *>(u"a\u00e9\r\n\U0001F600b\rc\nd\r\r\n\xd800x\u3042"), 34);
+    const QByteArray utf16le = QByteArray("\xff\xfe")
+        + QByteArray::fromRawData(reinterpret_cast<const char *>(u"a\u00e9\r\n\U0001F600b\rc\nd\r\r\n\xd800x\u3042"),
+                                  34);
     QByteArray utf16be = utf16le;
     for (qsizetype i = 0; i + 1 < utf16be.size(); i += 2)
         std::swap(utf16be[i], utf16be[i + 1]);
@@ -141,7 +142,8 @@ TEST(ReadDatabaseEntries, AnyBlockSizeGivesTheEntriesOfTheWholeText)
         "a\r\nb\nc\rd\r\n\r\n\n\re",
         "perch\xe9\xa7\r\r\n\n\r\n",
         "\r",
-        "\xef\xbb\xbf\xef\xbb\xbf" "caf\xc3\xa9\r\n\xce\xb1\xe2\x82\r\n\xf0\x9f\x98\x80x\n\xc3",
+        "\xef\xbb\xbf\xef\xbb\xbf"
+        "caf\xc3\xa9\r\n\xce\xb1\xe2\x82\r\n\xf0\x9f\x98\x80x\n\xc3",
         "\xef\xbb\xbf\xe2\x82\xac\xe2\n\xff\xfe\r",
         utf16le,
         utf16be,
@@ -155,15 +157,18 @@ TEST(ReadDatabaseEntries, AnyBlockSizeGivesTheEntriesOfTheWholeText)
         QBuffer buffer(&copy);
         buffer.open(QIODevice::ReadOnly);
         QList<QByteArray> entries;
-        const DatabaseLoadResult result = readDatabaseEntries(buffer, form, key, "db", [&](QByteArrayView entry) {
-            entries.append(entry.toByteArray());
-            return true;
-        }, blockSize);
+        const DatabaseLoadResult result = readDatabaseEntries(
+            buffer, form, key, "db",
+            [&](QByteArrayView entry) {
+                entries.append(entry.toByteArray());
+                return true;
+            },
+            blockSize);
         EXPECT_TRUE(result.ok) << result.message.toStdString();
         EXPECT_TRUE(result.entries.isEmpty());
         return std::pair(entries, result.replacedCharacters);
     };
-    const qsizetype blockSizes[] = { 1, 2, 3, 4, 5, 7, 16, DatabaseBlockSize };
+    const qsizetype blockSizes[] = {1, 2, 3, 4, 5, 7, 16, DatabaseBlockSize};
     for (const QByteArray &bytes : open) {
         const OpenDatabaseContent whole = readOpenDatabase(bytes);
         const DatabaseLoadResult stored = readDatabase(bytes, DatabaseForm::Open, key, "db");
@@ -175,7 +180,7 @@ TEST(ReadDatabaseEntries, AnyBlockSizeGivesTheEntriesOfTheWholeText)
             EXPECT_EQ(replaced, whole.replacedCharacters) << bytes.toHex().constData() << " in blocks of " << blockSize;
         }
     }
-    const QByteArray texts[] = { "a\r\nb\rc\n\r\n\r\nlast", "\r\n", "x\r", "", databaseText(someEntries) };
+    const QByteArray texts[] = {"a\r\nb\rc\n\r\n\r\nlast", "\r\n", "x\r", "", databaseText(someEntries)};
     for (const QByteArray &text : texts) {
         const QByteArray scrambled = scrambleBytes(text, key, 0, 3);
         for (const qsizetype blockSize : blockSizes) {
@@ -188,15 +193,14 @@ TEST(ReadDatabaseEntries, AnyBlockSizeGivesTheEntriesOfTheWholeText)
 TEST(ReadDatabaseEntries, AReceiverThatStopsEndsTheReading)
 {
     const QByteArray scrambled = scrambledDatabaseText(someEntries, key);
-    for (const auto &[form, bytes] : { std::pair(DatabaseForm::Scrambled, scrambled),
-                                       std::pair(DatabaseForm::Open, databaseText(someEntries)) }) {
+    for (const auto &[form, bytes] :
+         {std::pair(DatabaseForm::Scrambled, scrambled), std::pair(DatabaseForm::Open, databaseText(someEntries))}) {
         QByteArray copy = bytes;
         QBuffer buffer(&copy);
         buffer.open(QIODevice::ReadOnly);
         int taken = 0;
-        const DatabaseLoadResult result = readDatabaseEntries(buffer, form, key, "db", [&](QByteArrayView) {
-            return ++taken < 2;
-        }, 4);
+        const DatabaseLoadResult result = readDatabaseEntries(
+            buffer, form, key, "db", [&](QByteArrayView) { return ++taken < 2; }, 4);
         EXPECT_FALSE(result.ok);
         EXPECT_EQ(result.problem, DatabaseLoadResult::Problem::Stopped);
         EXPECT_EQ(taken, 2);
@@ -233,8 +237,9 @@ TEST(ReportEntries, ChangesKeepTextAndEntriesInStep)
     store.remove(5);
     store.remove(-1);
     check("removed");
-    store.append(ReportEntries { "x", "y\r" });
-    model << "x" << "y\r";
+    store.append(ReportEntries{"x", "y\r"});
+    model << "x"
+          << "y\r";
     check("another store appended");
     EXPECT_EQ(store.value(99), QByteArray());
     store.clear();
@@ -276,7 +281,7 @@ TEST(ScrambledDatabase, SaveAndLoadRoundTrip)
     const QByteArray b = readAll(second);
     EXPECT_EQ(a.size(), 2 * databaseText(someEntries).size() + 1);
     EXPECT_EQ(a.mid(1), b.mid(1));
-    for (const QString &p : { path, second }) {
+    for (const QString &p : {path, second}) {
         loaded = loadDatabaseFile(p, key);
         ASSERT_TRUE(loaded.ok) << loaded.message.toStdString();
         EXPECT_EQ(loaded.entries, someEntries);
@@ -328,13 +333,13 @@ TEST(LoadDatabaseFile, FailuresNameTheFileAndLoadNothing)
         QByteArray key;
         const char *reason;
     } cases[] = {
-        { "odd number of symbols", ORBIKA_TEST_DATA "/OddSymbolCount.eod", key, "does not decode" },
-        { "invalid key", good, "short", "key is not valid" },
-        { "neither .orb nor .eod", plain, key, "*.eod" },
-        { "missing file", dir.filePath("missing.orb"), key, "cannot be read" },
-        { "a folder", folderNamedEod, key, "cannot be read" },
-        { "a device", device, key, "cannot be read: it is not a file" },
-        { "a pipe", pipe, key, "cannot be read: it is not a file" },
+        {"odd number of symbols", ORBIKA_TEST_DATA "/OddSymbolCount.eod", key, "does not decode"},
+        {"invalid key", good, "short", "key is not valid"},
+        {"neither .orb nor .eod", plain, key, "*.eod"},
+        {"missing file", dir.filePath("missing.orb"), key, "cannot be read"},
+        {"a folder", folderNamedEod, key, "cannot be read"},
+        {"a device", device, key, "cannot be read: it is not a file"},
+        {"a pipe", pipe, key, "cannot be read: it is not a file"},
     };
     for (const auto &c : cases) {
         const DatabaseLoadResult result = loadDatabaseFile(c.path, c.key);
@@ -367,7 +372,7 @@ protected:
             m_content.truncate(m_cutAt);
         // Short reads, as from a file, none of them past the cut before it is made.
         const qint64 untilCut = pos() < m_cutAt ? m_cutAt - pos() : maxSize;
-        const qint64 count = std::min({ maxSize, m_content.size() - pos(), qint64(64 * 1024), untilCut });
+        const qint64 count = std::min({maxSize, m_content.size() - pos(), qint64(64 * 1024), untilCut});
         std::copy_n(m_content.constData() + pos(), std::max<qint64>(count, 0), data);
         return std::max<qint64>(count, 0);
     }
@@ -399,19 +404,19 @@ TEST(ReadDatabase, FileCutWhileReadIsAnError)
     {
         DatabaseForm form;
         const QByteArray &content;
-    } forms[] = { { DatabaseForm::Scrambled, scrambled }, { DatabaseForm::Open, open } };
+    } forms[] = {{DatabaseForm::Scrambled, scrambled}, {DatabaseForm::Open, open}};
     for (const auto &f : forms) {
-        for (const qint64 cutAt : { qint64(0), qint64(1000), qint64(1024 * 1024 + 1), f.content.size() - 1 }) {
+        for (const qint64 cutAt : {qint64(0), qint64(1000), qint64(1024 * 1024 + 1), f.content.size() - 1}) {
             SCOPED_TRACE(std::to_string(int(f.form)) + " cut at " + std::to_string(cutAt));
             CutFile file(f.content, cutAt);
             const DatabaseLoadResult result = readDatabase(file, f.form, key, "cut.eod");
             EXPECT_FALSE(result.ok);
             EXPECT_TRUE(result.entries.isEmpty());
             EXPECT_EQ(result.message,
-                QStringLiteral("cut.eod cannot be read: it got shorter while it was read (%1 of %2 bytes); "
-                               "another program is changing it")
-                    .arg(cutAt)
-                    .arg(f.content.size()));
+                      QStringLiteral("cut.eod cannot be read: it got shorter while it was read (%1 of %2 bytes); "
+                                     "another program is changing it")
+                          .arg(cutAt)
+                          .arg(f.content.size()));
         }
         CutFile whole(f.content, f.content.size());
         const DatabaseLoadResult result = readDatabase(whole, f.form, key, "whole.eod");
@@ -435,7 +440,7 @@ TEST(LoadDatabaseFile, TruncatedMeanwhileNeverCrashes)
     const int writer = ::open(native.constData(), O_WRONLY);
     ASSERT_GE(writer, 0);
 
-    std::atomic<bool> stop { false };
+    std::atomic<bool> stop{false};
     std::thread cutter([&] {
         while (!stop) {
             if (::ftruncate(writer, content.size() / 3) != 0
@@ -475,10 +480,10 @@ TEST(CreateFileWhole, ReplacesNothing)
     ASSERT_TRUE(QDir().mkdir(folder));
     const QStringList before = QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
 
-    for (const QString &path : { earlier, dangling, toEarlier, folder }) {
+    for (const QString &path : {earlier, dangling, toEarlier, folder}) {
         SCOPED_TRACE(path.toStdString());
         EXPECT_EQ(createFileWhole(path, "new", QFileDevice::ReadOwner | QFileDevice::WriteOwner),
-            "something is there already (a file, a folder or a symbolic link)");
+                  "something is there already (a file, a folder or a symbolic link)");
     }
     EXPECT_FALSE(createFileWhole(dir.filePath("no-folder/new"), "new", QFileDevice::ReadOwner).isEmpty());
     EXPECT_EQ(readAll(earlier), "earlier");
@@ -488,16 +493,16 @@ TEST(CreateFileWhole, ReplacesNothing)
     // A new file gets the given mode whatever the umask.
     const QString fresh = dir.filePath("fresh");
     const mode_t previous = ::umask(0);
-    const QString made
-        = createFileWhole(fresh, "content", QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup);
+    const QString made =
+        createFileWhole(fresh, "content", QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup);
     ::umask(previous);
     EXPECT_TRUE(made.isEmpty()) << made.toStdString();
     EXPECT_EQ(readAll(fresh), "content");
     struct stat status = {};
     ASSERT_EQ(::stat(QFile::encodeName(fresh).constData(), &status), 0);
     EXPECT_EQ(status.st_mode & 07777, 0640u);
-    EXPECT_EQ(
-        QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).size(), before.size() + 1);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).size(),
+              before.size() + 1);
 }
 
 TEST(LoadDatabaseFile, UnreadableFile)
@@ -525,7 +530,7 @@ TEST(SaveDatabaseFile, FailureKeepsTheEarlierFile)
     EXPECT_TRUE(underFile.message.contains(aFile + "/db.eod")) << underFile.message.toStdString();
 
     const QString earlier = dir.filePath("db.eod");
-    ASSERT_TRUE(saveDatabaseFile(earlier, { "old" }, key).ok);
+    ASSERT_TRUE(saveDatabaseFile(earlier, {"old"}, key).ok);
     const QByteArray before = readAll(earlier);
     const FileSaveResult badKey = saveDatabaseFile(earlier, someEntries, "not a key");
     EXPECT_FALSE(badKey.ok);
@@ -555,13 +560,13 @@ TEST(SaveFileWhole, FullDiskKeepsTheEarlierFile)
         rlim_t room; // bytes the new file may reach
         std::function<FileSaveResult(const QString &)> save;
     } cases[] = {
-        { "database larger than the write buffer", "db.eod", 4096,
-            [&](const QString &path) { return saveDatabaseFile(path, manyEntries, key); } },
-        { "database that fits in the write buffer", "db.eod", 64,
-            [](const QString &path) { return saveDatabaseFile(path, someEntries, key); } },
-        { "no room at all", "db.eod", 0, [](const QString &path) { return saveDatabaseFile(path, { "x" }, key); } },
-        { "CSV export", "export.csv", 512,
-            [&](const QString &path) { return saveCsvFile(path, exportCsv(manyEntries, {}, "14/12/2018")); } },
+        {"database larger than the write buffer", "db.eod", 4096,
+         [&](const QString &path) { return saveDatabaseFile(path, manyEntries, key); }},
+        {"database that fits in the write buffer", "db.eod", 64,
+         [](const QString &path) { return saveDatabaseFile(path, someEntries, key); }},
+        {"no room at all", "db.eod", 0, [](const QString &path) { return saveDatabaseFile(path, {"x"}, key); }},
+        {"CSV export", "export.csv", 512,
+         [&](const QString &path) { return saveCsvFile(path, exportCsv(manyEntries, {}, "14/12/2018")); }},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
@@ -581,7 +586,7 @@ TEST(SaveFileWhole, FullDiskKeepsTheEarlierFile)
         EXPECT_TRUE(result.message.startsWith(path + " cannot be written: ")) << result.message.toStdString();
         EXPECT_TRUE(result.message.contains("File too large")) << result.message.toStdString();
         EXPECT_EQ(readAll(path), earlier);
-        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList { c.name });
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{c.name});
     }
 }
 

@@ -46,16 +46,15 @@ TEST(ComposeReportText, FieldsAsTheyAreStored)
         QString account;
         QString expectedPart;
     } cases[] = {
-        { "ID lower-cased, then trimmed", [](StagingInputs &in) { in.id = " \t CASO 17\r\n"; }, "u",
-            "<id_>caso 17<c01_>" },
-        { "only A to Z lower-cased", [](StagingInputs &in) { in.id = "ÀÉ Zeta"; }, "u", "<id_>ÀÉ zeta<c01_>" },
-        { "T item X stored as x", [](StagingInputs &in) { in.tnmT = "X"; }, "u", "<c11_>x<c12_>" },
-        { "empty TNM box", [](StagingInputs &in) { in.tnmN = ""; }, "u", "<c12_><c13_>" },
-        { "no selection written as 0", [](StagingInputs &in) { in.cea = 0; }, "u", "<c05_>0<c06_>" },
-        { "code out of range written as 0", [](StagingInputs &in) { in.size = 12; }, "u", "<c02_>0<c03_>" },
-        { "no mediastinoscopy selection", [](StagingInputs &in) { in.mediastinoscopyResult = 0; }, "u",
-            "<c14_>0<user>" },
-        { "account lower-cased", [](StagingInputs &) {}, "Admin", "<user>admin<appv>v1.66<oggi>" },
+        {"ID lower-cased, then trimmed", [](StagingInputs &in) { in.id = " \t CASO 17\r\n"; }, "u",
+         "<id_>caso 17<c01_>"},
+        {"only A to Z lower-cased", [](StagingInputs &in) { in.id = "ÀÉ Zeta"; }, "u", "<id_>ÀÉ zeta<c01_>"},
+        {"T item X stored as x", [](StagingInputs &in) { in.tnmT = "X"; }, "u", "<c11_>x<c12_>"},
+        {"empty TNM box", [](StagingInputs &in) { in.tnmN = ""; }, "u", "<c12_><c13_>"},
+        {"no selection written as 0", [](StagingInputs &in) { in.cea = 0; }, "u", "<c05_>0<c06_>"},
+        {"code out of range written as 0", [](StagingInputs &in) { in.size = 12; }, "u", "<c02_>0<c03_>"},
+        {"no mediastinoscopy selection", [](StagingInputs &in) { in.mediastinoscopyResult = 0; }, "u", "<c14_>0<user>"},
+        {"account lower-cased", [](StagingInputs &) {}, "Admin", "<user>admin<appv>v1.66<oggi>"},
     };
     for (const auto &c : cases) {
         StagingInputs in = workedInputs();
@@ -97,19 +96,19 @@ TEST(ShortDate, LatinDigitsInTheOrderOfTheLocale)
         const char *locale;
         const char *expected;
     } cases[] = {
-        {"en_US", "12/4/2018"},    // M/d/yy
-        {"en_GB", "04/12/2018"},   // dd/MM/yyyy
-        {"it_IT", "04/12/2018"},   // dd/MM/yy
-        {"de_DE", "04.12.2018"},   // dd.MM.yy
-        {"nl_NL", "04-12-2018"},   // dd-MM-yyyy
-        {"sv_SE", "2018-12-04"},   // yyyy-MM-dd
-        {"ja_JP", "2018/12/04"},   // yyyy/MM/dd
-        {"ko_KR", "2018. 12. 4"},  // yy. M. d. (the trailing dot is no separator)
-        {"bg_BG", "4.12.2018"},    // d.MM.yy 'г'. (a quoted suffix)
-        {"fa_IR", "2018/12/4"},    // yyyy/M/d in Persian digits
-        {"bn_BD", "4/12/2018"},    // d/M/yy in Bengali digits
-        {"ar_EG", "04/12/2018"},   // right-to-left marks between the parts
-        {"C", "04/12/2018"},       // d MMM yyyy: a month name
+        {"en_US", "12/4/2018"}, // M/d/yy
+        {"en_GB", "04/12/2018"}, // dd/MM/yyyy
+        {"it_IT", "04/12/2018"}, // dd/MM/yy
+        {"de_DE", "04.12.2018"}, // dd.MM.yy
+        {"nl_NL", "04-12-2018"}, // dd-MM-yyyy
+        {"sv_SE", "2018-12-04"}, // yyyy-MM-dd
+        {"ja_JP", "2018/12/04"}, // yyyy/MM/dd
+        {"ko_KR", "2018. 12. 4"}, // yy. M. d. (the trailing dot is no separator)
+        {"bg_BG", "4.12.2018"}, // d.MM.yy 'г'. (a quoted suffix)
+        {"fa_IR", "2018/12/4"}, // yyyy/M/d in Persian digits
+        {"bn_BD", "4/12/2018"}, // d/M/yy in Bengali digits
+        {"ar_EG", "04/12/2018"}, // right-to-left marks between the parts
+        {"C", "04/12/2018"}, // d MMM yyyy: a month name
     };
     for (const auto &c : cases) {
         const QString date = shortDate(QDate(2018, 12, 4), QLocale(QString::fromLatin1(c.locale)));
@@ -127,12 +126,12 @@ TEST(ReportFileName, OneFileInTheFolderShown)
         QString expected;
     } cases[] = {
         {"Caso 17", "rep_caso 17"},
-        {" Caso 17 ", "rep_ caso 17 "},      // blanks kept
-        {"2024/17", "rep_2024-17"},          // not a folder
-        {"../../etc", "rep_..-..-etc"},      // nor a way out of it
+        {" Caso 17 ", "rep_ caso 17 "}, // blanks kept
+        {"2024/17", "rep_2024-17"}, // not a folder
+        {"../../etc", "rep_..-..-etc"}, // nor a way out of it
         {"a\\b", "rep_a-b"},
         {"a\tb\x7f\u0085c", "rep_a-b--c"}, // control characters, C1 included
-        {"ÀÉ § é", "rep_ÀÉ § é"},            // letters only A to Z lower-cased
+        {"ÀÉ § é", "rep_ÀÉ § é"}, // letters only A to Z lower-cased
         {"", ""},
         {" \t ", ""},
     };

@@ -20,7 +20,7 @@ TEST(ReadTag, ValuesOfAWholeReport)
 TEST(ReadTag, MalformedValuesReadEmpty)
 {
     EXPECT_EQ(readTag("<id_>  Caso  <c01_>", "id_"), "caso");
-    EXPECT_EQ(readTag("<id_>a>b<c01_>", "id_"), "");        // a ">" empties the value
+    EXPECT_EQ(readTag("<id_>a>b<c01_>", "id_"), ""); // a ">" empties the value
     EXPECT_EQ(readTag("<id_>no following tag", "id_"), ""); // no "<" after it
     EXPECT_EQ(readTag("<id_>" + QString(499, 'x') + "<end!>", "id_"), QString(499, 'x'));
     EXPECT_EQ(readTag("<id_>" + QString(500, 'x') + "<end!>", "id_"), "");
@@ -51,9 +51,9 @@ TEST(LoadReportText, InvalidCodesLeaveTheGroupAndMissingMediastinoscopyIsNotDone
     in.mediastinoscopyResult = code::Positive;
     loadReportText("<c01_> 1 <c02_>7<c04_>02<c11_>x<c12_>9<c13_>1A<end!>", in);
     EXPECT_EQ(in.location, code::Peripheral); // blanks around a code are trimmed
-    EXPECT_EQ(in.size, code::Size3To7);       // 7 is no size
+    EXPECT_EQ(in.size, code::Size3To7); // 7 is no size
     EXPECT_EQ(in.histology, code::HistologyUnknown); // "02" is no code
-    EXPECT_EQ(in.cea, code::CeaBelow5);        // missing tag
+    EXPECT_EQ(in.cea, code::CeaBelow5); // missing tag
     EXPECT_EQ(in.tnmT, "X");
     EXPECT_EQ(in.tnmN, "");
     EXPECT_EQ(in.tnmM, "1a");

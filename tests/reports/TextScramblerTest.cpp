@@ -168,8 +168,9 @@ TEST(TextScrambler, EmptyTextIsTheLeadingFillerAlone)
 TEST(TextScrambler, DecodingSkipsEverythingOutsideTheKey)
 {
     const QString scrambled = scramble(Report, Key16);
-    const QString inserts[] = {QStringLiteral("\r\n"), QStringLiteral(" "), QStringLiteral("\t"),
-                               QStringLiteral("KXQ"), pool(Key16), QStringLiteral("<>!"), QStringLiteral("\u00e9\u00ff")};
+    const QString inserts[] = {QStringLiteral("\r\n"),        QStringLiteral(" "), QStringLiteral("\t"),
+                               QStringLiteral("KXQ"),         pool(Key16),         QStringLiteral("<>!"),
+                               QStringLiteral("\u00e9\u00ff")};
     for (const QString &insert : inserts) {
         QString spread = scrambled;
         for (qsizetype at = spread.size(); at >= 0; at -= 7)
@@ -211,12 +212,12 @@ TEST(TextScrambler, DamagedCodes)
 TEST(TextScrambler, InvalidKeysAreRefusedBothWays)
 {
     const QString invalid[] = {
-        QStringLiteral("k3x9q1m7v0b5t2w"),                       // 15 characters
-        QStringLiteral("k3x9q1m7v0b5t2wk"),                      // k twice
-        QStringLiteral("k3x9q1m7v0b5t2wZ"),                      // upper case
-        QStringLiteral("k3x9q1m7v0b5t2w-"),                      // outside the alphabet
-        QStringLiteral("k3x9q1m7v0b5t2w\u00e9"),                 // outside ASCII
-        QString(),                                               //
+        QStringLiteral("k3x9q1m7v0b5t2w"), // 15 characters
+        QStringLiteral("k3x9q1m7v0b5t2wk"), // k twice
+        QStringLiteral("k3x9q1m7v0b5t2wZ"), // upper case
+        QStringLiteral("k3x9q1m7v0b5t2w-"), // outside the alphabet
+        QStringLiteral("k3x9q1m7v0b5t2w\u00e9"), // outside ASCII
+        QString(), //
         QStringLiteral("0123456789abcdefghijklmnopqrstuvwxyz0"), // 37: one must repeat
     };
     const QString scrambled = scramble(Report, Key16);
@@ -245,13 +246,13 @@ TEST(TextScrambler, FillerBoundsAreNormalisedBeforeUse)
         int minFiller, maxFiller;
         qsizetype leadingLow, leadingHigh, runLow, runHigh;
     } cases[] = {
-        {0, 0, 1, 1, 0, 0},       //
-        {2, 2, 3, 3, 2, 2},       //
-        {3, 5, 4, 5, 3, 4},       //
-        {5, 3, 4, 5, 3, 4},       // swapped
-        {-2, 0, 1, 1, 0, 0},      // minimum raised to 0
-        {3, -2, 1, 3, 0, 2},      // swapped first, then raised: 0 and 3
-        {0, 150, 1, 20, 0, 20},   // 0 and 100, runs cut to the 20 characters of the pool
+        {0, 0, 1, 1, 0, 0}, //
+        {2, 2, 3, 3, 2, 2}, //
+        {3, 5, 4, 5, 3, 4}, //
+        {5, 3, 4, 5, 3, 4}, // swapped
+        {-2, 0, 1, 1, 0, 0}, // minimum raised to 0
+        {3, -2, 1, 3, 0, 2}, // swapped first, then raised: 0 and 3
+        {0, 150, 1, 20, 0, 20}, // 0 and 100, runs cut to the 20 characters of the pool
         {30, 40, 20, 20, 20, 20}, // every run cut to the pool
     };
     const QString fillerPool = pool(Key16);
@@ -279,7 +280,8 @@ TEST(TextScrambler, FillerBoundsAreNormalisedBeforeUse)
 
     // 0 and 150 must draw from 0 to 99 (a fifth of the runs below 20), not from 0 to 149 (two fifteenths).
     const FillerRuns wide = fillerRunsOf(scramble(Report.repeated(12), Key16, 0, 150), Key16);
-    const auto shortRuns = std::count_if(wide.after.begin(), wide.after.end(), [](const QString &r) { return r.size() < 20; });
+    const auto shortRuns =
+        std::count_if(wide.after.begin(), wide.after.end(), [](const QString &r) { return r.size() < 20; });
     const double share = double(shortRuns) / double(wide.after.size());
     EXPECT_NEAR(share, 0.2, 0.05) << shortRuns << " of " << wide.after.size();
 }

@@ -43,10 +43,13 @@ public:
     AddressSpaceLimit(const AddressSpaceLimit &) = delete;
     AddressSpaceLimit &operator=(const AddressSpaceLimit &) = delete;
 
-    bool active() const { return m_active; }
+    bool active() const
+    {
+        return m_active;
+    }
 
 private:
-    rlimit m_saved {};
+    rlimit m_saved{};
     bool m_active = false;
 };
 

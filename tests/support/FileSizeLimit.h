@@ -43,7 +43,7 @@ public:
     bool active() const { return m_active; }
 
 private:
-    rlimit m_saved {};
+    rlimit m_saved{};
     struct sigaction m_savedAction = {};
     bool m_active = false;
 };

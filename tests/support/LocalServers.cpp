@@ -119,7 +119,7 @@ server.serve_forever()
 
 sockaddr_in loopback(int port)
 {
-    sockaddr_in address {};
+    sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     address.sin_port = htons(quint16(port));
@@ -134,10 +134,10 @@ std::pair<int, int> bindFreePort()
     socklen_t length = sizeof address;
     if (fd >= 0 && ::bind(fd, reinterpret_cast<sockaddr *>(&address), sizeof address) == 0
         && ::getsockname(fd, reinterpret_cast<sockaddr *>(&address), &length) == 0)
-        return { fd, ntohs(address.sin_port) };
+        return {fd, ntohs(address.sin_port)};
     if (fd >= 0)
         ::close(fd);
-    return { -1, 0 };
+    return {-1, 0};
 }
 
 // Follows a server's log file: appends to `log` what was written after `read` bytes, and waits up to 15 s for
@@ -174,7 +174,7 @@ QString findProgram(const QString &name)
 {
     const QString found = QStandardPaths::findExecutable(name);
     return found.isEmpty()
-        ? QStandardPaths::findExecutable(name, { QStringLiteral("/usr/sbin"), QStringLiteral("/sbin") })
+        ? QStandardPaths::findExecutable(name, {QStringLiteral("/usr/sbin"), QStringLiteral("/sbin")})
         : found;
 }
 
@@ -187,8 +187,8 @@ QString readableLogLine(const QString &line)
         QLatin1String marker;
         QLatin1String arrow;
     } kinds[] = {
-        { QLatin1String("FTP command: Client \""), QLatin1String("<- ") },
-        { QLatin1String("FTP response: Client \""), QLatin1String("-> ") },
+        {QLatin1String("FTP command: Client \""), QLatin1String("<- ")},
+        {QLatin1String("FTP response: Client \""), QLatin1String("-> ")},
     };
     for (const auto &kind : kinds) {
         const qsizetype at = line.indexOf(kind.marker);
@@ -226,7 +226,7 @@ void ensureCoreApplication()
         return;
     static int argc = 1;
     static char name[] = "tests";
-    static char *argv[] = { name, nullptr };
+    static char *argv[] = {name, nullptr};
     static QCoreApplication app(argc, argv);
 }
 
@@ -398,7 +398,7 @@ QString FtpServer::unavailableReason()
         if (!QFile::exists(kPython))
             return QStringLiteral("%1 is not installed").arg(kPython);
         QProcess probe;
-        probe.start(kPython, { QStringLiteral("-c"), QStringLiteral("import pyftpdlib") });
+        probe.start(kPython, {QStringLiteral("-c"), QStringLiteral("import pyftpdlib")});
         if (!probe.waitForFinished(30000) || probe.exitCode() != 0)
             return QStringLiteral("pyftpdlib is not installed (python3-pyftpdlib)");
         return QString();
@@ -407,15 +407,15 @@ QString FtpServer::unavailableReason()
 }
 
 FtpServer::FtpServer()
-    : FtpServer(Options {})
+    : FtpServer(Options{})
 {
 }
 
 FtpServer::FtpServer(const Options &options)
     : LocalFtpServer(QStringLiteral("pyftpdlib"), options.user, options.password)
 {
-    QStringList arguments { QStringLiteral("-c"), QString::fromUtf8(kPyftpdlibScript), options.user, options.password,
-        m_root };
+    QStringList arguments{QStringLiteral("-c"), QString::fromUtf8(kPyftpdlibScript), options.user, options.password,
+                          m_root};
     if (!options.passivePorts.isEmpty()) {
         QStringList ports;
         for (const int port : options.passivePorts)
@@ -483,7 +483,7 @@ QString VsftpdServer::unavailableReason()
 }
 
 VsftpdServer::VsftpdServer()
-    : VsftpdServer(Options {})
+    : VsftpdServer(Options{})
 {
 }
 
@@ -504,7 +504,7 @@ VsftpdServer::VsftpdServer(const Options &options)
     if (isLockedIn()) {
         // The session changes to the user "ftp" and must reach the served folder; that folder stays root's
         // (vsftpd refuses a locked-in root the session could write to) and everything below it is the user's.
-        for (const QString &folder : { m_folder.path(), m_root, secureFolder })
+        for (const QString &folder : {m_folder.path(), m_root, secureFolder})
             QFile::setPermissions(folder, folderPermissions);
         setOwner(uid, gid);
     } else {
@@ -553,7 +553,7 @@ bool VsftpdServer::start(const Options &options)
     }
     file.close();
 
-    return runDaemon(program(), { path }, port, QStringLiteral("vsftpd.out"), { QStringLiteral("vsftpd.out") });
+    return runDaemon(program(), {path}, port, QStringLiteral("vsftpd.out"), {QStringLiteral("vsftpd.out")});
 }
 
 QString VsftpdServer::log(const QString &expected)
@@ -586,14 +586,15 @@ TestCertificate makeCertificate(const QString &name)
     QProcess process;
     process.setProcessChannelMode(QProcess::MergedChannels);
     process.start(openssl,
-        { QStringLiteral("req"), QStringLiteral("-x509"), QStringLiteral("-newkey"), QStringLiteral("ec"),
-            QStringLiteral("-pkeyopt"), QStringLiteral("ec_paramgen_curve:prime256v1"), QStringLiteral("-nodes"),
-            QStringLiteral("-days"), QStringLiteral("30"), QStringLiteral("-subj"), QStringLiteral("/CN=127.0.0.1"),
-            QStringLiteral("-addext"), QStringLiteral("subjectAltName=IP:127.0.0.1"), QStringLiteral("-keyout"),
-            made.key, QStringLiteral("-out"), made.certificate });
+                  {QStringLiteral("req"), QStringLiteral("-x509"), QStringLiteral("-newkey"), QStringLiteral("ec"),
+                   QStringLiteral("-pkeyopt"), QStringLiteral("ec_paramgen_curve:prime256v1"), QStringLiteral("-nodes"),
+                   QStringLiteral("-days"), QStringLiteral("30"), QStringLiteral("-subj"),
+                   QStringLiteral("/CN=127.0.0.1"), QStringLiteral("-addext"),
+                   QStringLiteral("subjectAltName=IP:127.0.0.1"), QStringLiteral("-keyout"), made.key,
+                   QStringLiteral("-out"), made.certificate});
     if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
-        made.error
-            = QStringLiteral("openssl could not make a certificate: ") + QString::fromLocal8Bit(process.readAll());
+        made.error =
+            QStringLiteral("openssl could not make a certificate: ") + QString::fromLocal8Bit(process.readAll());
     return made;
 }
 
@@ -663,7 +664,7 @@ ProftpdServer::ProftpdServer(const Options &options)
         const int gid = nogroup ? int(nogroup->gr_gid) : int(nobody->pw_gid);
         const auto folderPermissions = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup
             | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther;
-        for (const QString &folder : { m_folder.path(), m_root })
+        for (const QString &folder : {m_folder.path(), m_root})
             QFile::setPermissions(folder, folderPermissions);
         setOwner(uid, gid);
         identity = QByteArray::number(uid) + ':' + QByteArray::number(gid);
@@ -677,7 +678,7 @@ ProftpdServer::ProftpdServer(const Options &options)
     const QByteArray users = user().toUtf8() + ':' + QByteArray(hash ? hash : "*") + ':' + identity
         + "::" + QFile::encodeName(m_root) + ":/bin/sh\n";
     const QByteArray groups = proftpdGroup() + ":x:" + identity.mid(identity.indexOf(':') + 1) + ":\n";
-    for (const auto &[name, text] : { std::pair { "passwd", users }, std::pair { "group", groups } }) {
+    for (const auto &[name, text] : {std::pair{"passwd", users}, std::pair{"group", groups}}) {
         QFile file(m_folder.filePath(QLatin1String(name)));
         if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(text) != text.size()
             || !file.setPermissions(QFile::ReadOwner | QFile::WriteOwner)) {
@@ -743,8 +744,8 @@ bool ProftpdServer::start(const Options &options)
     file.close();
 
     return runDaemon(ProftpdServer::folder() + QStringLiteral("/usr/sbin/proftpd"),
-                     { QStringLiteral("-n"), QStringLiteral("-c"), path }, port, QStringLiteral("proftpd.out"),
-                     { QStringLiteral("proftpd.out"), QStringLiteral("system.log"), QStringLiteral("tls.log") });
+                     {QStringLiteral("-n"), QStringLiteral("-c"), path}, port, QStringLiteral("proftpd.out"),
+                     {QStringLiteral("proftpd.out"), QStringLiteral("system.log"), QStringLiteral("tls.log")});
 }
 
 QString ProftpdServer::log(const QString &expected)
@@ -765,14 +766,10 @@ QString ProftpdServer::log(const QString &expected)
 std::string testNameOf(FtpServerProgram program)
 {
     switch (program) {
-    case FtpServerProgram::Pyftpdlib:
-        return "pyftpdlib";
-    case FtpServerProgram::Vsftpd:
-        return "vsftpd";
-    case FtpServerProgram::Proftpd:
-        return "proftpd";
-    case FtpServerProgram::ProftpdTls:
-        return "proftpdTls";
+    case FtpServerProgram::Pyftpdlib: return "pyftpdlib";
+    case FtpServerProgram::Vsftpd: return "vsftpd";
+    case FtpServerProgram::Proftpd: return "proftpd";
+    case FtpServerProgram::ProftpdTls: return "proftpdTls";
     }
     return "unknown";
 }
@@ -780,13 +777,10 @@ std::string testNameOf(FtpServerProgram program)
 QString unavailableReason(FtpServerProgram program)
 {
     switch (program) {
-    case FtpServerProgram::Pyftpdlib:
-        return FtpServer::unavailableReason();
-    case FtpServerProgram::Vsftpd:
-        return VsftpdServer::unavailableReason();
+    case FtpServerProgram::Pyftpdlib: return FtpServer::unavailableReason();
+    case FtpServerProgram::Vsftpd: return VsftpdServer::unavailableReason();
     case FtpServerProgram::Proftpd:
-    case FtpServerProgram::ProftpdTls:
-        return ProftpdServer::unavailableReason(program == FtpServerProgram::ProftpdTls);
+    case FtpServerProgram::ProftpdTls: return ProftpdServer::unavailableReason(program == FtpServerProgram::ProftpdTls);
     }
     return QStringLiteral("unknown server program");
 }
@@ -794,14 +788,11 @@ QString unavailableReason(FtpServerProgram program)
 std::unique_ptr<LocalFtpServer> startFtpServer(FtpServerProgram program)
 {
     switch (program) {
-    case FtpServerProgram::Pyftpdlib:
-        return std::make_unique<FtpServer>();
-    case FtpServerProgram::Vsftpd:
-        return std::make_unique<VsftpdServer>();
+    case FtpServerProgram::Pyftpdlib: return std::make_unique<FtpServer>();
+    case FtpServerProgram::Vsftpd: return std::make_unique<VsftpdServer>();
     case FtpServerProgram::Proftpd:
     case FtpServerProgram::ProftpdTls:
-        return std::make_unique<ProftpdServer>(
-            ProftpdServer::Options { .tls = program == FtpServerProgram::ProftpdTls });
+        return std::make_unique<ProftpdServer>(ProftpdServer::Options{.tls = program == FtpServerProgram::ProftpdTls});
     }
     return nullptr;
 }
@@ -859,7 +850,7 @@ void TinyProxy::start(const Options &options)
     file.close();
 
     m_process.setProgram(program());
-    m_process.setArguments({ QStringLiteral("-d"), QStringLiteral("-c"), path });
+    m_process.setArguments({QStringLiteral("-d"), QStringLiteral("-c"), path});
     m_process.setProcessChannelMode(QProcess::MergedChannels);
     // A file, not a pipe: a pipe nobody reads while a test runs fills up and stops the proxy.
     m_process.setStandardOutputFile(m_folder.filePath(QStringLiteral("tinyproxy.out")), QIODevice::Append);

@@ -118,9 +118,9 @@ class FtpServer : public LocalFtpServer
 {
 public:
     enum class Listing {
-        AsStored,  // in the order the file system gives
+        AsStored, // in the order the file system gives
         Descending, // names in descending order: the newest upload first
-        AllNames    // NLST ignores its argument and lists every name of the folder
+        AllNames // NLST ignores its argument and lists every name of the folder
     };
 
     struct Options
@@ -134,7 +134,7 @@ public:
         qint64 dropDataAfterBytes = 0;
         // The server kills itself (SIGKILL) when it receives a command line that starts with this text ("STOR",
         // "CWD /DB/USER20"), before it acts on it; empty never.
-        QString dieOnCommand {};
+        QString dieOnCommand{};
         // The server kills itself (SIGKILL) once a data connection has carried this many bytes, after writing to
         // the file what it received so far; 0 never.
         qint64 dieAfterDataBytes = 0;

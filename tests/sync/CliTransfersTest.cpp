@@ -41,7 +41,7 @@ protected:
             GTEST_SKIP() << reason.toStdString();
         m_server = std::make_unique<FtpServer>();
         ASSERT_GT(m_server->port(), 0) << m_server->failure().toStdString();
-        for (const QString &folder : consolidationFolders() + QStringList { QStringLiteral("ADMIN") })
+        for (const QString &folder : consolidationFolders() + QStringList{QStringLiteral("ADMIN")})
             ASSERT_TRUE(m_server->mkpath(QStringLiteral("DB/") + folder));
         writeInstallation(m_server->port());
     }
@@ -50,8 +50,8 @@ protected:
     {
         QFile ini(m_config);
         ASSERT_TRUE(ini.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        ini.write("[server]\nftpHost = 127.0.0.1\nftpPort = " + QByteArray::number(port) + "\nftpUser = "
-                  + m_server->user().toUtf8() + "\nftpPassword = " + m_server->password().toUtf8()
+        ini.write("[server]\nftpHost = 127.0.0.1\nftpPort = " + QByteArray::number(port)
+                  + "\nftpUser = " + m_server->user().toUtf8() + "\nftpPassword = " + m_server->password().toUtf8()
                   + "\ndbRoot = /DB/\nftpTls = off\n[scrambler]\nkey = " + kKey + "\n");
         ini.close();
         QFile accounts(m_folder.filePath(QStringLiteral("accounts")));
@@ -69,8 +69,8 @@ protected:
         out.open(QIODevice::WriteOnly);
         QBuffer err;
         err.open(QIODevice::WriteOnly);
-        const int code = runCli(args, in, out, err, {}, CliTransfers { runTransferCommand });
-        return { code, QString::fromUtf8(out.data()), QString::fromUtf8(err.data()) };
+        const int code = runCli(args, in, out, err, {}, CliTransfers{runTransferCommand});
+        return {code, QString::fromUtf8(out.data()), QString::fromUtf8(err.data())};
     }
 
     QString file(const char *name) const { return m_folder.filePath(QString::fromLatin1(name)); }
@@ -88,10 +88,10 @@ protected:
 
 TEST_F(CliTransfersTest, UploadThenDownloadAndConsolidate)
 {
-    const QList<QByteArray> entries { "<id_>a1<user>user7<c01_>2", "<id_>a2<user>user7<c01_>1" };
+    const QList<QByteArray> entries{"<id_>a1<user>user7<c01_>2", "<id_>a2<user>user7<c01_>1"};
     ASSERT_TRUE(saveFileWhole(file("mine.orb"), databaseText(entries)).ok);
 
-    const CliRun upload = cli({ "upload", "--config", m_config, "--account", "user7", file("mine.orb") }, "user7-pw");
+    const CliRun upload = cli({"upload", "--config", m_config, "--account", "user7", file("mine.orb")}, "user7-pw");
     ASSERT_EQ(upload.code, 0) << upload.err.toStdString();
     const QString remote = upload.out.trimmed();
     EXPECT_TRUE(QRegularExpression(QStringLiteral("^USER7_\\d{8}_\\d{6}\\.EOD$")).match(remote).hasMatch())
@@ -99,11 +99,11 @@ TEST_F(CliTransfersTest, UploadThenDownloadAndConsolidate)
     EXPECT_TRUE(QFile::exists(m_server->path(QStringLiteral("DB/USER7/") + remote)));
     EXPECT_TRUE(upload.err.contains(QLatin1String("Uploaded successfully!"))) << upload.err.toStdString();
 
-    const CliRun download = cli({ "download", "--config", m_config, "--account", "User7", file("back.eod") }, "user7-pw");
+    const CliRun download = cli({"download", "--config", m_config, "--account", "User7", file("back.eod")}, "user7-pw");
     ASSERT_EQ(download.code, 0) << download.err.toStdString();
     EXPECT_EQ(loadDatabaseFile(file("back.eod"), kKey).entries, entries);
 
-    const CliRun merged = cli({ "consolidate", "--config", m_config, "--account", "Admin", file("all.orb") }, "admin-pw");
+    const CliRun merged = cli({"consolidate", "--config", m_config, "--account", "Admin", file("all.orb")}, "admin-pw");
     ASSERT_EQ(merged.code, 0) << merged.err.toStdString();
     EXPECT_EQ(loadDatabaseFile(file("all.orb"), {}).entries, entries);
 }
@@ -119,13 +119,22 @@ TEST_F(CliTransfersTest, RefusalsAndFailuresSendNothingAndWriteNothing)
         const char *message;
         bool reachesServer;
     } cases[] = {
-        { "wrong password", { "download", "--account", "User7", "out.eod" }, "nope", 2, "wrong password", false },
-        { "unknown account", { "download", "--account", "User99", "out.eod" }, "user7-pw", 2, "unknown account", false },
-        { "endless password line", { "download", "--account", "User7", "out.eod" }, QByteArray(1 << 20, '\0'), 2,
-          "longer than 4096 bytes", false },
-        { "user consolidating", { "consolidate", "--account", "User7", "out.eod" }, "user7-pw", 2, "administrators", false },
-        { "no file form", { "download", "--account", "User7", "out.txt" }, "user7-pw", 2, ".eod", false },
-        { "empty folder", { "download", "--account", "User7", "out.eod" }, "user7-pw", 3, "no database", true },
+        {"wrong password", {"download", "--account", "User7", "out.eod"}, "nope", 2, "wrong password", false},
+        {"unknown account", {"download", "--account", "User99", "out.eod"}, "user7-pw", 2, "unknown account", false},
+        {"endless password line",
+         {"download", "--account", "User7", "out.eod"},
+         QByteArray(1 << 20, '\0'),
+         2,
+         "longer than 4096 bytes",
+         false},
+        {"user consolidating",
+         {"consolidate", "--account", "User7", "out.eod"},
+         "user7-pw",
+         2,
+         "administrators",
+         false},
+        {"no file form", {"download", "--account", "User7", "out.txt"}, "user7-pw", 2, ".eod", false},
+        {"empty folder", {"download", "--account", "User7", "out.eod"}, "user7-pw", 3, "no database", true},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -148,12 +157,12 @@ TEST_F(CliTransfersTest, RefusalsAndFailuresSendNothingAndWriteNothing)
 // line and exit 1, after a transfer that went well.
 TEST_F(CliTransfersTest, AnOutputThatCannotBeWrittenIsOneErrorLineAndNoSuccess)
 {
-    putDatabase(QStringLiteral("USER7"), QStringLiteral("USER7_20210101_000000.EOD"), { "<id_>a1<user>user7" });
-    for (const char *command : { "download", "consolidate" }) {
+    putDatabase(QStringLiteral("USER7"), QStringLiteral("USER7_20210101_000000.EOD"), {"<id_>a1<user>user7"});
+    for (const char *command : {"download", "consolidate"}) {
         SCOPED_TRACE(command);
         const QString output = file("no-such-folder/out.eod");
-        const CliRun run = cli({ command, "--config", m_config, "--account",
-                                 command == QLatin1String("download") ? "User7" : "Admin", output },
+        const CliRun run = cli({command, "--config", m_config, "--account",
+                                command == QLatin1String("download") ? "User7" : "Admin", output},
                                command == QLatin1String("download") ? "user7-pw" : "admin-pw");
         EXPECT_EQ(run.code, 1) << run.err.toStdString();
         EXPECT_TRUE(run.out.isEmpty()) << run.out.toStdString();
@@ -169,11 +178,11 @@ TEST_F(CliTransfersTest, AnOutputThatCannotBeWrittenIsOneErrorLineAndNoSuccess)
 // A consolidation that left folders out writes what it merged and exits 4, naming them.
 TEST_F(CliTransfersTest, ConsolidationThatSkippedAFolderWritesTheRestAndExitsFour)
 {
-    putDatabase(QStringLiteral("USER3"), QStringLiteral("USER3_20210101_000000.EOD"), { "<id_>a3<user>user3" });
+    putDatabase(QStringLiteral("USER3"), QStringLiteral("USER3_20210101_000000.EOD"), {"<id_>a3<user>user3"});
     ASSERT_TRUE(m_server->write(QStringLiteral("DB/USER5/USER5_20210101_000000.EOD"), "kq3"));
-    const CliRun run = cli({ "consolidate", "--config", m_config, "--account", "Admin", file("all.orb") }, "admin-pw");
+    const CliRun run = cli({"consolidate", "--config", m_config, "--account", "Admin", file("all.orb")}, "admin-pw");
     EXPECT_EQ(run.code, 4) << run.err.toStdString();
-    EXPECT_EQ(loadDatabaseFile(file("all.orb"), {}).entries, QList<QByteArray> { "<id_>a3<user>user3" });
+    EXPECT_EQ(loadDatabaseFile(file("all.orb"), {}).entries, QList<QByteArray>{"<id_>a3<user>user3"});
     EXPECT_TRUE(run.err.contains(QLatin1String("Skipped USER5: USER5_20210101_000000.EOD"))) << run.err.toStdString();
     EXPECT_TRUE(run.err.trimmed().endsWith(QLatin1String("without USER5, whose newest database could not be read")))
         << run.err.toStdString();
@@ -185,13 +194,13 @@ TEST_F(CliTransfersTest, ServerNamesArePrintedWithoutControlCharacters)
 {
     // A C1 CSI and DEL in the name of the database; an escape sequence in a part of a name split at a line feed.
     putDatabase(QStringLiteral("USER7"), QStringLiteral("USER7_20300101_000000\u009b2J\u009b]0;owned\x7f.EOD"),
-                { "<id_>a1<user>user7" });
+                {"<id_>a1<user>user7"});
     ASSERT_TRUE(m_server->write(QStringLiteral("DB/USER7/USER7_2099\nX\x1b[31m.EOD"), "split"));
-    const CliRun run = cli({ "download", "--config", m_config, "--account", "User7", file("out.eod") }, "user7-pw");
+    const CliRun run = cli({"download", "--config", m_config, "--account", "User7", file("out.eod")}, "user7-pw");
     ASSERT_EQ(run.code, 0) << run.err.toStdString();
     EXPECT_EQ(run.out, QStringLiteral("USER7_20300101_0000002J]0;owned.EOD\n"));
-    EXPECT_EQ(loadDatabaseFile(file("out.eod"), kKey).entries, QList<QByteArray> { "<id_>a1<user>user7" });
-    for (const QChar control : { QChar(0x1b), QChar(0x7f), QChar(0x9b) })
+    EXPECT_EQ(loadDatabaseFile(file("out.eod"), kKey).entries, QList<QByteArray>{"<id_>a1<user>user7"});
+    for (const QChar control : {QChar(0x1b), QChar(0x7f), QChar(0x9b)})
         EXPECT_FALSE(run.err.contains(control)) << run.err.toStdString();
     EXPECT_TRUE(run.err.contains(QLatin1String("X[31m.EOD cannot be retrieved ("))) << run.err.toStdString();
 }
@@ -199,7 +208,7 @@ TEST_F(CliTransfersTest, ServerNamesArePrintedWithoutControlCharacters)
 TEST_F(CliTransfersTest, ATransferErrorExitsOneWithItsText)
 {
     writeInstallation(closedPort());
-    const CliRun run = cli({ "download", "--config", m_config, "--account", "User7", file("out.eod") }, "user7-pw");
+    const CliRun run = cli({"download", "--config", m_config, "--account", "User7", file("out.eod")}, "user7-pw");
     EXPECT_EQ(run.code, 1);
     EXPECT_TRUE(run.err.contains(QLatin1String("orbika-cli: "))) << run.err.toStdString();
     EXPECT_FALSE(QFile::exists(file("out.eod")));

@@ -59,7 +59,7 @@ protected:
         if (!reason.isEmpty())
             GTEST_SKIP() << reason.toStdString();
         if (kind == ServerKind::Pyftpdlib)
-            m_server = std::make_unique<FtpServer>(FtpServer::Options { .passivePorts = m_passivePorts });
+            m_server = std::make_unique<FtpServer>(FtpServer::Options{.passivePorts = m_passivePorts});
         else
             m_server = startFtpServer(kind);
         ASSERT_GT(m_server->port(), 0) << m_server->name().toStdString()
@@ -99,8 +99,9 @@ protected:
 };
 
 INSTANTIATE_TEST_SUITE_P(Servers, FtpEachServerTest,
-    ::testing::Values(ServerKind::Pyftpdlib, ServerKind::Vsftpd, ServerKind::Proftpd, ServerKind::ProftpdTls),
-    [](const auto &info) { return testNameOf(info.param); });
+                         ::testing::Values(ServerKind::Pyftpdlib, ServerKind::Vsftpd, ServerKind::Proftpd,
+                                           ServerKind::ProftpdTls),
+                         [](const auto &info) { return testNameOf(info.param); });
 
 TEST_P(FtpEachServerTest, ConnectLogsInAndReportsTheCurrentDirectory)
 {
@@ -158,22 +159,14 @@ TEST_P(FtpConnectFailureTest, FailsWithAReadableErrorAndLeavesTheClientUsable)
     const ConnectFailure failure = GetParam();
     FtpSettings settings = settingsFor(m_server->port());
     switch (failure.kind) {
-    case ConnectFailure::WrongPassword:
-        settings.password = QStringLiteral("not-the-password");
-        break;
-    case ConnectFailure::TlsRequired:
-        settings.tls = FtpTls::Require;
-        break;
-    case ConnectFailure::NoServer:
-        settings.port = closedPort();
-        break;
+    case ConnectFailure::WrongPassword: settings.password = QStringLiteral("not-the-password"); break;
+    case ConnectFailure::TlsRequired: settings.tls = FtpTls::Require; break;
+    case ConnectFailure::NoServer: settings.port = closedPort(); break;
     case ConnectFailure::ProxyWithoutHost:
         settings.proxy.enabled = true;
         settings.proxy.port = 8080;
         break;
-    case ConnectFailure::BadHost:
-        settings.host = QStringLiteral("127.0.0.1/evil");
-        break;
+    case ConnectFailure::BadHost: settings.host = QStringLiteral("127.0.0.1/evil"); break;
     }
     const QString password = settings.password;
     FtpClient client(settings);
@@ -193,12 +186,13 @@ TEST_P(FtpConnectFailureTest, FailsWithAReadableErrorAndLeavesTheClientUsable)
     EXPECT_TRUE(client.disconnect().ok);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, FtpConnectFailureTest,
-    ::testing::Values(ConnectFailure { "WrongPassword", ConnectFailure::WrongPassword, "530" },
-        ConnectFailure { "TlsRequiredByUsNotOffered", ConnectFailure::TlsRequired, "refused TLS" },
-        ConnectFailure { "NothingListening", ConnectFailure::NoServer, "connect" },
-        ConnectFailure { "ProxyOnWithoutHost", ConnectFailure::ProxyWithoutHost, "proxy" },
-        ConnectFailure { "HostHoldingAPath", ConnectFailure::BadHost, "host" }),
+INSTANTIATE_TEST_SUITE_P(
+    Cases, FtpConnectFailureTest,
+    ::testing::Values(ConnectFailure{"WrongPassword", ConnectFailure::WrongPassword, "530"},
+                      ConnectFailure{"TlsRequiredByUsNotOffered", ConnectFailure::TlsRequired, "refused TLS"},
+                      ConnectFailure{"NothingListening", ConnectFailure::NoServer, "connect"},
+                      ConnectFailure{"ProxyOnWithoutHost", ConnectFailure::ProxyWithoutHost, "proxy"},
+                      ConnectFailure{"HostHoldingAPath", ConnectFailure::BadHost, "host"}),
     [](const auto &info) { return std::string(info.param.name); });
 
 // proftpd over TLS, presenting a self-signed certificate for 127.0.0.1.
@@ -228,16 +222,18 @@ TEST_F(FtpCertificateTest, OnlyTheCertificatesOfTheFileAreTrustedAndNoPasswordGo
         FtpTls tls;
         QStringList expectedTexts; // in the error; none when the client logs in
     } cases[] = {
-        { "the server's certificate", m_server->caFile(), FtpTls::Require, {} },
-        { "the server's certificate, TLS tried", m_server->caFile(), FtpTls::Try, {} },
-        { "another certificate", stranger.certificate, FtpTls::Require,
-            { "not trusted", "ftpCaFile", stranger.certificate } },
+        {"the server's certificate", m_server->caFile(), FtpTls::Require, {}},
+        {"the server's certificate, TLS tried", m_server->caFile(), FtpTls::Try, {}},
+        {"another certificate",
+         stranger.certificate,
+         FtpTls::Require,
+         {"not trusted", "ftpCaFile", stranger.certificate}},
         // A certificate that fails verification is no reason to fall back to plain FTP.
-        { "another certificate, TLS tried", stranger.certificate, FtpTls::Try, { "not trusted", "ftpCaFile" } },
-        { "the system's authorities", QString(), FtpTls::Require, { "not trusted", "ftpCaFile" } },
-        { "a missing file", missing, FtpTls::Require, { "ftpCaFile", missing, "no such file" } },
-        { "a folder", folder.path(), FtpTls::Require, { "ftpCaFile", folder.path(), "folder" } },
-        { "a file without certificates", notPem, FtpTls::Require, { "ftpCaFile", notPem } },
+        {"another certificate, TLS tried", stranger.certificate, FtpTls::Try, {"not trusted", "ftpCaFile"}},
+        {"the system's authorities", QString(), FtpTls::Require, {"not trusted", "ftpCaFile"}},
+        {"a missing file", missing, FtpTls::Require, {"ftpCaFile", missing, "no such file"}},
+        {"a folder", folder.path(), FtpTls::Require, {"ftpCaFile", folder.path(), "folder"}},
+        {"a file without certificates", notPem, FtpTls::Require, {"ftpCaFile", notPem}},
     };
     qsizetype logins = 0;
     for (const auto &c : cases) {
@@ -278,10 +274,10 @@ TEST(FtpTlsDowngrade, ThePasswordGoesInClearOnlyWhereTheSettingsAllowIt)
         std::optional<FtpTls> tls; // none: the default
         bool logsIn;
     } cases[] = {
-        { "by default", std::nullopt, false },
-        { "require", FtpTls::Require, false },
-        { "try", FtpTls::Try, true },
-        { "off", FtpTls::Off, true },
+        {"by default", std::nullopt, false},
+        {"require", FtpTls::Require, false},
+        {"try", FtpTls::Try, true},
+        {"off", FtpTls::Off, true},
     };
     for (const auto &c : cases) {
         ProftpdServer server({});
@@ -314,7 +310,7 @@ TEST_P(FtpEachServerTest, ChangeDirectoryRefusesMissingAndRelativeFoldersAndKeep
     const QString current = m_server->remotePath(QStringLiteral("DB/USER1"));
 
     for (const QString &folder :
-        { m_server->remotePath(QStringLiteral("DB/NOBODY")), QStringLiteral("DB/USER1"), QString() }) {
+         {m_server->remotePath(QStringLiteral("DB/NOBODY")), QStringLiteral("DB/USER1"), QString()}) {
         const FtpResult result = m_client->changeDirectory(folder);
         EXPECT_FALSE(result.ok) << folder.toStdString();
         EXPECT_FALSE(result.error.isEmpty()) << folder.toStdString();
@@ -322,7 +318,7 @@ TEST_P(FtpEachServerTest, ChangeDirectoryRefusesMissingAndRelativeFoldersAndKeep
     }
     const FtpResult listed = m_client->listNames(QStringLiteral("*.EOD"));
     ASSERT_TRUE(listed.ok) << listed.error.toStdString();
-    EXPECT_EQ(listed.names, QStringList { QStringLiteral("here.EOD") });
+    EXPECT_EQ(listed.names, QStringList{QStringLiteral("here.EOD")});
 }
 
 TEST_P(FtpEachServerTest, StoredFileIsListedRetrievedReplacedAndRemoved)
@@ -337,7 +333,7 @@ TEST_P(FtpEachServerTest, StoredFileIsListedRetrievedReplacedAndRemoved)
 
     const FtpResult listed = m_client->listNames(QStringLiteral("*.EOD"));
     ASSERT_TRUE(listed.ok) << listed.error.toStdString();
-    EXPECT_EQ(listed.names, QStringList { QStringLiteral("USER1_20240611.EOD") });
+    EXPECT_EQ(listed.names, QStringList{QStringLiteral("USER1_20240611.EOD")});
 
     // After the ASCII listing, files travel in binary again.
     const FtpResult retrieved = m_client->retrieve(QStringLiteral("USER1_20240611.EOD"));
@@ -353,7 +349,7 @@ TEST_P(FtpEachServerTest, StoredFileIsListedRetrievedReplacedAndRemoved)
     const FtpResult removed = m_client->remove(QStringLiteral("USER1_20240611.EOD"));
     ASSERT_TRUE(removed.ok) << removed.error.toStdString();
     EXPECT_FALSE(QFile::exists(m_server->path(QStringLiteral("DB/USER1/USER1_20240611.EOD"))));
-    EXPECT_EQ(m_client->listNames(QStringLiteral("*.EOD")).names, QStringList { QStringLiteral("EMPTY.EOD") });
+    EXPECT_EQ(m_client->listNames(QStringLiteral("*.EOD")).names, QStringList{QStringLiteral("EMPTY.EOD")});
     EXPECT_TRUE(QFile::exists(m_server->path(QStringLiteral("DB/USER1/notes.txt"))));
 }
 
@@ -395,12 +391,14 @@ TEST_P(FtpEachServerTest, ListingKeepsOnlyNamesMatchingThePattern)
         QString pattern;
         QStringList expected;
     } cases[] = {
-        { "DB/EMPTY", {}, QStringLiteral("*.EOD"), {} },
-        { "DB/A", { "notes.txt", "lower.eod", "X.EOD.bak" }, QStringLiteral("*.EOD"), {} },
-        { "DB/B", { "A.EOD", "notes.txt", "b.eod", "EOD", "C.EOD", "A.EODEOD" }, QStringLiteral("*.EOD"),
-            { "A.EOD", "C.EOD" } },
-        { "DB/C", { "USER1_1.EOD", "USER2_1.EOD", "USER1_2.txt" }, QStringLiteral("USER1_*.EOD"), { "USER1_1.EOD" } },
-        { "DB/D", { "one", "two" }, QString(), { "one", "two" } },
+        {"DB/EMPTY", {}, QStringLiteral("*.EOD"), {}},
+        {"DB/A", {"notes.txt", "lower.eod", "X.EOD.bak"}, QStringLiteral("*.EOD"), {}},
+        {"DB/B",
+         {"A.EOD", "notes.txt", "b.eod", "EOD", "C.EOD", "A.EODEOD"},
+         QStringLiteral("*.EOD"),
+         {"A.EOD", "C.EOD"}},
+        {"DB/C", {"USER1_1.EOD", "USER2_1.EOD", "USER1_2.txt"}, QStringLiteral("USER1_*.EOD"), {"USER1_1.EOD"}},
+        {"DB/D", {"one", "two"}, QString(), {"one", "two"}},
     };
     ASSERT_TRUE(m_client->connect().ok);
     qsizetype patterns = 0;
@@ -423,8 +421,8 @@ TEST_P(FtpEachServerTest, ListingKeepsOnlyNamesMatchingThePattern)
     // A plain NLST follows a pattern only when the server refused to expand it (pyftpdlib), never after an
     // expanded pattern that matched nothing (vsftpd, proftpd). Over TLS every listing is a plain NLST.
     const QString log = m_server->log(QStringLiteral("<- QUIT"));
-    const qsizetype plainListings
-        = log.count(QRegularExpression(QStringLiteral("<- NLST$"), QRegularExpression::MultilineOption));
+    const qsizetype plainListings =
+        log.count(QRegularExpression(QStringLiteral("<- NLST$"), QRegularExpression::MultilineOption));
     const qsizetype sent = m_server->usesTls() ? 0 : patterns;
     const qsizetype fallbacks = GetParam() == ServerKind::Pyftpdlib ? patterns : 0;
     EXPECT_EQ(plainListings, std::size(cases) - sent + fallbacks) << log.toStdString();
@@ -447,14 +445,14 @@ TEST_F(FtpClientTest, LineBreaksInArgumentsAreRefusedBeforeAnythingIsSent)
         const char *operation;
         FtpResult result;
     } cases[] = {
-        { "changeDirectory", m_client->changeDirectory(QStringLiteral("/DB") + injected) },
-        { "listNames", m_client->listNames(QStringLiteral("*.EOD") + injected) },
-        { "store", m_client->store(QStringLiteral("a.EOD\nDELE victim.EOD"), "x") },
-        { "retrieve", m_client->retrieve(QStringLiteral("a.EOD") + injected) },
-        { "remove", m_client->remove(QStringLiteral("a.EOD\rDELE victim.EOD")) },
-        { "remove (NUL)", m_client->remove(QStringLiteral("a.EOD") + QChar(0)) },
-        { "store (path)", m_client->store(QStringLiteral("../victim.EOD"), "x") },
-        { "store (empty name)", m_client->store(QString(), "x") },
+        {"changeDirectory", m_client->changeDirectory(QStringLiteral("/DB") + injected)},
+        {"listNames", m_client->listNames(QStringLiteral("*.EOD") + injected)},
+        {"store", m_client->store(QStringLiteral("a.EOD\nDELE victim.EOD"), "x")},
+        {"retrieve", m_client->retrieve(QStringLiteral("a.EOD") + injected)},
+        {"remove", m_client->remove(QStringLiteral("a.EOD\rDELE victim.EOD"))},
+        {"remove (NUL)", m_client->remove(QStringLiteral("a.EOD") + QChar(0))},
+        {"store (path)", m_client->store(QStringLiteral("../victim.EOD"), "x")},
+        {"store (empty name)", m_client->store(QString(), "x")},
     };
     for (const auto &c : cases) {
         EXPECT_FALSE(c.result.ok) << c.operation;
@@ -486,8 +484,8 @@ protected:
     // A proxy that tunnels to the FTP control port and to `dataPorts`.
     std::unique_ptr<TinyProxy> startProxy(const QList<int> &dataPorts)
     {
-        auto proxy = std::make_unique<TinyProxy>(
-            TinyProxy::Options { .connectPorts = QList<int> { m_server->port() } + dataPorts });
+        auto proxy =
+            std::make_unique<TinyProxy>(TinyProxy::Options{.connectPorts = QList<int>{m_server->port()} + dataPorts});
         EXPECT_GT(proxy->port(), 0) << "tinyproxy did not start: " << proxy->log().toStdString();
         return proxy;
     }
@@ -523,7 +521,7 @@ TEST_F(FtpProxyTest, StoreListAndRetrieveTunnelTheControlAndEveryDataConnection)
     EXPECT_TRUE(m_server->read(QStringLiteral("DB/USER1/USER1_1.EOD")) == bytes);
     const FtpResult listed = client.listNames(QStringLiteral("*.EOD"));
     ASSERT_TRUE(listed.ok) << listed.error.toStdString();
-    EXPECT_EQ(listed.names, QStringList { QStringLiteral("USER1_1.EOD") });
+    EXPECT_EQ(listed.names, QStringList{QStringLiteral("USER1_1.EOD")});
     const FtpResult retrieved = client.retrieve(QStringLiteral("USER1_1.EOD"));
     ASSERT_TRUE(retrieved.ok) << retrieved.error.toStdString();
     EXPECT_TRUE(retrieved.data == bytes) << "retrieved " << retrieved.data.size() << " of " << bytes.size();
@@ -575,7 +573,7 @@ TEST_P(FtpProxyLoginTest, RefusedProxyLoginFailsClearlyAndNothingReachesTheServe
     EXPECT_FALSE(client.isConnected());
     EXPECT_TRUE(result.error.contains(QLatin1String(failure.expectedText))) << result.error.toStdString();
     EXPECT_TRUE(result.error.contains(QLatin1String("proxy"), Qt::CaseInsensitive)) << result.error.toStdString();
-    for (const QString &secret : { proxyPassword, kProxyPassword, kFtpPassword }) {
+    for (const QString &secret : {proxyPassword, kProxyPassword, kFtpPassword}) {
         if (secret.isEmpty())
             continue;
         EXPECT_FALSE(result.error.contains(secret)) << result.error.toStdString();
@@ -590,10 +588,11 @@ TEST_P(FtpProxyLoginTest, RefusedProxyLoginFailsClearlyAndNothingReachesTheServe
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, FtpProxyLoginTest,
-    ::testing::Values(ProxyLoginFailure { "WrongPassword", "orbika-proxy", "not-the-pr0xy-password", "401" },
-        ProxyLoginFailure { "UnknownUser", "someone-else", "pr0xy-Pa55word", "401" },
-        ProxyLoginFailure { "NoCredentials", "", "", "407" }),
-    [](const auto &info) { return std::string(info.param.name); });
+                         ::testing::Values(ProxyLoginFailure{"WrongPassword", "orbika-proxy", "not-the-pr0xy-password",
+                                                             "401"},
+                                           ProxyLoginFailure{"UnknownUser", "someone-else", "pr0xy-Pa55word", "401"},
+                                           ProxyLoginFailure{"NoCredentials", "", "", "407"}),
+                         [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(FtpProxyTest, AProxyRefusingTheDataPortsFailsTransfersWithoutWaitingForTheTimeOut)
 {
@@ -611,10 +610,10 @@ TEST_F(FtpProxyTest, AProxyRefusingTheDataPortsFailsTransfersWithoutWaitingForTh
         const char *operation;
         std::function<FtpResult()> run;
     } cases[] = {
-        { "listNames", [&] { return client.listNames(QStringLiteral("*.EOD")); } },
-        { "listNames (all)", [&] { return client.listNames({}); } },
-        { "store", [&] { return client.store(QStringLiteral("NEW.EOD"), "new"); } },
-        { "retrieve", [&] { return client.retrieve(QStringLiteral("THERE.EOD")); } },
+        {"listNames", [&] { return client.listNames(QStringLiteral("*.EOD")); }},
+        {"listNames (all)", [&] { return client.listNames({}); }},
+        {"store", [&] { return client.store(QStringLiteral("NEW.EOD"), "new"); }},
+        {"retrieve", [&] { return client.retrieve(QStringLiteral("THERE.EOD")); }},
     };
     for (const auto &c : cases) {
         QElapsedTimer timer;
@@ -642,8 +641,8 @@ TEST_F(FtpProxyTest, AProxyRefusingTheDataPortsFailsTransfersWithoutWaitingForTh
     const QString log = proxy->log(QStringLiteral("Refused CONNECT"));
     bool refusedADataPort = false;
     for (const int port : std::as_const(m_passivePorts))
-        refusedADataPort
-            = refusedADataPort || log.contains(QStringLiteral("Refused CONNECT method on port %1").arg(port));
+        refusedADataPort =
+            refusedADataPort || log.contains(QStringLiteral("Refused CONNECT method on port %1").arg(port));
     EXPECT_TRUE(refusedADataPort) << log.toStdString();
 }
 
@@ -651,9 +650,10 @@ TEST(FtpClientOffline, OperationsBeforeConnectFailAndDisconnectIsSafe)
 {
     FtpClient client(settingsFor(closedPort()));
     EXPECT_FALSE(client.isConnected());
-    for (const FtpResult &result : { client.changeDirectory(QStringLiteral("/DB")),
-             client.listNames(QStringLiteral("*.EOD")), client.store(QStringLiteral("A.EOD"), "x"),
-             client.retrieve(QStringLiteral("A.EOD")), client.remove(QStringLiteral("A.EOD")) }) {
+    for (const FtpResult &result :
+         {client.changeDirectory(QStringLiteral("/DB")), client.listNames(QStringLiteral("*.EOD")),
+          client.store(QStringLiteral("A.EOD"), "x"), client.retrieve(QStringLiteral("A.EOD")),
+          client.remove(QStringLiteral("A.EOD"))}) {
         EXPECT_FALSE(result.ok);
         EXPECT_EQ(result.error, QStringLiteral("Not connected to the FTP server."));
     }
@@ -668,21 +668,21 @@ TEST(FtpNameMatches, GlobsAreCaseSensitive)
         const char *name;
         bool matches;
     } cases[] = {
-        { "*.EOD", "USER1_2024.EOD", true },
-        { "*.EOD", ".EOD", true },
-        { "*.EOD", "user1.eod", false },
-        { "*.EOD", "A.EOD.bak", false },
-        { "*.EOD", "EOD", false },
-        { "USER?_*.EOD", "USER7_x.EOD", true },
-        { "USER?_*.EOD", "USER17_x.EOD", false },
-        { "[AB]*.EOD", "B1.EOD", true },
-        { "[!AB]*.EOD", "B1.EOD", false },
-        { "[a-c].txt", "b.txt", true },
-        { "*a*b", "xxaxxbxb", true },
-        { "*a*b", "xxaxxbxc", false },
-        { "", "", true },
-        { "", "x", false },
-        { "[", "[", true },
+        {"*.EOD", "USER1_2024.EOD", true},
+        {"*.EOD", ".EOD", true},
+        {"*.EOD", "user1.eod", false},
+        {"*.EOD", "A.EOD.bak", false},
+        {"*.EOD", "EOD", false},
+        {"USER?_*.EOD", "USER7_x.EOD", true},
+        {"USER?_*.EOD", "USER17_x.EOD", false},
+        {"[AB]*.EOD", "B1.EOD", true},
+        {"[!AB]*.EOD", "B1.EOD", false},
+        {"[a-c].txt", "b.txt", true},
+        {"*a*b", "xxaxxbxb", true},
+        {"*a*b", "xxaxxbxc", false},
+        {"", "", true},
+        {"", "x", false},
+        {"[", "[", true},
     };
     for (const auto &c : cases) {
         EXPECT_EQ(ftpNameMatches(QString::fromLatin1(c.pattern), QString::fromLatin1(c.name)), c.matches)

@@ -37,7 +37,10 @@ QList<QByteArray> reportsOf(const QString &user, int count)
 class RecordingView : public TransferView
 {
 public:
-    void showWindow(bool clearLog) override { events << (clearLog ? QStringLiteral("show+clear") : QStringLiteral("show")); }
+    void showWindow(bool clearLog) override
+    {
+        events << (clearLog ? QStringLiteral("show+clear") : QStringLiteral("show"));
+    }
     void showStep(const QString &text, int position) override
     {
         events << QStringLiteral("%1 @%2").arg(text).arg(position);
@@ -92,7 +95,7 @@ protected:
     void makeFolders()
     {
         ASSERT_GT(m_server->port(), 0) << "the FTP server did not start: " << m_server->failure().toStdString();
-        for (const QString &folder : consolidationFolders() + QStringList { QStringLiteral("ADMIN") })
+        for (const QString &folder : consolidationFolders() + QStringList{QStringLiteral("ADMIN")})
             ASSERT_TRUE(m_server->mkpath(QStringLiteral("DB/") + folder));
         ASSERT_TRUE(m_work.isValid());
     }
@@ -116,7 +119,8 @@ protected:
 
     void putDatabase(const QString &folder, const QString &name, const QList<QByteArray> &entries)
     {
-        ASSERT_TRUE(m_server->write(QStringLiteral("DB/%1/%2").arg(folder, name), scrambledDatabaseText(entries, kKey)));
+        ASSERT_TRUE(
+            m_server->write(QStringLiteral("DB/%1/%2").arg(folder, name), scrambledDatabaseText(entries, kKey)));
     }
 
     QString local(const char *name) const { return m_work.filePath(QString::fromLatin1(name)); }
@@ -149,18 +153,17 @@ TEST_P(ServerTransfersTest, UploadStoresWhatALocalSaveWritesAndDownloadBringsItB
     EXPECT_FALSE(QFile::exists(local(UploadFileName)));
     const QString root = m_server->remotePath();
     EXPECT_EQ(m_view.events,
-              (QStringList { "show", "Connecting... @0", "Connected... @25", QStringLiteral("%1 @30").arg(root),
-                             "Upload completed! @90", "Disconnected @100", "pause 500",
-                             "Uploaded successfully! @100" }));
+              (QStringList{"show", "Connecting... @0", "Connected... @25", QStringLiteral("%1 @30").arg(root),
+                           "Upload completed! @90", "Disconnected @100", "pause 500", "Uploaded successfully! @100"}));
 
     m_view.events.clear();
     const DownloadResult fetched = runDownload(context(), QStringLiteral("User7"));
     ASSERT_EQ(fetched.status, DownloadResult::Status::Downloaded) << fetched.error.toStdString();
     EXPECT_EQ(fetched.entries, entries);
     EXPECT_EQ(m_view.events,
-              (QStringList { "show+clear", "Not using proxy. @0", "Setting FTP parameters @0", "pause 200",
-                             "Connected... @25", "USER7_20181204_093005.EOD @50", "Download completed @80",
-                             "Disconnected. @90", "pause 500", "hide", "Downloaded successfully! @100" }));
+              (QStringList{"show+clear", "Not using proxy. @0", "Setting FTP parameters @0", "pause 200",
+                           "Connected... @25", "USER7_20181204_093005.EOD @50", "Download completed @80",
+                           "Disconnected. @90", "pause 500", "hide", "Downloaded successfully! @100"}));
     // The downloaded file stays until the program ends.
     EXPECT_EQ(QFile(local(DownloadFileName)).size(), scrambledDatabaseText(entries, kKey).size());
 }
@@ -170,7 +173,7 @@ TEST_P(ServerTransfersTest, DownloadOfAnEmptyFolderEndsAtOnceAndKeepsTheWindowOp
     const DownloadResult fetched = runDownload(context(), QStringLiteral("User3"));
     EXPECT_EQ(fetched.status, DownloadResult::Status::NoDatabase);
     EXPECT_TRUE(fetched.entries.isEmpty());
-    EXPECT_EQ(m_view.events.mid(4), (QStringList { "Connected... @25", "No saved DB found on server. @100" }));
+    EXPECT_EQ(m_view.events.mid(4), (QStringList{"Connected... @25", "No saved DB found on server. @100"}));
 }
 
 TEST_P(ServerTransfersTest, ConsolidationMergesTheNewestFileOfZolvekAndEveryUserInFolderOrder)
@@ -202,7 +205,7 @@ TEST_P(ServerTransfersTest, ConsolidationMergesTheNewestFileOfZolvekAndEveryUser
 TEST_P(ServerTransfersTest, ConsolidationCountsOnlyTheFoldersHoldingFiles)
 {
     // Every folder empty, then USER3 alone holding files: every folder's progress line is written either way.
-    for (const int found : { 0, 1 }) {
+    for (const int found : {0, 1}) {
         SCOPED_TRACE(found);
         if (found == 1)
             putDatabase(QStringLiteral("USER3"), QStringLiteral("USER3_20210101_000000.EOD"), reportsOf("user3", 2));
@@ -212,10 +215,11 @@ TEST_P(ServerTransfersTest, ConsolidationCountsOnlyTheFoldersHoldingFiles)
         EXPECT_EQ(merged.foldersFound, found);
         EXPECT_EQ(merged.entries, found ? reportsOf("user3", 2) : QList<QByteArray>());
         EXPECT_EQ(m_view.steps().filter(QStringLiteral("/40) @")).size(), 40);
-        EXPECT_EQ(m_view.steps().last(), QStringLiteral("Downloaded successfully!\n\r\n\rDB trovati e consolidati: %1 - "
-                                                         "Report globali: %2 @100")
-                                             .arg(found)
-                                             .arg(found * 2));
+        EXPECT_EQ(m_view.steps().last(),
+                  QStringLiteral("Downloaded successfully!\n\r\n\rDB trovati e consolidati: %1 - "
+                                 "Report globali: %2 @100")
+                      .arg(found)
+                      .arg(found * 2));
     }
 }
 
@@ -233,7 +237,7 @@ TEST_P(ServerTransfersTest, WipeDeletesEveryDatabaseFileAndCountsTheFoldersThatH
     const WipeResult wiped = runWipe(context());
     ASSERT_TRUE(wiped.ok) << wiped.error.toStdString();
     EXPECT_EQ(wiped.foldersFound, 2);
-    EXPECT_EQ(QDir(m_server->path(QStringLiteral("DB/USER3"))).entryList(QDir::Files), QStringList { "notes.txt" });
+    EXPECT_EQ(QDir(m_server->path(QStringLiteral("DB/USER3"))).entryList(QDir::Files), QStringList{"notes.txt"});
     EXPECT_TRUE(QDir(m_server->path(QStringLiteral("DB/ZOLVEK"))).entryList(QDir::Files).isEmpty());
     EXPECT_TRUE(QDir(m_server->path(QStringLiteral("DB/USER9"))).entryList(QDir::Files).isEmpty());
     EXPECT_EQ(QDir(m_server->path(QStringLiteral("DB/ADMIN"))).entryList(QDir::Files).size(), 1);
@@ -243,7 +247,7 @@ TEST_P(ServerTransfersTest, WipeDeletesEveryDatabaseFileAndCountsTheFoldersThatH
     EXPECT_EQ(steps.at(3), QStringLiteral("Deleting... (Zolvek) @18"));
     EXPECT_EQ(steps.at(43), QStringLiteral("Deleting... (40/40) @58"));
     EXPECT_EQ(m_view.events.mid(m_view.events.size() - 4),
-              (QStringList { "Disconnected. @100", "pause 500", "hide", "box: I DB di 2 utenti sono stati eliminati!" }));
+              (QStringList{"Disconnected. @100", "pause 500", "hide", "box: I DB di 2 utenti sono stati eliminati!"}));
 }
 
 // Names from a server that holds files whose names carry a line break: a listing shows such a name in two parts,
@@ -263,10 +267,7 @@ protected:
         ASSERT_TRUE(m_server->write(QStringLiteral("DB/USER20/USER20_2099\nZ.EOD"), "split at a line feed"));
     }
 
-    static QString refusedLine(const QString &name)
-    {
-        return QStringLiteral("%1 cannot be retrieved (550").arg(name);
-    }
+    static QString refusedLine(const QString &name) { return QStringLiteral("%1 cannot be retrieved (550").arg(name); }
 };
 
 TEST_P(HostileNamesTest, DownloadGoesOnToTheNextNewestNameTheServerSends)
@@ -282,8 +283,8 @@ TEST_P(HostileNamesTest, DownloadGoesOnToTheNextNewestNameTheServerSends)
     EXPECT_TRUE(steps.at(at + 1).startsWith(refusedLine("Y.EOD"))) << steps.at(at + 1).toStdString();
     EXPECT_EQ(steps.at(at + 2), QStringLiteral("X.EOD @50"));
     EXPECT_TRUE(steps.at(at + 3).startsWith(refusedLine("X.EOD"))) << steps.at(at + 3).toStdString();
-    EXPECT_EQ(steps.mid(at + 4, 3), (QStringList { "USER13_20200101_000000.EOD @50", "Download completed @80",
-                                                   "Disconnected. @90" }));
+    EXPECT_EQ(steps.mid(at + 4, 3),
+              (QStringList{"USER13_20200101_000000.EOD @50", "Download completed @80", "Disconnected. @90"}));
     EXPECT_EQ(steps.last(), QStringLiteral("Downloaded successfully! @100"));
 
     // Where the server refuses every name, the download fails on the last refusal.
@@ -301,7 +302,7 @@ TEST_P(HostileNamesTest, ConsolidationMergesTheNextNewestAndSkipsAFolderWithNoth
     ASSERT_TRUE(merged.ok) << merged.error.toStdString();
     EXPECT_EQ(merged.entries, reportsOf("user3", 1) + reportsOf("user13", 2));
     EXPECT_EQ(merged.foldersFound, 2);
-    EXPECT_EQ(merged.skippedFolders, QStringList { "USER20" });
+    EXPECT_EQ(merged.skippedFolders, QStringList{"USER20"});
     const QStringList steps = m_view.steps();
     EXPECT_EQ(steps.filter(QStringLiteral(".EOD cannot be retrieved (550")).size(), 2) << steps.join('|').toStdString();
     EXPECT_EQ(steps.filter(QRegularExpression(QStringLiteral("^Skipped USER20: .*\"Z\\.EOD\" \\(550"))).size(), 1)
@@ -318,10 +319,9 @@ TEST_P(HostileNamesTest, WipeCountsANameThatIsNoFileAsDeleted)
     EXPECT_EQ(QDir(m_server->path(QStringLiteral("DB/USER13"))).entryList(QDir::Files).size(), 2);
     EXPECT_FALSE(QFile::exists(m_server->path(QStringLiteral("DB/USER13/USER13_20200101_000000.EOD"))));
     const QStringList steps = m_view.steps();
-    for (const char *part : { "X.EOD", "Y.EOD", "Z.EOD" }) {
+    for (const char *part : {"X.EOD", "Y.EOD", "Z.EOD"}) {
         const QString gone = QStringLiteral("%1 was no longer on the server (550").arg(QLatin1String(part));
-        EXPECT_EQ(steps.filter(gone).size(), 1)
-            << part << ": " << steps.join('|').toStdString();
+        EXPECT_EQ(steps.filter(gone).size(), 1) << part << ": " << steps.join('|').toStdString();
     }
     EXPECT_EQ(steps.filter(QStringLiteral("/40) @")).size(), 40);
 }
@@ -347,7 +347,7 @@ TEST_P(ServerTransfersTest, NamesAreShownWithoutTheirControlCharacters)
     EXPECT_EQ(fetched.remoteName, c1);
     EXPECT_EQ(fetched.entries, reportsOf("c1", 1));
     view.listed.sort();
-    EXPECT_EQ(view.listed, (QStringList { "USER7_20200101_00000031m.EOD", "USER7_20300101_000000[2J.EOD" }));
+    EXPECT_EQ(view.listed, (QStringList{"USER7_20200101_00000031m.EOD", "USER7_20300101_000000[2J.EOD"}));
     const QStringList steps = view.steps();
     EXPECT_TRUE(steps.contains(QStringLiteral("USER7_20300101_000000[2J.EOD @50"))) << steps.join('|').toStdString();
     EXPECT_EQ(steps.filter(QStringLiteral("USER7_20300101_000000[2J.EOD cannot be retrieved (")).size(), 1);
@@ -358,16 +358,16 @@ TEST_P(ServerTransfersTest, NamesAreShownWithoutTheirControlCharacters)
 }
 
 INSTANTIATE_TEST_SUITE_P(Servers, HostileNamesTest,
-    ::testing::Values(
-        FtpServerProgram::Pyftpdlib, FtpServerProgram::Vsftpd, FtpServerProgram::Proftpd, FtpServerProgram::ProftpdTls),
-    [](const auto &info) { return testNameOf(info.param); });
+                         ::testing::Values(FtpServerProgram::Pyftpdlib, FtpServerProgram::Vsftpd,
+                                           FtpServerProgram::Proftpd, FtpServerProgram::ProftpdTls),
+                         [](const auto &info) { return testNameOf(info.param); });
 
 // Over TLS, proftpd answers a pattern that matches nothing by dropping the data connection: the empty folders of
 // the download, the consolidation and the wipe.
 INSTANTIATE_TEST_SUITE_P(Servers, ServerTransfersTest,
-    ::testing::Values(
-        FtpServerProgram::Pyftpdlib, FtpServerProgram::Vsftpd, FtpServerProgram::Proftpd, FtpServerProgram::ProftpdTls),
-    [](const auto &info) { return testNameOf(info.param); });
+                         ::testing::Values(FtpServerProgram::Pyftpdlib, FtpServerProgram::Vsftpd,
+                                           FtpServerProgram::Proftpd, FtpServerProgram::ProftpdTls),
+                         [](const auto &info) { return testNameOf(info.param); });
 
 using TransferTlsTest = TransferFixture;
 
@@ -394,7 +394,7 @@ using TransferFaultTest = TransferFixture;
 // whether or not it applies the pattern: an upload's leftover temporary file, a greater name, never counts.
 TEST_F(TransferFaultTest, DownloadTakesTheGreatestNameWhateverOrderTheServerListsIn)
 {
-    for (const FtpServer::Listing listing : { FtpServer::Listing::Descending, FtpServer::Listing::AllNames }) {
+    for (const FtpServer::Listing listing : {FtpServer::Listing::Descending, FtpServer::Listing::AllNames}) {
         SCOPED_TRACE(int(listing));
         FtpServer::Options options;
         options.listing = listing;
@@ -445,12 +445,14 @@ TEST_F(TransferFaultTest, UploadTakesItsFinalNameOnceWhole)
         bool refuseRename;
         QStringList commands; // the server's log from the STOR on
     } cases[] = {
-        { "rename allowed", false,
-            { "<- STOR USER7_20181204_093005.EOD.$$$", "<- RNFR USER7_20181204_093005.EOD.$$$",
-                "<- RNTO USER7_20181204_093005.EOD" } },
-        { "rename refused", true,
-            { "<- STOR USER7_20181204_093005.EOD.$$$", "<- RNFR USER7_20181204_093005.EOD.$$$", "-> 550 ",
-                "<- DELE USER7_20181204_093005.EOD.$$$", "<- STOR USER7_20181204_093005.EOD" } },
+        {"rename allowed",
+         false,
+         {"<- STOR USER7_20181204_093005.EOD.$$$", "<- RNFR USER7_20181204_093005.EOD.$$$",
+          "<- RNTO USER7_20181204_093005.EOD"}},
+        {"rename refused",
+         true,
+         {"<- STOR USER7_20181204_093005.EOD.$$$", "<- RNFR USER7_20181204_093005.EOD.$$$", "-> 550 ",
+          "<- DELE USER7_20181204_093005.EOD.$$$", "<- STOR USER7_20181204_093005.EOD"}},
     };
     const QList<QByteArray> entries = reportsOf(QStringLiteral("user7"), 30);
     for (const auto &c : cases) {
@@ -469,7 +471,7 @@ TEST_F(TransferFaultTest, UploadTakesItsFinalNameOnceWhole)
         const UploadResult stored = runUpload(upload, QStringLiteral("User7"), QStringLiteral("USER7_20181204_093005"));
         ASSERT_TRUE(stored.ok) << stored.error.toStdString();
         EXPECT_EQ(QDir(m_server->path(QStringLiteral("DB/USER7"))).entryList(QDir::Files),
-            QStringList { "USER7_20181204_093005.EOD" });
+                  QStringList{"USER7_20181204_093005.EOD"});
         EXPECT_EQ(m_server->read(QStringLiteral("DB/USER7/USER7_20181204_093005.EOD")), written);
         const QString log = m_server->log();
         qsizetype at = log.indexOf(QLatin1String("<- STOR"));
@@ -492,7 +494,7 @@ TEST_F(TransferFaultTest, ConsolidationSkipsAFolderWhoseNewestDatabaseDoesNotDec
     ASSERT_TRUE(m_server->write(QStringLiteral("DB/USER5/USER5_20210101_000000.EOD"), "kq3"));
     putDatabase(QStringLiteral("USER9"), QStringLiteral("USER9_20210101_000000.EOD"), reportsOf("user9", 2));
     ASSERT_TRUE(m_server->write(QStringLiteral("DB/USER30/USER30_20210101_000000.EOD"), "not scrambled"));
-    for (const Language language : { Language::English, Language::Italian }) {
+    for (const Language language : {Language::English, Language::Italian}) {
         SCOPED_TRACE(int(language));
         m_view.events.clear();
         TransferContext merging = context();
@@ -501,7 +503,7 @@ TEST_F(TransferFaultTest, ConsolidationSkipsAFolderWhoseNewestDatabaseDoesNotDec
         ASSERT_TRUE(merged.ok) << merged.error.toStdString();
         EXPECT_EQ(merged.entries, reportsOf("zolvek", 1) + reportsOf("user9", 2));
         EXPECT_EQ(merged.foldersFound, 2);
-        EXPECT_EQ(merged.skippedFolders, (QStringList { "USER5", "USER30" }));
+        EXPECT_EQ(merged.skippedFolders, (QStringList{"USER5", "USER30"}));
 
         const QStringList steps = m_view.steps();
         const QString skipped = language == Language::English ? QStringLiteral("Skipped USER5: ")
@@ -511,14 +513,14 @@ TEST_F(TransferFaultTest, ConsolidationSkipsAFolderWhoseNewestDatabaseDoesNotDec
         const qsizetype at = steps.indexOf(QRegularExpression(skipLine));
         ASSERT_GE(at, 0) << steps.join('|').toStdString();
         EXPECT_EQ(steps.at(at + 1), QStringLiteral("Downloaded (User5/40) @30"));
-        const QString summary = consolidationSkippedMessage(language, { "USER5", "USER30" });
+        const QString summary = consolidationSkippedMessage(language, {"USER5", "USER30"});
         EXPECT_TRUE(summary.contains(QLatin1String("USER5, USER30"))) << summary.toStdString();
         EXPECT_EQ(steps.mid(steps.size() - 2),
-                  (QStringList { UiTexts::text(language, "txt_download_ok")
-                                     + QStringLiteral("\n\r\n\rDB trovati e consolidati: 2 - Report globali: 3 @100"),
-                                 summary + QStringLiteral(" @100") }));
+                  (QStringList{UiTexts::text(language, "txt_download_ok")
+                                   + QStringLiteral("\n\r\n\rDB trovati e consolidati: 2 - Report globali: 3 @100"),
+                               summary + QStringLiteral(" @100")}));
         EXPECT_EQ(m_view.events.filter(QRegularExpression(QStringLiteral("^box: "))),
-                  QStringList { QStringLiteral("box: ") + summary });
+                  QStringList{QStringLiteral("box: ") + summary});
     }
 }
 
@@ -552,10 +554,10 @@ TEST_F(TransferFaultTest, UploadCutOffByTheServerSaysTheServerClosedTheConnectio
         Language language;
         const char *detail; // the server's reply, kept after the text; or nothing
     } cases[] = {
-        { "data connection dropped", 4096, "", 0, Language::Italian, " (426 Connection dropped by the test server.)" },
-        { "server gone at STOR", 0, "STOR", 0, Language::English, "" },
-        { "server gone while storing", 0, "", 4097, Language::Italian, "" },
-        { "server gone at the rename", 0, "RNFR", 0, Language::English, "" },
+        {"data connection dropped", 4096, "", 0, Language::Italian, " (426 Connection dropped by the test server.)"},
+        {"server gone at STOR", 0, "STOR", 0, Language::English, ""},
+        {"server gone while storing", 0, "", 4097, Language::Italian, ""},
+        {"server gone at the rename", 0, "RNFR", 0, Language::English, ""},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -575,7 +577,7 @@ TEST_F(TransferFaultTest, UploadCutOffByTheServerSaysTheServerClosedTheConnectio
         EXPECT_EQ(stored.error,
                   UiTexts::text(c.language, "txt_upload_connection_closed") + QString::fromLatin1(c.detail));
         EXPECT_EQ(m_view.events.filter(QRegularExpression(QStringLiteral("^box: "))),
-                  QStringList { QStringLiteral("box: ") + transferErrorMessage(c.language, stored.error) });
+                  QStringList{QStringLiteral("box: ") + transferErrorMessage(c.language, stored.error)});
     }
 }
 
@@ -610,18 +612,11 @@ protected:
     {
         TransferContext failing = context();
         switch (GetParam().fault) {
-        case Fault::ServerDown:
-            failing.server.ftpPort = closedPort();
-            break;
-        case Fault::LoginRefused:
-            failing.server.ftpPassword = QStringLiteral("not-the-password");
-            break;
-        case Fault::FolderMissing:
-            failing.server.dbRoot = QStringLiteral("/NODB/");
-            break;
+        case Fault::ServerDown: failing.server.ftpPort = closedPort(); break;
+        case Fault::LoginRefused: failing.server.ftpPassword = QStringLiteral("not-the-password"); break;
+        case Fault::FolderMissing: failing.server.dbRoot = QStringLiteral("/NODB/"); break;
         case Fault::DroppedTransfer:
-        case Fault::Undecodable:
-            break;
+        case Fault::Undecodable: break;
         }
         return failing;
     }
@@ -642,9 +637,9 @@ TEST_P(TransferFailureTest, DownloadWritesThreeErrorLinesAndReturnsNoEntries)
     const qsizetype at = m_view.events.indexOf(QStringLiteral("Couldn't transfer data. @0"));
     ASSERT_GE(at, 0) << m_view.events.join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(m_view.events.mid(at),
-              (QStringList { "Couldn't transfer data. @0", fetched.error + QStringLiteral(" @0"),
-                             "Try again later, check proxy settings or get technical assistance. @0",
-                             "Disconnected. @90", "pause 500", "hide" }));
+              (QStringList{"Couldn't transfer data. @0", fetched.error + QStringLiteral(" @0"),
+                           "Try again later, check proxy settings or get technical assistance. @0", "Disconnected. @90",
+                           "pause 500", "hide"}));
 }
 
 TEST_P(TransferFailureTest, ConsolidationFailsWholeAndKeepsNothingMerged)
@@ -676,9 +671,10 @@ TEST_P(TransferFailureTest, UploadReportsInABoxAndDeletesItsFile)
     EXPECT_FALSE(QFile::exists(local(UploadFileName)));
     const QStringList boxes = m_view.events.filter(QRegularExpression(QStringLiteral("^box: ")));
     ASSERT_EQ(boxes.size(), 1);
-    EXPECT_EQ(boxes.first(), QStringLiteral("box: Couldn't transfer data.\n\r\n\rErr: ") + stored.error
-                                 + QStringLiteral("\n\r\n\rTry again later, check proxy settings or get technical "
-                                                  "assistance."));
+    EXPECT_EQ(boxes.first(),
+              QStringLiteral("box: Couldn't transfer data.\n\r\n\rErr: ") + stored.error
+                  + QStringLiteral("\n\r\n\rTry again later, check proxy settings or get technical "
+                                   "assistance."));
     EXPECT_FALSE(m_view.steps().contains(QStringLiteral("Uploaded successfully! @100")));
 }
 
@@ -704,18 +700,18 @@ TEST_P(TransferFailureTest, WipeReportsTheStepAndStillCountsTheFoldersItEmptied)
     EXPECT_EQ(wiped.foldersFound, expectedFound);
     const QStringList boxes = m_view.events.filter(QRegularExpression(QStringLiteral("^box: ")));
     ASSERT_EQ(boxes.size(), 2);
-    EXPECT_TRUE(boxes.at(0).contains(QStringLiteral("\n\rStep %1\n\r\n\r").arg(expectedStep))) << boxes.at(0).toStdString();
+    EXPECT_TRUE(boxes.at(0).contains(QStringLiteral("\n\rStep %1\n\r\n\r").arg(expectedStep)))
+        << boxes.at(0).toStdString();
     EXPECT_EQ(boxes.at(1), QStringLiteral("box: I DB di %1 utenti sono stati eliminati!").arg(expectedFound));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Faults, TransferFailureTest,
-    ::testing::Values(FailureCase { "ServerDown", Fault::ServerDown, "connect" },
-                      FailureCase { "LoginRefused", Fault::LoginRefused, "530" },
-                      FailureCase { "FolderMissing", Fault::FolderMissing, "directory" },
-                      FailureCase { "DroppedTransfer", Fault::DroppedTransfer, "" },
-                      FailureCase { "Undecodable", Fault::Undecodable, "USER7_20200101_000000.EOD" }),
-    [](const auto &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Faults, TransferFailureTest,
+                         ::testing::Values(FailureCase{"ServerDown", Fault::ServerDown, "connect"},
+                                           FailureCase{"LoginRefused", Fault::LoginRefused, "530"},
+                                           FailureCase{"FolderMissing", Fault::FolderMissing, "directory"},
+                                           FailureCase{"DroppedTransfer", Fault::DroppedTransfer, ""},
+                                           FailureCase{"Undecodable", Fault::Undecodable, "USER7_20200101_000000.EOD"}),
+                         [](const auto &info) { return std::string(info.param.name); });
 
 // The server killed (SIGKILL) in the middle of each step of each transfer: between steps, while a command waits for
 // its reply, and while a file is on its way. The transfer reports the error in its usual form and never success;
@@ -763,8 +759,8 @@ protected:
         QDirIterator it(root.path(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
         while (it.hasNext()) {
             const QString path = it.next();
-            files.insert(
-                root.relativeFilePath(path), m_server->read(QStringLiteral("DB/") + root.relativeFilePath(path)));
+            files.insert(root.relativeFilePath(path),
+                         m_server->read(QStringLiteral("DB/") + root.relativeFilePath(path)));
         }
         return files;
     }
@@ -790,8 +786,8 @@ TEST_P(ServerKilledTest, TheTransferFailsAndLeavesNoHalfWrittenFile)
     switch (c.transfer) {
     case TransferKind::Upload: {
         ASSERT_TRUE(writeUploadFile(transfer, reportsOf("user7", 300)).ok);
-        const UploadResult stored
-            = runUpload(transfer, QStringLiteral("User7"), QStringLiteral("USER7_20300101_000000"));
+        const UploadResult stored =
+            runUpload(transfer, QStringLiteral("User7"), QStringLiteral("USER7_20300101_000000"));
         succeeded = stored.ok;
         error = stored.error;
         break;
@@ -831,12 +827,12 @@ TEST_P(ServerKilledTest, TheTransferFailsAndLeavesNoHalfWrittenFile)
     const QStringList boxes = m_view.events.filter(QRegularExpression(QStringLiteral("^box: ")));
     switch (c.transfer) {
     case TransferKind::Upload:
-        EXPECT_EQ(boxes, QStringList { QStringLiteral("box: ") + transferErrorMessage(Language::English, error) });
+        EXPECT_EQ(boxes, QStringList{QStringLiteral("box: ") + transferErrorMessage(Language::English, error)});
         break;
     case TransferKind::Wipe:
         ASSERT_EQ(boxes.size(), 2);
         EXPECT_EQ(boxes.first(),
-            QStringLiteral("box: ") + transferErrorMessageWithStep(Language::English, error, c.wipeStep));
+                  QStringLiteral("box: ") + transferErrorMessageWithStep(Language::English, error, c.wipeStep));
         break;
     case TransferKind::Download:
     case TransferKind::Consolidation: {
@@ -844,8 +840,8 @@ TEST_P(ServerKilledTest, TheTransferFailsAndLeavesNoHalfWrittenFile)
         const qsizetype at = m_view.events.indexOf(QStringLiteral("Couldn't transfer data. @0"));
         ASSERT_GE(at, 0) << m_view.events.join(QLatin1Char('\n')).toStdString();
         EXPECT_EQ(m_view.events.mid(at, 3),
-            (QStringList { "Couldn't transfer data. @0", error + QStringLiteral(" @0"),
-                "Try again later, check proxy settings or get technical assistance. @0" }));
+                  (QStringList{"Couldn't transfer data. @0", error + QStringLiteral(" @0"),
+                               "Try again later, check proxy settings or get technical assistance. @0"}));
         break;
     }
     }
@@ -869,22 +865,24 @@ TEST_P(ServerKilledTest, TheTransferFailsAndLeavesNoHalfWrittenFile)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Steps, ServerKilledTest,
-    ::testing::Values(KillCase { "UploadAfterConnecting", TransferKind::Upload, "Connected...", nullptr, 0, 0 },
-        KillCase { "UploadAtChangeOfFolder", TransferKind::Upload, nullptr, "CWD", 0, 0 },
+INSTANTIATE_TEST_SUITE_P(
+    Steps, ServerKilledTest,
+    ::testing::Values(
+        KillCase{"UploadAfterConnecting", TransferKind::Upload, "Connected...", nullptr, 0, 0},
+        KillCase{"UploadAtChangeOfFolder", TransferKind::Upload, nullptr, "CWD", 0, 0},
         // A scrambled file cut after an odd number of bytes still decodes, to fewer reports: under its final name
         // such a cut would pass for the newest database.
-        KillCase { "UploadWhileStoring", TransferKind::Upload, nullptr, nullptr, 4097, 0 },
-        KillCase { "UploadAtStore", TransferKind::Upload, nullptr, "STOR", 0, 0 },
-        KillCase { "UploadAfterStoring", TransferKind::Upload, nullptr, "RNFR", 0, 0 },
-        KillCase { "DownloadAtListing", TransferKind::Download, nullptr, "NLST", 0, 0 },
-        KillCase { "DownloadWhileRetrieving", TransferKind::Download, nullptr, nullptr, 4096, 0 },
-        KillCase { "ConsolidationAfterZolvek", TransferKind::Consolidation, "Downloaded (Zolvek)", nullptr, 0, 0 },
-        KillCase { "ConsolidationWhileRetrievingUser3", TransferKind::Consolidation, nullptr, nullptr, 4096, 0 },
-        KillCase { "ConsolidationAtUser20", TransferKind::Consolidation, nullptr, "CWD /DB/USER20", 0, 0 },
-        KillCase { "WipeAfterConnecting", TransferKind::Wipe, "Connected...", nullptr, 0, 2 },
-        KillCase { "WipeAfterZolvek", TransferKind::Wipe, "Deleting... (Zolvek)", nullptr, 0, 3 },
-        KillCase { "WipeAtDeletingUser3", TransferKind::Wipe, nullptr, "DELE USER3_", 0, 4 }),
+        KillCase{"UploadWhileStoring", TransferKind::Upload, nullptr, nullptr, 4097, 0},
+        KillCase{"UploadAtStore", TransferKind::Upload, nullptr, "STOR", 0, 0},
+        KillCase{"UploadAfterStoring", TransferKind::Upload, nullptr, "RNFR", 0, 0},
+        KillCase{"DownloadAtListing", TransferKind::Download, nullptr, "NLST", 0, 0},
+        KillCase{"DownloadWhileRetrieving", TransferKind::Download, nullptr, nullptr, 4096, 0},
+        KillCase{"ConsolidationAfterZolvek", TransferKind::Consolidation, "Downloaded (Zolvek)", nullptr, 0, 0},
+        KillCase{"ConsolidationWhileRetrievingUser3", TransferKind::Consolidation, nullptr, nullptr, 4096, 0},
+        KillCase{"ConsolidationAtUser20", TransferKind::Consolidation, nullptr, "CWD /DB/USER20", 0, 0},
+        KillCase{"WipeAfterConnecting", TransferKind::Wipe, "Connected...", nullptr, 0, 2},
+        KillCase{"WipeAfterZolvek", TransferKind::Wipe, "Deleting... (Zolvek)", nullptr, 0, 3},
+        KillCase{"WipeAtDeletingUser3", TransferKind::Wipe, nullptr, "DELE USER3_", 0, 4}),
     [](const auto &info) { return std::string(info.param.name); });
 
 // Through an HTTP proxy that tunnels the control connection and the passive data connections.
@@ -905,7 +903,7 @@ protected:
     TransferContext proxied(const QList<int> &allowedDataPorts, const QString &proxyPassword = kProxyPassword)
     {
         TinyProxy::Options options;
-        options.connectPorts = QList<int> { m_server->port() } + allowedDataPorts;
+        options.connectPorts = QList<int>{m_server->port()} + allowedDataPorts;
         m_proxy = std::make_unique<TinyProxy>(options);
         EXPECT_GT(m_proxy->port(), 0) << m_proxy->log().toStdString();
         TransferContext proxied = context();
@@ -964,11 +962,12 @@ TEST(ServerLayout, UploadNamesFoldersAndTheNewestName)
               QStringLiteral("ZOLVEK_20181231_235959"));
     EXPECT_EQ(accountFolderPath(QStringLiteral("/orbika/DB/"), QStringLiteral("User7")),
               QStringLiteral("/orbika/DB/USER7/"));
-    EXPECT_EQ(accountFolderPath(QStringLiteral("/orbika"), QStringLiteral("zolvek")), QStringLiteral("/orbika/ZOLVEK/"));
+    EXPECT_EQ(accountFolderPath(QStringLiteral("/orbika"), QStringLiteral("zolvek")),
+              QStringLiteral("/orbika/ZOLVEK/"));
     EXPECT_EQ(consolidationFolders().size(), 41);
     EXPECT_EQ(consolidationFolders().first(), QStringLiteral("ZOLVEK"));
     EXPECT_EQ(consolidationFolders().last(), QStringLiteral("USER40"));
-    EXPECT_EQ(newestDatabaseName({ "USER7_20190101_000000.EOD", "USER7_20181204_093005.EOD" }),
+    EXPECT_EQ(newestDatabaseName({"USER7_20190101_000000.EOD", "USER7_20181204_093005.EOD"}),
               QStringLiteral("USER7_20190101_000000.EOD"));
     EXPECT_EQ(newestDatabaseName({}), QString());
 }
@@ -1013,13 +1012,13 @@ TEST(ServerLayout, ADatabaseIsConsolidatedWhenItsUserFieldsDiffer)
         QList<QByteArray> entries;
         bool consolidated;
     } cases[] = {
-        { {}, false },
-        { { "<id_>1<user>user7<oggi>" }, false },
-        { { "<id_>1<user>user7<oggi>", "<id_>2<user> User7 <oggi>" }, false },
-        { { "<id_>1<user>user7<oggi>", "<id_>2<user>user8<oggi>" }, true },
-        { { "<id_>1<user>user7<oggi>", "<id_>2<oggi>" }, true },
-        { { "<id_>1<user>user7<oggi>", "<id_>2<user>user7" }, true }, // a tag without an end reads as empty
-        { { "<id_>1<oggi>", "<id_>2<oggi>" }, false },
+        {{}, false},
+        {{"<id_>1<user>user7<oggi>"}, false},
+        {{"<id_>1<user>user7<oggi>", "<id_>2<user> User7 <oggi>"}, false},
+        {{"<id_>1<user>user7<oggi>", "<id_>2<user>user8<oggi>"}, true},
+        {{"<id_>1<user>user7<oggi>", "<id_>2<oggi>"}, true},
+        {{"<id_>1<user>user7<oggi>", "<id_>2<user>user7"}, true}, // a tag without an end reads as empty
+        {{"<id_>1<oggi>", "<id_>2<oggi>"}, false},
     };
     for (const auto &c : cases)
         EXPECT_EQ(isConsolidated(c.entries), c.consolidated) << QByteArrayList(c.entries).join('|').constData();

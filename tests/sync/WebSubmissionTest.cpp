@@ -31,8 +31,8 @@ const QString kPage = QStringLiteral("sendtocura.htm");
 TEST(WebSubmission, BuildsTheAddressFromTheFourValues)
 {
     EXPECT_EQ(submissionUrl(kSite, kPage, "User7", " Ab&c#1 ", "(inserire email qui)", "XyZ+=%"),
-        "http://127.0.0.1/orbika/sendtocura.htm?n=user7&i=%20ab%26c%231%20&e=(inserire%20email%20qui)"
-        "&m=xyz%2B%3D%25");
+              "http://127.0.0.1/orbika/sendtocura.htm?n=user7&i=%20ab%26c%231%20&e=(inserire%20email%20qui)"
+              "&m=xyz%2B%3D%25");
 }
 
 TEST(WebSubmission, LowersOnlyAsciiLettersAndNeverTheEmail)
@@ -53,21 +53,21 @@ TEST(WebSubmission, EncodesWhatAQueryValueMayNotCarry)
     };
     const Case cases[] = {
         // Characters a query allows as they are, '@' and parentheses among them.
-        { "AZaz09-._~", "AZaz09-._~" },
-        { "!$'()*,;:@/?", "!$'()*,;:@/?" },
+        {"AZaz09-._~", "AZaz09-._~"},
+        {"!$'()*,;:@/?", "!$'()*,;:@/?"},
         // Sub-delimiters that would split or re-key the query.
-        { "&=+", "%26%3D%2B" },
+        {"&=+", "%26%3D%2B"},
         // Not allowed in a query at all.
-        { " #%", "%20%23%25" },
-        { "\"<>[]\\^`{|}", "%22%3C%3E%5B%5D%5C%5E%60%7B%7C%7D" },
+        {" #%", "%20%23%25"},
+        {"\"<>[]\\^`{|}", "%22%3C%3E%5B%5D%5C%5E%60%7B%7C%7D"},
         // Control characters, DEL.
-        { "\x01\t\n\r\x1f\x7f", "%01%09%0A%0D%1F%7F" },
+        {"\x01\t\n\r\x1f\x7f", "%01%09%0A%0D%1F%7F"},
         // Every byte of the UTF-8 form, upper-case hex.
-        { "è", "%C3%A8" },
-        { "€", "%E2%82%AC" },
-        { "\xF0\x9F\x98\x80", "%F0%9F%98%80" },
+        {"è", "%C3%A8"},
+        {"€", "%E2%82%AC"},
+        {"\xF0\x9F\x98\x80", "%F0%9F%98%80"},
         // An already encoded value is encoded again, never passed through.
-        { "%41", "%2541" },
+        {"%41", "%2541"},
     };
     for (const Case &c : cases)
         EXPECT_EQ(encodeQueryValue(QString::fromUtf8(c.utf8)), QByteArray(c.encoded)) << c.utf8;
@@ -75,7 +75,7 @@ TEST(WebSubmission, EncodesWhatAQueryValueMayNotCarry)
     QString nul(1, QChar(0));
     EXPECT_EQ(encodeQueryValue(nul), "%00");
     EXPECT_EQ(submissionUrl(kSite, kPage, "a", QStringLiteral("x") + nul + "y", "e", "m"),
-        kSite + kPage + "?n=a&i=x%00y&e=e&m=m");
+              kSite + kPage + "?n=a&i=x%00y&e=e&m=m");
 }
 
 TEST(WebSubmission, AddressParsesBackIntoTheFourValues)
@@ -85,9 +85,9 @@ TEST(WebSubmission, AddressParsesBackIntoTheFourValues)
         QString account, id, email, code;
     };
     const Case cases[] = {
-        { "User7", " Ab&c#1 ", "(inserire email qui)", "XyZ+=%" },
-        { QString::fromUtf8("Fabrizio È"), "a=b&n=evil", "x+y@mail.it", "%41%2B" },
-        { "", "\tID\x01", QString::fromUtf8("ü@è.it"), "?#/" },
+        {"User7", " Ab&c#1 ", "(inserire email qui)", "XyZ+=%"},
+        {QString::fromUtf8("Fabrizio È"), "a=b&n=evil", "x+y@mail.it", "%41%2B"},
+        {"", "\tID\x01", QString::fromUtf8("ü@è.it"), "?#/"},
     };
     for (const Case &c : cases) {
         const QUrl url(submissionUrl(kSite, kPage, c.account, c.id, c.email, c.code), QUrl::StrictMode);
@@ -111,15 +111,15 @@ TEST(WebSubmission, IdIsBlankWhenOnlyCodesUpTo32Remain)
         bool blank;
     };
     const Case cases[] = {
-        { "", true },
-        { " ", true },
-        { "\t\r\n \x1f", true },
-        { QString(3, QChar(0)), true },
-        { " a ", false },
-        { "\x7f", false }, // DEL is above 32
-        { QString(QChar(0x00A0)), false }, // no-break space is no blank here
-        { QString(QChar(0x3000)), false },
-        { " \t0\n", false },
+        {"", true},
+        {" ", true},
+        {"\t\r\n \x1f", true},
+        {QString(3, QChar(0)), true},
+        {" a ", false},
+        {"\x7f", false}, // DEL is above 32
+        {QString(QChar(0x00A0)), false}, // no-break space is no blank here
+        {QString(QChar(0x3000)), false},
+        {" \t0\n", false},
     };
     for (const Case &c : cases)
         EXPECT_EQ(idIsBlank(c.id), c.blank) << c.id.toStdString();
@@ -167,12 +167,12 @@ TEST(ProbeHost, RefusedOrImpossibleTargetsAreFalse)
         int port;
     };
     const Case cases[] = {
-        { "", open },
-        { "127.0.0.1", closedPort() },
+        {"", open},
+        {"127.0.0.1", closedPort()},
         // Would wrap onto the listening port if the number were cut to 16 bits.
-        { "127.0.0.1", open + 65536 },
-        { "127.0.0.1", 0 },
-        { "127.0.0.1", -1 },
+        {"127.0.0.1", open + 65536},
+        {"127.0.0.1", 0},
+        {"127.0.0.1", -1},
     };
     for (const Case &c : cases) {
         QElapsedTimer timer;
@@ -187,7 +187,7 @@ TEST(ProbeHost, SilentPeerFailsAfterTheTimeOut)
     // A listener that never accepts, with its queue filled, leaves further connection attempts unanswered.
     const int listener = ::socket(AF_INET, SOCK_STREAM, 0);
     ASSERT_GE(listener, 0);
-    sockaddr_in address {};
+    sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr *>(&address), sizeof address), 0);
@@ -266,10 +266,10 @@ TEST(ConnectionCheck, ProbesEachHostIntoItsOwnField)
 
 TEST(ConnectionCheck, MessageAndLinesSpellTheVerdicts)
 {
-    EXPECT_EQ(connectionCheckMessage({ true, false, true }),
-        "Connection Log (No PROXY)\n\r\n\rGoogle: OK\n\rOrbika Website: ERROR\n\rOrbika DB Server: OK\n\r");
-    EXPECT_EQ(connectionCheckMessage({ false, true, false }),
-        "Connection Log (No PROXY)\n\r\n\rGoogle: ERROR\n\rOrbika Website: OK\n\rOrbika DB Server: ERROR\n\r");
-    EXPECT_EQ(connectionCheckLines({ false, true, true }),
-        QStringList({ "Google: ERROR", "Orbika Website: OK", "Orbika DB Server: OK" }));
+    EXPECT_EQ(connectionCheckMessage({true, false, true}),
+              "Connection Log (No PROXY)\n\r\n\rGoogle: OK\n\rOrbika Website: ERROR\n\rOrbika DB Server: OK\n\r");
+    EXPECT_EQ(connectionCheckMessage({false, true, false}),
+              "Connection Log (No PROXY)\n\r\n\rGoogle: ERROR\n\rOrbika Website: OK\n\rOrbika DB Server: ERROR\n\r");
+    EXPECT_EQ(connectionCheckLines({false, true, true}),
+              QStringList({"Google: ERROR", "Orbika Website: OK", "Orbika DB Server: OK"}));
 }

@@ -32,7 +32,7 @@ TEST(ProgramArguments, OneOptionalDatabaseAndNothingElse)
     const struct
     {
         QStringList arguments;
-        const char *file;  // expected databaseFile
+        const char *file; // expected databaseFile
         const char *error; // text the error holds; nullptr when accepted
     } cases[] = {
         {{"orbika"}, "", nullptr},
@@ -84,9 +84,9 @@ protected:
     {
         Shell::Setup setup;
         if (withAccounts)
-            setup.installation.accounts.push_back({QStringLiteral("User1"), UserRole::User, QString(), false,
-                                                   hashPassword("user-secret", crypto_pwhash_OPSLIMIT_MIN,
-                                                                crypto_pwhash_MEMLIMIT_MIN)});
+            setup.installation.accounts.push_back(
+                {QStringLiteral("User1"), UserRole::User, QString(), false,
+                 hashPassword("user-secret", crypto_pwhash_OPSLIMIT_MIN, crypto_pwhash_MEMLIMIT_MIN)});
         setup.installation.config.scramblerKey = Key;
         setup.settingsPath = folder.filePath(QStringLiteral("settaggi.nfo"));
         setup.proxyKeyFolder = folder.filePath(QStringLiteral("keys"));

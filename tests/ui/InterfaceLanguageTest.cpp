@@ -41,14 +41,13 @@ const QString Key = QStringLiteral("k3x9q1m7v0b5t2wz");
 QStringList buttonTexts(const QMessageBox &box)
 {
     QStringList texts;
-    for (QMessageBox::StandardButton which :
-        { QMessageBox::Yes, QMessageBox::No, QMessageBox::Ok, QMessageBox::Cancel })
+    for (QMessageBox::StandardButton which : {QMessageBox::Yes, QMessageBox::No, QMessageBox::Ok, QMessageBox::Cancel})
         texts << box.button(which)->text();
     return texts;
 }
 
-const QStringList EnglishButtons { "&Yes", "&No", "OK", "Cancel" };
-const QStringList ItalianButtons { "&Sì", "&No", "OK", "Annulla" };
+const QStringList EnglishButtons{"&Yes", "&No", "OK", "Cancel"};
+const QStringList ItalianButtons{"&Sì", "&No", "OK", "Annulla"};
 
 class InterfaceLanguageTest : public ::testing::Test
 {
@@ -94,7 +93,7 @@ TEST_F(InterfaceLanguageTest, QtButtonsFollowTheLanguage)
 {
     startShell();
     QMessageBox box(QMessageBox::Question, QStringLiteral("O.R.B.I.k.a. Project"), QStringLiteral("?"),
-        QMessageBox::Yes | QMessageBox::No | QMessageBox::Ok | QMessageBox::Cancel);
+                    QMessageBox::Yes | QMessageBox::No | QMessageBox::Ok | QMessageBox::Cancel);
     EXPECT_EQ(buttonTexts(box), ItalianButtons) << "the splash starts on Italiano";
 
     shell->splash()->languageBox()->setCurrentIndex(1);
@@ -135,7 +134,7 @@ TEST_F(InterfaceLanguageTest, MissingQtTranslationLeavesEnglishButtons)
     shell->mainWindow()->applyLanguage(Language::Italian);
     EXPECT_EQ(qtTextsLanguage(), Language::English);
     QMessageBox box(QMessageBox::Question, QString(), QString(),
-        QMessageBox::Yes | QMessageBox::No | QMessageBox::Ok | QMessageBox::Cancel);
+                    QMessageBox::Yes | QMessageBox::No | QMessageBox::Ok | QMessageBox::Cancel);
     EXPECT_EQ(buttonTexts(box), EnglishButtons);
     EXPECT_EQ(shell->mainWindow()->findChild<QLabel *>(QStringLiteral("Label10"))->text(), "MEDIASTINOSCOPIA (o VATS)");
 }
@@ -146,7 +145,7 @@ TEST_F(InterfaceLanguageTest, SplashTextsAndTheInstallationProblem)
 {
     QTemporaryDir empty;
     ASSERT_TRUE(empty.isValid());
-    const Installation none = loadInstallation({ empty.path() });
+    const Installation none = loadInstallation({empty.path()});
     startShell(none);
     Splash *splash = shell->splash();
     const auto *tagline = splash->findChild<QLabel *>(QStringLiteral("lbl_tagline"));
@@ -205,49 +204,49 @@ TEST_F(InterfaceLanguageTest, FileAndSettingsMessagesInItalian)
         std::function<void()> action;
         QString shown; // the start of the message
     } cases[] = {
-        { "load, no such file", [&] { window->loadDatabaseFile(missing); }, "Impossibile leggere " + missing + ": " },
-        { "load, not a database name", [&] { window->loadDatabaseFile(notes); },
-            "Impossibile caricare " + notes + ": un file di database ha l'estensione .eod (criptato) o .orb (aperto)" },
-        { "load, not this installation's", [&] { window->loadDatabaseFile(odd); },
-            "Impossibile caricare " + odd + ": non è un database criptato di questa installazione" },
-        { "load, characters read as '?'", [&] { window->loadDatabaseFile(greek); },
-            greek + ": caratteri non ammessi in un reperto, letti come '?': " },
-        { "save, disk full",
-            fill(8,
-                [&] {
-                    Dialogs::queueFile(saved + ".eod");
-                    window->saveDatabaseFile();
-                }),
-            "Impossibile salvare " + saved + ".eod: " },
-        { "export, disk full",
-            fill(8,
-                [&] {
-                    Dialogs::queueFile(saved + ".csv");
-                    window->exportCsv();
-                }),
-            "Impossibile salvare " + saved + ".csv: " },
-        { "report text file, disk full",
-            fill(8,
-                [&] {
-                    Dialogs::queueFile(saved + ".txt");
-                    window->saveReportTextFile();
-                }),
-            "Impossibile salvare " + saved + ".txt: " },
-        { "settings, a value that is not a number",
-            settingsFrom(QStringLiteral(ORBIKA_TEST_DATA "/NonNumberSettings.nfo")),
-            "Il file delle impostazioni locali " ORBIKA_TEST_DATA "/NonNumberSettings.nfo contiene un valore non "
-            "leggibile alla riga 7" },
-        { "settings, a proxy password that cannot be opened",
-            settingsFrom(QStringLiteral(ORBIKA_TEST_DATA "/LostKeySettings.nfo")),
-            "Non è possibile recuperare la password del proxy salvata in " ORBIKA_TEST_DATA "/LostKeySettings.nfo" },
-        { "settings, not a file", settingsFrom(settingsFolder),
-            "Impossibile leggere il file delle impostazioni locali " + settingsFolder + " (" },
-        { "Test res, not a number",
-            [&] {
-                Dialogs::queueInput(QStringLiteral("abc"));
-                window->testResult();
-            },
-            "'abc' non è un numero intero valido." },
+        {"load, no such file", [&] { window->loadDatabaseFile(missing); }, "Impossibile leggere " + missing + ": "},
+        {"load, not a database name", [&] { window->loadDatabaseFile(notes); },
+         "Impossibile caricare " + notes + ": un file di database ha l'estensione .eod (criptato) o .orb (aperto)"},
+        {"load, not this installation's", [&] { window->loadDatabaseFile(odd); },
+         "Impossibile caricare " + odd + ": non è un database criptato di questa installazione"},
+        {"load, characters read as '?'", [&] { window->loadDatabaseFile(greek); },
+         greek + ": caratteri non ammessi in un reperto, letti come '?': "},
+        {"save, disk full",
+         fill(8,
+              [&] {
+                  Dialogs::queueFile(saved + ".eod");
+                  window->saveDatabaseFile();
+              }),
+         "Impossibile salvare " + saved + ".eod: "},
+        {"export, disk full",
+         fill(8,
+              [&] {
+                  Dialogs::queueFile(saved + ".csv");
+                  window->exportCsv();
+              }),
+         "Impossibile salvare " + saved + ".csv: "},
+        {"report text file, disk full",
+         fill(8,
+              [&] {
+                  Dialogs::queueFile(saved + ".txt");
+                  window->saveReportTextFile();
+              }),
+         "Impossibile salvare " + saved + ".txt: "},
+        {"settings, a value that is not a number",
+         settingsFrom(QStringLiteral(ORBIKA_TEST_DATA "/NonNumberSettings.nfo")),
+         "Il file delle impostazioni locali " ORBIKA_TEST_DATA "/NonNumberSettings.nfo contiene un valore non "
+         "leggibile alla riga 7"},
+        {"settings, a proxy password that cannot be opened",
+         settingsFrom(QStringLiteral(ORBIKA_TEST_DATA "/LostKeySettings.nfo")),
+         "Non è possibile recuperare la password del proxy salvata in " ORBIKA_TEST_DATA "/LostKeySettings.nfo"},
+        {"settings, not a file", settingsFrom(settingsFolder),
+         "Impossibile leggere il file delle impostazioni locali " + settingsFolder + " ("},
+        {"Test res, not a number",
+         [&] {
+             Dialogs::queueInput(QStringLiteral("abc"));
+             window->testResult();
+         },
+         "'abc' non è un numero intero valido."},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
@@ -265,8 +264,8 @@ TEST_F(InterfaceLanguageTest, FileAndSettingsMessagesInItalian)
     window->saveDatabaseFile();
     window->loadDatabaseFile(odd);
     EXPECT_EQ(Dialogs::shown(),
-        QStringList({ saved + ".eod: la chiave di codifica dell'installazione non è valida",
-            odd + ": la chiave di codifica dell'installazione non è valida" }));
+              QStringList({saved + ".eod: la chiave di codifica dell'installazione non è valida",
+                           odd + ": la chiave di codifica dell'installazione non è valida"}));
 }
 
 // The settings window's own save, in Italian and, after a switch, in English.
@@ -281,8 +280,8 @@ TEST_F(InterfaceLanguageTest, SettingsSaveFailureInEitherLanguage)
         Language language;
         QString shown;
     } cases[] = {
-        { Language::Italian, "Impossibile salvare le impostazioni locali in " + path + ": " },
-        { Language::English, "The local settings cannot be saved to " + path + ": " },
+        {Language::Italian, "Impossibile salvare le impostazioni locali in " + path + ": "},
+        {Language::English, "The local settings cannot be saved to " + path + ": "},
     };
     for (const auto &c : cases) {
         settings.applyLanguage(c.language);

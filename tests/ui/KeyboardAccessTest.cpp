@@ -96,8 +96,7 @@ protected:
     MainWindow *main() const { return shell->mainWindow(); }
     // The windows own one another (the PET-CT prompt is the main window's) and share names such as Button2: the
     // control of `window` itself.
-    template<typename T = QWidget>
-    T *child(QWidget *window, const char *name) const
+    template <typename T = QWidget> T *child(QWidget *window, const char *name) const
     {
         for (T *found : window->findChildren<T *>(QString::fromLatin1(name))) {
             const auto *widget = qobject_cast<const QWidget *>(found);
@@ -166,7 +165,7 @@ QStringList tabRound()
 // useful control; controls that the window does not show are not visited.
 TEST_F(KeyboardAccessTest, TabFollowsTheReadingOrder)
 {
-    const QStringList calculator = {"SpeedButton3", "SpeedButton5", "SpeedButton9",
+    const QStringList calculator = {"SpeedButton3",  "SpeedButton5", "SpeedButton9",
                                     "SpeedButton11", "SpeedButton7", "SpeedButton15"};
     const QStringList pathway = {"sb_tc0", "sb_pc0", "sb_tbna0", "sb_ebus0"};
     // A page of the settings, turned to from the first control of the first page.
@@ -195,12 +194,15 @@ TEST_F(KeyboardAccessTest, TabFollowsTheReadingOrder)
         {"main window, administrator", [this] { return adminSession(); },
          QStringList{"edit_id", "cb_t", "cb_n", "cb_m"} + calculator + QStringList{"cb_verboso"} + pathway
              + QStringList{"sb_med0", "b1", "Button2", "DB", "cb_1"}},
-        {"settings, first page", settingsPage({}),
+        {"settings, first page",
+         settingsPage({}),
          {"se_se_tc", "se_sp_tc", "se_se_tbna", "se_sp_tbna", "se_se_ebus", "se_sp_ebus", "se_se_pet1", "se_sp_pet1",
           "se_se_pet2", "se_sp_pet2", "CheckBox1", "Button2", "Button1", "qt_tabwidget_tabbar"}},
-        {"settings, Ctrl+PgDown to the proxy page", settingsPage({{Qt::Key_PageDown, Qt::ControlModifier}}),
+        {"settings, Ctrl+PgDown to the proxy page",
+         settingsPage({{Qt::Key_PageDown, Qt::ControlModifier}}),
          {"proxyCB", "ed_p_host", "se_port", "ed_p_user", "ed_p_pwd", "Button2", "Button1", "qt_tabwidget_tabbar"}},
-        {"settings, Ctrl+PgUp round to the admin page", settingsPage({{Qt::Key_PageUp, Qt::ControlModifier}}),
+        {"settings, Ctrl+PgUp round to the admin page",
+         settingsPage({{Qt::Key_PageUp, Qt::ControlModifier}}),
          {"Button4", "Button5", "Button2", "Button1", "qt_tabwidget_tabbar"}},
         {"settings, Ctrl+Tab through every page and back",
          settingsPage(std::vector<Key>(3, {Qt::Key_Tab, Qt::ControlModifier})),

@@ -44,8 +44,7 @@ protected:
     }
     void TearDown() override { Dialogs::resetTestState(); }
 
-    template<typename T = QWidget>
-    T *child(const char *name) const
+    template <typename T = QWidget> T *child(const char *name) const
     {
         T *found = window->findChild<T *>(QString::fromLatin1(name));
         EXPECT_NE(found, nullptr) << name;
@@ -105,9 +104,9 @@ TEST_F(MainWindowTest, MenuItemsStartInTheirDefaultState)
         EXPECT_FALSE(action(name)->isEnabled()) << name;
     for (const char *name : {"test_res_menu", "hhh_action", "Checkconnection1"})
         EXPECT_FALSE(action(name)->isVisible()) << name;
-    for (const char *name : {"rep1", "m3", "m4", "Login1", "m5", "r1", "r2", "r3", "Italiano1", "English1", "mmm1",
-                             "mmm5", "mmm4", "nnn1", "nnn2", "nnn3", "nnn4", "nnn5", "nnn6", "hhh2",
-                             "Azzerratuttiidatabase1"})
+    for (const char *name : {"rep1", "m3",        "m4",       "Login1", "m5",   "r1",   "r2",
+                             "r3",   "Italiano1", "English1", "mmm1",   "mmm5", "mmm4", "nnn1",
+                             "nnn2", "nnn3",      "nnn4",     "nnn5",   "nnn6", "hhh2", "Azzerratuttiidatabase1"})
         EXPECT_TRUE(action(name)->isEnabled()) << name;
 }
 
@@ -154,7 +153,8 @@ TEST_F(MainWindowTest, EveryOptionClickSelectsItAndShowsTheEstimate)
                 EXPECT_EQ(window->currentEstimate(), expected.value);
                 EXPECT_EQ(percentText(), expected.showPercent ? QString::number(expected.percent) + u'%' : QString());
                 EXPECT_EQ(child<QProgressBar>("ProgressBar1")->value(), expected.percent);
-                EXPECT_EQ(window->findChild<ResultSquare *>()->colour(), QColor(QLatin1String(bandColourName(expected.colour))));
+                EXPECT_EQ(window->findChild<ResultSquare *>()->colour(),
+                          QColor(QLatin1String(bandColourName(expected.colour))));
                 EXPECT_EQ(title(), window->texts().text(expected.titleKey));
             }
         }
@@ -334,9 +334,8 @@ TEST_F(MainWindowTest, LanguageMenuSwitchesAndBack)
     EXPECT_EQ(child<QLabel>("Label10")->text(), "Mediastinoscopy (or VATS)");
     EXPECT_EQ(action("m5")->text(), "Close");
     EXPECT_EQ(child<QLabel>("Label7")->text(),
-              QStringLiteral("%1 0 %2")
-                  .arg(UiTexts::text(Language::English, "txt_db_count_prefix"),
-                       UiTexts::text(Language::English, "txt_db_count_suffix")));
+              QStringLiteral("%1 0 %2").arg(UiTexts::text(Language::English, "txt_db_count_prefix"),
+                                            UiTexts::text(Language::English, "txt_db_count_suffix")));
     EXPECT_NE(title(), italianTitle);
     EXPECT_EQ(window->status(), "untouched");
     EXPECT_EQ(window->petCtPrompt()->findChild<QPushButton *>("Button2")->text(), "No, cancel");
@@ -352,10 +351,8 @@ TEST_F(MainWindowTest, CloseQuestions)
         const char *asked; // nullptr: no question
         bool answer;
     } cases[] = {
-        {false, "unknown", nullptr, false},
-        {false, "user7", "txt_remember_exit", false},
-        {false, "user7", "txt_remember_exit", true},
-        {true, "unknown", "txt_unsaved_exit", false},
+        {false, "unknown", nullptr, false},          {false, "user7", "txt_remember_exit", false},
+        {false, "user7", "txt_remember_exit", true}, {true, "unknown", "txt_unsaved_exit", false},
         {true, "user7", "txt_unsaved_exit", true},
     };
     for (const auto &c : cases) {
@@ -461,7 +458,9 @@ TEST_F(MainWindowTest, TestResShowsATypedNumber)
         std::optional<QString> typed;
         double shown;
         const char *percent;
-    } cases[] = {{QStringLiteral("73"), 73, "73%"}, {std::nullopt, 50, "50%"}, {QStringLiteral("250"), 99, "99%"},
+    } cases[] = {{QStringLiteral("73"), 73, "73%"},
+                 {std::nullopt, 50, "50%"},
+                 {QStringLiteral("250"), 99, "99%"},
                  {QStringLiteral("-4"), 1, "1%"}};
     for (const auto &c : cases) {
         Dialogs::queueInput(c.typed);

@@ -49,8 +49,7 @@ protected:
     }
     void TearDown() override { Dialogs::resetTestState(); }
 
-    template<typename T = QWidget>
-    T *child(const char *name) const
+    template <typename T = QWidget> T *child(const char *name) const
     {
         return window->findChild<T *>(QString::fromLatin1(name));
     }
@@ -168,9 +167,9 @@ TEST_F(ReportFilesTest, FullDiskKeepsTheEarlierFileAndTheList)
         const char *name;
         void (MainWindow::*save)();
     } cases[] = {
-        { "db.eod", qOverload<>(&MainWindow::saveDatabaseFile) },
-        { "db.csv", &MainWindow::exportCsv },
-        { "rep.txt", &MainWindow::saveReportTextFile },
+        {"db.eod", qOverload<>(&MainWindow::saveDatabaseFile)},
+        {"db.csv", &MainWindow::exportCsv},
+        {"rep.txt", &MainWindow::saveReportTextFile},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -190,8 +189,8 @@ TEST_F(ReportFilesTest, FullDiskKeepsTheEarlierFileAndTheList)
         EXPECT_TRUE(Dialogs::shown().first().contains("File too large")) << Dialogs::shown().first().toStdString();
         EXPECT_EQ(read(path), earlier);
         EXPECT_EQ(QDir(folder.path())
-                      .entryList({ QStringLiteral("*") + c.name + QStringLiteral("*") }, QDir::Files | QDir::Hidden),
-            QStringList { c.name });
+                      .entryList({QStringLiteral("*") + c.name + QStringLiteral("*")}, QDir::Files | QDir::Hidden),
+                  QStringList{c.name});
         EXPECT_EQ(window->reports()->entries(), entries);
         EXPECT_TRUE(window->unsavedChanges());
         EXPECT_EQ(window->status(), "before");
@@ -299,8 +298,8 @@ TEST_F(ReportFilesTest, OnlyASuccessfulSaveIsRemembered)
 
     // The same for the database file and the CSV export.
     append(QStringLiteral("one"));
-    for (auto [name, save] : {std::pair{"SaveDialog1", &MainWindow::saveDatabaseFile},
-                              std::pair{"saveCSV", &MainWindow::exportCsv}}) {
+    for (auto [name, save] :
+         {std::pair{"SaveDialog1", &MainWindow::saveDatabaseFile}, std::pair{"saveCSV", &MainWindow::exportCsv}}) {
         Dialogs::queueFile(folder.filePath("missing/db.file"));
         (window.get()->*save)();
         EXPECT_TRUE(Dialogs::rememberedFile(QString::fromLatin1(name)).isEmpty()) << name;

@@ -38,8 +38,7 @@ protected:
     }
     void TearDown() override { Dialogs::resetTestState(); }
 
-    template<typename T = QWidget>
-    T *child(const char *name) const
+    template <typename T = QWidget> T *child(const char *name) const
     {
         return window->findChild<T *>(QString::fromLatin1(name));
     }

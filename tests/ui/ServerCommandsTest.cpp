@@ -60,8 +60,8 @@ QString english(const char *key)
 }
 
 const QString kTransferFailedStart = QStringLiteral("Couldn't transfer data.\n\r\n\rErr: ");
-const QString kTransferFailedEnd
-    = QStringLiteral("\n\r\n\rTry again later, check proxy settings or get technical assistance.");
+const QString kTransferFailedEnd =
+    QStringLiteral("\n\r\n\rTry again later, check proxy settings or get technical assistance.");
 
 class ServerCommandsTest : public ::testing::Test
 {
@@ -76,7 +76,7 @@ protected:
             GTEST_SKIP() << reason.toStdString();
         m_server = std::make_unique<FtpServer>();
         ASSERT_GT(m_server->port(), 0) << "the FTP server did not start: " << m_server->failure().toStdString();
-        for (const QString &folder : consolidationFolders() + QStringList { QStringLiteral("ADMIN") })
+        for (const QString &folder : consolidationFolders() + QStringList{QStringLiteral("ADMIN")})
             ASSERT_TRUE(m_server->mkpath(QStringLiteral("DB/") + folder));
     }
 
@@ -128,8 +128,9 @@ protected:
         Shell::Setup setup;
         setup.installation.config.server = serverSettings();
         setup.installation.config.scramblerKey = kKey.toLatin1();
-        setup.installation.accounts.push_back({ QStringLiteral("User7"), UserRole::User,
-            QStringLiteral("Mario.Rossi+orbika@Example.org"), false, hashPassword("user7-secret", 1, 8192) });
+        setup.installation.accounts.push_back({QStringLiteral("User7"), UserRole::User,
+                                               QStringLiteral("Mario.Rossi+orbika@Example.org"), false,
+                                               hashPassword("user7-secret", 1, 8192)});
         setup.settingsPath = m_files.filePath(QStringLiteral("settaggi.nfo"));
         setup.proxyKeyFolder = m_files.filePath(QStringLiteral("keys"));
         m_shell = std::make_unique<Shell>(setup);
@@ -164,8 +165,8 @@ protected:
 
     void putDatabase(const QString &folder, const QString &name, const QList<QByteArray> &entries)
     {
-        ASSERT_TRUE(m_server->write(
-            QStringLiteral("DB/%1/%2").arg(folder, name), scrambledDatabaseText(entries, kKey.toLatin1())));
+        ASSERT_TRUE(m_server->write(QStringLiteral("DB/%1/%2").arg(folder, name),
+                                    scrambledDatabaseText(entries, kKey.toLatin1())));
     }
     QStringList filesOnServer(const QString &folder) const
     {
@@ -174,7 +175,7 @@ protected:
     QList<QByteArray> decodedOnServer(const QString &folder, const QString &name) const
     {
         const DatabaseLoadResult loaded = readDatabase(m_server->read(QStringLiteral("DB/%1/%2").arg(folder, name)),
-            DatabaseForm::Scrambled, kKey.toLatin1(), name);
+                                                       DatabaseForm::Scrambled, kKey.toLatin1(), name);
         EXPECT_TRUE(loaded.ok) << loaded.message.toStdString();
         return loaded.entries.toList();
     }
@@ -201,7 +202,7 @@ TEST_F(ServerCommandsTest, ShellSessionUploadsItsReportAndDownloadsItBackAfterAC
 
     Dialogs::queueConfirm(true);
     main->findChild<QAction *>(QStringLiteral("nnn1"))->trigger();
-    EXPECT_EQ(Dialogs::shown(), QStringList { english("txt_confirm_upload") });
+    EXPECT_EQ(Dialogs::shown(), QStringList{english("txt_confirm_upload")});
     const QStringList stored = filesOnServer(QStringLiteral("USER7"));
     ASSERT_EQ(stored.size(), 1);
     EXPECT_TRUE(QRegularExpression(QStringLiteral("^USER7_\\d{8}_\\d{6}\\.EOD$")).match(stored.first()).hasMatch())
@@ -220,22 +221,21 @@ TEST_F(ServerCommandsTest, ShellSessionUploadsItsReportAndDownloadsItBackAfterAC
     main->findChild<QAction *>(QStringLiteral("nnn2"))->trigger();
     EXPECT_TRUE(Dialogs::shown().isEmpty()) << Dialogs::shown().join(QLatin1Char('|')).toStdString();
     EXPECT_EQ(main->reports()->entries(), uploaded);
-    EXPECT_EQ(
-        main->findChild<QLabel *>(QStringLiteral("Label7"))->text(), QStringLiteral("Current DB contains 1 reports"));
+    EXPECT_EQ(main->findChild<QLabel *>(QStringLiteral("Label7"))->text(),
+              QStringLiteral("Current DB contains 1 reports"));
     EXPECT_EQ(log->logLines().last(), QStringLiteral("Downloaded successfully!"));
     EXPECT_FALSE(log->logText().contains(QLatin1String("Uploaded successfully!"))) << "a download starts a fresh log";
     // The temporary files went to this test's folder: the upload file is gone, the download file stays.
-    EXPECT_EQ(
-        QDir(m_transferFolder.path()).entryList(QDir::Files), QStringList { QString::fromLatin1(DownloadFileName) });
+    EXPECT_EQ(QDir(m_transferFolder.path()).entryList(QDir::Files), QStringList{QString::fromLatin1(DownloadFileName)});
 }
 
 // ------------------------------------------------------------------------------------------ upload
 
 TEST_F(ServerCommandsTest, UploadQuestionsDecideWhetherAnythingIsSent)
 {
-    const QString consolidated
-        = QStringLiteral("Attenzione! il DB corrente è un DB consolidato. Se procedi salverai tutto sul DB del "
-                         "singolo utente USER7");
+    const QString consolidated =
+        QStringLiteral("Attenzione! il DB corrente è un DB consolidato. Se procedi salverai tutto sul DB del "
+                       "singolo utente USER7");
     const QString confirm = english("txt_confirm_upload");
     const QList<QByteArray> twoUsers = reportsOf(QStringLiteral("user7"), 1) + reportsOf(QStringLiteral("user8"), 1);
     const struct
@@ -246,12 +246,12 @@ TEST_F(ServerCommandsTest, UploadQuestionsDecideWhetherAnythingIsSent)
         QStringList shown;
         bool sent;
     } cases[] = {
-        { "empty", {}, { true }, { confirm, english("txt_db_empty_upload") }, false },
-        { "one user, No", reportsOf(QStringLiteral("user7"), 2), { false }, { confirm }, false },
-        { "one user, Yes", reportsOf(QStringLiteral("user7"), 2), { true }, { confirm }, true },
-        { "two users, No", twoUsers, { false }, { consolidated }, false },
-        { "two users, Yes then No", twoUsers, { true, false }, { consolidated, confirm }, false },
-        { "two users, Yes twice", twoUsers, { true, true }, { consolidated, confirm }, true },
+        {"empty", {}, {true}, {confirm, english("txt_db_empty_upload")}, false},
+        {"one user, No", reportsOf(QStringLiteral("user7"), 2), {false}, {confirm}, false},
+        {"one user, Yes", reportsOf(QStringLiteral("user7"), 2), {true}, {confirm}, true},
+        {"two users, No", twoUsers, {false}, {consolidated}, false},
+        {"two users, Yes then No", twoUsers, {true, false}, {consolidated, confirm}, false},
+        {"two users, Yes twice", twoUsers, {true, true}, {consolidated, confirm}, true},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -284,7 +284,7 @@ TEST_F(ServerCommandsTest, FailedUploadShowsTheErrorAndKeepsTheUnsavedFlag)
     {
         const char *name;
         bool stopServer;
-    } cases[] = { { "folder missing", false }, { "server stopped", true } };
+    } cases[] = {{"folder missing", false}, {"server stopped", true}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         if (c.stopServer)
@@ -324,8 +324,8 @@ TEST_F(ServerCommandsTest, UploadCutOffByTheServerSaysTheServerClosedTheConnecti
     const QStringList shown = Dialogs::shown();
     ASSERT_EQ(shown.size(), 2);
     EXPECT_EQ(shown.at(1),
-        transferErrorMessage(
-            Language::Italian, QStringLiteral("Il server ha chiuso la connessione durante il caricamento.")));
+              transferErrorMessage(Language::Italian,
+                                   QStringLiteral("Il server ha chiuso la connessione durante il caricamento.")));
     EXPECT_TRUE(window()->unsavedChanges());
 }
 
@@ -338,7 +338,7 @@ TEST_F(ServerCommandsTest, DownloadQuestionDecidesTheDatabaseAndTheInputsAreRese
     {
         bool answer;
         QList<QByteArray> expected;
-    } cases[] = { { false, reportsOf("local", 3) }, { true, reportsOf("server", 2) } };
+    } cases[] = {{false, reportsOf("local", 3)}, {true, reportsOf("server", 2)}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.answer ? "Yes" : "No");
         Dialogs::resetTestState();
@@ -347,17 +347,17 @@ TEST_F(ServerCommandsTest, DownloadQuestionDecidesTheDatabaseAndTheInputsAreRese
         child<QComboBox>("cb_t")->setCurrentText(QStringLiteral("2a"));
         child<QAbstractButton>("SpeedButton27")->click();
         child<QLineEdit>("edit_id")->setText(QStringLiteral("caso 9"));
-        ASSERT_NE(window()->stagingInputs(), StagingInputs {});
+        ASSERT_NE(window()->stagingInputs(), StagingInputs{});
         Dialogs::queueConfirm(c.answer);
 
         trigger("nnn2");
-        EXPECT_EQ(Dialogs::shown(), QStringList { english("txt_confirm_download") });
+        EXPECT_EQ(Dialogs::shown(), QStringList{english("txt_confirm_download")});
         EXPECT_EQ(localEntries(), c.expected);
         EXPECT_EQ(countLabel(), QStringLiteral("Current DB contains %1 reports").arg(c.expected.size()));
         EXPECT_EQ(transfer()->logText().isEmpty(), !c.answer);
         EXPECT_TRUE(child<QLineEdit>("edit_id")->text().isEmpty());
         EXPECT_EQ(child<QComboBox>("cb_t")->currentText(), QStringLiteral("?"));
-        EXPECT_EQ(window()->stagingInputs(), StagingInputs {});
+        EXPECT_EQ(window()->stagingInputs(), StagingInputs{});
     }
 }
 
@@ -368,8 +368,9 @@ TEST_F(ServerCommandsTest, FailedDownloadLeavesTheDatabaseAndHidesTheWindow)
     {
         const char *name;
         Fault fault;
-    } cases[] = { { "folder missing", Fault::FolderMissing }, { "undecodable newest file", Fault::Undecodable },
-        { "server stopped", Fault::ServerStopped } };
+    } cases[] = {{"folder missing", Fault::FolderMissing},
+                 {"undecodable newest file", Fault::Undecodable},
+                 {"server stopped", Fault::ServerStopped}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         switch (c.fault) {
@@ -381,9 +382,7 @@ TEST_F(ServerCommandsTest, FailedDownloadLeavesTheDatabaseAndHidesTheWindow)
             putDatabase(QStringLiteral("USER7"), QStringLiteral("USER7_20190101_000000.EOD"), reportsOf("old", 1));
             ASSERT_TRUE(m_server->write(QStringLiteral("DB/USER7/USER7_20200101_000000.EOD"), "kq3"));
             break;
-        case Fault::ServerStopped:
-            m_server.reset();
-            break;
+        case Fault::ServerStopped: m_server.reset(); break;
         }
         fillLocal(reportsOf("local", 2));
         const QString countBefore = countLabel();
@@ -399,7 +398,7 @@ TEST_F(ServerCommandsTest, FailedDownloadLeavesTheDatabaseAndHidesTheWindow)
         EXPECT_TRUE(lines.contains(QStringLiteral("Couldn't transfer data.")))
             << lines.join(QLatin1Char('|')).toStdString();
         EXPECT_FALSE(lines.contains(QStringLiteral("Downloaded successfully!")));
-        EXPECT_EQ(Dialogs::shown(), QStringList { english("txt_confirm_download") }) << "a download shows no error box";
+        EXPECT_EQ(Dialogs::shown(), QStringList{english("txt_confirm_download")}) << "a download shows no error box";
     }
 }
 
@@ -443,8 +442,8 @@ TEST_F(ServerCommandsTest, ConsolidationAnsweredNoChangesNothing)
 
     trigger("hhh2");
     EXPECT_EQ(Dialogs::shown(),
-        QStringList { QStringLiteral("Do you really want to download the newest DB from the "
-                                     "server? You will lose all current unsaved data.") });
+              QStringList{QStringLiteral("Do you really want to download the newest DB from the "
+                                         "server? You will lose all current unsaved data.")});
     EXPECT_EQ(localEntries(), reportsOf("local", 2));
     EXPECT_TRUE(window()->unsavedChanges());
     EXPECT_TRUE(transfer()->logText().isEmpty());
@@ -457,7 +456,7 @@ TEST_F(ServerCommandsTest, ConsolidationFailingMidwayLeavesTheDatabaseAndItsFlag
     putDatabase(QStringLiteral("ZOLVEK"), QStringLiteral("ZOLVEK_20210101_000000.EOD"), reportsOf("zolvek", 1));
     putDatabase(QStringLiteral("USER3"), QStringLiteral("USER3_20210101_000000.EOD"), reportsOf("user3", 2));
     ASSERT_TRUE(QDir(m_server->path(QStringLiteral("DB/USER17"))).removeRecursively());
-    for (bool unsaved : { false, true }) {
+    for (bool unsaved : {false, true}) {
         SCOPED_TRACE(unsaved ? "unsaved" : "saved");
         Dialogs::resetTestState();
         fillLocal(reportsOf("local", 2));
@@ -494,8 +493,8 @@ TEST_F(ServerCommandsTest, ConsolidationReplacesTheDatabaseWithEveryUsersNewestI
     EXPECT_EQ(countLabel(), QStringLiteral("Current DB contains 4 reports"));
     EXPECT_TRUE(transfer()->isVisible());
     EXPECT_EQ(transfer()->logLines().mid(transfer()->logLines().size() - 3),
-        (QStringList { QStringLiteral("Downloaded successfully!"), QString(),
-            QStringLiteral("DB trovati e consolidati: 3 - Report globali: 4") }));
+              (QStringList{QStringLiteral("Downloaded successfully!"), QString(),
+                           QStringLiteral("DB trovati e consolidati: 3 - Report globali: 4")}));
 }
 
 // A folder whose newest database does not decode is left out; the others replace the database, and the user is told
@@ -512,14 +511,14 @@ TEST_F(ServerCommandsTest, ConsolidationLeavingOutAnUnreadableFolderReplacesTheD
     EXPECT_EQ(localEntries(), reportsOf("zolvek", 1) + reportsOf("user9", 2));
     EXPECT_FALSE(window()->unsavedChanges());
     EXPECT_EQ(countLabel(), QStringLiteral("Current DB contains 3 reports"));
-    const QString summary = consolidationSkippedMessage(Language::English, { QStringLiteral("USER5") });
+    const QString summary = consolidationSkippedMessage(Language::English, {QStringLiteral("USER5")});
     ASSERT_EQ(Dialogs::shown().size(), 2);
     EXPECT_EQ(Dialogs::shown().at(1), summary);
     EXPECT_TRUE(transfer()->isVisible());
     const QStringList lines = transfer()->logLines();
     EXPECT_EQ(lines.last(), summary);
-    EXPECT_EQ(
-        lines.filter(QRegularExpression(QStringLiteral("^Skipped USER5: USER5_20210101_000000\\.EOD "))).size(), 1)
+    EXPECT_EQ(lines.filter(QRegularExpression(QStringLiteral("^Skipped USER5: USER5_20210101_000000\\.EOD "))).size(),
+              1)
         << lines.join(QLatin1Char('|')).toStdString();
 }
 
@@ -537,7 +536,7 @@ TEST_F(ServerCommandsTest, WipeAsksFirstAndCountsTheFoldersItEmptied)
 
     Dialogs::queueConfirm(false);
     trigger("Azzerratuttiidatabase1");
-    EXPECT_EQ(Dialogs::shown(), QStringList { question });
+    EXPECT_EQ(Dialogs::shown(), QStringList{question});
     EXPECT_EQ(filesOnServer(QStringLiteral("ZOLVEK")).size(), 1);
     EXPECT_EQ(filesOnServer(QStringLiteral("USER3")).size(), 2);
     EXPECT_TRUE(transfer()->logText().isEmpty());
@@ -545,7 +544,7 @@ TEST_F(ServerCommandsTest, WipeAsksFirstAndCountsTheFoldersItEmptied)
     Dialogs::resetTestState();
     Dialogs::queueConfirm(true);
     trigger("Azzerratuttiidatabase1");
-    EXPECT_EQ(Dialogs::shown(), (QStringList { question, QStringLiteral("I DB di 2 utenti sono stati eliminati!") }));
+    EXPECT_EQ(Dialogs::shown(), (QStringList{question, QStringLiteral("I DB di 2 utenti sono stati eliminati!")}));
     EXPECT_TRUE(filesOnServer(QStringLiteral("ZOLVEK")).isEmpty());
     EXPECT_TRUE(filesOnServer(QStringLiteral("USER3")).isEmpty());
     EXPECT_EQ(filesOnServer(QStringLiteral("ADMIN")).size(), 1) << "the administrator's folder is not wiped";
@@ -564,13 +563,13 @@ TEST_F(ServerCommandsTest, ShellSubmitsTheReportToTheSiteOnlyWithAnId)
     QAction *submit = main->findChild<QAction *>(QStringLiteral("rep1"));
     ASSERT_TRUE(submit->isVisible());
 
-    for (const char *blank : { "", " \t " }) {
+    for (const char *blank : {"", " \t "}) {
         Dialogs::resetTestState();
         id->setText(QString::fromLatin1(blank));
         submit->trigger();
         EXPECT_EQ(Dialogs::shown(),
-            QStringList { QStringLiteral("ID field empty. You need to specify an ID before "
-                                         "sending the report.") });
+                  QStringList{QStringLiteral("ID field empty. You need to specify an ID before "
+                                             "sending the report.")});
         EXPECT_TRUE(opened.isEmpty());
     }
 
@@ -586,9 +585,9 @@ TEST_F(ServerCommandsTest, ShellSubmitsTheReportToTheSiteOnlyWithAnId)
     const QUrlQuery query(url);
     EXPECT_EQ(query.queryItemValue(QStringLiteral("i"), QUrl::FullyDecoded), QStringLiteral(" ab&c "));
     EXPECT_EQ(query.queryItemValue(QStringLiteral("e"), QUrl::FullyDecoded),
-        QStringLiteral("Mario.Rossi+orbika@Example.org"));
-    EXPECT_EQ(
-        query.queryItemValue(QStringLiteral("m"), QUrl::FullyDecoded), lowerAsciiLetters(main->currentReportCode()));
+              QStringLiteral("Mario.Rossi+orbika@Example.org"));
+    EXPECT_EQ(query.queryItemValue(QStringLiteral("m"), QUrl::FullyDecoded),
+              lowerAsciiLetters(main->currentReportCode()));
     EXPECT_FALSE(main->currentReportCode().isEmpty());
     EXPECT_EQ(main->status(), QStringLiteral("Sending request to website... Done."));
     EXPECT_EQ(id->text(), QStringLiteral(" Ab&c ")) << "the ID box keeps what was typed";
@@ -605,7 +604,7 @@ TEST_F(ServerCommandsTest, ConnectionCheckReportsEachProbe)
         const char *name;
         int port;
         const char *state;
-    } cases[] = { { "listening", listening.serverPort(), "OK" }, { "closed", closedPort(), "ERROR" } };
+    } cases[] = {{"listening", listening.serverPort(), "OK"}, {"closed", closedPort(), "ERROR"}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         ServerSettings settings = serverSettings();
@@ -616,9 +615,9 @@ TEST_F(ServerCommandsTest, ConnectionCheckReportsEachProbe)
 
         trigger("Checkconnection1");
         EXPECT_EQ(Dialogs::shown(),
-            QStringList { QStringLiteral("Connection Log (No PROXY)\n\r\n\rGoogle: %1\n\rOrbika Website: "
-                                         "%1\n\rOrbika DB Server: %1\n\r")
-                              .arg(QLatin1String(c.state)) });
+                  QStringList{QStringLiteral("Connection Log (No PROXY)\n\r\n\rGoogle: %1\n\rOrbika Website: "
+                                             "%1\n\rOrbika DB Server: %1\n\r")
+                                  .arg(QLatin1String(c.state))});
         EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
     }
 }

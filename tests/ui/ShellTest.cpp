@@ -89,8 +89,7 @@ protected:
     }
 
     MainWindow *main() const { return shell->mainWindow(); }
-    template<typename T = QWidget>
-    T *child(const char *name) const
+    template <typename T = QWidget> T *child(const char *name) const
     {
         T *found = main()->findChild<T *>(QString::fromLatin1(name));
         EXPECT_NE(found, nullptr) << name;
@@ -165,11 +164,11 @@ TEST_F(ShellTest, StartsOnTheSplashWithNobodySignedIn)
     EXPECT_EQ(shell->splash()->languageBox()->currentText(), "Italiano");
     // The windows exist from the start, hidden, under their names.
     const QWidgetList all = QApplication::allWidgets();
-    for (const char *name : {"Tsplash", "TForm1", "TForm2", "TForm3", "Tform_licenza", "Timporta_form", "TForm8",
-                             "TForm9"})
-        EXPECT_TRUE(std::any_of(all.begin(), all.end(),
-                                [name](QWidget *w) { return w->objectName() == QLatin1String(name); }))
-            << name;
+    for (const char *name :
+         {"Tsplash", "TForm1", "TForm2", "TForm3", "Tform_licenza", "Timporta_form", "TForm8", "TForm9"})
+        EXPECT_TRUE(std::any_of(all.begin(), all.end(), [name](QWidget *w) {
+            return w->objectName() == QLatin1String(name);
+        })) << name;
 }
 
 // No orbika.ini, or one whose accounts file is missing: the program still opens on the splash, one message says
@@ -188,10 +187,10 @@ TEST_F(ShellTest, MissingInstallationFilesLeaveAGuestCalculator)
         QStringList folders;
         QStringList named; // in the message
     } cases[] = {
-        { "no orbika.ini", { empty.path(), other.path() },
-          { empty.filePath(QStringLiteral("orbika.ini")), other.filePath(QStringLiteral("orbika.ini")) } },
-        { "no accounts file", { noAccounts.path() },
-          { noAccounts.filePath(QStringLiteral("accounts")) } },
+        {"no orbika.ini",
+         {empty.path(), other.path()},
+         {empty.filePath(QStringLiteral("orbika.ini")), other.filePath(QStringLiteral("orbika.ini"))}},
+        {"no accounts file", {noAccounts.path()}, {noAccounts.filePath(QStringLiteral("accounts"))}},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
@@ -230,9 +229,15 @@ TEST_F(ShellTest, SignInTable)
         const char *email;
         Shape shape;
     } cases[] = {
-        {QStringLiteral("admin-secret"), "Admin", "Orbika Project -  v1.66 [ADMIN:: Admin]", "admin@example.org",
+        {QStringLiteral("admin-secret"),
+         "Admin",
+         "Orbika Project -  v1.66 [ADMIN:: Admin]",
+         "admin@example.org",
          {true, true, true, true, true, true, true, true}},
-        {QStringLiteral("zolvek-secret"), "Zolvek", "Orbika Project -  v1.66 [ADMIN:: Zolvek]", "zolvek@example.org",
+        {QStringLiteral("zolvek-secret"),
+         "Zolvek",
+         "Orbika Project -  v1.66 [ADMIN:: Zolvek]",
+         "zolvek@example.org",
          {true, true, true, true, true, true, true, false}},
         {QStringLiteral("user-secret-1"), "User1", "Orbika Project -  v1.66 [USER:: User1]", "(inserire email qui)",
          UserShape},
@@ -481,9 +486,8 @@ TEST_F(ShellTest, SettingsResetsAskAboutUnsavedWork)
     main()->setUnsavedChanges(false);
     Dialogs::resetTestState();
     EXPECT_EQ(runProgram([&] {
-                  QTimer::singleShot(0, [&] {
-                      QTest::mouseClick(window->findChild<QAbstractButton *>("Button5"), Qt::LeftButton);
-                  });
+                  QTimer::singleShot(
+                      0, [&] { QTest::mouseClick(window->findChild<QAbstractButton *>("Button5"), Qt::LeftButton); });
                   action("m4")->trigger();
               }),
               0);
@@ -520,7 +524,8 @@ TEST_F(ShellTest, SettingsWindowSavesAndReloads)
     EXPECT_EQ(main()->accuracies().ct.sensitivity, 60);
 
     // Saved: the file holds it; an edit closed away is undone by the reload.
-    QTimer::singleShot(0, [window] { QTest::mouseClick(window->findChild<QAbstractButton *>("Button2"), Qt::LeftButton); });
+    QTimer::singleShot(
+        0, [window] { QTest::mouseClick(window->findChild<QAbstractButton *>("Button2"), Qt::LeftButton); });
     action("m4")->trigger();
     ASSERT_TRUE(QFile::exists(shell->setup().settingsPath));
     QTimer::singleShot(0, [window, ctSensitivity] {
@@ -575,11 +580,10 @@ protected:
         ASSERT_TRUE(file.open(QIODevice::ReadOnly));
         EXPECT_EQ(file.readAll(), earlier);
         file.close();
-        EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList { "settaggi.nfo" });
+        EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"settaggi.nfo"});
 
-        QTimer::singleShot(0, [window] {
-            QTest::mouseClick(window->findChild<QAbstractButton *>("Button2"), Qt::LeftButton);
-        });
+        QTimer::singleShot(
+            0, [window] { QTest::mouseClick(window->findChild<QAbstractButton *>("Button2"), Qt::LeftButton); });
         action("m4")->trigger();
         ASSERT_TRUE(file.open(QIODevice::ReadOnly));
         EXPECT_TRUE(file.readAll().contains("\r\n70\r\n")) << "the save after the fault was mended";
@@ -614,8 +618,8 @@ TEST_F(SettingsSaveFailureTest, ReadOnlyFileOrFolder)
         mode_t readOnly;
         mode_t writable;
     } cases[] = {
-        { "read-only file", file, 0444, 0644 },
-        { "read-only folder", folder.path(), 0555, 0700 },
+        {"read-only file", file, 0444, 0644},
+        {"read-only folder", folder.path(), 0555, 0700},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);

@@ -175,9 +175,9 @@ TEST_F(StageInListTest, GroupTakesItsOwnPlaceOnTheSecondLine)
         const char *c14;
     } cases[] = {
         {Language::English, "<c11_>3<c12_>1<c13_>0", "2"},
-        {Language::Italian, "<c11_>x<c12_>0<c13_>?", "2"},   // the longest: "Carcinoma occulto, se M0"
-        {Language::English, "<c11_>2<c12_>0<c13_>x", "1"},   // "Stage IB–IIA, if M0", no red mark
-        {Language::Italian, "<c11_>?<c12_>?<c13_>1b", "2"},  // the empty notepad, still a group
+        {Language::Italian, "<c11_>x<c12_>0<c13_>?", "2"}, // the longest: "Carcinoma occulto, se M0"
+        {Language::English, "<c11_>2<c12_>0<c13_>x", "1"}, // "Stage IB–IIA, if M0", no red mark
+        {Language::Italian, "<c11_>?<c12_>?<c13_>1b", "2"}, // the empty notepad, still a group
     };
     const QRgb background = QApplication::palette().base().color().rgb();
     for (const auto &c : cases) {
@@ -199,9 +199,9 @@ TEST_F(StageInListTest, GroupTakesItsOwnPlaceOnTheSecondLine)
             continue;
         }
         ASSERT_FALSE(drawn.isEmpty());
-        EXPECT_GE(drawn.top(), 18);                                  // below the ID
-        EXPECT_LT(drawn.right(), 250);                               // left of the person and the account
-        EXPECT_GT(drawn.left(), rightmostInk(without, background));  // right of "MED/VATS+" (or its place)
+        EXPECT_GE(drawn.top(), 18); // below the ID
+        EXPECT_LT(drawn.right(), 250); // left of the person and the account
+        EXPECT_GT(drawn.left(), rightmostInk(without, background)); // right of "MED/VATS+" (or its place)
     }
 
     // Without a language the list draws no group at all.

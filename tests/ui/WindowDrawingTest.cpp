@@ -190,7 +190,7 @@ TEST_F(WindowDrawingTest, SplashPicturesDrawnAheadMatchThoseDrawnOnTheSpot)
     const QImage strip = splashStrip(SplashStripSize).toImage();
     const QImage logo = orbikaLogo(SplashLogoSize).toImage();
     ASSERT_EQ(strip.deviceIndependentSize(), QSizeF(SplashStripSize));
-    for (const qreal ratio : { qApp->devicePixelRatio(), qApp->devicePixelRatio() + 1 }) {
+    for (const qreal ratio : {qApp->devicePixelRatio(), qApp->devicePixelRatio() + 1}) {
         SCOPED_TRACE(ratio);
         std::thread([ratio] { prepareSplashArtwork(ratio); }).join();
         EXPECT_EQ(splashStrip(SplashStripSize).toImage(), strip);

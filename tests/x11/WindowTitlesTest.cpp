@@ -59,8 +59,8 @@ std::optional<QByteArray> property(QWidget *window, xcb_atom_t name)
         connection(), xcb_get_property(connection(), 0, id, name, XCB_GET_PROPERTY_TYPE_ANY, 0, 4096), nullptr);
     std::optional<QByteArray> value;
     if (reply && reply->type != XCB_ATOM_NONE)
-        value = QByteArray(
-            static_cast<const char *>(xcb_get_property_value(reply)), xcb_get_property_value_length(reply));
+        value =
+            QByteArray(static_cast<const char *>(xcb_get_property_value(reply)), xcb_get_property_value_length(reply));
     std::free(reply);
     return value;
 }
@@ -106,8 +106,8 @@ protected:
     {
         ASSERT_TRUE(folder.isValid());
         Shell::Setup setup;
-        setup.installation.accounts.push_back({ QStringLiteral("Admin"), UserRole::Admin, QString(), true, {} });
-        setup.installation.accounts.push_back({ QStringLiteral("User1"), UserRole::User, QString(), false, {} });
+        setup.installation.accounts.push_back({QStringLiteral("Admin"), UserRole::Admin, QString(), true, {}});
+        setup.installation.accounts.push_back({QStringLiteral("User1"), UserRole::User, QString(), false, {}});
         setup.settingsPath = folder.filePath(QStringLiteral("settaggi.nfo"));
         setup.proxyKeyFolder = folder.filePath(QStringLiteral("keys"));
         shell = std::make_unique<Shell>(setup);
@@ -143,28 +143,28 @@ TEST_F(WindowTitles, EveryWindowShowsItsOwnTitleOnly)
         const char *window;
         const char *title;
     } cases[] = {
-        { "splash", [] {}, "Tsplash", "" },
-        { "guest", [this] { shell->startGuestSession(); }, "TForm1", "Orbika Project -  v1.66" },
-        { "plain account",
-            [&] {
-                main->hide();
-                shell->openSession(user);
-            },
-            "TForm1", "Orbika Project -  v1.66 [USER:: User1]" },
-        { "administrator",
-            [&] {
-                main->hide();
-                shell->openSession(admin);
-            },
-            "TForm1", "Orbika Project -  v1.66 [ADMIN:: Admin]" },
-        { "settings, Italian", [&] { main->applyLanguage(Language::Italian); }, "TForm3", "Impostazioni" },
-        { "settings, English", [&] { main->applyLanguage(Language::English); }, "TForm3", "Settings" },
-        { "PET-CT prompt, English", [] {}, "TForm2", "Please confirm" },
-        { "PET-CT prompt, Italian", [&] { main->applyLanguage(Language::Italian); }, "TForm2", "Conferma selezione" },
-        { "terms", [] {}, "Tform_licenza", "Licenza d'uso" },
-        { "import", [] {}, "Timporta_form", "" },
-        { "transfer", [] {}, "TForm8", "" },
-        { "calculation log", [] {}, "TForm9", "Verboso dei calcoli" },
+        {"splash", [] {}, "Tsplash", ""},
+        {"guest", [this] { shell->startGuestSession(); }, "TForm1", "Orbika Project -  v1.66"},
+        {"plain account",
+         [&] {
+             main->hide();
+             shell->openSession(user);
+         },
+         "TForm1", "Orbika Project -  v1.66 [USER:: User1]"},
+        {"administrator",
+         [&] {
+             main->hide();
+             shell->openSession(admin);
+         },
+         "TForm1", "Orbika Project -  v1.66 [ADMIN:: Admin]"},
+        {"settings, Italian", [&] { main->applyLanguage(Language::Italian); }, "TForm3", "Impostazioni"},
+        {"settings, English", [&] { main->applyLanguage(Language::English); }, "TForm3", "Settings"},
+        {"PET-CT prompt, English", [] {}, "TForm2", "Please confirm"},
+        {"PET-CT prompt, Italian", [&] { main->applyLanguage(Language::Italian); }, "TForm2", "Conferma selezione"},
+        {"terms", [] {}, "Tform_licenza", "Licenza d'uso"},
+        {"import", [] {}, "Timporta_form", ""},
+        {"transfer", [] {}, "TForm8", ""},
+        {"calculation log", [] {}, "TForm9", "Verboso dei calcoli"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
@@ -187,9 +187,9 @@ TEST_F(WindowTitles, MessageAndInputBoxes)
 {
     Dialogs::setTestMode(false);
     EXPECT_EQ(titleOfModal([this] { Dialogs::inform(shell->splash(), QStringLiteral("a message")); }),
-        "O.R.B.I.k.a. Project");
+              "O.R.B.I.k.a. Project");
     EXPECT_EQ(titleOfModal([this] { Dialogs::confirm(shell->splash(), QStringLiteral("a question")); }),
-        "O.R.B.I.k.a. Project");
+              "O.R.B.I.k.a. Project");
     EXPECT_EQ(titleOfModal([this] { shell->signIn(); }), "Accesso autenticato");
     Dialogs::resetTestState();
 }
@@ -247,7 +247,7 @@ int main(int argc, char **argv)
         return 1;
     }
     index.close();
-    QIcon::setThemeSearchPaths({ QDir(icons.path()).absolutePath() + QStringLiteral("/..") });
+    QIcon::setThemeSearchPaths({QDir(icons.path()).absolutePath() + QStringLiteral("/..")});
     QIcon::setThemeName(QFileInfo(icons.path()).fileName());
     setUpApplication(app);
     Dialogs::setTestMode(true);

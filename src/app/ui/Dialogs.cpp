@@ -131,7 +131,7 @@ bool Dialogs::confirm(QWidget *parent, const QString &text, bool yesIsDefault)
         return false;
     return QMessageBox::question(parent, boxTitle(), displayText(text), QMessageBox::Yes | QMessageBox::No,
                                  yesIsDefault ? QMessageBox::Yes : QMessageBox::No)
-           == QMessageBox::Yes;
+        == QMessageBox::Yes;
 }
 
 void Dialogs::inform(QWidget *parent, const QString &text)
@@ -158,8 +158,8 @@ std::optional<QString> Dialogs::inputText(QWidget *parent, const QString &title,
     if (s.testMode)
         return std::nullopt;
     bool ok = false;
-    const QString text = QInputDialog::getText(parent, title, prompt, masked ? QLineEdit::Password : QLineEdit::Normal,
-                                               initial, &ok);
+    const QString text =
+        QInputDialog::getText(parent, title, prompt, masked ? QLineEdit::Password : QLineEdit::Normal, initial, &ok);
     if (!ok)
         return std::nullopt;
     return text;

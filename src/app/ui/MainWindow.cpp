@@ -256,8 +256,7 @@ void MainWindow::setClientSize(QSize size)
 
 // ---------------------------------------------------------------------------------------------- building
 
-QLabel *MainWindow::addLabel(QWidget *parent, const char *name, const QString &text, QRect geometry,
-                             const char *role)
+QLabel *MainWindow::addLabel(QWidget *parent, const char *name, const QString &text, QRect geometry, const char *role)
 {
     auto *label = new QLabel(text, parent);
     label->setObjectName(QString::fromLatin1(name));
@@ -416,8 +415,8 @@ void MainWindow::buildHeaderRow()
     QComboBox **targets[] = {&m_t, &m_n, &m_m};
     int i = 0;
     for (const auto &list : lists) {
-        auto *header = addLabel(m_canvas, (QByteArray("lbl_") + list.name).constData(), QString::fromLatin1(list.header),
-                                {list.x, 38, 62, 16}, "heading");
+        auto *header = addLabel(m_canvas, (QByteArray("lbl_") + list.name).constData(),
+                                QString::fromLatin1(list.header), {list.x, 38, 62, 16}, "heading");
         header->setAlignment(Qt::AlignHCenter | Qt::AlignBottom);
         auto *combo = new QComboBox(m_canvas);
         combo->setObjectName(QString::fromLatin1(list.name));
@@ -838,9 +837,9 @@ void MainWindow::showStageGroup()
 
 void MainWindow::testResult()
 {
-    const QString answer = Dialogs::inputText(this, QStringLiteral("Input Box"), QStringLiteral("RES"),
-                                              QStringLiteral("50"))
-                               .value_or(QStringLiteral("50"));
+    const QString answer =
+        Dialogs::inputText(this, QStringLiteral("Input Box"), QStringLiteral("RES"), QStringLiteral("50"))
+            .value_or(QStringLiteral("50"));
     bool ok = false;
     const int value = answer.trimmed().toInt(&ok);
     if (!ok) {
@@ -1040,8 +1039,8 @@ void MainWindow::saveDatabaseFile()
                             QStringLiteral("DB ORBIKA criptato (*.eod)"), QStringLiteral("eod"));
     if (!path)
         return;
-    const auto busy = busyIndicator(this, m_texts.text("txt_busy_saving").arg(QFileInfo(*path).fileName()),
-                                    m_reports->count() * 200);
+    const auto busy =
+        busyIndicator(this, m_texts.text("txt_busy_saving").arg(QFileInfo(*path).fileName()), m_reports->count() * 200);
     const FileSaveResult saved = orbika::saveDatabaseFile(*path, m_reports->entries(), m_scramblerKey.toLatin1());
     if (!saved.ok) {
         Dialogs::error(this, databaseSaveMessage(messageLanguage(), *path, saved, m_scramblerKey));
@@ -1065,9 +1064,9 @@ bool MainWindow::loadDatabaseFile(const QString &path)
 {
     DatabaseLoadResult loaded;
     {
-        const auto busy = busyIndicator(this, UiTexts::text(messageLanguage(), "txt_busy_loading")
-                                                  .arg(QFileInfo(path).fileName()),
-                                        QFileInfo(path).size());
+        const auto busy =
+            busyIndicator(this, UiTexts::text(messageLanguage(), "txt_busy_loading").arg(QFileInfo(path).fileName()),
+                          QFileInfo(path).size());
         loaded = orbika::loadDatabaseFile(path, m_scramblerKey.toLatin1());
     }
     if (!loaded.ok) {
@@ -1190,8 +1189,7 @@ void MainWindow::loadLocalSettings()
         Dialogs::error(this, settingsReadMessage(messageLanguage(), path, result));
         return;
     case SettingsReadResult::Status::Loaded:
-    case SettingsReadResult::Status::Missing:
-        break;
+    case SettingsReadResult::Status::Missing: break;
     }
     keep(read);
     m_startupStatusKey = read.proxyEnabled ? "txt_proxy_enabled" : "txt_status_loaded";
@@ -1303,11 +1301,17 @@ void MainWindow::afterCaptions()
     }
 
     // A screen reader announces an option with the caption of its group ("TBNA: pos").
-    static constexpr std::pair<Group, const char *> groupCaptions[] = {
-        {Group::Location, "tt1"},       {Group::Size, "tt2"},         {Group::PleuralContact, "tt3"},
-        {Group::Histology, "tt5"},      {Group::Cea, "tt6"},          {Group::HilarNodes, "tt7"},
-        {Group::CtResult, "Label16"},   {Group::PetResult, "Label17"}, {Group::TbnaResult, "Label18"},
-        {Group::EbusResult, "Label19"}, {Group::MediastinoscopyResult, "Label10"}};
+    static constexpr std::pair<Group, const char *> groupCaptions[] = {{Group::Location, "tt1"},
+                                                                       {Group::Size, "tt2"},
+                                                                       {Group::PleuralContact, "tt3"},
+                                                                       {Group::Histology, "tt5"},
+                                                                       {Group::Cea, "tt6"},
+                                                                       {Group::HilarNodes, "tt7"},
+                                                                       {Group::CtResult, "Label16"},
+                                                                       {Group::PetResult, "Label17"},
+                                                                       {Group::TbnaResult, "Label18"},
+                                                                       {Group::EbusResult, "Label19"},
+                                                                       {Group::MediastinoscopyResult, "Label10"}};
     for (const auto &[group, name] : groupCaptions) {
         const QString caption = m_canvas->findChild<QLabel *>(QString::fromLatin1(name))->text();
         for (QAbstractButton *option : m_groups[static_cast<int>(group)]->buttons())
@@ -1347,8 +1351,8 @@ bool MainWindow::eventFilter(QObject *watched, QEvent *e)
     if (watched == m_db->viewport() && e->type() == QEvent::MouseButtonPress) {
         const auto *press = static_cast<QMouseEvent *>(e);
         const QModelIndex at = m_db->indexAt(press->position().toPoint());
-        const bool selected = press->button() == Qt::LeftButton && at.isValid()
-            && m_db->selectionModel()->isSelected(at);
+        const bool selected =
+            press->button() == Qt::LeftButton && at.isValid() && m_db->selectionModel()->isSelected(at);
         m_pressedSelectedRow = selected ? at.row() : -1;
     }
     // A right click opens the list's menu for the entry selected before; it must not select another one.
@@ -1413,9 +1417,10 @@ bool MainWindow::isConsolidated() const
 void MainWindow::nnn1Click()
 {
     if (isConsolidated()
-        && !Dialogs::confirm(this, QStringLiteral("Attenzione! il DB corrente è un DB consolidato. Se procedi "
-                                                  "salverai tutto sul DB del singolo utente ")
-                                       + upperAsciiLetters(m_accountName)))
+        && !Dialogs::confirm(this,
+                             QStringLiteral("Attenzione! il DB corrente è un DB consolidato. Se procedi "
+                                            "salverai tutto sul DB del singolo utente ")
+                                 + upperAsciiLetters(m_accountName)))
         return;
     if (!Dialogs::confirm(this, m_texts.text("txt_confirm_upload")))
         return;
@@ -1494,8 +1499,9 @@ void MainWindow::hhh2Click()
 
 void MainWindow::Azzerratuttiidatabase1Click()
 {
-    if (Dialogs::confirm(this, QStringLiteral("Questo eliminerà definitivamente tutti i DB di tutti gli utenti!\n\r"
-                                              "Di fatto azzererai tutta la raccolta dati.\n\rSei sicuro?")))
+    if (Dialogs::confirm(this,
+                         QStringLiteral("Questo eliminerà definitivamente tutti i DB di tutti gli utenti!\n\r"
+                                        "Di fatto azzererai tutta la raccolta dati.\n\rSei sicuro?")))
         wipeServerDatabases();
 }
 

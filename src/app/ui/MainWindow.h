@@ -31,7 +31,7 @@ namespace orbika {
 class ReportDatabase;
 class TransferView;
 struct TransferContext;
-}
+} // namespace orbika
 
 namespace orbika::ui {
 
@@ -200,12 +200,12 @@ private:
                      const char *role = nullptr);
     void optionClicked(Group group, int code);
     bool replaceAngleBracketsInId(); // false when the ID is then empty (and says so)
-    std::optional<QString> tryMakeReportCode();       // nullopt: refused, and the status line says why
+    std::optional<QString> tryMakeReportCode(); // nullopt: refused, and the status line says why
     std::optional<QString> roundTripCurrentReport(); // nullopt: refused, and the status line says why
     void selectByProgram(int row);
-    void afterCaptions();                      // menu mnemonics and the option buttons' names, after new captions
+    void afterCaptions(); // menu mnemonics and the option buttons' names, after new captions
     void keepKeyboardInside(QSize clientSize); // Tab reaches only the controls inside the window
-    void openListMenu();                       // the report list's menu, opened from the keyboard
+    void openListMenu(); // the report list's menu, opened from the keyboard
     void petCtCheck(Group clicked);
     void updatePathway(const StagingInputs &inputs);
     TransferContext transferContext(TransferView &view) const;

@@ -26,24 +26,16 @@ QString databaseLoadMessage(Language language, const QString &path, const Databa
     }
     using Problem = DatabaseLoadResult::Problem;
     switch (loaded.problem) {
-    case Problem::Unreadable:
-        return UiTexts::text(language, "txt_file_unreadable").arg(name, loaded.reason);
-    case Problem::NotAFile:
-        return UiTexts::text(language, "txt_db_not_a_file").arg(name);
-    case Problem::CutShort:
-        return UiTexts::text(language, "txt_db_cut_short").arg(name);
-    case Problem::OutOfMemory:
-        return UiTexts::text(language, "txt_db_no_memory").arg(name);
-    case Problem::UnknownForm:
-        return UiTexts::text(language, "txt_db_unknown_form").arg(name);
-    case Problem::InvalidKey:
-        return UiTexts::text(language, "txt_db_key_invalid").arg(name);
-    case Problem::NotDecodable:
-        return UiTexts::text(language, "txt_db_not_ours").arg(name);
+    case Problem::Unreadable: return UiTexts::text(language, "txt_file_unreadable").arg(name, loaded.reason);
+    case Problem::NotAFile: return UiTexts::text(language, "txt_db_not_a_file").arg(name);
+    case Problem::CutShort: return UiTexts::text(language, "txt_db_cut_short").arg(name);
+    case Problem::OutOfMemory: return UiTexts::text(language, "txt_db_no_memory").arg(name);
+    case Problem::UnknownForm: return UiTexts::text(language, "txt_db_unknown_form").arg(name);
+    case Problem::InvalidKey: return UiTexts::text(language, "txt_db_key_invalid").arg(name);
+    case Problem::NotDecodable: return UiTexts::text(language, "txt_db_not_ours").arg(name);
     case Problem::None:
     case Problem::Stopped: // only readers that hand on entries stop; the windows load whole
-    case Problem::Other:
-        break;
+    case Problem::Other: break;
     }
     // A failure without a kind of its own: its own words follow.
     return UiTexts::text(language, "txt_db_not_loaded").arg(name, loaded.message);
@@ -56,8 +48,8 @@ QString fileSaveMessage(Language language, const QString &path, const FileSaveRe
     return UiTexts::text(language, "txt_file_not_saved").arg(shown(path), saved.reason);
 }
 
-QString databaseSaveMessage(
-    Language language, const QString &path, const FileSaveResult &saved, const QString &scramblerKey)
+QString databaseSaveMessage(Language language, const QString &path, const FileSaveResult &saved,
+                            const QString &scramblerKey)
 {
     if (!saved.ok && !isValidScramblerKey(scramblerKey))
         return UiTexts::text(language, "txt_db_key_invalid").arg(shown(path));
@@ -70,14 +62,12 @@ QString settingsReadMessage(Language language, const QString &path, const Settin
     switch (read.status) {
     case Status::Loaded:
     case Status::Missing:
-    case Status::TooShort:
-        return {};
+    case Status::TooShort: return {};
     case Status::BadValue:
         if (read.line == SettingsFileLines - 1)
             return UiTexts::text(language, "txt_settings_password_lost").arg(shown(path));
         return UiTexts::text(language, "txt_settings_bad_value").arg(shown(path), QString::number(read.line + 1));
-    case Status::Unreadable:
-        return UiTexts::text(language, "txt_settings_unreadable").arg(shown(path), read.reason);
+    case Status::Unreadable: return UiTexts::text(language, "txt_settings_unreadable").arg(shown(path), read.reason);
     }
     return {};
 }
@@ -86,14 +76,10 @@ QString settingsWriteMessage(Language language, const QString &path, const Setti
 {
     using Status = SettingsWriteResult::Status;
     switch (written.status) {
-    case Status::Saved:
-        return {};
-    case Status::BadValue:
-        return UiTexts::text(language, "txt_settings_not_saved_text");
-    case Status::PasswordNotSealed:
-        return UiTexts::text(language, "txt_settings_not_saved_password");
-    case Status::Unwritable:
-        return UiTexts::text(language, "txt_settings_not_saved").arg(shown(path), written.reason);
+    case Status::Saved: return {};
+    case Status::BadValue: return UiTexts::text(language, "txt_settings_not_saved_text");
+    case Status::PasswordNotSealed: return UiTexts::text(language, "txt_settings_not_saved_password");
+    case Status::Unwritable: return UiTexts::text(language, "txt_settings_not_saved").arg(shown(path), written.reason);
     }
     return {};
 }

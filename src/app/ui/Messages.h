@@ -15,8 +15,8 @@ namespace orbika::ui {
 QString databaseLoadMessage(Language language, const QString &path, const DatabaseLoadResult &loaded);
 // Why a file was not written. A database file also fails when the installation's scrambler key is not valid.
 QString fileSaveMessage(Language language, const QString &path, const FileSaveResult &saved);
-QString databaseSaveMessage(
-    Language language, const QString &path, const FileSaveResult &saved, const QString &scramblerKey);
+QString databaseSaveMessage(Language language, const QString &path, const FileSaveResult &saved,
+                            const QString &scramblerKey);
 // Why the local settings were not read (a file too short goes to the status line instead), or not saved.
 QString settingsReadMessage(Language language, const QString &path, const SettingsReadResult &read);
 QString settingsWriteMessage(Language language, const QString &path, const SettingsWriteResult &written);

@@ -174,9 +174,10 @@ SettingsWindow::SettingsWindow(QWidget *parent)
     asterisks->setParent(this);
     m_password->setStyle(asterisks);
     int row = 3;
-    for (auto [caption, field] : {std::pair{"Host", static_cast<QWidget *>(m_host)}, std::pair{"Port", static_cast<QWidget *>(m_port)},
-                                  std::pair{"Username", static_cast<QWidget *>(m_user)},
-                                  std::pair{"Password", static_cast<QWidget *>(m_password)}}) {
+    for (auto [caption, field] :
+         {std::pair{"Host", static_cast<QWidget *>(m_host)}, std::pair{"Port", static_cast<QWidget *>(m_port)},
+          std::pair{"Username", static_cast<QWidget *>(m_user)},
+          std::pair{"Password", static_cast<QWidget *>(m_password)}}) {
         QLabel *l = label(proxy, nullptr, QString::fromLatin1(caption));
         l->setBuddy(field);
         form->addWidget(l, row, 0);

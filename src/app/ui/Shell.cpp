@@ -172,8 +172,8 @@ void Shell::start()
 {
     m_splash->show();
     if (m_setup.installation.hasProblem())
-        QTimer::singleShot(
-            0, m_splash, [this] { Dialogs::error(m_splash, m_setup.installation.problem(m_splash->language())); });
+        QTimer::singleShot(0, m_splash,
+                           [this] { Dialogs::error(m_splash, m_setup.installation.problem(m_splash->language())); });
 }
 
 void Shell::showMainWindow(const RoleConfiguration &configuration)

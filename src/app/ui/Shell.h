@@ -28,8 +28,8 @@ public:
     struct Setup
     {
         Installation installation; // its problem, if any, is shown once at start
-        QString settingsPath;      // empty: the usual place
-        QString proxyKeyFolder;    // empty: the user's configuration folder
+        QString settingsPath; // empty: the usual place
+        QString proxyKeyFolder; // empty: the user's configuration folder
         // A report database from the command line (`orbika FILE.eod`): it goes into the report list of the first
         // session that has one, right after sign-in. A guest has none: the guest is told to sign in, and the file
         // waits for a sign-in during the same run.
@@ -60,7 +60,6 @@ signals:
     void windowsReady();
 
 public:
-
     void startGuestSession();
     void signIn();
     void openSession(const Account &account);

@@ -51,8 +51,9 @@ bool applyOrbikaStyle(QApplication &app)
         app.setStyle(fusion);
     QFile sheet(QStringLiteral(":/orbika-skin-3.qss"));
     if (!sheet.open(QIODevice::ReadOnly | QIODevice::Text)) {
-        Dialogs::error(nullptr, QStringLiteral("The visual style \"Orbika Skin 3\" could not be loaded (%1).")
-                                    .arg(sheet.errorString()));
+        Dialogs::error(
+            nullptr,
+            QStringLiteral("The visual style \"Orbika Skin 3\" could not be loaded (%1).").arg(sheet.errorString()));
         return false;
     }
     app.setStyleSheet(QString::fromUtf8(sheet.readAll()));

@@ -149,5 +149,4 @@ QPixmap networkDrive()
     return pixmap;
 }
 
-
 } // namespace orbika::ui

@@ -8,8 +8,9 @@
 namespace orbika::ui {
 
 ImportWindow::ImportWindow(QWidget *parent)
-    : QDialog(parent, Qt::Dialog | Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint
-                          | Qt::WindowCloseButtonHint)
+    : QDialog(parent,
+              Qt::Dialog | Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint
+                  | Qt::WindowCloseButtonHint)
     , m_memo(new QPlainTextEdit(this))
 {
     setObjectName(QStringLiteral("Timporta_form"));

@@ -56,8 +56,7 @@ protected:
             }
             break;
         }
-        default:
-            break;
+        default: break;
         }
         return QObject::eventFilter(watched, event);
     }
