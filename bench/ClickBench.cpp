@@ -4,7 +4,7 @@
 //
 // Usage: bench-click [clicks]   (default 2000)
 
-#include "app/ui/Dialogs.h"
+#include "base/ui/Dialogs.h"
 #include "app/ui/MainWindow.h"
 #include "app/ui/Style.h"
 #include "calc/ui/ResultSquare.h"

@@ -5,7 +5,7 @@
 // QT_QPA_PLATFORM says otherwise). The targets: loaded and shown within target-ms (default 250), at a peak memory of
 // at most 1.3 times the file's size.
 
-#include "app/ui/Dialogs.h"
+#include "base/ui/Dialogs.h"
 #include "app/ui/MainWindow.h"
 #include "app/ui/Style.h"
 #include "reports/ReportDatabase.h"

@@ -10,7 +10,7 @@
 //   --tab    the settings window's tab, from 0
 // Runs offscreen unless QT_QPA_PLATFORM says otherwise. Under QT_SCALE_FACTOR the PNG holds every device pixel.
 
-#include "app/ui/Dialogs.h"
+#include "base/ui/Dialogs.h"
 #include "app/ui/MainWindow.h"
 #include "app/ui/SettingsWindow.h"
 #include "app/ui/Shell.h"

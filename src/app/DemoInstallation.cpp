@@ -2,7 +2,7 @@
 
 #include "app/Accounts.h"
 #include "app/InstallationConfig.h"
-#include "reports/DatabaseFile.h"
+#include "base/WholeFile.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,6 +1,6 @@
 #include "FileAssociation.h"
 
-#include "reports/DatabaseFile.h"
+#include "base/WholeFile.h"
 
 #include <QDir>
 #include <QFile>

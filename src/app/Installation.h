@@ -2,7 +2,7 @@
 
 #include "app/Accounts.h"
 #include "app/InstallationConfig.h"
-#include "app/UiTexts.h"
+#include "base/UiTexts.h"
 
 #include <QString>
 #include <QStringList>

@@ -1,6 +1,7 @@
 #pragma once
 
-#include "sync/FtpTls.h"
+#include "base/ProgramFolder.h"
+#include "sync/ServerSettings.h"
 
 #include <QByteArray>
 #include <QString>
@@ -25,28 +26,6 @@ namespace orbika {
 // Blanks around keys and values are dropped; a value wholly in double quotes keeps its blanks (a password may
 // begin or end with one). There are no comments after a value, so a password may hold `#` or `;`. An unknown
 // section or key, or a key given twice, is an error: a misspelt key must not quietly fall back to its default.
-
-struct ServerSettings
-{
-    QString ftpHost;
-    int ftpPort = 21;
-    QString ftpUser;
-    QString ftpPassword;
-    QString dbRoot;
-    // `try` would fall back to plain FTP, password and all, when anything on the way refuses AUTH TLS.
-    FtpTls ftpTls = FtpTls::Require;
-    // A PEM file of the certificates to trust instead of the system's; read from a file, a relative path is taken
-    // from the configuration file's folder.
-    QString ftpCaFile;
-    QString siteUrl;
-    QString developerSiteUrl;
-    QString publicProbeHost;
-    QString siteProbeHost;
-    QString dbProbeHost;
-    int probePort = 80;
-
-    bool operator==(const ServerSettings &) const = default;
-};
 
 struct InstallationConfig
 {
@@ -88,13 +67,6 @@ ConfigReadResult readInstallationConfig(const QString &path, InstallationConfig 
 // Empty when `key` is a valid scrambler key (at least 16 characters from 0-9 and a-z, none repeated); otherwise
 // why not, without quoting the key.
 QString scramblerKeyProblem(const QString &key);
-
-// Whether `folder`, the executable's folder, is that of an installed program: a system folder of programs
-// (/usr/bin, /usr/local/bin...) or the bin folder of an installed tree, told by the desktop entry that the
-// installation puts in ../share/applications. An installed program reads and writes nothing beside its
-// executable: its configuration comes from /etc/orbika and its writable files go to the user's folders. Any other
-// folder (a build tree, a copy unpacked in a folder of its own) keeps its files with the program.
-bool isInstalledProgramFolder(const QString &folder);
 
 // Where an installation keeps `orbika.ini`, in the order they are tried: beside the executable, unless the program
 // is installed (see isInstalledProgramFolder), then /etc/orbika. The first needs a QCoreApplication and is left

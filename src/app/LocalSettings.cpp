@@ -2,7 +2,7 @@
 
 #include "InstallationConfig.h"
 #include "ProxyPasswordProtection.h"
-#include "reports/DatabaseFile.h"
+#include "base/WholeFile.h"
 
 #include <QCoreApplication>
 #include <QDir>

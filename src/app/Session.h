@@ -1,14 +1,13 @@
 #pragma once
 
 #include "app/Accounts.h"
+#include "base/ProgramTitles.h"
 
 #include <QSize>
 #include <QString>
 
 namespace orbika {
 
-inline constexpr char ProgramTitle[] = "Orbika Project -  v1.66"; // two blanks before the version
-inline constexpr char ApplicationTitle[] = "O.R.B.I.k.a. Project"; // the title of the message boxes
 inline constexpr char UnknownAccount[] = "unknown";
 
 // Who is at the keyboard: the name and address that reports, the server folder and the close question use.

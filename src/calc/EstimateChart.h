@@ -1,8 +1,8 @@
 #pragma once
 
-#include "app/UiTexts.h"
+#include "base/UiTexts.h"
 #include "calc/Estimate.h"
-#include "reports/DatabaseFile.h"
+#include "base/WholeFile.h"
 
 #include <QImage>
 #include <QList>

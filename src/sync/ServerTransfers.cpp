@@ -1,5 +1,6 @@
 #include "sync/ServerTransfers.h"
 
+#include "base/ProgramFolder.h"
 #include "reports/ReportText.h"
 
 #include <QCoreApplication>

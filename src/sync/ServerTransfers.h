@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/InstallationConfig.h"
-#include "app/UiTexts.h"
+#include "sync/ServerSettings.h"
+#include "base/UiTexts.h"
 #include "reports/DatabaseFile.h"
 #include "sync/FtpClient.h"
 

@@ -1,4 +1,4 @@
-#include "app/UiTexts.h"
+#include "base/UiTexts.h"
 
 #include <gtest/gtest.h>
 

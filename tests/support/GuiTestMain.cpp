@@ -1,4 +1,4 @@
-#include "app/ui/Dialogs.h"
+#include "base/ui/Dialogs.h"
 
 #include <QApplication>
 

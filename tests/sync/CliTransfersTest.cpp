@@ -1,6 +1,6 @@
 #include "app/Accounts.h"
-#include "app/Cli.h"
-#include "app/CliTransfers.h"
+#include "app/cli/Cli.h"
+#include "app/cli/CliTransfers.h"
 #include "reports/DatabaseFile.h"
 #include "sync/ServerTransfers.h"
 

@@ -1,7 +1,7 @@
 // The calculation log window beside the main window: its chart follows every estimate and the language, and
 // "Copy chart" hands the picture to the clipboard.
 
-#include "app/ui/Dialogs.h"
+#include "base/ui/Dialogs.h"
 #include "app/ui/MainWindow.h"
 #include "calc/EstimateChart.h"
 #include "calc/NumberFormat.h"

@@ -2,7 +2,7 @@
 // that has one, while a guest is told to sign in.
 
 #include "app/ProgramArguments.h"
-#include "app/ui/Dialogs.h"
+#include "base/ui/Dialogs.h"
 #include "app/ui/MainWindow.h"
 #include "app/ui/Shell.h"
 #include "app/ui/Splash.h"

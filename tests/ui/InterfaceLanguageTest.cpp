@@ -3,7 +3,7 @@
 // language wherever it is chosen or switched.
 
 #include "FileSizeLimit.h"
-#include "app/ui/Dialogs.h"
+#include "base/ui/Dialogs.h"
 #include "app/ui/MainWindow.h"
 #include "app/ui/QtTranslations.h"
 #include "app/ui/SettingsWindow.h"

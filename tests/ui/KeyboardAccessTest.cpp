@@ -1,7 +1,7 @@
 // Every window from the keyboard and through a screen reader: the Tab order, the option groups, the names that
 // are read out, the menus, and what Enter and Escape do in the dialogs.
 
-#include "app/ui/Dialogs.h"
+#include "base/ui/Dialogs.h"
 #include "app/ui/MainWindow.h"
 #include "app/ui/SettingsWindow.h"
 #include "app/ui/Shell.h"

@@ -1,7 +1,7 @@
 // The main window driven as a user drives it: clicks on the option buttons, the PET-CT prompt, the language
 // menu, the close questions, the settings timer and the tidy-up at destruction.
 
-#include "app/ui/Dialogs.h"
+#include "base/ui/Dialogs.h"
 #include "app/ui/MainWindow.h"
 #include "calc/ResultDisplay.h"
 #include "calc/ui/CalculationLogWindow.h"

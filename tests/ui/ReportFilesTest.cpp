@@ -2,7 +2,7 @@
 
 #include "AddressSpaceLimit.h"
 #include "FileSizeLimit.h"
-#include "app/ui/Dialogs.h"
+#include "base/ui/Dialogs.h"
 #include "app/ui/MainWindow.h"
 #include "reports/DatabaseFile.h"
 #include "reports/ReportDatabase.h"

@@ -1,6 +1,6 @@
 // The report list of the main window: append, overwrite, delete, clear, and loading an entry on selection.
 
-#include "app/ui/Dialogs.h"
+#include "base/ui/Dialogs.h"
 #include "app/ui/MainWindow.h"
 #include "reports/ReportDatabase.h"
 #include "reports/ReportText.h"

@@ -3,7 +3,7 @@
 // window's log; the web submission, the connection check, and no input reaching the windows during a transfer.
 
 #include "app/Accounts.h"
-#include "app/ui/Dialogs.h"
+#include "base/ui/Dialogs.h"
 #include "app/ui/MainWindow.h"
 #include "app/ui/Shell.h"
 #include "app/ui/Splash.h"

@@ -2,7 +2,7 @@
 // sign-out, the terms window and the web-site items.
 
 #include "FileSizeLimit.h"
-#include "app/ui/Dialogs.h"
+#include "base/ui/Dialogs.h"
 #include "app/ui/MainWindow.h"
 #include "app/ui/SettingsWindow.h"
 #include "app/ui/Shell.h"

@@ -1,6 +1,6 @@
 // The pathologic stage group in the main window: the label under the TNM lists and each entry of the report list.
 
-#include "app/ui/Dialogs.h"
+#include "base/ui/Dialogs.h"
 #include "app/ui/MainWindow.h"
 #include "calc/StageGroup.h"
 #include "reports/ReportDatabase.h"

@@ -2,7 +2,7 @@
 // that fit their fixed places, and the custom-painted result square on whole device pixels.
 
 #include "app/ui/Artwork.h"
-#include "app/ui/Dialogs.h"
+#include "base/ui/Dialogs.h"
 #include "app/ui/MainWindow.h"
 #include "app/ui/SettingsWindow.h"
 #include "app/ui/Shell.h"

@@ -3,7 +3,7 @@
 // without a title has an empty one, not the program's name.
 
 #include "app/Accounts.h"
-#include "app/ui/Dialogs.h"
+#include "base/ui/Dialogs.h"
 #include "app/ui/MainWindow.h"
 #include "app/ui/Shell.h"
 #include "app/ui/Splash.h"

@@ -1,6 +1,6 @@
 #include "Artwork.h"
 
-#include "calc/ui/Pictures.h"
+#include "base/ui/Pictures.h"
 
 #include <QGuiApplication>
 #include <QImage>

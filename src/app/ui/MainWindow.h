@@ -3,7 +3,7 @@
 #include "app/InstallationConfig.h"
 #include "app/LocalSettings.h"
 #include "app/Session.h"
-#include "app/UiTexts.h"
+#include "base/UiTexts.h"
 #include "calc/Estimate.h"
 #include "calc/StagingInputs.h"
 

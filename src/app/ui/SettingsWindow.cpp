@@ -2,8 +2,8 @@
 
 #include "app/FileAssociation.h"
 #include "app/ProxyPasswordProtection.h"
-#include "app/ui/Captions.h"
-#include "app/ui/Dialogs.h"
+#include "base/ui/Captions.h"
+#include "base/ui/Dialogs.h"
 #include "app/ui/Messages.h"
 #include "calc/Estimate.h"
 #include "calc/NumberFormat.h"

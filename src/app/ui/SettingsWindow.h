@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/LocalSettings.h"
-#include "app/UiTexts.h"
+#include "base/UiTexts.h"
 
 #include <QDialog>
 

@@ -1,6 +1,6 @@
 #include "Shell.h"
 
-#include "app/ui/Dialogs.h"
+#include "base/ui/Dialogs.h"
 #include "app/ui/MainWindow.h"
 #include "app/ui/QtTranslations.h"
 #include "sync/ui/TransferWindow.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/UiTexts.h"
+#include "base/UiTexts.h"
 
 #include <QDialog>
 

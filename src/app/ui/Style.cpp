@@ -1,7 +1,7 @@
 #include "Style.h"
 
 #include "app/ui/Artwork.h"
-#include "app/ui/Dialogs.h"
+#include "base/ui/Dialogs.h"
 #include "app/ui/WindowTitles.h"
 
 #include <QApplication>

@@ -1,6 +1,6 @@
 #include "EstimateChartView.h"
 
-#include "app/ui/MenuKeys.h"
+#include "base/ui/MenuKeys.h"
 #include "calc/EstimateChart.h"
 
 #include <QAction>

@@ -1,6 +1,6 @@
 #include "PetCtPrompt.h"
 
-#include "app/ui/Captions.h"
+#include "base/ui/Captions.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -1,6 +1,6 @@
 #include "ReportItemDelegate.h"
 
-#include "calc/ui/Pictures.h"
+#include "base/ui/Pictures.h"
 #include "reports/ReportDatabase.h"
 
 #include <QAbstractItemView>

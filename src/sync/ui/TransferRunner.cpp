@@ -1,7 +1,7 @@
 #include "TransferRunner.h"
 
 #include "TransferWindow.h"
-#include "app/ui/Dialogs.h"
+#include "base/ui/Dialogs.h"
 
 #include <QApplication>
 #include <QCoreApplication>

@@ -1,6 +1,6 @@
 #include "TransferWindow.h"
 
-#include "calc/ui/Pictures.h"
+#include "base/ui/Pictures.h"
 
 #include <QApplication>
 #include <QClipboard>

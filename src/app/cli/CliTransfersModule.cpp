@@ -1,5 +1,5 @@
-#include "app/CliModules.h"
-#include "app/CliTransfers.h"
+#include "app/cli/CliModules.h"
+#include "app/cli/CliTransfers.h"
 
 const orbika::CliTransfersModule *orbika_cli_transfers_module()
 {

@@ -1,4 +1,4 @@
-#include "app/CliTransfers.h"
+#include "app/cli/CliTransfers.h"
 
 #include "app/Accounts.h"
 #include "app/Installation.h"

@@ -1,8 +1,8 @@
 #include "app/Accounts.h"
-#include "app/Cli.h"
-#include "app/CliModules.h"
+#include "app/cli/Cli.h"
+#include "app/cli/CliModules.h"
 #include "app/CoreDumps.h"
-#include "app/TerminalInput.h"
+#include "app/cli/TerminalInput.h"
 
 #include <QBuffer>
 #include <QCoreApplication>

@@ -4,7 +4,7 @@
 #include "app/DemoInstallation.h"
 #include "app/InstallationConfig.h"
 #include "app/LocalSettings.h"
-#include "app/UiTexts.h"
+#include "base/UiTexts.h"
 #include "calc/Estimate.h"
 #include "calc/ResultDisplay.h"
 #include "calc/StageGroup.h"

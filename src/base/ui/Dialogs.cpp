@@ -1,6 +1,6 @@
 #include "Dialogs.h"
 
-#include "app/Session.h"
+#include "base/ProgramTitles.h"
 
 #include <QApplication>
 #include <QFileDialog>

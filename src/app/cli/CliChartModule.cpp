@@ -1,4 +1,4 @@
-#include "app/CliModules.h"
+#include "app/cli/CliModules.h"
 #include "calc/EstimateChart.h"
 
 #include <QGuiApplication>
