@@ -56,11 +56,11 @@ void beginRetrieving(const TransferContext &context)
 }
 
 // Retrieves `name` into the download file.
-FtpResult fetchDatabase(FtpClient &client, const TransferContext &context, const QString &name)
+FtpResult fetchDatabase(FileServer &server, const TransferContext &context, const QString &name)
 {
     const QString path = context.temporaryPath(DownloadFileName);
     removeIfPresent(path);
-    return client.retrieveToFile(name, path);
+    return server.retrieveToFile(name, path);
 }
 
 // Retrieves into the download file the newest of `names` that can be had; `fetched` gets its name. A name the
@@ -68,7 +68,7 @@ FtpResult fetchDatabase(FtpClient &client, const TransferContext &context, const
 // listing split at a line break inside a name shows parts that no RETR finds, and the part after the break may
 // sort as the newest. When no name can be had, the last refusal is the result. `showNames` writes each name
 // tried at `position`.
-FtpResult fetchNewestDatabase(FtpClient &client, const TransferContext &context, const QStringList &names,
+FtpResult fetchNewestDatabase(FileServer &server, const TransferContext &context, const QStringList &names,
                               bool showNames, int position, QString &fetched)
 {
     const QStringList candidates = databasesNewestFirst(names);
@@ -77,7 +77,7 @@ FtpResult fetchNewestDatabase(FtpClient &client, const TransferContext &context,
         fetched = candidates.at(i);
         if (showNames)
             context.view->showStep(printableText(fetched), position);
-        step = fetchDatabase(client, context, fetched);
+        step = fetchDatabase(server, context, fetched);
         if (step.ok || !step.refused || i + 1 == candidates.size())
             return step;
         context.view->showStep(UiTexts::text(context.language, "txt_retrieve_refused")
@@ -90,18 +90,18 @@ FtpResult fetchNewestDatabase(FtpClient &client, const TransferContext &context,
 // Deletes a name of the current folder. A DELE refused with 550 for a name the server says it does not hold
 // (MDTM 550, or, where MDTM tells nothing, a fresh listing without it) is gone already: a listing split at a
 // line break inside a name shows parts that are no file. A refusal for a file that is there stays an error.
-FtpResult deleteDatabase(FtpClient &client, const TransferContext &context, const QString &name, const QString &pattern,
-                         int position)
+FtpResult deleteDatabase(FileServer &server, const TransferContext &context, const QString &name,
+                         const QString &pattern, int position)
 {
-    const FtpResult removed = client.remove(name);
+    const FtpResult removed = server.remove(name);
     if (removed.ok || !removed.refused)
         return removed;
     bool gone = false;
-    switch (client.fileState(name)) {
+    switch (server.fileState(name)) {
     case FtpFileState::Missing: gone = true; break;
     case FtpFileState::Present: break;
     case FtpFileState::Unknown: {
-        const FtpResult listed = client.listNames(pattern);
+        const FtpResult listed = server.listNames(pattern);
         gone = listed.ok && !listed.names.contains(name);
         break;
     }
@@ -260,6 +260,11 @@ FtpSettings TransferContext::ftpSettings() const
     return settings;
 }
 
+std::unique_ptr<FileServer> TransferContext::makeServer() const
+{
+    return serverFactory ? serverFactory(ftpSettings()) : makeFtpFileServer(ftpSettings());
+}
+
 QString TransferContext::temporaryPath(const char *name) const
 {
     return QDir(workingFolder).filePath(QString::fromLatin1(name));
@@ -279,29 +284,29 @@ UploadResult runUpload(const TransferContext &context, const QString &accountNam
 
     view.showWindow(false);
     view.showStep(connectingLine(context), 0);
-    FtpClient client(context.ftpSettings());
+    const std::unique_ptr<FileServer> server = context.makeServer();
     const auto work = [&]() -> FtpResult {
-        FtpResult step = client.connect();
+        FtpResult step = server->connect();
         if (!step.ok)
             return step;
         view.showStep(QStringLiteral("Connected..."), 25);
-        step = client.printDirectory();
+        step = server->printDirectory();
         if (!step.ok)
             return step;
         view.showStep(printableText(step.reply), 30);
-        step = client.changeDirectory(accountFolderPath(context.server.dbRoot, accountName));
+        step = server->changeDirectory(accountFolderPath(context.server.dbRoot, accountName));
         if (!step.ok)
             return step;
         // Stored under a temporary name and renamed once whole: a transfer cut off midway never leaves part of a
         // database under a name that a download or a consolidation would take for the newest. A server that
         // refuses the rename gets the file under its final name at once, as it always did.
         const QString temporaryName = result.remoteName + QLatin1String(UploadTemporarySuffix);
-        step = client.storeFile(temporaryName, uploadPath);
+        step = server->storeFile(temporaryName, uploadPath);
         if (step.ok) {
-            step = client.rename(temporaryName, result.remoteName);
+            step = server->rename(temporaryName, result.remoteName);
             if (!step.ok && step.refused) {
-                client.remove(temporaryName);
-                step = client.storeFile(result.remoteName, uploadPath);
+                server->remove(temporaryName);
+                step = server->storeFile(result.remoteName, uploadPath);
             }
         }
         if (!step.ok && step.connectionLost) {
@@ -322,7 +327,7 @@ UploadResult runUpload(const TransferContext &context, const QString &accountNam
         result.error = outcome.error;
         view.message(transferErrorMessage(context.language, outcome.error));
     }
-    client.disconnect();
+    server->disconnect();
     view.showStep(QStringLiteral("Disconnected"), 100);
     view.pause(500);
     removeIfPresent(uploadPath);
@@ -339,23 +344,23 @@ DownloadResult runDownload(const TransferContext &context, const QString &accoun
     DownloadResult result;
 
     beginRetrieving(context);
-    FtpClient client(context.ftpSettings());
+    const std::unique_ptr<FileServer> server = context.makeServer();
 
     const auto work = [&]() -> FtpResult {
-        FtpResult step = client.connect();
+        FtpResult step = server->connect();
         if (!step.ok)
             return step;
         view.showStep(QStringLiteral("Connected..."), 25);
-        step = client.changeDirectory(accountFolderPath(context.server.dbRoot, accountName));
+        step = server->changeDirectory(accountFolderPath(context.server.dbRoot, accountName));
         if (!step.ok)
             return step;
-        step = client.listNames(QString::fromLatin1(DatabasePattern));
+        step = server->listNames(QString::fromLatin1(DatabasePattern));
         if (!step.ok)
             return step;
         view.showListing(printableNames(step.names));
         if (step.names.isEmpty())
             return step;
-        step = fetchNewestDatabase(client, context, step.names, true, 50, result.remoteName);
+        step = fetchNewestDatabase(*server, context, step.names, true, 50, result.remoteName);
         if (!step.ok)
             return step;
         view.showStep(QStringLiteral("Download completed"), 80);
@@ -364,7 +369,7 @@ DownloadResult runDownload(const TransferContext &context, const QString &accoun
     const FtpResult outcome = work();
     if (outcome.ok && result.remoteName.isEmpty()) {
         // An empty folder ends the transfer at once, with the window left open on the message.
-        client.disconnect();
+        server->disconnect();
         view.showStep(UiTexts::text(context.language, "txt_no_db_on_server"), 100);
         result.status = DownloadResult::Status::NoDatabase;
         return result;
@@ -374,7 +379,7 @@ DownloadResult runDownload(const TransferContext &context, const QString &accoun
         result.error = outcome.error;
         showErrorLines(context, outcome.error);
     }
-    client.disconnect();
+    server->disconnect();
     view.showStep(QStringLiteral("Disconnected."), 90);
     view.pause(500);
     view.hideWindow();
@@ -399,26 +404,26 @@ ConsolidationResult runConsolidation(const TransferContext &context, const KeepE
     const QString downloadPath = context.temporaryPath(DownloadFileName);
 
     beginRetrieving(context);
-    FtpClient client(context.ftpSettings());
+    const std::unique_ptr<FileServer> server = context.makeServer();
 
     const auto work = [&]() -> FtpResult {
-        FtpResult step = client.connect();
+        FtpResult step = server->connect();
         if (!step.ok)
             return step;
         view.showStep(QStringLiteral("Connected to FTP server."), 10);
         int position = 20;
         for (const QString &folder : consolidationFolders()) {
-            step = client.changeDirectory(accountFolderPath(context.server.dbRoot, folder));
+            step = server->changeDirectory(accountFolderPath(context.server.dbRoot, folder));
             if (!step.ok)
                 return step;
-            step = client.listNames(QString::fromLatin1(DatabasePattern));
+            step = server->listNames(QString::fromLatin1(DatabasePattern));
             if (!step.ok)
                 return step;
             view.showListing(printableNames(step.names));
             if (!step.names.isEmpty()) {
                 ReportEntries entries;
                 QString newest;
-                step = fetchNewestDatabase(client, context, step.names, false, position, newest);
+                step = fetchNewestDatabase(*server, context, step.names, false, position, newest);
                 // One folder's unreadable database does not sink the others'; anything else does.
                 bool unreadable = !step.ok && step.refused;
                 if (step.ok) {
@@ -454,7 +459,7 @@ ConsolidationResult runConsolidation(const TransferContext &context, const KeepE
         result.entries.clear();
         showErrorLines(context, outcome.error);
     }
-    client.disconnect();
+    server->disconnect();
     view.showStep(QStringLiteral("Disconnected."), 100);
     view.pause(300);
     removeIfPresent(downloadPath);
@@ -488,27 +493,27 @@ WipeResult runWipe(const TransferContext &context)
 
     view.showWindow(false);
     view.showStep(connectingLine(context), 0);
-    FtpClient client(context.ftpSettings());
+    const std::unique_ptr<FileServer> server = context.makeServer();
     const auto work = [&]() -> FtpResult {
         result.failedStep = 1;
-        FtpResult step = client.connect();
+        FtpResult step = server->connect();
         if (!step.ok)
             return step;
         view.showStep(QStringLiteral("Connected..."), 10);
         result.failedStep = 2;
-        step = client.printDirectory();
+        step = server->printDirectory();
         if (!step.ok)
             return step;
         view.showStep(printableText(step.reply), 15);
         int position = 18;
         for (const QString &folder : consolidationFolders()) {
             result.failedStep = 3;
-            step = client.changeDirectory(accountFolderPath(context.server.dbRoot, folder));
+            step = server->changeDirectory(accountFolderPath(context.server.dbRoot, folder));
             if (!step.ok)
                 return step;
             result.failedStep = 4;
             // One listing for the databases and what cut-off uploads left; only the databases count and show.
-            step = client.listNames(QString::fromLatin1(DatabasePattern) + QLatin1Char('*'));
+            step = server->listNames(QString::fromLatin1(DatabasePattern) + QLatin1Char('*'));
             if (!step.ok)
                 return step;
             QStringList databases, leftovers;
@@ -523,12 +528,12 @@ WipeResult runWipe(const TransferContext &context)
                 ++result.foldersFound;
             const QString pattern = QString::fromLatin1(DatabasePattern) + QLatin1Char('*');
             for (auto name = databases.crbegin(); name != databases.crend(); ++name) {
-                FtpResult removed = deleteDatabase(client, context, *name, pattern, position);
+                FtpResult removed = deleteDatabase(*server, context, *name, pattern, position);
                 if (!removed.ok)
                     return removed;
             }
             for (const QString &name : std::as_const(leftovers)) {
-                FtpResult removed = deleteDatabase(client, context, name, pattern, position);
+                FtpResult removed = deleteDatabase(*server, context, name, pattern, position);
                 if (!removed.ok)
                     return removed;
             }
@@ -549,7 +554,7 @@ WipeResult runWipe(const TransferContext &context)
         result.error = outcome.error;
         view.message(transferErrorMessageWithStep(context.language, outcome.error, result.failedStep));
     }
-    client.disconnect();
+    server->disconnect();
     view.showStep(QStringLiteral("Disconnected."), 100);
     view.pause(500);
     view.hideWindow();
