@@ -43,6 +43,88 @@ void removeIfPresent(const QString &path)
         QFile::remove(path);
 }
 
+FtpResult succeeded()
+{
+    FtpResult result;
+    result.ok = true;
+    return result;
+}
+
+// Logs in, then shows `connected` at `position`.
+FtpResult logIn(FileServer &server, TransferView &view, const QString &connected, int position)
+{
+    FtpResult step = server.connect();
+    if (step.ok)
+        view.showStep(connected, position);
+    return step;
+}
+
+// Shows at `position` the folder the server starts the session in.
+FtpResult showStartFolder(FileServer &server, TransferView &view, int position)
+{
+    FtpResult step = server.printDirectory();
+    if (step.ok)
+        view.showStep(printableText(step.reply), position);
+    return step;
+}
+
+// Where a walk over account folders stopped.
+enum class WalkStage { ChangeFolder, Listing, Visit };
+
+// What a transfer does in one account folder with the names its listing gave.
+using FolderVisit = std::function<FtpResult(const QString &folder, const QStringList &names)>;
+
+// The walk that the download, the consolidation and the wipe share: each folder in turn becomes the current one
+// and is listed by `pattern`, then `visit` works on its names. The first failure ends the walk and is its result;
+// `stopped`, when given, gets the stage it came in.
+FtpResult walkFolders(FileServer &server, const QString &dbRoot, const QStringList &folders, const QString &pattern,
+                      const FolderVisit &visit, WalkStage *stopped = nullptr)
+{
+    const auto stop = [stopped](const FtpResult &step, WalkStage stage) {
+        if (stopped)
+            *stopped = stage;
+        return step;
+    };
+    for (const QString &folder : folders) {
+        FtpResult step = server.changeDirectory(accountFolderPath(dbRoot, folder));
+        if (!step.ok)
+            return stop(step, WalkStage::ChangeFolder);
+        step = server.listNames(pattern);
+        if (!step.ok)
+            return stop(step, WalkStage::Listing);
+        step = visit(folder, step.names);
+        if (!step.ok)
+            return stop(step, WalkStage::Visit);
+    }
+    return succeeded();
+}
+
+// Hands the entries of a download or a consolidation to `keep`; false, the entries dropped and `error` saying why,
+// when they were not kept.
+bool keepEntries(const KeepEntries &keep, ReportEntries &entries, QString &error)
+{
+    if (!keep)
+        return true;
+    error = keep(entries);
+    if (error.isEmpty())
+        return true;
+    entries.clear();
+    return false;
+}
+
+// The line that closes a folder of the consolidation or the wipe: ZOLVEK's at `position`, a user folder's once
+// `position` has moved on by `advance`.
+void showFolderDone(TransferView &view, const QString &folder, const QString &zolvekLine, const QString &userLine,
+                    int advance, int &position)
+{
+    if (folder == QLatin1String("ZOLVEK")) {
+        view.showStep(zolvekLine, position);
+    } else {
+        position += advance;
+        view.showStep(userLine.arg(folder.mid(4)).arg(UserFolderCount), position);
+    }
+}
+
 // How a download and a consolidation begin: the window shown on a fresh log, no download file left from
 // before, the proxy line and the FTP parameters, then a short pause.
 void beginRetrieving(const TransferContext &context)
@@ -110,9 +192,7 @@ FtpResult deleteDatabase(FileServer &server, const TransferContext &context, con
         return removed;
     context.view->showStep(
         UiTexts::text(context.language, "txt_delete_gone").arg(printableText(name), removed.lastReply), position);
-    FtpResult deleted;
-    deleted.ok = true;
-    return deleted;
+    return succeeded();
 }
 
 // Decodes the download file as a scrambled database file; a file that does not decode is an error.
@@ -286,14 +366,12 @@ UploadResult runUpload(const TransferContext &context, const QString &accountNam
     view.showStep(connectingLine(context), 0);
     const std::unique_ptr<FileServer> server = context.makeServer();
     const auto work = [&]() -> FtpResult {
-        FtpResult step = server->connect();
+        FtpResult step = logIn(*server, view, QStringLiteral("Connected..."), 25);
         if (!step.ok)
             return step;
-        view.showStep(QStringLiteral("Connected..."), 25);
-        step = server->printDirectory();
+        step = showStartFolder(*server, view, 30);
         if (!step.ok)
             return step;
-        view.showStep(printableText(step.reply), 30);
         step = server->changeDirectory(accountFolderPath(context.server.dbRoot, accountName));
         if (!step.ok)
             return step;
@@ -345,28 +423,21 @@ DownloadResult runDownload(const TransferContext &context, const QString &accoun
 
     beginRetrieving(context);
     const std::unique_ptr<FileServer> server = context.makeServer();
-
-    const auto work = [&]() -> FtpResult {
-        FtpResult step = server->connect();
-        if (!step.ok)
-            return step;
-        view.showStep(QStringLiteral("Connected..."), 25);
-        step = server->changeDirectory(accountFolderPath(context.server.dbRoot, accountName));
-        if (!step.ok)
-            return step;
-        step = server->listNames(QString::fromLatin1(DatabasePattern));
-        if (!step.ok)
-            return step;
-        view.showListing(printableNames(step.names));
-        if (step.names.isEmpty())
-            return step;
-        step = fetchNewestDatabase(*server, context, step.names, true, 50, result.remoteName);
+    const auto fetchNewest = [&](const QString &, const QStringList &names) -> FtpResult {
+        view.showListing(printableNames(names));
+        if (names.isEmpty())
+            return succeeded();
+        const FtpResult step = fetchNewestDatabase(*server, context, names, true, 50, result.remoteName);
         if (!step.ok)
             return step;
         view.showStep(QStringLiteral("Download completed"), 80);
         return decodeDatabase(context, result.remoteName, result.entries);
     };
-    const FtpResult outcome = work();
+    FtpResult outcome = logIn(*server, view, QStringLiteral("Connected..."), 25);
+    if (outcome.ok) {
+        outcome = walkFolders(*server, context.server.dbRoot, {accountName}, QString::fromLatin1(DatabasePattern),
+                              fetchNewest);
+    }
     if (outcome.ok && result.remoteName.isEmpty()) {
         // An empty folder ends the transfer at once, with the window left open on the message.
         server->disconnect();
@@ -383,13 +454,8 @@ DownloadResult runDownload(const TransferContext &context, const QString &accoun
     view.showStep(QStringLiteral("Disconnected."), 90);
     view.pause(500);
     view.hideWindow();
-    if (outcome.ok && keep) {
-        result.error = keep(result.entries);
-        if (!result.error.isEmpty()) {
-            result.entries.clear();
-            return result;
-        }
-    }
+    if (outcome.ok && !keepEntries(keep, result.entries, result.error))
+        return result;
     if (outcome.ok) {
         result.status = DownloadResult::Status::Downloaded;
         view.showStep(UiTexts::text(context.language, "txt_download_ok"), 100);
@@ -405,55 +471,38 @@ ConsolidationResult runConsolidation(const TransferContext &context, const KeepE
 
     beginRetrieving(context);
     const std::unique_ptr<FileServer> server = context.makeServer();
-
-    const auto work = [&]() -> FtpResult {
-        FtpResult step = server->connect();
-        if (!step.ok)
-            return step;
-        view.showStep(QStringLiteral("Connected to FTP server."), 10);
-        int position = 20;
-        for (const QString &folder : consolidationFolders()) {
-            step = server->changeDirectory(accountFolderPath(context.server.dbRoot, folder));
-            if (!step.ok)
-                return step;
-            step = server->listNames(QString::fromLatin1(DatabasePattern));
-            if (!step.ok)
-                return step;
-            view.showListing(printableNames(step.names));
-            if (!step.names.isEmpty()) {
-                ReportEntries entries;
-                QString newest;
-                step = fetchNewestDatabase(*server, context, step.names, false, position, newest);
-                // One folder's unreadable database does not sink the others'; anything else does.
-                bool unreadable = !step.ok && step.refused;
-                if (step.ok) {
-                    step = decodeDatabase(context, newest, entries);
-                    unreadable = !step.ok;
-                }
-                if (unreadable) {
-                    view.showStep(UiTexts::text(context.language, "txt_folder_skipped").arg(folder, step.error),
-                                  position);
-                    result.skippedFolders.append(folder);
-                    step = FtpResult();
-                    step.ok = true;
-                } else if (!step.ok) {
-                    return step;
-                } else {
-                    ++result.foldersFound;
-                    result.entries.append(entries);
-                }
+    int position = 20;
+    const auto mergeNewest = [&](const QString &folder, const QStringList &names) -> FtpResult {
+        view.showListing(printableNames(names));
+        if (!names.isEmpty()) {
+            ReportEntries entries;
+            QString newest;
+            FtpResult step = fetchNewestDatabase(*server, context, names, false, position, newest);
+            // One folder's unreadable database does not sink the others'; anything else does.
+            bool unreadable = !step.ok && step.refused;
+            if (step.ok) {
+                step = decodeDatabase(context, newest, entries);
+                unreadable = !step.ok;
             }
-            if (folder == QLatin1String("ZOLVEK")) {
-                view.showStep(QStringLiteral("Downloaded (Zolvek)"), position);
+            if (unreadable) {
+                view.showStep(UiTexts::text(context.language, "txt_folder_skipped").arg(folder, step.error), position);
+                result.skippedFolders.append(folder);
+            } else if (!step.ok) {
+                return step;
             } else {
-                position += 2;
-                view.showStep(QStringLiteral("Downloaded (User%1/%2)").arg(folder.mid(4)).arg(UserFolderCount),
-                              position);
+                ++result.foldersFound;
+                result.entries.append(entries);
             }
         }
-        return step;
+        showFolderDone(view, folder, QStringLiteral("Downloaded (Zolvek)"), QStringLiteral("Downloaded (User%1/%2)"), 2,
+                       position);
+        return succeeded();
     };
-    const FtpResult outcome = work();
+    FtpResult outcome = logIn(*server, view, QStringLiteral("Connected to FTP server."), 10);
+    if (outcome.ok) {
+        outcome = walkFolders(*server, context.server.dbRoot, consolidationFolders(),
+                              QString::fromLatin1(DatabasePattern), mergeNewest);
+    }
     if (!outcome.ok) {
         result.error = outcome.error;
         result.entries.clear();
@@ -463,13 +512,8 @@ ConsolidationResult runConsolidation(const TransferContext &context, const KeepE
     view.showStep(QStringLiteral("Disconnected."), 100);
     view.pause(300);
     removeIfPresent(downloadPath);
-    if (outcome.ok && keep) {
-        result.error = keep(result.entries);
-        if (!result.error.isEmpty()) {
-            result.entries.clear();
-            return result;
-        }
-    }
+    if (outcome.ok && !keepEntries(keep, result.entries, result.error))
+        return result;
     if (outcome.ok) {
         result.ok = true;
         view.showStep(UiTexts::text(context.language, "txt_download_ok") + kBreak + kBreak
@@ -494,59 +538,43 @@ WipeResult runWipe(const TransferContext &context)
     view.showWindow(false);
     view.showStep(connectingLine(context), 0);
     const std::unique_ptr<FileServer> server = context.makeServer();
-    const auto work = [&]() -> FtpResult {
-        result.failedStep = 1;
-        FtpResult step = server->connect();
-        if (!step.ok)
-            return step;
-        view.showStep(QStringLiteral("Connected..."), 10);
-        result.failedStep = 2;
-        step = server->printDirectory();
-        if (!step.ok)
-            return step;
-        view.showStep(printableText(step.reply), 15);
-        int position = 18;
-        for (const QString &folder : consolidationFolders()) {
-            result.failedStep = 3;
-            step = server->changeDirectory(accountFolderPath(context.server.dbRoot, folder));
-            if (!step.ok)
-                return step;
-            result.failedStep = 4;
-            // One listing for the databases and what cut-off uploads left; only the databases count and show.
-            step = server->listNames(QString::fromLatin1(DatabasePattern) + QLatin1Char('*'));
-            if (!step.ok)
-                return step;
-            QStringList databases, leftovers;
-            for (const QString &name : std::as_const(step.names)) {
-                if (ftpNameMatches(QString::fromLatin1(DatabasePattern), name))
-                    databases.append(name);
-                else if (ftpNameMatches(QString::fromLatin1(UploadLeftoverPattern), name))
-                    leftovers.append(name);
-            }
-            view.showListing(printableNames(databases));
-            if (!databases.isEmpty())
-                ++result.foldersFound;
-            const QString pattern = QString::fromLatin1(DatabasePattern) + QLatin1Char('*');
-            for (auto name = databases.crbegin(); name != databases.crend(); ++name) {
-                FtpResult removed = deleteDatabase(*server, context, *name, pattern, position);
-                if (!removed.ok)
-                    return removed;
-            }
-            for (const QString &name : std::as_const(leftovers)) {
-                FtpResult removed = deleteDatabase(*server, context, name, pattern, position);
-                if (!removed.ok)
-                    return removed;
-            }
-            if (folder == QLatin1String("ZOLVEK")) {
-                view.showStep(QStringLiteral("Deleting... (Zolvek)"), position);
-            } else {
-                ++position;
-                view.showStep(QStringLiteral("Deleting... (%1/%2)").arg(folder.mid(4)).arg(UserFolderCount), position);
-            }
+    // One listing for the databases and what cut-off uploads left; only the databases count and show.
+    const QString pattern = QString::fromLatin1(DatabasePattern) + QLatin1Char('*');
+    int position = 18;
+    const auto deleteAll = [&](const QString &folder, const QStringList &names) -> FtpResult {
+        QStringList databases, leftovers;
+        for (const QString &name : names) {
+            if (ftpNameMatches(QString::fromLatin1(DatabasePattern), name))
+                databases.append(name);
+            else if (ftpNameMatches(QString::fromLatin1(UploadLeftoverPattern), name))
+                leftovers.append(name);
         }
-        return step;
+        view.showListing(printableNames(databases));
+        if (!databases.isEmpty())
+            ++result.foldersFound;
+        // The newest database first, then the leftovers.
+        QStringList doomed(databases.crbegin(), databases.crend());
+        doomed += leftovers;
+        for (const QString &name : std::as_const(doomed)) {
+            const FtpResult removed = deleteDatabase(*server, context, name, pattern, position);
+            if (!removed.ok)
+                return removed;
+        }
+        showFolderDone(view, folder, QStringLiteral("Deleting... (Zolvek)"), QStringLiteral("Deleting... (%1/%2)"), 1,
+                       position);
+        return succeeded();
     };
-    const FtpResult outcome = work();
+    result.failedStep = 1;
+    FtpResult outcome = logIn(*server, view, QStringLiteral("Connected..."), 10);
+    if (outcome.ok) {
+        result.failedStep = 2;
+        outcome = showStartFolder(*server, view, 15);
+    }
+    if (outcome.ok) {
+        WalkStage stopped = WalkStage::Visit;
+        outcome = walkFolders(*server, context.server.dbRoot, consolidationFolders(), pattern, deleteAll, &stopped);
+        result.failedStep = stopped == WalkStage::ChangeFolder ? 3 : 4;
+    }
     if (outcome.ok) {
         result.ok = true;
         result.failedStep = 0;
