@@ -44,6 +44,88 @@ void removeIfPresent(const QString &path)
         QFile::remove(path);
 }
 
+FtpResult succeeded()
+{
+    FtpResult result;
+    result.ok = true;
+    return result;
+}
+
+// Logs in, then shows `connected` at `position`.
+FtpResult logIn(FileServer &server, TransferView &view, const QString &connected, int position)
+{
+    FtpResult step = server.connect();
+    if (step.ok)
+        view.showStep(connected, position);
+    return step;
+}
+
+// Shows at `position` the folder the server starts the session in.
+FtpResult showStartFolder(FileServer &server, TransferView &view, int position)
+{
+    FtpResult step = server.printDirectory();
+    if (step.ok)
+        view.showStep(printableText(step.reply), position);
+    return step;
+}
+
+// Where a walk over account folders stopped.
+enum class WalkStage { ChangeFolder, Listing, Visit };
+
+// What a transfer does in one account folder with the names its listing gave.
+using FolderVisit = std::function<FtpResult(const QString &folder, const QStringList &names)>;
+
+// The walk that the download, the consolidation and the wipe share: each folder in turn becomes the current one
+// and is listed by `pattern`, then `visit` works on its names. The first failure ends the walk and is its result;
+// `stopped`, when given, gets the stage it came in.
+FtpResult walkFolders(FileServer &server, const QString &dbRoot, const QStringList &folders, const QString &pattern,
+                      const FolderVisit &visit, WalkStage *stopped = nullptr)
+{
+    const auto stop = [stopped](const FtpResult &step, WalkStage stage) {
+        if (stopped)
+            *stopped = stage;
+        return step;
+    };
+    for (const QString &folder : folders) {
+        FtpResult step = server.changeDirectory(accountFolderPath(dbRoot, folder));
+        if (!step.ok)
+            return stop(step, WalkStage::ChangeFolder);
+        step = server.listNames(pattern);
+        if (!step.ok)
+            return stop(step, WalkStage::Listing);
+        step = visit(folder, step.names);
+        if (!step.ok)
+            return stop(step, WalkStage::Visit);
+    }
+    return succeeded();
+}
+
+// Hands the entries of a download or a consolidation to `keep`; false, the entries dropped and `error` saying why,
+// when they were not kept.
+bool keepEntries(const KeepEntries &keep, ReportEntries &entries, QString &error)
+{
+    if (!keep)
+        return true;
+    error = keep(entries);
+    if (error.isEmpty())
+        return true;
+    entries.clear();
+    return false;
+}
+
+// The line that closes a folder of the consolidation or the wipe: ZOLVEK's at `position`, a user folder's once
+// `position` has moved on by `advance`.
+void showFolderDone(TransferView &view, const QString &folder, const QString &zolvekLine, const QString &userLine,
+                    int advance, int &position)
+{
+    if (folder == QLatin1String("ZOLVEK")) {
+        view.showStep(zolvekLine, position);
+    } else {
+        position += advance;
+        view.showStep(userLine.arg(folder.mid(4)).arg(UserFolderCount), position);
+    }
+}
+
 // How a download and a consolidation begin: the window shown on a fresh log, no download file left from
 // before, the proxy line and the FTP parameters, then a short pause.
 void beginRetrieving(const TransferContext &context)
@@ -57,11 +139,11 @@ void beginRetrieving(const TransferContext &context)
 }
 
 // Retrieves `name` into the download file.
-FtpResult fetchDatabase(FtpClient &client, const TransferContext &context, const QString &name)
+FtpResult fetchDatabase(FileServer &server, const TransferContext &context, const QString &name)
 {
     const QString path = context.temporaryPath(DownloadFileName);
     removeIfPresent(path);
-    return client.retrieveToFile(name, path);
+    return server.retrieveToFile(name, path);
 }
 
 // Retrieves into the download file the newest of `names` that can be had; `fetched` gets its name. A name the
@@ -69,7 +151,7 @@ FtpResult fetchDatabase(FtpClient &client, const TransferContext &context, const
 // listing split at a line break inside a name shows parts that no RETR finds, and the part after the break may
 // sort as the newest. When no name can be had, the last refusal is the result. `showNames` writes each name
 // tried at `position`.
-FtpResult fetchNewestDatabase(FtpClient &client, const TransferContext &context, const QStringList &names,
+FtpResult fetchNewestDatabase(FileServer &server, const TransferContext &context, const QStringList &names,
                               bool showNames, int position, QString &fetched)
 {
     const QStringList candidates = databasesNewestFirst(names);
@@ -78,7 +160,7 @@ FtpResult fetchNewestDatabase(FtpClient &client, const TransferContext &context,
         fetched = candidates.at(i);
         if (showNames)
             context.view->showStep(printableText(fetched), position);
-        step = fetchDatabase(client, context, fetched);
+        step = fetchDatabase(server, context, fetched);
         if (step.ok || !step.refused || i + 1 == candidates.size())
             return step;
         context.view->showStep(UiTexts::text(context.language, "txt_retrieve_refused")
@@ -91,18 +173,18 @@ FtpResult fetchNewestDatabase(FtpClient &client, const TransferContext &context,
 // Deletes a name of the current folder. A DELE refused with 550 for a name the server says it does not hold
 // (MDTM 550, or, where MDTM tells nothing, a fresh listing without it) is gone already: a listing split at a
 // line break inside a name shows parts that are no file. A refusal for a file that is there stays an error.
-FtpResult deleteDatabase(FtpClient &client, const TransferContext &context, const QString &name, const QString &pattern,
-                         int position)
+FtpResult deleteDatabase(FileServer &server, const TransferContext &context, const QString &name,
+                         const QString &pattern, int position)
 {
-    const FtpResult removed = client.remove(name);
+    const FtpResult removed = server.remove(name);
     if (removed.ok || !removed.refused)
         return removed;
     bool gone = false;
-    switch (client.fileState(name)) {
+    switch (server.fileState(name)) {
     case FtpFileState::Missing: gone = true; break;
     case FtpFileState::Present: break;
     case FtpFileState::Unknown: {
-        const FtpResult listed = client.listNames(pattern);
+        const FtpResult listed = server.listNames(pattern);
         gone = listed.ok && !listed.names.contains(name);
         break;
     }
@@ -111,9 +193,7 @@ FtpResult deleteDatabase(FtpClient &client, const TransferContext &context, cons
         return removed;
     context.view->showStep(
         UiTexts::text(context.language, "txt_delete_gone").arg(printableText(name), removed.lastReply), position);
-    FtpResult deleted;
-    deleted.ok = true;
-    return deleted;
+    return succeeded();
 }
 
 // Decodes the download file as a scrambled database file; a file that does not decode is an error.
@@ -261,6 +341,11 @@ FtpSettings TransferContext::ftpSettings() const
     return settings;
 }
 
+std::unique_ptr<FileServer> TransferContext::makeServer() const
+{
+    return serverFactory ? serverFactory(ftpSettings()) : makeFtpFileServer(ftpSettings());
+}
+
 QString TransferContext::temporaryPath(const char *name) const
 {
     return QDir(workingFolder).filePath(QString::fromLatin1(name));
@@ -280,29 +365,27 @@ UploadResult runUpload(const TransferContext &context, const QString &accountNam
 
     view.showWindow(false);
     view.showStep(connectingLine(context), 0);
-    FtpClient client(context.ftpSettings());
+    const std::unique_ptr<FileServer> server = context.makeServer();
     const auto work = [&]() -> FtpResult {
-        FtpResult step = client.connect();
+        FtpResult step = logIn(*server, view, QStringLiteral("Connected..."), 25);
         if (!step.ok)
             return step;
-        view.showStep(QStringLiteral("Connected..."), 25);
-        step = client.printDirectory();
+        step = showStartFolder(*server, view, 30);
         if (!step.ok)
             return step;
-        view.showStep(printableText(step.reply), 30);
-        step = client.changeDirectory(accountFolderPath(context.server.dbRoot, accountName));
+        step = server->changeDirectory(accountFolderPath(context.server.dbRoot, accountName));
         if (!step.ok)
             return step;
         // Stored under a temporary name and renamed once whole: a transfer cut off midway never leaves part of a
         // database under a name that a download or a consolidation would take for the newest. A server that
         // refuses the rename gets the file under its final name at once, as it always did.
         const QString temporaryName = result.remoteName + QLatin1String(UploadTemporarySuffix);
-        step = client.storeFile(temporaryName, uploadPath);
+        step = server->storeFile(temporaryName, uploadPath);
         if (step.ok) {
-            step = client.rename(temporaryName, result.remoteName);
+            step = server->rename(temporaryName, result.remoteName);
             if (!step.ok && step.refused) {
-                client.remove(temporaryName);
-                step = client.storeFile(result.remoteName, uploadPath);
+                server->remove(temporaryName);
+                step = server->storeFile(result.remoteName, uploadPath);
             }
         }
         if (!step.ok && step.connectionLost) {
@@ -323,7 +406,7 @@ UploadResult runUpload(const TransferContext &context, const QString &accountNam
         result.error = outcome.error;
         view.message(transferErrorMessage(context.language, outcome.error));
     }
-    client.disconnect();
+    server->disconnect();
     view.showStep(QStringLiteral("Disconnected"), 100);
     view.pause(500);
     removeIfPresent(uploadPath);
@@ -340,32 +423,25 @@ DownloadResult runDownload(const TransferContext &context, const QString &accoun
     DownloadResult result;
 
     beginRetrieving(context);
-    FtpClient client(context.ftpSettings());
-
-    const auto work = [&]() -> FtpResult {
-        FtpResult step = client.connect();
-        if (!step.ok)
-            return step;
-        view.showStep(QStringLiteral("Connected..."), 25);
-        step = client.changeDirectory(accountFolderPath(context.server.dbRoot, accountName));
-        if (!step.ok)
-            return step;
-        step = client.listNames(QString::fromLatin1(DatabasePattern));
-        if (!step.ok)
-            return step;
-        view.showListing(printableNames(step.names));
-        if (step.names.isEmpty())
-            return step;
-        step = fetchNewestDatabase(client, context, step.names, true, 50, result.remoteName);
+    const std::unique_ptr<FileServer> server = context.makeServer();
+    const auto fetchNewest = [&](const QString &, const QStringList &names) -> FtpResult {
+        view.showListing(printableNames(names));
+        if (names.isEmpty())
+            return succeeded();
+        const FtpResult step = fetchNewestDatabase(*server, context, names, true, 50, result.remoteName);
         if (!step.ok)
             return step;
         view.showStep(QStringLiteral("Download completed"), 80);
         return decodeDatabase(context, result.remoteName, result.entries);
     };
-    const FtpResult outcome = work();
+    FtpResult outcome = logIn(*server, view, QStringLiteral("Connected..."), 25);
+    if (outcome.ok) {
+        outcome = walkFolders(*server, context.server.dbRoot, {accountName}, QString::fromLatin1(DatabasePattern),
+                              fetchNewest);
+    }
     if (outcome.ok && result.remoteName.isEmpty()) {
         // An empty folder ends the transfer at once, with the window left open on the message.
-        client.disconnect();
+        server->disconnect();
         view.showStep(UiTexts::text(context.language, "txt_no_db_on_server"), 100);
         result.status = DownloadResult::Status::NoDatabase;
         return result;
@@ -375,17 +451,12 @@ DownloadResult runDownload(const TransferContext &context, const QString &accoun
         result.error = outcome.error;
         showErrorLines(context, outcome.error);
     }
-    client.disconnect();
+    server->disconnect();
     view.showStep(QStringLiteral("Disconnected."), 90);
     view.pause(500);
     view.hideWindow();
-    if (outcome.ok && keep) {
-        result.error = keep(result.entries);
-        if (!result.error.isEmpty()) {
-            result.entries.clear();
-            return result;
-        }
-    }
+    if (outcome.ok && !keepEntries(keep, result.entries, result.error))
+        return result;
     if (outcome.ok) {
         result.status = DownloadResult::Status::Downloaded;
         view.showStep(UiTexts::text(context.language, "txt_download_ok"), 100);
@@ -400,72 +471,50 @@ ConsolidationResult runConsolidation(const TransferContext &context, const KeepE
     const QString downloadPath = context.temporaryPath(DownloadFileName);
 
     beginRetrieving(context);
-    FtpClient client(context.ftpSettings());
-
-    const auto work = [&]() -> FtpResult {
-        FtpResult step = client.connect();
-        if (!step.ok)
-            return step;
-        view.showStep(QStringLiteral("Connected to FTP server."), 10);
-        int position = 20;
-        for (const QString &folder : consolidationFolders()) {
-            step = client.changeDirectory(accountFolderPath(context.server.dbRoot, folder));
-            if (!step.ok)
-                return step;
-            step = client.listNames(QString::fromLatin1(DatabasePattern));
-            if (!step.ok)
-                return step;
-            view.showListing(printableNames(step.names));
-            if (!step.names.isEmpty()) {
-                ReportEntries entries;
-                QString newest;
-                step = fetchNewestDatabase(client, context, step.names, false, position, newest);
-                // One folder's unreadable database does not sink the others'; anything else does.
-                bool unreadable = !step.ok && step.refused;
-                if (step.ok) {
-                    step = decodeDatabase(context, newest, entries);
-                    unreadable = !step.ok;
-                }
-                if (unreadable) {
-                    view.showStep(UiTexts::text(context.language, "txt_folder_skipped").arg(folder, step.error),
-                                  position);
-                    result.skippedFolders.append(folder);
-                    step = FtpResult();
-                    step.ok = true;
-                } else if (!step.ok) {
-                    return step;
-                } else {
-                    ++result.foldersFound;
-                    result.entries.append(entries);
-                }
+    const std::unique_ptr<FileServer> server = context.makeServer();
+    int position = 20;
+    const auto mergeNewest = [&](const QString &folder, const QStringList &names) -> FtpResult {
+        view.showListing(printableNames(names));
+        if (!names.isEmpty()) {
+            ReportEntries entries;
+            QString newest;
+            FtpResult step = fetchNewestDatabase(*server, context, names, false, position, newest);
+            // One folder's unreadable database does not sink the others'; anything else does.
+            bool unreadable = !step.ok && step.refused;
+            if (step.ok) {
+                step = decodeDatabase(context, newest, entries);
+                unreadable = !step.ok;
             }
-            if (folder == QLatin1String("ZOLVEK")) {
-                view.showStep(QStringLiteral("Downloaded (Zolvek)"), position);
+            if (unreadable) {
+                view.showStep(UiTexts::text(context.language, "txt_folder_skipped").arg(folder, step.error), position);
+                result.skippedFolders.append(folder);
+            } else if (!step.ok) {
+                return step;
             } else {
-                position += 2;
-                view.showStep(QStringLiteral("Downloaded (User%1/%2)").arg(folder.mid(4)).arg(UserFolderCount),
-                              position);
+                ++result.foldersFound;
+                result.entries.append(entries);
             }
         }
-        return step;
+        showFolderDone(view, folder, QStringLiteral("Downloaded (Zolvek)"), QStringLiteral("Downloaded (User%1/%2)"), 2,
+                       position);
+        return succeeded();
     };
-    const FtpResult outcome = work();
+    FtpResult outcome = logIn(*server, view, QStringLiteral("Connected to FTP server."), 10);
+    if (outcome.ok) {
+        outcome = walkFolders(*server, context.server.dbRoot, consolidationFolders(),
+                              QString::fromLatin1(DatabasePattern), mergeNewest);
+    }
     if (!outcome.ok) {
         result.error = outcome.error;
         result.entries.clear();
         showErrorLines(context, outcome.error);
     }
-    client.disconnect();
+    server->disconnect();
     view.showStep(QStringLiteral("Disconnected."), 100);
     view.pause(300);
     removeIfPresent(downloadPath);
-    if (outcome.ok && keep) {
-        result.error = keep(result.entries);
-        if (!result.error.isEmpty()) {
-            result.entries.clear();
-            return result;
-        }
-    }
+    if (outcome.ok && !keepEntries(keep, result.entries, result.error))
+        return result;
     if (outcome.ok) {
         result.ok = true;
         view.showStep(UiTexts::text(context.language, "txt_download_ok") + kBreak + kBreak
@@ -489,60 +538,44 @@ WipeResult runWipe(const TransferContext &context)
 
     view.showWindow(false);
     view.showStep(connectingLine(context), 0);
-    FtpClient client(context.ftpSettings());
-    const auto work = [&]() -> FtpResult {
-        result.failedStep = 1;
-        FtpResult step = client.connect();
-        if (!step.ok)
-            return step;
-        view.showStep(QStringLiteral("Connected..."), 10);
-        result.failedStep = 2;
-        step = client.printDirectory();
-        if (!step.ok)
-            return step;
-        view.showStep(printableText(step.reply), 15);
-        int position = 18;
-        for (const QString &folder : consolidationFolders()) {
-            result.failedStep = 3;
-            step = client.changeDirectory(accountFolderPath(context.server.dbRoot, folder));
-            if (!step.ok)
-                return step;
-            result.failedStep = 4;
-            // One listing for the databases and what cut-off uploads left; only the databases count and show.
-            step = client.listNames(QString::fromLatin1(DatabasePattern) + QLatin1Char('*'));
-            if (!step.ok)
-                return step;
-            QStringList databases, leftovers;
-            for (const QString &name : std::as_const(step.names)) {
-                if (ftpNameMatches(QString::fromLatin1(DatabasePattern), name))
-                    databases.append(name);
-                else if (ftpNameMatches(QString::fromLatin1(UploadLeftoverPattern), name))
-                    leftovers.append(name);
-            }
-            view.showListing(printableNames(databases));
-            if (!databases.isEmpty())
-                ++result.foldersFound;
-            const QString pattern = QString::fromLatin1(DatabasePattern) + QLatin1Char('*');
-            for (auto name = databases.crbegin(); name != databases.crend(); ++name) {
-                FtpResult removed = deleteDatabase(client, context, *name, pattern, position);
-                if (!removed.ok)
-                    return removed;
-            }
-            for (const QString &name : std::as_const(leftovers)) {
-                FtpResult removed = deleteDatabase(client, context, name, pattern, position);
-                if (!removed.ok)
-                    return removed;
-            }
-            if (folder == QLatin1String("ZOLVEK")) {
-                view.showStep(QStringLiteral("Deleting... (Zolvek)"), position);
-            } else {
-                ++position;
-                view.showStep(QStringLiteral("Deleting... (%1/%2)").arg(folder.mid(4)).arg(UserFolderCount), position);
-            }
+    const std::unique_ptr<FileServer> server = context.makeServer();
+    // One listing for the databases and what cut-off uploads left; only the databases count and show.
+    const QString pattern = QString::fromLatin1(DatabasePattern) + QLatin1Char('*');
+    int position = 18;
+    const auto deleteAll = [&](const QString &folder, const QStringList &names) -> FtpResult {
+        QStringList databases, leftovers;
+        for (const QString &name : names) {
+            if (ftpNameMatches(QString::fromLatin1(DatabasePattern), name))
+                databases.append(name);
+            else if (ftpNameMatches(QString::fromLatin1(UploadLeftoverPattern), name))
+                leftovers.append(name);
         }
-        return step;
+        view.showListing(printableNames(databases));
+        if (!databases.isEmpty())
+            ++result.foldersFound;
+        // The newest database first, then the leftovers.
+        QStringList doomed(databases.crbegin(), databases.crend());
+        doomed += leftovers;
+        for (const QString &name : std::as_const(doomed)) {
+            const FtpResult removed = deleteDatabase(*server, context, name, pattern, position);
+            if (!removed.ok)
+                return removed;
+        }
+        showFolderDone(view, folder, QStringLiteral("Deleting... (Zolvek)"), QStringLiteral("Deleting... (%1/%2)"), 1,
+                       position);
+        return succeeded();
     };
-    const FtpResult outcome = work();
+    result.failedStep = 1;
+    FtpResult outcome = logIn(*server, view, QStringLiteral("Connected..."), 10);
+    if (outcome.ok) {
+        result.failedStep = 2;
+        outcome = showStartFolder(*server, view, 15);
+    }
+    if (outcome.ok) {
+        WalkStage stopped = WalkStage::Visit;
+        outcome = walkFolders(*server, context.server.dbRoot, consolidationFolders(), pattern, deleteAll, &stopped);
+        result.failedStep = stopped == WalkStage::ChangeFolder ? 3 : 4;
+    }
     if (outcome.ok) {
         result.ok = true;
         result.failedStep = 0;
@@ -550,7 +583,7 @@ WipeResult runWipe(const TransferContext &context)
         result.error = outcome.error;
         view.message(transferErrorMessageWithStep(context.language, outcome.error, result.failedStep));
     }
-    client.disconnect();
+    server->disconnect();
     view.showStep(QStringLiteral("Disconnected."), 100);
     view.pause(500);
     view.hideWindow();

@@ -3,7 +3,7 @@
 #include "sync/ServerSettings.h"
 #include "base/UiTexts.h"
 #include "reports/DatabaseFile.h"
-#include "sync/FtpClient.h"
+#include "sync/FileServer.h"
 
 #include <QByteArray>
 #include <QDateTime>
@@ -12,6 +12,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <memory>
 
 namespace orbika {
 
@@ -88,8 +89,11 @@ struct TransferContext
     QByteArray scramblerKey;
     QString workingFolder;
     TransferView *view = nullptr;
+    // Makes the server a transfer talks to; empty for the FTP client.
+    FileServerFactory serverFactory;
 
     FtpSettings ftpSettings() const;
+    std::unique_ptr<FileServer> makeServer() const;
     QString temporaryPath(const char *name) const;
 };
 

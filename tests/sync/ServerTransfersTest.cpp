@@ -541,6 +541,140 @@ TEST_F(TransferFaultTest, WipeStopsWhereTheServerRefusesToDeleteAFileThatIsThere
     EXPECT_TRUE(m_view.steps().filter(QStringLiteral("no longer on the server")).isEmpty());
 }
 
+// A server without MDTM, in memory: only a fresh listing can tell whether a name whose DELE got 550 is still there.
+// Another wipe running at the same time is how such a name goes away between the listing and the DELE.
+class NoMdtmServer : public FileServer
+{
+public:
+    struct Script
+    {
+        QMap<QString, QStringList> folders; // absolute folder -> its names
+        QString refusedName; // DELE gets 550 for it
+        bool goneAfterRefusal = false; // listed no more once its DELE was refused
+        bool relistingFails = false;
+        QStringList visited; // the folders changed into, in order
+    };
+
+    explicit NoMdtmServer(Script &script)
+        : m_script(script)
+    {
+    }
+
+    FtpResult connect() override { return done(); }
+    FtpResult printDirectory() override
+    {
+        FtpResult result = done();
+        result.reply = QStringLiteral("/");
+        return result;
+    }
+    FtpResult changeDirectory(const QString &absoluteFolder) override
+    {
+        m_script.visited << absoluteFolder;
+        m_folder = absoluteFolder;
+        return done();
+    }
+    FtpResult listNames(const QString &pattern) override
+    {
+        if (m_refused && m_script.relistingFails)
+            return failed(QStringLiteral("The listing broke off."));
+        FtpResult result = done();
+        for (const QString &name : m_script.folders.value(m_folder)) {
+            if (ftpNameMatches(pattern, name))
+                result.names << name;
+        }
+        return result;
+    }
+    FtpResult storeFile(const QString &, const QString &) override { return failed(QStringLiteral("unused")); }
+    FtpResult retrieveToFile(const QString &, const QString &) override { return failed(QStringLiteral("unused")); }
+    FtpResult remove(const QString &remoteName) override
+    {
+        QStringList &names = m_script.folders[m_folder];
+        if (remoteName == m_script.refusedName) {
+            m_refused = true;
+            if (m_script.goneAfterRefusal)
+                names.removeAll(remoteName);
+            FtpResult result =
+                failed(QStringLiteral("The server refused to delete \"%1\" (550 No such file.).").arg(remoteName));
+            result.refused = true;
+            result.lastReply = QStringLiteral("550 No such file.");
+            return result;
+        }
+        names.removeAll(remoteName);
+        return done();
+    }
+    FtpFileState fileState(const QString &) override { return FtpFileState::Unknown; }
+    FtpResult rename(const QString &, const QString &) override { return failed(QStringLiteral("unused")); }
+    FtpResult disconnect() override { return done(); }
+
+private:
+    static FtpResult done()
+    {
+        FtpResult result;
+        result.ok = true;
+        return result;
+    }
+    static FtpResult failed(const QString &error)
+    {
+        FtpResult result;
+        result.error = error;
+        return result;
+    }
+
+    Script &m_script;
+    QString m_folder;
+    bool m_refused = false;
+};
+
+TEST(WipeWithoutMdtm, ARefusedNameCountsAsDeletedOnlyWhenAFreshListingLacksIt)
+{
+    const struct
+    {
+        const char *name;
+        bool goneAfterRefusal;
+        bool relistingFails;
+        bool wiped;
+    } cases[] = {
+        {"deleted meanwhile", true, false, true},
+        {"still there", false, false, false},
+        {"listing broke off", true, true, false},
+    };
+    const QString refused = QStringLiteral("USER3_20210101_000000.EOD");
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        NoMdtmServer::Script script;
+        script.folders[QStringLiteral("/DB/USER3/")] = QStringList{refused, QStringLiteral("notes.txt")};
+        script.folders[QStringLiteral("/DB/USER5/")] = QStringList{QStringLiteral("USER5_20210101_000000.EOD")};
+        script.refusedName = refused;
+        script.goneAfterRefusal = c.goneAfterRefusal;
+        script.relistingFails = c.relistingFails;
+        RecordingView view;
+        TransferContext context;
+        context.server.dbRoot = QStringLiteral("/DB/");
+        context.view = &view;
+        context.serverFactory = [&script](const FtpSettings &) { return std::make_unique<NoMdtmServer>(script); };
+
+        const WipeResult wiped = runWipe(context);
+        EXPECT_EQ(wiped.ok, c.wiped) << wiped.error.toStdString();
+        const QString goneLine =
+            QStringLiteral("%1 was no longer on the server (550 No such file.); counted as deleted. @20").arg(refused);
+        EXPECT_EQ(view.steps().contains(goneLine), c.wiped) << view.steps().join('|').toStdString();
+        if (c.wiped) {
+            EXPECT_EQ(wiped.foldersFound, 2);
+            EXPECT_EQ(script.visited.size(), 41);
+            EXPECT_EQ(script.folders.value(QStringLiteral("/DB/USER5/")), QStringList());
+        } else {
+            // The walk stops in USER3, which had been counted: USER5 keeps its database.
+            EXPECT_EQ(wiped.failedStep, 4);
+            EXPECT_EQ(wiped.error,
+                      QStringLiteral("The server refused to delete \"%1\" (550 No such file.).").arg(refused));
+            EXPECT_EQ(wiped.foldersFound, 1);
+            EXPECT_EQ(script.visited.last(), QStringLiteral("/DB/USER3/"));
+            EXPECT_EQ(script.folders.value(QStringLiteral("/DB/USER5/")).size(), 1);
+        }
+        EXPECT_EQ(view.events.last(), QStringLiteral("box: ") + wipeResultMessage(wiped.foldersFound));
+    }
+}
+
 // An upload the server cuts off says so in the interface language, not in libcurl's words ("response reading
 // failed (errno: 115)").
 TEST_F(TransferFaultTest, UploadCutOffByTheServerSaysTheServerClosedTheConnection)
