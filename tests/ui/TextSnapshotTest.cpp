@@ -59,6 +59,7 @@
 #include <QSpinBox>
 #include <QTabBar>
 #include <QTcpServer>
+#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextEdit>
@@ -1401,6 +1402,40 @@ TEST_P(TextSnapshotTest, Transfers)
     step(QStringLiteral("download from a folder that is not there"), [&] {
         Dialogs::queueConfirm(true);
         trigger(window, "nnn2");
+    });
+
+    // Through an HTTP proxy that refuses every tunnel, set in the settings window and kept for the session without
+    // saving. The window's port box takes no port above 9999.
+    QTcpServer proxy;
+    for (quint16 port = 8000; port < 10000 && !proxy.isListening(); ++port)
+        proxy.listen(QHostAddress::LocalHost, port);
+    ASSERT_TRUE(proxy.isListening());
+    QObject::connect(&proxy, &QTcpServer::newConnection, [&proxy] {
+        while (QTcpSocket *socket = proxy.nextPendingConnection()) {
+            QObject::connect(socket, &QTcpSocket::readyRead, socket, [socket] {
+                socket->setProperty("request", socket->property("request").toByteArray() + socket->readAll());
+                if (socket->property("request").toByteArray().contains("\r\n\r\n")) {
+                    socket->write("HTTP/1.1 403 Forbidden\r\nContent-Length: 0\r\n\r\n");
+                    socket->disconnectFromHost();
+                }
+            });
+        }
+    });
+    withModal([&] { trigger(window, "m4"); },
+              [&](QWidget *settings) {
+                  child<QAbstractButton>(settings, "proxyCB")->setChecked(true);
+                  child<QLineEdit>(settings, "ed_p_host")->setText(QStringLiteral("127.0.0.1"));
+                  child<QSpinBox>(settings, "se_port")->setValue(proxy.serverPort());
+                  click(settings, "Button1");
+              });
+    step(QStringLiteral("download through a proxy that refuses"), [&] {
+        Dialogs::queueConfirm(true);
+        trigger(window, "nnn2");
+    });
+    step(QStringLiteral("upload through a proxy that refuses"), [&] {
+        Dialogs::queueConfirm(true);
+        Dialogs::queueConfirm(true);
+        trigger(window, "nnn1");
     });
 
     // A server that goes away in the middle of an upload.
