@@ -243,10 +243,9 @@ void describeAction(Snapshot &snapshot, QStringList &out, const QAction *action,
         return; // a submenu is written as its menu
     const QString key = keyOf(action, window);
     const QString state = actionState(action);
-    QStringList lines;
     const auto add = [&](const char *property, const QString &text) {
         if (!text.isEmpty())
-            lines << key + u' ' + QLatin1String(property) + QStringLiteral(" = \"")
+            out << key + u' ' + QLatin1String(property) + QStringLiteral(" = \"")
                     + escaped(snapshot.placeholders().apply(text)) + u'"' + state;
     };
     add("text", action->text());
@@ -261,7 +260,6 @@ void describeAction(Snapshot &snapshot, QStringList &out, const QAction *action,
         add("toolTip", action->toolTip());
     add("statusTip", action->statusTip());
     add("whatsThis", action->whatsThis());
-    out << lines;
 }
 
 void describeWidget(Snapshot &snapshot, QStringList &out, QWidget *widget, const QWidget *window)
