@@ -17,7 +17,7 @@
 
 #include "app/Accounts.h"
 #include "app/Installation.h"
-#include "app/ui/Dialogs.h"
+#include "base/ui/Dialogs.h"
 #include "app/ui/MainWindow.h"
 #include "app/ui/Shell.h"
 #include "app/ui/Splash.h"
