@@ -22,7 +22,7 @@ fi
 
 "$root/scripts/install-deps.sh" --fuzz
 CC=clang CXX=clang++ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DORBIKA_BUILD_FUZZERS=ON -DORBIKA_BUILD_TESTS=OFF >/dev/null
+    -DORBIKA_BUILD_FUZZERS=ON -DORBIKA_BUILD_TESTS=OFF -DORBIKA_WARNINGS_AS_ERRORS=ON >/dev/null
 ninja -C "$build" orbika_fuzzers
 
 work=${FUZZ_WORK_DIR:-$(mktemp -d)}

@@ -14,7 +14,8 @@ sanitizers="-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-r
 # Debug keeps Q_ASSERT on. -O0 with line tables only (all a sanitizer report needs) compiles in about 60 % of the
 # time -O1 -g1 takes, and the suite, which mostly waits on its servers, runs about as fast.
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O0 -g1" \
-    -DCMAKE_CXX_FLAGS="$sanitizers" -DCMAKE_EXE_LINKER_FLAGS="$sanitizers" -DORBIKA_BUILD_TESTS=ON >/dev/null
+    -DCMAKE_CXX_FLAGS="$sanitizers" -DCMAKE_EXE_LINKER_FLAGS="$sanitizers" -DORBIKA_BUILD_TESTS=ON \
+    -DORBIKA_WARNINGS_AS_ERRORS=ON >/dev/null
 
 # Also in force while building: test discovery runs every test binary.
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1:strict_string_checks=1:detect_stack_use_after_return=1}

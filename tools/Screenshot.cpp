@@ -93,7 +93,9 @@ std::optional<Options> parseOptions(const QStringList &args)
         else
             return std::nullopt;
     }
-    static const QStringList windows{"main", "splash", "settings", "terms", "transfer", "log", "petct", "import"};
+    static const QStringList windows{QStringLiteral("main"),  QStringLiteral("splash"),   QStringLiteral("settings"),
+                                     QStringLiteral("terms"), QStringLiteral("transfer"), QStringLiteral("log"),
+                                     QStringLiteral("petct"), QStringLiteral("import")};
     if (o.out.isEmpty() || !windows.contains(o.window) || (!o.menu.isEmpty() && o.menu != u"run" && o.menu != u"list"))
         return std::nullopt;
     return o;
@@ -253,18 +255,18 @@ int main(int argc, char *argv[])
     } else if (o.window == u"transfer") {
         // The log of a download followed by an upload, as the window keeps it.
         TransferWindow *transfer = shell.transferWindow();
-        const QStringList lines{"Not using proxy.",
-                                "Setting FTP parameters",
-                                "Connected...",
-                                "USER7_20261214_175502.EOD",
-                                "Download completed",
-                                "Disconnected.",
-                                "Downloaded successfully!",
-                                "Connecting...",
-                                "Connected...",
-                                "/",
-                                "Upload completed!",
-                                "Disconnected"};
+        const QStringList lines{QStringLiteral("Not using proxy."),
+                                QStringLiteral("Setting FTP parameters"),
+                                QStringLiteral("Connected..."),
+                                QStringLiteral("USER7_20261214_175502.EOD"),
+                                QStringLiteral("Download completed"),
+                                QStringLiteral("Disconnected."),
+                                QStringLiteral("Downloaded successfully!"),
+                                QStringLiteral("Connecting..."),
+                                QStringLiteral("Connected..."),
+                                QStringLiteral("/"),
+                                QStringLiteral("Upload completed!"),
+                                QStringLiteral("Disconnected")};
         const int positions[]{0, 0, 25, 50, 80, 90, 100, 0, 25, 30, 90, 100};
         for (int i = 0; i < lines.size(); ++i)
             transfer->showStep(lines.at(i), positions[i]);

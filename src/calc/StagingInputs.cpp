@@ -39,19 +39,25 @@ bool StagingInputs::selectByCode(Group group, int value)
 
 const QStringList &tnmTItems()
 {
-    static const QStringList items{"?", "0", "1", "1a", "1b", "1c", "2", "2a", "2b", "3", "4", "X", "is", "§"};
+    static const QStringList items{
+        QStringLiteral("?"),  QStringLiteral("0"), QStringLiteral("1"),  QStringLiteral("1a"), QStringLiteral("1b"),
+        QStringLiteral("1c"), QStringLiteral("2"), QStringLiteral("2a"), QStringLiteral("2b"), QStringLiteral("3"),
+        QStringLiteral("4"),  QStringLiteral("X"), QStringLiteral("is"), QStringLiteral("§")};
     return items;
 }
 
 const QStringList &tnmNItems()
 {
-    static const QStringList items{"?", "0", "1", "2", "2a", "2b", "3", "X"};
+    static const QStringList items{QStringLiteral("?"), QStringLiteral("0"),  QStringLiteral("1"),
+                                   QStringLiteral("2"), QStringLiteral("2a"), QStringLiteral("2b"),
+                                   QStringLiteral("3"), QStringLiteral("X")};
     return items;
 }
 
 const QStringList &tnmMItems()
 {
-    static const QStringList items{"?", "0", "1a", "1b", "1c", "X"};
+    static const QStringList items{QStringLiteral("?"),  QStringLiteral("0"),  QStringLiteral("1a"),
+                                   QStringLiteral("1b"), QStringLiteral("1c"), QStringLiteral("X")};
     return items;
 }
 

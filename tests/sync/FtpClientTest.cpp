@@ -101,7 +101,7 @@ protected:
 INSTANTIATE_TEST_SUITE_P(Servers, FtpEachServerTest,
                          ::testing::Values(ServerKind::Pyftpdlib, ServerKind::Vsftpd, ServerKind::Proftpd,
                                            ServerKind::ProftpdTls),
-                         [](const auto &info) { return testNameOf(info.param); });
+                         [](const auto &paramInfo) { return testNameOf(paramInfo.param); });
 
 TEST_P(FtpEachServerTest, ConnectLogsInAndReportsTheCurrentDirectory)
 {
@@ -193,7 +193,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ConnectFailure{"NothingListening", ConnectFailure::NoServer, "connect"},
                       ConnectFailure{"ProxyOnWithoutHost", ConnectFailure::ProxyWithoutHost, "proxy"},
                       ConnectFailure{"HostHoldingAPath", ConnectFailure::BadHost, "host"}),
-    [](const auto &info) { return std::string(info.param.name); });
+    [](const auto &paramInfo) { return std::string(paramInfo.param.name); });
 
 // proftpd over TLS, presenting a self-signed certificate for 127.0.0.1.
 class FtpCertificateTest : public FtpClientTest
@@ -592,7 +592,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, FtpProxyLoginTest,
                                                              "401"},
                                            ProxyLoginFailure{"UnknownUser", "someone-else", "pr0xy-Pa55word", "401"},
                                            ProxyLoginFailure{"NoCredentials", "", "", "407"}),
-                         [](const auto &info) { return std::string(info.param.name); });
+                         [](const auto &paramInfo) { return std::string(paramInfo.param.name); });
 
 TEST_F(FtpProxyTest, AProxyRefusingTheDataPortsFailsTransfersWithoutWaitingForTheTimeOut)
 {

@@ -360,14 +360,14 @@ TEST_P(ServerTransfersTest, NamesAreShownWithoutTheirControlCharacters)
 INSTANTIATE_TEST_SUITE_P(Servers, HostileNamesTest,
                          ::testing::Values(FtpServerProgram::Pyftpdlib, FtpServerProgram::Vsftpd,
                                            FtpServerProgram::Proftpd, FtpServerProgram::ProftpdTls),
-                         [](const auto &info) { return testNameOf(info.param); });
+                         [](const auto &paramInfo) { return testNameOf(paramInfo.param); });
 
 // Over TLS, proftpd answers a pattern that matches nothing by dropping the data connection: the empty folders of
 // the download, the consolidation and the wipe.
 INSTANTIATE_TEST_SUITE_P(Servers, ServerTransfersTest,
                          ::testing::Values(FtpServerProgram::Pyftpdlib, FtpServerProgram::Vsftpd,
                                            FtpServerProgram::Proftpd, FtpServerProgram::ProftpdTls),
-                         [](const auto &info) { return testNameOf(info.param); });
+                         [](const auto &paramInfo) { return testNameOf(paramInfo.param); });
 
 using TransferTlsTest = TransferFixture;
 
@@ -845,7 +845,7 @@ INSTANTIATE_TEST_SUITE_P(Faults, TransferFailureTest,
                                            FailureCase{"FolderMissing", Fault::FolderMissing, "directory"},
                                            FailureCase{"DroppedTransfer", Fault::DroppedTransfer, ""},
                                            FailureCase{"Undecodable", Fault::Undecodable, "USER7_20200101_000000.EOD"}),
-                         [](const auto &info) { return std::string(info.param.name); });
+                         [](const auto &paramInfo) { return std::string(paramInfo.param.name); });
 
 // The server killed (SIGKILL) in the middle of each step of each transfer: between steps, while a command waits for
 // its reply, and while a file is on its way. The transfer reports the error in its usual form and never success;
@@ -1017,7 +1017,7 @@ INSTANTIATE_TEST_SUITE_P(
         KillCase{"WipeAfterConnecting", TransferKind::Wipe, "Connected...", nullptr, 0, 2},
         KillCase{"WipeAfterZolvek", TransferKind::Wipe, "Deleting... (Zolvek)", nullptr, 0, 3},
         KillCase{"WipeAtDeletingUser3", TransferKind::Wipe, nullptr, "DELE USER3_", 0, 4}),
-    [](const auto &info) { return std::string(info.param.name); });
+    [](const auto &paramInfo) { return std::string(paramInfo.param.name); });
 
 // Through an HTTP proxy that tunnels the control connection and the passive data connections.
 class ProxiedTransferTest : public TransferFixture
