@@ -1,14 +1,25 @@
 #include "GuiTestBase.h"
 
+#include "app/Accounts.h"
 #include "base/ui/Dialogs.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QTest>
+#include <QUrl>
+
+#include <sodium.h>
 
 namespace orbika::testsupport {
 
 using ui::Dialogs;
 using ui::MainWindow;
+using ui::Shell;
+
+QByteArray cheapHash(const char *password)
+{
+    return hashPassword(password, crypto_pwhash_OPSLIMIT_MIN, crypto_pwhash_MEMLIMIT_MIN);
+}
 
 void GuiTestBase::SetUp()
 {
@@ -67,6 +78,56 @@ void MainWindowTestBase::click(const char *name) const
 {
     if (QAbstractButton *found = button(name))
         QTest::mouseClick(found, Qt::LeftButton);
+}
+
+void ShellTestBase::SetUp()
+{
+    ASSERT_NO_FATAL_FAILURE(GuiTestBase::SetUp());
+    Shell::setUrlOpener([](const QUrl &) {});
+}
+
+void ShellTestBase::TearDown()
+{
+    shell.reset();
+    Shell::setUrlOpener([](const QUrl &) {});
+    GuiTestBase::TearDown();
+}
+
+Shell::Setup ShellTestBase::shellSetup(Installation installation) const
+{
+    Shell::Setup setup;
+    setup.installation = std::move(installation);
+    setup.settingsPath = folder.filePath(QStringLiteral("settaggi.nfo"));
+    setup.proxyKeyFolder = folder.filePath(QStringLiteral("keys"));
+    return setup;
+}
+
+Shell &ShellTestBase::makeShell(Shell::Setup setup)
+{
+    shell.reset();
+    shell = std::make_unique<Shell>(std::move(setup));
+    return *shell;
+}
+
+void ShellTestBase::signIn(std::optional<QString> typed)
+{
+    Dialogs::queueInput(std::move(typed));
+    shell->signIn();
+    QCoreApplication::processEvents();
+}
+
+void ShellTestBase::guest()
+{
+    shell->startGuestSession();
+    QCoreApplication::processEvents();
+}
+
+void ShellTestBase::signOut(bool answer)
+{
+    Dialogs::queueConfirm(answer);
+    if (QAction *login = child<QAction>(main(), "Login1"))
+        login->trigger();
+    QCoreApplication::processEvents();
 }
 
 } // namespace orbika::testsupport

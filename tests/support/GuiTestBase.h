@@ -1,10 +1,13 @@
 #pragma once
 
 // The ground every widget test stands on. GuiTestBase: the dialogs in test mode with nothing queued or recorded, and
-// a temporary folder for what the test writes. On it, MainWindowTestBase: a main window of its own outside any
-// session.
+// a temporary folder for what the test writes. On it, the two ways a test starts the program: MainWindowTestBase, a
+// main window of its own outside any session; ShellTestBase, the whole program from its splash, its per-user files
+// in that folder.
 
+#include "app/Installation.h"
 #include "app/ui/MainWindow.h"
+#include "app/ui/Shell.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -16,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 
 namespace orbika::testsupport {
 
@@ -26,6 +30,9 @@ template <typename T = QWidget> T *child(const QObject *root, const char *name)
     EXPECT_NE(found, nullptr) << name;
     return found;
 }
+
+// A password hash at the lowest cost: the accounts matter to these tests, not the hashing.
+QByteArray cheapHash(const char *password);
 
 class GuiTestBase : public ::testing::Test
 {
@@ -60,6 +67,28 @@ protected:
     void click(const char *name) const;
 
     std::unique_ptr<ui::MainWindow> window;
+};
+
+class ShellTestBase : public GuiTestBase
+{
+protected:
+    void SetUp() override; // no program yet; web addresses open nothing
+    void TearDown() override;
+
+    // A program whose settings file and proxy key folder are in the test's folder.
+    ui::Shell::Setup shellSetup(Installation installation = {}) const;
+    // Makes the program, after ending the one made before; it is neither started nor built.
+    ui::Shell &makeShell(ui::Shell::Setup setup);
+    ui::MainWindow *main() const { return shell->mainWindow(); }
+
+    // "Password" on the splash with `typed` in its box (nullopt: the box cancelled).
+    void signIn(std::optional<QString> typed);
+    void signIn(const char *password) { signIn(QString::fromLatin1(password)); }
+    void guest();
+    // "Login..." in the main window, and `answer` to a question about ending the session.
+    void signOut(bool answer = true);
+
+    std::unique_ptr<ui::Shell> shell;
 };
 
 } // namespace orbika::testsupport
