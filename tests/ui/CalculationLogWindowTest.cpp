@@ -1,7 +1,7 @@
 // The calculation log window beside the main window: its chart follows every estimate and the language, and
 // "Copy chart" hands the picture to the clipboard.
 
-#include "base/ui/Dialogs.h"
+#include "GuiTestBase.h"
 #include "app/ui/MainWindow.h"
 #include "calc/EstimateChart.h"
 #include "calc/NumberFormat.h"
@@ -17,37 +17,25 @@
 
 #include <gtest/gtest.h>
 
-#include <memory>
-
 using namespace orbika;
 using namespace orbika::ui;
+using orbika::testsupport::MainWindowTestBase;
 
 namespace {
 
-class CalculationLogWindowTest : public ::testing::Test
+class CalculationLogWindowTest : public MainWindowTestBase
 {
 protected:
     void SetUp() override
     {
-        Dialogs::resetTestState();
-        window = std::make_unique<MainWindow>();
-        window->show();
-        window->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+        ASSERT_NO_FATAL_FAILURE(MainWindowTestBase::SetUp());
+        ASSERT_NO_FATAL_FAILURE(showActivated());
         chart = window->logWindow()->findChild<EstimateChartView *>(QStringLiteral("chart"));
         ASSERT_NE(chart, nullptr);
     }
-    void TearDown() override { Dialogs::resetTestState(); }
 
-    void click(const char *name) const
-    {
-        auto *button = window->findChild<QAbstractButton *>(QString::fromLatin1(name));
-        ASSERT_NE(button, nullptr) << name;
-        QTest::mouseClick(button, Qt::LeftButton);
-    }
     QString lastLogFigure() const { return window->logWindow()->lines().last().section(u' ', 1); }
 
-    std::unique_ptr<MainWindow> window;
     EstimateChartView *chart = nullptr;
 };
 

@@ -1,6 +1,7 @@
 // `orbika FILE.eod`: the command line, and the report database it names going into the list of the first session
 // that has one, while a guest is told to sign in.
 
+#include "GuiTestBase.h"
 #include "app/ProgramArguments.h"
 #include "base/ui/Dialogs.h"
 #include "app/ui/MainWindow.h"
@@ -9,21 +10,18 @@
 #include "reports/DatabaseFile.h"
 #include "reports/ReportDatabase.h"
 
-#include <QAction>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
-#include <sodium.h>
-
-#include <memory>
 
 using namespace orbika;
 using namespace orbika::ui;
+using orbika::testsupport::cheapHash;
+using orbika::testsupport::ShellTestBase;
 
 namespace {
 
@@ -63,66 +61,40 @@ TEST(ProgramArguments, OneOptionalDatabaseAndNothingElse)
 
 constexpr char Key[] = "k3x9q1m7v0b5t2wz";
 
-class CommandLineFileTest : public ::testing::Test
+class CommandLineFileTest : public ShellTestBase
 {
 protected:
     void SetUp() override
     {
-        Dialogs::resetTestState();
-        ASSERT_TRUE(folder.isValid());
+        ASSERT_NO_FATAL_FAILURE(ShellTestBase::SetUp());
         entries = {"<id_>caso 1<end!>", "<id_>caso 2<c02_>3<end!>", "<id_>caso 3<c11_>2a<end!>"};
         scrambled = folder.filePath(QStringLiteral("ambulatorio.eod"));
         ASSERT_TRUE(saveDatabaseFile(scrambled, entries, Key).ok);
     }
-    void TearDown() override
-    {
-        shell.reset();
-        Dialogs::resetTestState();
-    }
 
     void start(const QString &databaseFile, bool withAccounts = true)
     {
-        Shell::Setup setup;
+        Shell::Setup setup = shellSetup();
         if (withAccounts)
             setup.installation.accounts.push_back(
-                {QStringLiteral("User1"), UserRole::User, QString(), false,
-                 hashPassword("user-secret", crypto_pwhash_OPSLIMIT_MIN, crypto_pwhash_MEMLIMIT_MIN)});
+                {QStringLiteral("User1"), UserRole::User, QString(), false, cheapHash("user-secret")});
         setup.installation.config.scramblerKey = Key;
-        setup.settingsPath = folder.filePath(QStringLiteral("settaggi.nfo"));
-        setup.proxyKeyFolder = folder.filePath(QStringLiteral("keys"));
         setup.databaseFile = databaseFile;
-        shell = std::make_unique<Shell>(setup);
-        shell->start();
+        makeShell(std::move(setup)).start();
         QCoreApplication::processEvents();
     }
-    MainWindow *main() const { return shell->mainWindow(); }
     QList<QByteArray> listed() const { return main()->reports()->entries().toList(); }
     QLabel *note() const { return shell->splash()->findChild<QLabel *>(QStringLiteral("lbl_note")); }
     bool noteShown() const { return note() && !note()->isHidden(); }
 
-    void signIn(const char *password)
-    {
-        Dialogs::queueInput(QString::fromLatin1(password));
-        shell->signIn();
-        QCoreApplication::processEvents();
-    }
-    void guest()
-    {
-        shell->startGuestSession();
-        QCoreApplication::processEvents();
-    }
     void signOut()
     {
-        Dialogs::queueConfirm(true);
-        main()->findChild<QAction *>(QStringLiteral("Login1"))->trigger();
-        QCoreApplication::processEvents();
+        ShellTestBase::signOut();
         Dialogs::resetTestState(); // forget the sign-out question
     }
 
-    QTemporaryDir folder;
     QList<QByteArray> entries;
     QString scrambled;
-    std::unique_ptr<Shell> shell;
 };
 
 TEST_F(CommandLineFileTest, SignInOpensTheFileInTheReportListOnce)

@@ -3,6 +3,7 @@
 // language wherever it is chosen or switched.
 
 #include "FileSizeLimit.h"
+#include "GuiTestBase.h"
 #include "base/ui/Dialogs.h"
 #include "app/ui/MainWindow.h"
 #include "app/ui/QtTranslations.h"
@@ -22,7 +23,6 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -32,6 +32,7 @@
 using namespace orbika;
 using namespace orbika::ui;
 using orbika::testsupport::FileSizeLimit;
+using orbika::testsupport::ShellTestBase;
 
 namespace {
 
@@ -49,42 +50,23 @@ QStringList buttonTexts(const QMessageBox &box)
 const QStringList EnglishButtons{"&Yes", "&No", "OK", "Cancel"};
 const QStringList ItalianButtons{"&Sì", "&No", "OK", "Annulla"};
 
-class InterfaceLanguageTest : public ::testing::Test
+class InterfaceLanguageTest : public ShellTestBase
 {
 protected:
-    void SetUp() override
-    {
-        Dialogs::resetTestState();
-        ASSERT_TRUE(folder.isValid());
-    }
     void TearDown() override
     {
         shell.reset();
         setQtTranslationsFolder(QString());
         useQtTexts(Language::English);
-        Dialogs::resetTestState();
+        ShellTestBase::TearDown();
     }
 
     // A program started on an installation without accounts.
     void startShell(Installation installation = {})
     {
-        Shell::Setup setup;
-        setup.installation = std::move(installation);
-        setup.settingsPath = folder.filePath(QStringLiteral("settaggi.nfo"));
-        setup.proxyKeyFolder = folder.filePath(QStringLiteral("keys"));
-        shell = std::make_unique<Shell>(setup);
-        shell->start();
+        makeShell(shellSetup(std::move(installation))).start();
         QCoreApplication::processEvents();
     }
-    void write(const QString &path, const QByteArray &bytes)
-    {
-        QFile file(path);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(bytes);
-    }
-
-    QTemporaryDir folder;
-    std::unique_ptr<Shell> shell;
 };
 
 // Qt's standard buttons are in the language of the interface: the splash's choice until the main window applies

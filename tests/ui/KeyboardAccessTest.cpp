@@ -1,7 +1,7 @@
 // Every window from the keyboard and through a screen reader: the Tab order, the option groups, the names that
 // are read out, the menus, and what Enter and Escape do in the dialogs.
 
-#include "base/ui/Dialogs.h"
+#include "GuiTestBase.h"
 #include "app/ui/MainWindow.h"
 #include "app/ui/SettingsWindow.h"
 #include "app/ui/Shell.h"
@@ -28,7 +28,6 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTabWidget>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
@@ -36,11 +35,11 @@
 
 #include <algorithm>
 #include <functional>
-#include <memory>
 #include <vector>
 
 using namespace orbika;
 using namespace orbika::ui;
+using orbika::testsupport::ShellTestBase;
 
 namespace {
 
@@ -72,28 +71,22 @@ void closePopups()
         popup->close();
 }
 
-class KeyboardAccessTest : public ::testing::Test
+class KeyboardAccessTest : public ShellTestBase
 {
 protected:
     void SetUp() override
     {
-        Dialogs::resetTestState();
-        ASSERT_TRUE(folder.isValid());
-        Shell::Setup setup;
+        ASSERT_NO_FATAL_FAILURE(ShellTestBase::SetUp());
+        Shell::Setup setup = shellSetup();
         setup.installation.accounts.push_back({QStringLiteral("User1"), UserRole::User, QString(), false, {}});
-        setup.settingsPath = folder.filePath(QStringLiteral("settaggi.nfo"));
-        setup.proxyKeyFolder = folder.filePath(QStringLiteral("keys"));
-        shell = std::make_unique<Shell>(setup);
-        shell->buildWindows();
+        makeShell(std::move(setup)).buildWindows();
     }
     void TearDown() override
     {
         closePopups();
-        shell.reset();
-        Dialogs::resetTestState();
+        ShellTestBase::TearDown();
     }
 
-    MainWindow *main() const { return shell->mainWindow(); }
     // The windows own one another (the PET-CT prompt is the main window's) and share names such as Button2: the
     // control of `window` itself.
     template <typename T = QWidget> T *child(QWidget *window, const char *name) const
@@ -141,9 +134,6 @@ protected:
         other.activateWindow();
         (void)QTest::qWaitForWindowActive(&other);
     }
-
-    QTemporaryDir folder;
-    std::unique_ptr<Shell> shell;
 };
 
 // The names of the controls that Tab visits, from the one with the focus until it comes round again.

@@ -1,6 +1,7 @@
 // The main window driven as a user drives it: clicks on the option buttons, the PET-CT prompt, the language
 // menu, the close questions, the settings timer and the tidy-up at destruction.
 
+#include "GuiTestBase.h"
 #include "base/ui/Dialogs.h"
 #include "app/ui/MainWindow.h"
 #include "calc/ResultDisplay.h"
@@ -31,39 +32,16 @@
 
 using namespace orbika;
 using namespace orbika::ui;
+using orbika::testsupport::MainWindowTestBase;
 
 namespace {
 
-class MainWindowTest : public ::testing::Test
+class MainWindowTest : public MainWindowTestBase
 {
 protected:
-    void SetUp() override
-    {
-        Dialogs::resetTestState();
-        window = std::make_unique<MainWindow>();
-    }
-    void TearDown() override { Dialogs::resetTestState(); }
-
-    template <typename T = QWidget> T *child(const char *name) const
-    {
-        T *found = window->findChild<T *>(QString::fromLatin1(name));
-        EXPECT_NE(found, nullptr) << name;
-        return found;
-    }
-    QAction *action(const char *name) const { return child<QAction>(name); }
-    QAbstractButton *button(const char *name) const { return child<QAbstractButton>(name); }
-    void click(const char *name) const { QTest::mouseClick(button(name), Qt::LeftButton); }
-
     QString percentText() const { return window->findChild<ResultSquare *>()->percentLabel()->text(); }
     QString title() const { return child<QLabel>("lbl_titolo")->text(); }
     QString comment() const { return child<QLabel>("lbl_testo")->text(); }
-
-    void showActivated()
-    {
-        window->show();
-        window->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
-    }
 
     // Runs `answer` on the modal window that the next action opens; records its name.
     void answerNextModal(std::function<void(QWidget *)> answer)
@@ -78,7 +56,6 @@ protected:
         });
     }
 
-    std::unique_ptr<MainWindow> window;
     QString modalSeen;
 };
 

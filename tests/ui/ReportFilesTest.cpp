@@ -2,6 +2,7 @@
 
 #include "AddressSpaceLimit.h"
 #include "FileSizeLimit.h"
+#include "GuiTestBase.h"
 #include "base/ui/Dialogs.h"
 #include "app/ui/MainWindow.h"
 #include "reports/DatabaseFile.h"
@@ -18,61 +19,35 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
 #include <gtest/gtest.h>
 
-#include <memory>
-
 using namespace orbika;
 using namespace orbika::ui;
 using orbika::testsupport::AddressSpaceLimit;
 using orbika::testsupport::FileSizeLimit;
+using orbika::testsupport::MainWindowTestBase;
 
 namespace {
 
 const QString Key = QStringLiteral("k3x9q1m7v0b5t2wz");
 
-class ReportFilesTest : public ::testing::Test
+class ReportFilesTest : public MainWindowTestBase
 {
 protected:
     void SetUp() override
     {
-        Dialogs::resetTestState();
-        ASSERT_TRUE(folder.isValid());
-        window = std::make_unique<MainWindow>();
-        window->setScramblerKey(Key);
-        window->setAccountName(QStringLiteral("User7"));
-        window->applyLanguage(Language::English);
+        ASSERT_NO_FATAL_FAILURE(MainWindowTestBase::SetUp());
+        signInAsUser7(Key);
     }
-    void TearDown() override { Dialogs::resetTestState(); }
 
-    template <typename T = QWidget> T *child(const char *name) const
-    {
-        return window->findChild<T *>(QString::fromLatin1(name));
-    }
-    void click(const char *name) { QTest::mouseClick(child<QAbstractButton>(name), Qt::LeftButton); }
     void append(const QString &id)
     {
         child<QLineEdit>("edit_id")->setText(id);
         window->appendCurrentReport();
     }
-    QByteArray read(const QString &path)
-    {
-        QFile file(path);
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-    }
-    void write(const QString &path, const QByteArray &bytes)
-    {
-        QFile file(path);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(bytes);
-    }
-
-    QTemporaryDir folder;
-    std::unique_ptr<MainWindow> window;
 };
 
 TEST_F(ReportFilesTest, SaveAndLoadBack)

@@ -1,5 +1,6 @@
 // The report list of the main window: append, overwrite, delete, clear, and loading an entry on selection.
 
+#include "GuiTestBase.h"
 #include "base/ui/Dialogs.h"
 #include "app/ui/MainWindow.h"
 #include "reports/ReportDatabase.h"
@@ -17,33 +18,23 @@
 
 #include <gtest/gtest.h>
 
-#include <memory>
-
 using namespace orbika;
 using namespace orbika::ui;
+using orbika::testsupport::MainWindowTestBase;
 
 namespace {
 
-class ReportListTest : public ::testing::Test
+class ReportListTest : public MainWindowTestBase
 {
 protected:
     void SetUp() override
     {
-        Dialogs::resetTestState();
-        window = std::make_unique<MainWindow>();
-        window->setScramblerKey(QStringLiteral("k3x9q1m7v0b5t2wz"));
-        window->setAccountName(QStringLiteral("User7"));
-        window->applyLanguage(Language::English);
+        ASSERT_NO_FATAL_FAILURE(MainWindowTestBase::SetUp());
+        signInAsUser7(QStringLiteral("k3x9q1m7v0b5t2wz"));
         window->setClientSize(MainWindow::DesignClientSize);
     }
-    void TearDown() override { Dialogs::resetTestState(); }
 
-    template <typename T = QWidget> T *child(const char *name) const
-    {
-        return window->findChild<T *>(QString::fromLatin1(name));
-    }
     void setId(const QString &id) { child<QLineEdit>("edit_id")->setText(id); }
-    void click(const char *name) { QTest::mouseClick(child<QAbstractButton>(name), Qt::LeftButton); }
     ReportDatabase &db() { return *window->reports(); }
     QString entryId(int row) { return describeReportItem(db().entry(row)).id; }
     void selectByUser(int row)
@@ -51,8 +42,6 @@ protected:
         QListView *list = child<QListView>("DB");
         list->setCurrentIndex(db().index(row));
     }
-
-    std::unique_ptr<MainWindow> window;
 };
 
 TEST_F(ReportListTest, AppendStoresTheRoundTripOfTheCurrentInputs)

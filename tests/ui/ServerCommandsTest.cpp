@@ -2,6 +2,7 @@
 // stores on the server and brings back, what it does to the report database and its unsaved flag, the transfer
 // window's log; the web submission, the connection check, and no input reaching the windows during a transfer.
 
+#include "GuiTestBase.h"
 #include "app/Accounts.h"
 #include "base/ui/Dialogs.h"
 #include "app/ui/MainWindow.h"
@@ -63,31 +64,29 @@ const QString kTransferFailedStart = QStringLiteral("Couldn't transfer data.\n\r
 const QString kTransferFailedEnd =
     QStringLiteral("\n\r\n\rTry again later, check proxy settings or get technical assistance.");
 
-class ServerCommandsTest : public ::testing::Test
+class ServerCommandsTest : public ShellTestBase
 {
 protected:
     void SetUp() override
     {
-        Dialogs::resetTestState();
+        ASSERT_NO_FATAL_FAILURE(ShellTestBase::SetUp());
         WindowTransferView::setPauseFactor(0);
-        ASSERT_TRUE(m_files.isValid());
         ASSERT_TRUE(m_transferFolder.isValid());
         if (const QString reason = FtpServer::unavailableReason(); !reason.isEmpty())
             GTEST_SKIP() << reason.toStdString();
         m_server = std::make_unique<FtpServer>();
         ASSERT_GT(m_server->port(), 0) << "the FTP server did not start: " << m_server->failure().toStdString();
-        for (const QString &folder : consolidationFolders() + QStringList{QStringLiteral("ADMIN")})
-            ASSERT_TRUE(m_server->mkpath(QStringLiteral("DB/") + folder));
+        for (const QString &name : consolidationFolders() + QStringList{QStringLiteral("ADMIN")})
+            ASSERT_TRUE(m_server->mkpath(QStringLiteral("DB/") + name));
     }
 
     void TearDown() override
     {
-        m_shell.reset();
+        shell.reset();
         m_window.reset();
         m_transfer.reset();
-        Shell::setUrlOpener([](const QUrl &) {});
-        Dialogs::resetTestState();
         WindowTransferView::setPauseFactor(1);
+        ShellTestBase::TearDown();
     }
 
     ServerSettings serverSettings() const
@@ -109,8 +108,8 @@ protected:
         if (!m_window) {
             m_transfer = std::make_unique<TransferWindow>();
             m_window = std::make_unique<MainWindow>();
-            m_window->setSettingsPath(m_files.filePath(QStringLiteral("settaggi.nfo")));
-            m_window->setProxyKeyFolder(m_files.filePath(QStringLiteral("keys")));
+            m_window->setSettingsPath(folder.filePath(QStringLiteral("settaggi.nfo")));
+            m_window->setProxyKeyFolder(folder.filePath(QStringLiteral("keys")));
             m_window->setSplashLanguage([] { return Language::English; });
             m_window->applyLanguage(Language::English);
             m_window->setServerSettings(serverSettings());
@@ -125,19 +124,16 @@ protected:
     // A shell whose installation has this server and the account User7; its session is open, in English.
     MainWindow *shellSession()
     {
-        Shell::Setup setup;
+        Shell::Setup setup = shellSetup();
         setup.installation.config.server = serverSettings();
         setup.installation.config.scramblerKey = kKey.toLatin1();
         setup.installation.accounts.push_back({QStringLiteral("User7"), UserRole::User,
                                                QStringLiteral("Mario.Rossi+orbika@Example.org"), false,
-                                               hashPassword("user7-secret", 1, 8192)});
-        setup.settingsPath = m_files.filePath(QStringLiteral("settaggi.nfo"));
-        setup.proxyKeyFolder = m_files.filePath(QStringLiteral("keys"));
-        m_shell = std::make_unique<Shell>(setup);
-        m_shell->start();
-        m_shell->splash()->languageBox()->setCurrentIndex(1);
-        m_shell->openSession(m_shell->setup().installation.accounts.front());
-        MainWindow *main = m_shell->mainWindow();
+                                               cheapHash("user7-secret")});
+        makeShell(std::move(setup)).start();
+        shell->splash()->languageBox()->setCurrentIndex(1);
+        shell->openSession(shell->setup().installation.accounts.front());
+        MainWindow *main = shell->mainWindow();
         EXPECT_TRUE(QTest::qWaitForWindowActive(main));
         main->setTransferFolder(m_transferFolder.path());
         return main;
@@ -163,29 +159,27 @@ protected:
         window()->setUnsavedChanges(true);
     }
 
-    void putDatabase(const QString &folder, const QString &name, const QList<QByteArray> &entries)
+    void putDatabase(const QString &dir, const QString &name, const QList<QByteArray> &entries)
     {
-        ASSERT_TRUE(m_server->write(QStringLiteral("DB/%1/%2").arg(folder, name),
+        ASSERT_TRUE(m_server->write(QStringLiteral("DB/%1/%2").arg(dir, name),
                                     scrambledDatabaseText(entries, kKey.toLatin1())));
     }
-    QStringList filesOnServer(const QString &folder) const
+    QStringList filesOnServer(const QString &dir) const
     {
-        return QDir(m_server->path(QStringLiteral("DB/") + folder)).entryList(QDir::Files, QDir::Name);
+        return QDir(m_server->path(QStringLiteral("DB/") + dir)).entryList(QDir::Files, QDir::Name);
     }
-    QList<QByteArray> decodedOnServer(const QString &folder, const QString &name) const
+    QList<QByteArray> decodedOnServer(const QString &dir, const QString &name) const
     {
-        const DatabaseLoadResult loaded = readDatabase(m_server->read(QStringLiteral("DB/%1/%2").arg(folder, name)),
+        const DatabaseLoadResult loaded = readDatabase(m_server->read(QStringLiteral("DB/%1/%2").arg(dir, name)),
                                                        DatabaseForm::Scrambled, kKey.toLatin1(), name);
         EXPECT_TRUE(loaded.ok) << loaded.message.toStdString();
         return loaded.entries.toList();
     }
 
-    QTemporaryDir m_files;
     QTemporaryDir m_transferFolder;
     std::unique_ptr<FtpServer> m_server;
     std::unique_ptr<TransferWindow> m_transfer;
     std::unique_ptr<MainWindow> m_window;
-    std::unique_ptr<Shell> m_shell;
 };
 
 // ------------------------------------------------------------------------------------------ the typical road
@@ -193,7 +187,7 @@ protected:
 TEST_F(ServerCommandsTest, ShellSessionUploadsItsReportAndDownloadsItBackAfterAClear)
 {
     MainWindow *main = shellSession();
-    TransferWindow *log = m_shell->transferWindow();
+    TransferWindow *log = shell->transferWindow();
     main->findChild<QLineEdit *>(QStringLiteral("edit_id"))->setText(QStringLiteral("caso 7"));
     main->appendCurrentReport();
     const QList<QByteArray> uploaded = main->reports()->entries().toList();

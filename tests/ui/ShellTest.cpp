@@ -2,6 +2,7 @@
 // sign-out, the terms window and the web-site items.
 
 #include "FileSizeLimit.h"
+#include "GuiTestBase.h"
 #include "base/ui/Dialogs.h"
 #include "app/ui/MainWindow.h"
 #include "app/ui/SettingsWindow.h"
@@ -27,7 +28,6 @@
 #include <QTimer>
 
 #include <gtest/gtest.h>
-#include <sodium.h>
 
 #include <functional>
 #include <memory>
@@ -37,15 +37,11 @@
 
 using namespace orbika;
 using namespace orbika::ui;
+using orbika::testsupport::cheapHash;
 using orbika::testsupport::FileSizeLimit;
+using orbika::testsupport::ShellTestBase;
 
 namespace {
-
-// Cheap hashes: the table's shape matters here, not the cost.
-QByteArray cheapHash(const char *password)
-{
-    return hashPassword(password, crypto_pwhash_OPSLIMIT_MIN, crypto_pwhash_MEMLIMIT_MIN);
-}
 
 const AccountTable &testAccounts()
 {
@@ -63,58 +59,24 @@ const AccountTable &testAccounts()
     return table;
 }
 
-class ShellTest : public ::testing::Test
+class ShellTest : public ShellTestBase
 {
 protected:
     void SetUp() override
     {
-        Dialogs::resetTestState();
-        ASSERT_TRUE(folder.isValid());
-        Shell::Setup setup;
+        ASSERT_NO_FATAL_FAILURE(ShellTestBase::SetUp());
+        Shell::Setup setup = shellSetup();
         setup.installation.accounts = testAccounts();
         setup.installation.config.server.siteUrl = QStringLiteral("https://project.example.org/");
         setup.installation.config.server.developerSiteUrl = QStringLiteral("file:///etc/passwd");
-        setup.settingsPath = folder.filePath(QStringLiteral("settaggi.nfo"));
-        setup.proxyKeyFolder = folder.filePath(QStringLiteral("keys"));
-        shell = std::make_unique<Shell>(setup);
-        shell->start();
+        makeShell(std::move(setup)).start();
         opened.clear();
         Shell::setUrlOpener([this](const QUrl &url) { opened << url; });
     }
-    void TearDown() override
-    {
-        shell.reset();
-        Dialogs::resetTestState();
-        Shell::setUrlOpener([](const QUrl &) {});
-    }
 
-    MainWindow *main() const { return shell->mainWindow(); }
-    template <typename T = QWidget> T *child(const char *name) const
-    {
-        T *found = main()->findChild<T *>(QString::fromLatin1(name));
-        EXPECT_NE(found, nullptr) << name;
-        return found;
-    }
+    template <typename T = QWidget> T *child(const char *name) const { return testsupport::child<T>(main(), name); }
     QAction *action(const char *name) const { return child<QAction>(name); }
     bool menuShown(const char *name) const { return child<QMenu>(name)->menuAction()->isVisible(); }
-
-    void signIn(std::optional<QString> typed)
-    {
-        Dialogs::queueInput(std::move(typed));
-        shell->signIn();
-        QCoreApplication::processEvents();
-    }
-    void guest()
-    {
-        shell->startGuestSession();
-        QCoreApplication::processEvents();
-    }
-    void signOut(bool answer = true)
-    {
-        Dialogs::queueConfirm(answer);
-        action("Login1")->trigger();
-        QCoreApplication::processEvents();
-    }
 
 public:
     struct Shape
@@ -147,8 +109,6 @@ protected:
         EXPECT_EQ(s.verbose, e.verbose);
     }
 
-    QTemporaryDir folder;
-    std::unique_ptr<Shell> shell;
     QList<QUrl> opened;
 };
 
@@ -196,12 +156,7 @@ TEST_F(ShellTest, MissingInstallationFilesLeaveAGuestCalculator)
         SCOPED_TRACE(c.what);
         shell.reset();
         Dialogs::resetTestState();
-        Shell::Setup setup;
-        setup.installation = loadInstallation(c.folders);
-        setup.settingsPath = folder.filePath(QStringLiteral("settaggi.nfo"));
-        setup.proxyKeyFolder = folder.filePath(QStringLiteral("keys"));
-        shell = std::make_unique<Shell>(setup);
-        shell->start();
+        makeShell(shellSetup(loadInstallation(c.folders))).start();
         QCoreApplication::processEvents();
         EXPECT_TRUE(shell->splash()->isVisible());
         ASSERT_EQ(Dialogs::shown().size(), 1);

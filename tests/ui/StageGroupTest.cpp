@@ -1,6 +1,6 @@
 // The pathologic stage group in the main window: the label under the TNM lists and each entry of the report list.
 
-#include "base/ui/Dialogs.h"
+#include "GuiTestBase.h"
 #include "app/ui/MainWindow.h"
 #include "calc/StageGroup.h"
 #include "reports/ReportDatabase.h"
@@ -19,27 +19,17 @@
 
 #include <gtest/gtest.h>
 
-#include <memory>
-
 using namespace orbika;
 using namespace orbika::ui;
+using orbika::testsupport::MainWindowTestBase;
 
 namespace {
 
-class StageLabelTest : public ::testing::Test
+class StageLabelTest : public MainWindowTestBase
 {
 protected:
-    void SetUp() override
-    {
-        Dialogs::resetTestState();
-        window = std::make_unique<MainWindow>();
-    }
-    void TearDown() override { Dialogs::resetTestState(); }
-
     QLabel *stage() const { return window->findChild<QLabel *>(QStringLiteral("lbl_stage")); }
     QComboBox *list(const char *name) const { return window->findChild<QComboBox *>(QString::fromLatin1(name)); }
-
-    std::unique_ptr<MainWindow> window;
 };
 
 TEST_F(StageLabelTest, FollowsEveryListAndTheLanguage)

@@ -27,6 +27,7 @@
 #include "sync/ui/TransferRunner.h"
 #include "sync/ui/TransferWindow.h"
 
+#include "GuiTestBase.h"
 #include "LocalServers.h"
 
 #include <QAbstractButton>
@@ -60,7 +61,6 @@
 #include <QTabBar>
 #include <QTcpServer>
 #include <QTcpSocket>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTextEdit>
 #include <QTextItem>
@@ -487,13 +487,6 @@ void withModal(const std::function<void()> &action, const std::function<void(QWi
     withModals(action, {answer});
 }
 
-template <typename T = QWidget> T *child(const QObject *root, const char *name)
-{
-    T *found = root->findChild<T *>(QString::fromLatin1(name));
-    EXPECT_NE(found, nullptr) << name;
-    return found;
-}
-
 void click(const QObject *root, const char *name)
 {
     if (auto *button = child<QAbstractButton>(root, name))
@@ -570,13 +563,6 @@ const Person Admin{"Admin", "admin", "admin@example.org", true, "admin-pass"};
 const Person User7{"User7", "user", "", false, "user7-pass"};
 const Person Omega{"\u03a9mega", "user", "", false, "omega-pass"};
 
-void writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
-    file.write(bytes);
-}
-
 // Reports of the account `user`, each at least `size` bytes long.
 QList<QByteArray> reportsOf(const char *user, int count, int size = 0)
 {
@@ -591,17 +577,15 @@ QList<QByteArray> reportsOf(const char *user, int count, int size = 0)
     return entries;
 }
 
-class SnapshotFixture : public ::testing::Test
+class SnapshotFixture : public ShellTestBase
 {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(m_folder.isValid());
-        Dialogs::resetTestState();
+        ASSERT_NO_FATAL_FAILURE(ShellTestBase::SetUp());
         WindowTransferView::setPauseFactor(0);
-        Shell::setUrlOpener([](const QUrl &) {});
-        m_placeholders.add(m_folder.path(), QStringLiteral("<tmp>"));
-        m_placeholders.add(QDir(m_folder.path()).canonicalPath(), QStringLiteral("<tmp>"));
+        m_placeholders.add(folder.path(), QStringLiteral("<tmp>"));
+        m_placeholders.add(QDir(folder.path()).canonicalPath(), QStringLiteral("<tmp>"));
         m_placeholders.add(QStringLiteral(ORBIKA_TEST_DATA), QStringLiteral("<data>"));
         m_placeholders.add(shortDateToday(), QStringLiteral("<today>"));
         // A port that answers, for the connection check.
@@ -609,19 +593,17 @@ protected:
     }
     void TearDown() override
     {
-        m_shell.reset();
-        Dialogs::setTestMode(true);
-        Dialogs::resetTestState();
+        ShellTestBase::TearDown();
         WindowTransferView::setPauseFactor(1);
     }
 
-    QString path(const QString &relative) const { return m_folder.filePath(relative); }
+    QString path(const QString &relative) const { return folder.filePath(relative); }
 
     // An installation folder with its orbika.ini and the accounts of `people`; `server` lines go to [server].
     QString installation(const QString &name, const std::vector<Person> &people, const QString &server = {})
     {
-        const QString folder = path(name);
-        QDir().mkpath(folder);
+        const QString home = path(name);
+        QDir().mkpath(home);
         QByteArray ini = "[server]\n";
         ini += server.isEmpty()
             ? QStringLiteral("ftpHost = 127.0.0.1\nftpPort = %1\nftpUser = orbika\ndbRoot = /DB/\nftpTls = off\n")
@@ -634,35 +616,33 @@ protected:
                    .arg(m_probe.serverPort())
                    .toUtf8();
         ini += "[scrambler]\nkey = " + ScramblerKey + '\n';
-        writeFile(folder + QStringLiteral("/orbika.ini"), ini);
+        write(home + QStringLiteral("/orbika.ini"), ini);
         QByteArray accounts;
         for (const Person &p : people)
             accounts += QByteArray(p.name) + ':' + p.role + ':' + p.email + ':' + (p.verbose ? "1" : "0") + ':'
-                + hashPassword(p.password, 1, 8192) + '\n';
+                + cheapHash(p.password) + '\n';
         if (!people.empty())
-            writeFile(folder + QStringLiteral("/accounts"), accounts);
-        return folder;
+            write(home + QStringLiteral("/accounts"), accounts);
+        return home;
     }
 
     // The program started on an installation, the splash's language box set to `language`.
     void start(const QString &installationFolder, const Tongue &language, const QString &settingsPath = {},
                const QString &databaseFile = {}, const QString &keyFolder = {})
     {
-        m_shell.reset();
-        Shell::Setup setup;
-        setup.installation = loadInstallation({installationFolder});
-        setup.settingsPath = settingsPath.isEmpty() ? path(QStringLiteral("settaggi.nfo")) : settingsPath;
-        setup.proxyKeyFolder = keyFolder.isEmpty() ? path(QStringLiteral("keys")) : keyFolder;
+        Shell::Setup setup = shellSetup(loadInstallation({installationFolder}));
+        if (!settingsPath.isEmpty())
+            setup.settingsPath = settingsPath;
+        if (!keyFolder.isEmpty())
+            setup.proxyKeyFolder = keyFolder;
         setup.databaseFile = databaseFile;
-        m_shell = std::make_unique<Shell>(setup);
-        m_shell->start();
+        makeShell(std::move(setup)).start();
         // Before the first pass of the event loop: the installation's problem, if any, shows in this language.
         child<QComboBox>(splash(), "cb_lang")->setCurrentIndex(language.splashIndex);
         QCoreApplication::processEvents();
     }
 
-    QWidget *splash() const { return m_shell->splash(); }
-    QWidget *main() const { return m_shell->mainWindow(); }
+    QWidget *splash() const { return shell->splash(); }
 
     // Enters as a guest (nullptr) or signs in with the splash's "Password", and waits until the main window is
     // active and has read the local settings.
@@ -707,10 +687,8 @@ protected:
     // `language`: "it" or "en", or empty for texts in no language of their own.
     void expectSnapshot(const QString &family, const QString &language, const Snapshot &snapshot) const;
 
-    QTemporaryDir m_folder;
     QTcpServer m_probe;
     Placeholders m_placeholders;
-    std::unique_ptr<Shell> m_shell;
 };
 
 void SnapshotFixture::expectSnapshot(const QString &family, const QString &language, const Snapshot &snapshot) const
@@ -725,7 +703,7 @@ void SnapshotFixture::expectSnapshot(const QString &family, const QString &langu
 
     if (qEnvironmentVariableIsSet("ORBIKA_UPDATE_GOLDEN")) {
         QDir().mkpath(QFileInfo(golden).absolutePath());
-        writeFile(golden, actual);
+        write(golden, actual);
         return;
     }
     QFile file(golden);
@@ -737,7 +715,7 @@ void SnapshotFixture::expectSnapshot(const QString &family, const QString &langu
 
     const QString written = QDir::current().filePath(QStringLiteral("texts-actual/") + name);
     QDir().mkpath(QFileInfo(written).absolutePath());
-    writeFile(written, actual);
+    write(written, actual);
     const std::string diff = lineDiff(QString::fromUtf8(expected).split(u'\n'), QString::fromUtf8(actual).split(u'\n'));
     ADD_FAILURE() << "the texts differ from " << golden.toStdString() << " (- expected, + shown):\n"
                   << diff << "whole text: diff -u " << golden.toStdString() << ' ' << written.toStdString();
@@ -806,7 +784,7 @@ TEST_P(TextSnapshotTest, Splash)
     const QString empty = path(QStringLiteral("empty"));
     QDir().mkpath(empty);
     const QString badConfig = installation(QStringLiteral("bad-config"), {Admin});
-    writeFile(badConfig + QStringLiteral("/orbika.ini"), "[server]\nftpPort = 70000\n");
+    write(badConfig + QStringLiteral("/orbika.ini"), "[server]\nftpPort = 70000\n");
     const QString noAccounts = installation(QStringLiteral("no-accounts"), {});
     const QString badAccounts = installation(QStringLiteral("bad-accounts"), {Admin});
     ASSERT_TRUE(QFile::remove(badAccounts + QStringLiteral("/accounts")));
@@ -1045,7 +1023,7 @@ TEST_P(TextSnapshotTest, Messages)
 {
     Snapshot snapshot(m_placeholders);
     // The local settings and the proxy password's key go where no folder can be made.
-    writeFile(path(QStringLiteral("blocker")), "a file, not a folder");
+    write(path(QStringLiteral("blocker")), "a file, not a folder");
     start(installation(QStringLiteral("ready"), {Admin, User7, Omega}), tongue(),
           path(QStringLiteral("blocker/settaggi.nfo")), {}, path(QStringLiteral("blocker/keys")));
     QWidget *window = enter(&Admin);
@@ -1105,7 +1083,7 @@ TEST_P(TextSnapshotTest, Messages)
 
     // The database and the server's commands, answered No before any transfer starts.
     record.step(QStringLiteral("clear, answered No"), [&] { trigger(window, "nnn6"); });
-    writeFile(file("two-users.orb"), databaseText(reportsOf("user7", 2) + reportsOf("user8", 1)));
+    write(file("two-users.orb"), databaseText(reportsOf("user7", 2) + reportsOf("user8", 1)));
     record.step(QStringLiteral("load a database of two users"), [&] {
         Dialogs::queueFile(file("two-users.orb"));
         trigger(window, "nnn4");
@@ -1129,8 +1107,8 @@ TEST_P(TextSnapshotTest, Messages)
     });
 
     // Database files that cannot be loaded or written.
-    writeFile(file("notes.txt"), "<id_>x<end!>\r\n");
-    writeFile(file("odd.eod"), "not a database of ours");
+    write(file("notes.txt"), "<id_>x<end!>\r\n");
+    write(file("odd.eod"), "not a database of ours");
     QDir().mkpath(file("folder.orb"));
     const struct
     {
@@ -1160,7 +1138,7 @@ TEST_P(TextSnapshotTest, Messages)
     });
 
     // Big files show a busy window while they are read, written or exported.
-    writeFile(file("big.orb"), databaseText(reportsOf("user7", 21000, 220)));
+    write(file("big.orb"), databaseText(reportsOf("user7", 21000, 220)));
     record.step(QStringLiteral("load a big database"), [&] {
         Dialogs::queueFile(file("big.orb"));
         trigger(window, "nnn4");
@@ -1331,8 +1309,8 @@ TEST_P(TextSnapshotTest, Transfers)
         GTEST_SKIP() << reason.toStdString();
     auto server = std::make_unique<FtpServer>();
     ASSERT_GT(server->port(), 0) << server->failure().toStdString();
-    for (const QString &folder : consolidationFolders() + QStringList{QStringLiteral("ADMIN")})
-        ASSERT_TRUE(server->mkpath(QStringLiteral("DB/") + folder));
+    for (const QString &name : consolidationFolders() + QStringList{QStringLiteral("ADMIN")})
+        ASSERT_TRUE(server->mkpath(QStringLiteral("DB/") + name));
     m_placeholders.add(server->path(), QStringLiteral("<server>"));
 
     Snapshot snapshot(m_placeholders);
@@ -1345,8 +1323,8 @@ TEST_P(TextSnapshotTest, Transfers)
     start(installation(QStringLiteral("ready"), {Admin}, serverLines(*server)), tongue());
     QWidget *window = enter(&Admin);
     QDir().mkpath(path(QStringLiteral("transfer")));
-    m_shell->mainWindow()->setTransferFolder(path(QStringLiteral("transfer")));
-    QWidget *transfers = m_shell->transferWindow();
+    shell->mainWindow()->setTransferFolder(path(QStringLiteral("transfer")));
+    QWidget *transfers = shell->transferWindow();
     MessagesRecorder record(snapshot, [this] { return status(); });
     // The log grows from one transfer to the next until a download starts it afresh: each step shows the lines of the
     // window that changed.
@@ -1444,7 +1422,7 @@ TEST_P(TextSnapshotTest, Transfers)
     ASSERT_TRUE(server->mkpath(QStringLiteral("DB/ADMIN")));
     start(installation(QStringLiteral("dying"), {Admin}, serverLines(*server)), tongue());
     window = enter(&Admin);
-    m_shell->mainWindow()->setTransferFolder(path(QStringLiteral("transfer")));
+    shell->mainWindow()->setTransferFolder(path(QStringLiteral("transfer")));
     setId(QStringLiteral("caso 1"));
     trigger(window, "mmm1");
     record.step(QStringLiteral("upload cut off by the server"), [&] {

@@ -1,8 +1,8 @@
 // What the windows draw, with the program's style sheet, in both languages and at 100 % and 200 % scale: texts
 // that fit their fixed places, and the custom-painted result square on whole device pixels.
 
+#include "GuiTestBase.h"
 #include "app/ui/Artwork.h"
-#include "base/ui/Dialogs.h"
 #include "app/ui/MainWindow.h"
 #include "app/ui/SettingsWindow.h"
 #include "app/ui/Shell.h"
@@ -32,21 +32,22 @@
 
 using namespace orbika;
 using namespace orbika::ui;
+using orbika::testsupport::GuiTestBase;
 
 namespace {
 
-class WindowDrawingTest : public ::testing::Test
+class WindowDrawingTest : public GuiTestBase
 {
 protected:
     void SetUp() override
     {
-        Dialogs::resetTestState();
+        ASSERT_NO_FATAL_FAILURE(GuiTestBase::SetUp());
         ASSERT_TRUE(applyOrbikaStyle(*qApp));
     }
     void TearDown() override
     {
         qApp->setStyleSheet(QString());
-        Dialogs::resetTestState();
+        GuiTestBase::TearDown();
     }
 };
 

@@ -2,6 +2,7 @@
 // (CTest starts this under xvfb-run with the xcb platform). Each must be exactly the window's own title; a window
 // without a title has an empty one, not the program's name.
 
+#include "GuiTestBase.h"
 #include "app/Accounts.h"
 #include "base/ui/Dialogs.h"
 #include "app/ui/MainWindow.h"
@@ -30,10 +31,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
-#include <memory>
 
 using namespace orbika;
 using namespace orbika::ui;
+using orbika::testsupport::ShellTestBase;
 
 namespace {
 
@@ -99,22 +100,18 @@ QString titleOfModal(const std::function<void()> &open)
     return title.value_or(QStringLiteral("(no window)"));
 }
 
-class WindowTitles : public ::testing::Test
+class WindowTitles : public ShellTestBase
 {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(folder.isValid());
-        Shell::Setup setup;
+        ASSERT_NO_FATAL_FAILURE(ShellTestBase::SetUp());
+        Shell::Setup setup = shellSetup();
         setup.installation.accounts.push_back({QStringLiteral("Admin"), UserRole::Admin, QString(), true, {}});
         setup.installation.accounts.push_back({QStringLiteral("User1"), UserRole::User, QString(), false, {}});
-        setup.settingsPath = folder.filePath(QStringLiteral("settaggi.nfo"));
-        setup.proxyKeyFolder = folder.filePath(QStringLiteral("keys"));
-        shell = std::make_unique<Shell>(setup);
-        shell->start();
+        makeShell(std::move(setup)).start();
         shell->buildWindows();
     }
-    void TearDown() override { shell.reset(); }
 
     QWidget *window(const char *name) const
     {
@@ -125,9 +122,6 @@ protected:
         ADD_FAILURE() << "no window " << name;
         return nullptr;
     }
-
-    QTemporaryDir folder;
-    std::unique_ptr<Shell> shell;
 };
 
 TEST_F(WindowTitles, EveryWindowShowsItsOwnTitleOnly)
