@@ -17,6 +17,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QScopeGuard>
 
 #include <cstdio>
 #include <cstdlib>
@@ -27,11 +28,13 @@ int main(int argc, char *argv[])
     orbika::disableCoreDumps();
     orbika::ui::StartupPreload preload;
     QApplication app(argc, argv);
+    // Every way out waits for the preload while the QApplication is still there: Qt's font database, going with it,
+    // reads the font configuration again, and beside the preload's reading that leaves one configuration half freed.
+    const auto preloadDone = qScopeGuard([&preload] { preload.wait(); });
     QStringList arguments = app.arguments();
     const bool ready = arguments.removeAll(QStringLiteral("--ready")) > 0;
     const orbika::ProgramArguments parsed = orbika::parseProgramArguments(arguments, QDir::currentPath());
     if (!parsed.ok()) {
-        preload.wait();
         std::fprintf(stderr, "bench-orbika-startup: %s\n", qUtf8Printable(parsed.error));
         return 2;
     }

@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QScopeGuard>
 
 #include <cstdio>
 
@@ -14,12 +15,12 @@ int main(int argc, char *argv[])
     orbika::disableCoreDumps();
     orbika::ui::StartupPreload preload;
     QApplication app(argc, argv);
+    // Every way out waits for the preload while the QApplication is still there: Qt's font database, going with it,
+    // reads the font configuration again, and beside the preload's reading that leaves one configuration half freed.
+    const auto preloadDone = qScopeGuard([&preload] { preload.wait(); });
     // What is left once Qt has taken its own options: at most one report database to open.
     const orbika::ProgramArguments arguments = orbika::parseProgramArguments(app.arguments(), QDir::currentPath());
     if (!arguments.ok()) {
-        // Qt's font database, on its way out with the QApplication, reloads the font configuration if the preload
-        // is still reading it; two readers at once leave one configuration half freed.
-        preload.wait();
         std::fprintf(stderr, "orbika: %s\n%s\n", qUtf8Printable(arguments.error), orbika::ProgramUsage);
         return 2;
     }

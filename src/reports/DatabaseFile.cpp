@@ -7,20 +7,15 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QIODevice>
-#include <QSaveFile>
 #include <QStringDecoder>
 
 #include <algorithm>
 #include <cstring>
 #include <utility>
-#include <cerrno>
-#include <cstdio>
 #include <new>
 #include <optional>
 
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 namespace orbika {
 
