@@ -238,6 +238,15 @@ SettingsWindow::SettingsWindow(QWidget *parent)
     layout->addLayout(buttons);
     setFixedSize(520, 430);
 
+    // Every change goes back at once: the estimate and the transfers use the values as they stand, saved or not.
+    auto handBack = [this] { emit settingsEdited(settings()); };
+    for (QSpinBox *box : m_accuracy)
+        connect(box, &QSpinBox::valueChanged, this, handBack);
+    connect(m_proxy, &QCheckBox::toggled, this, handBack);
+    connect(m_port, &QSpinBox::valueChanged, this, handBack);
+    for (QLineEdit *line : {m_host, m_user, m_password})
+        connect(line, &QLineEdit::textChanged, this, handBack);
+
     setSettings(LocalSettings{});
     applyLanguage(Language::Italian);
     m_accuracy[0]->setFocus();
@@ -268,6 +277,7 @@ void SettingsWindow::setSettings(const LocalSettings &s)
     m_port->setValue(s.proxyPort);
     m_user->setText(s.proxyUser);
     m_password->setText(s.proxyPassword);
+    emit settingsEdited(settings()); // as the controls took them, in their ranges
 }
 
 TestAccuracies SettingsWindow::accuracies() const

@@ -18,7 +18,7 @@ class QTabWidget;
 namespace orbika::ui {
 
 // The settings window `TForm3`: the test accuracies with their likelihood ratios, the HTTP proxy, and two
-// administrative tools. Its controls hold the one live copy of the local settings for the whole run.
+// administrative tools. It edits a copy of the local settings and hands every change back (settingsEdited).
 class SettingsWindow : public QDialog
 {
     Q_OBJECT
@@ -50,6 +50,9 @@ public:
 
     // Escape or the window manager's close: the same as "Close".
     void reject() override;
+
+signals:
+    void settingsEdited(const LocalSettings &settings);
 
 protected:
     bool event(QEvent *event) override;

@@ -72,11 +72,6 @@ TransferWindow::TransferWindow(QWidget *parent)
     m_listing->setObjectName(QStringLiteral("ListBox1"));
     m_listing->setSortingEnabled(false);
     m_listing->hide();
-
-    m_save = new QPushButton(this);
-    m_save->setObjectName(QStringLiteral("btn_save"));
-    m_save->hide();
-    connect(m_save, &QPushButton::clicked, this, &TransferWindow::saveRequested);
 }
 
 void TransferWindow::showStep(const QString &text, int position)

@@ -36,10 +36,6 @@ public:
     void Button4Click(); // "OK"
     void Button5Click(); // "Copy To Clipboard"
 
-signals:
-    // The hidden `btn_save` was clicked: run the upload transfer.
-    void saveRequested();
-
 protected:
     void closeEvent(QCloseEvent *event) override;
 
@@ -51,7 +47,6 @@ private:
     QPushButton *m_copy;
     QPushButton *m_ok;
     QListWidget *m_listing;
-    QPushButton *m_save;
 };
 
 } // namespace orbika::ui

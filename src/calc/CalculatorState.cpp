@@ -1,0 +1,97 @@
+#include "CalculatorState.h"
+
+#include "ResultDisplay.h"
+
+namespace orbika {
+
+CalculatorState::CalculatorState(QObject *parent)
+    : QObject(parent)
+{
+}
+
+void CalculatorState::changeInputs(const StagingInputs &inputs)
+{
+    if (inputs == m_inputs)
+        return;
+    m_inputs = inputs;
+    emit inputsChanged();
+}
+
+void CalculatorState::setInputs(const StagingInputs &inputs)
+{
+    StagingInputs next = m_inputs;
+    for (int g = 0; g < GroupCount; ++g)
+        next.selectByCode(static_cast<Group>(g), inputs.code(static_cast<Group>(g)));
+    next.tnmT = matchTnmItem(tnmTItems(), inputs.tnmT);
+    next.tnmN = matchTnmItem(tnmNItems(), inputs.tnmN);
+    next.tnmM = matchTnmItem(tnmMItems(), inputs.tnmM);
+    next.id = inputs.id;
+    changeInputs(next);
+}
+
+void CalculatorState::setOption(Group group, int code)
+{
+    StagingInputs next = m_inputs;
+    if (next.selectByCode(group, code))
+        changeInputs(next);
+}
+
+void CalculatorState::setTnm(TnmPart part, const QString &text)
+{
+    StagingInputs next = m_inputs;
+    switch (part) {
+    case TnmPart::T: next.tnmT = text; break;
+    case TnmPart::N: next.tnmN = text; break;
+    case TnmPart::M: next.tnmM = text; break;
+    }
+    changeInputs(next);
+}
+
+void CalculatorState::setId(const QString &id)
+{
+    StagingInputs next = m_inputs;
+    next.id = id;
+    changeInputs(next);
+}
+
+void CalculatorState::reset()
+{
+    StagingInputs next = m_inputs;
+    for (int g = 0; g < GroupCount; ++g)
+        next.selectByCode(static_cast<Group>(g), 1); // the first option of every group
+    next.id.clear();
+    next.tnmT = tnmTItems().first();
+    next.tnmN = tnmNItems().first();
+    next.tnmM = tnmMItems().first();
+    changeInputs(next);
+}
+
+void CalculatorState::clearIdentity()
+{
+    StagingInputs next = m_inputs;
+    next.id.clear();
+    next.tnmT.clear();
+    next.tnmN.clear();
+    next.tnmM.clear();
+    changeInputs(next);
+}
+
+void CalculatorState::setAccuracies(const TestAccuracies &accuracies)
+{
+    m_accuracies = accuracies;
+}
+
+void CalculatorState::recompute()
+{
+    const double value = runEstimate(m_inputs, m_accuracies, &m_trace);
+    emit computed();
+    setEstimate(value);
+}
+
+void CalculatorState::setEstimate(double value)
+{
+    m_estimate = describeEstimate(value, m_inputs).value;
+    emit estimateChanged();
+}
+
+} // namespace orbika

@@ -1,0 +1,114 @@
+// The report list's files: the database saved and loaded, and the CSV export.
+
+#include "ReportListPanel.h"
+
+#include "base/ProgramTitles.h"
+#include "base/ui/Dialogs.h"
+#include "calc/CalculatorState.h"
+#include "reports/CsvExport.h"
+#include "reports/DatabaseFile.h"
+#include "reports/ReportDatabase.h"
+#include "reports/ReportText.h"
+#include "reports/ui/FileMessages.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QProgressDialog>
+
+#include <memory>
+
+namespace orbika::ui {
+
+namespace {
+
+// A busy indicator for work on big files; nothing for small ones.
+std::unique_ptr<QProgressDialog> busyIndicator(QWidget *parent, const QString &label, qint64 bytes)
+{
+    constexpr qint64 Big = 4 * 1024 * 1024;
+    if (bytes < Big)
+        return nullptr;
+    auto dialog = std::make_unique<QProgressDialog>(label, QString(), 0, 0, parent);
+    dialog->setObjectName(QStringLiteral("progress"));
+    dialog->setWindowTitle(QString::fromLatin1(ApplicationTitle)); // as a message box has
+    dialog->setWindowModality(Qt::WindowModal);
+    dialog->setMinimumDuration(0);
+    dialog->show();
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    return dialog;
+}
+
+} // namespace
+
+void ReportListPanel::saveDatabaseFile()
+{
+    const std::optional<QString> path =
+        Dialogs::fileToSave(m_window, QStringLiteral("SaveDialog1"), QString(),
+                            QStringLiteral("DB ORBIKA criptato (*.eod)"), QStringLiteral("eod"));
+    if (!path)
+        return;
+    const auto busy = busyIndicator(m_window, m_texts.text("txt_busy_saving").arg(QFileInfo(*path).fileName()),
+                                    m_reports->count() * 200);
+    const FileSaveResult saved = orbika::saveDatabaseFile(*path, m_reports->entries(), m_scramblerKey.toLatin1());
+    if (!saved.ok) {
+        Dialogs::error(m_window, databaseSaveMessage(messageLanguage(), *path, saved, m_scramblerKey));
+        return;
+    }
+    Dialogs::rememberFile(QStringLiteral("SaveDialog1"), *path);
+    m_state.setUnsavedChanges(false);
+}
+
+void ReportListPanel::loadDatabaseFile()
+{
+    const std::optional<QString> path = Dialogs::fileToOpen(
+        m_window, QStringLiteral("OpenDialog1"),
+        QStringLiteral("Tutti i DB supportati (*.eod *.orb);;DB ORBIKA aperto (*.orb);;DB Orbika criptato (*.eod)"),
+        QStringLiteral("orb"));
+    if (path)
+        loadDatabaseFile(*path);
+}
+
+bool ReportListPanel::loadDatabaseFile(const QString &path)
+{
+    DatabaseLoadResult loaded;
+    {
+        const auto busy = busyIndicator(
+            m_window, UiTexts::text(messageLanguage(), "txt_busy_loading").arg(QFileInfo(path).fileName()),
+            QFileInfo(path).size());
+        loaded = orbika::loadDatabaseFile(path, m_scramblerKey.toLatin1());
+    }
+    if (!loaded.ok) {
+        // The list, the flag and the inputs stay as they were.
+        Dialogs::error(m_window, databaseLoadMessage(messageLanguage(), path, loaded));
+        return false;
+    }
+    m_selectingByProgram = true;
+    m_reports->setEntries(std::move(loaded.entries));
+    m_selectingByProgram = false;
+    refreshReportCount();
+    m_state.setUnsavedChanges(false);
+    m_state.reset();
+    m_state.recompute();
+    if (const QString note = databaseLoadMessage(messageLanguage(), path, loaded); !note.isEmpty())
+        Dialogs::inform(m_window, note);
+    return true;
+}
+
+void ReportListPanel::exportCsv()
+{
+    const std::optional<QString> path = Dialogs::fileToSave(
+        m_window, QStringLiteral("saveCSV"), QString(), QStringLiteral("File CSV Excel (*.csv)"), QStringLiteral("csv"));
+    if (!path)
+        return;
+    // Each row is computed on its own: the calculator and its inputs are not touched.
+    const auto busy = busyIndicator(m_window, m_texts.text("txt_busy_exporting").arg(QFileInfo(*path).fileName()),
+                                    m_reports->count() * 200);
+    const QByteArray csv = orbika::exportCsv(m_reports->entries(), m_state.accuracies(), shortDateToday());
+    const FileSaveResult saved = saveCsvFile(*path, csv);
+    if (!saved.ok) {
+        Dialogs::error(m_window, fileSaveMessage(messageLanguage(), *path, saved));
+        return;
+    }
+    Dialogs::rememberFile(QStringLiteral("saveCSV"), *path);
+}
+
+} // namespace orbika::ui

@@ -1,0 +1,371 @@
+#include "ReportListPanel.h"
+
+#include "base/WholeFile.h"
+#include "base/ui/AnchoredCanvas.h"
+#include "base/ui/Dialogs.h"
+#include "base/ui/MenuKeys.h"
+#include "base/ui/Pictures.h"
+#include "calc/CalculatorState.h"
+#include "reports/ReportDatabase.h"
+#include "reports/ReportText.h"
+#include "reports/TextScrambler.h"
+#include "reports/ui/FileMessages.h"
+#include "reports/ui/ImportWindow.h"
+#include "reports/ui/ReportItemDelegate.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QFrame>
+#include <QLabel>
+#include <QListView>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPushButton>
+
+#include <utility>
+
+namespace orbika::ui {
+
+namespace {
+
+// What opens a control's menu from the keyboard: the Menu key, Shift+F10, and the request the platform makes of
+// the Menu key.
+bool isKeyboardMenuRequest(const QEvent *e)
+{
+    if (e->type() == QEvent::ContextMenu)
+        return static_cast<const QContextMenuEvent *>(e)->reason() == QContextMenuEvent::Keyboard;
+    if (e->type() != QEvent::KeyPress)
+        return false;
+    return opensMenu(static_cast<const QKeyEvent *>(e));
+}
+
+} // namespace
+
+ReportListPanel::ReportListPanel(CalculatorState &state, const UiTexts &texts, AnchoredCanvas *canvas,
+                                 QWidget *window)
+    : QObject(window)
+    , m_state(state)
+    , m_texts(texts)
+    , m_canvas(canvas)
+    , m_window(window)
+{
+}
+
+void ReportListPanel::build()
+{
+    using Anchor = AnchoredCanvas::Anchor;
+    addLabel(m_canvas, "Label4", QStringLiteral("Database"), {765, 44, 120, 24}, "title");
+    m_count = addLabel(m_canvas, "Label7", QStringLiteral("DB di 0 reperti"), {880, 48, 300, 18}, "note");
+    m_count->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+
+    m_db = new QListView(m_canvas);
+    m_db->setObjectName(QStringLiteral("DB"));
+    m_reports = new ReportDatabase(m_db);
+    m_db->setModel(m_reports);
+    m_db->setItemDelegate(new ReportItemDelegate(m_db));
+    m_db->setUniformItemSizes(true); // a million entries scroll without measuring each
+    m_db->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_db->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_db->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // On a selection, not on a new current entry: Tab into the list makes its first entry current without selecting
+    // it, and must not overwrite the inputs being typed with that entry.
+    connect(m_db->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            [this](const QItemSelection &selected) {
+                if (!m_selectingByProgram && !selected.isEmpty())
+                    selectReport(selected.indexes().first().row());
+            });
+    // A click on the entry that is selected already changes no selection, and loads it all the same: it brings the
+    // report back after the inputs were changed.
+    connect(m_db, &QAbstractItemView::clicked, this, [this](const QModelIndex &index) {
+        if (index.row() == std::exchange(m_pressedSelectedRow, -1) && m_db->selectionModel()->isSelected(index))
+            selectReport(index.row());
+    });
+    m_db->setAccessibleName(QStringLiteral("Database"));
+    m_db->setContextMenuPolicy(Qt::CustomContextMenu);
+    m_db->installEventFilter(this);
+    m_db->viewport()->installEventFilter(this);
+    connect(m_db, &QWidget::customContextMenuRequested, this, [this](const QPoint &pos) {
+        if (m_menu)
+            m_menu->popup(m_db->viewport()->mapToGlobal(pos));
+    });
+    m_canvas->place(m_db, {765, 72, 415, 534}, Anchor::TopAndBottom);
+
+    m_loadOnSelection = new QCheckBox(m_canvas);
+    m_loadOnSelection->setObjectName(QStringLiteral("cb_1"));
+    m_loadOnSelection->setChecked(true);
+    m_canvas->place(m_loadOnSelection, {765, 614, 415, 22});
+
+    m_firstUseHint = new QFrame(m_canvas);
+    m_firstUseHint->setObjectName(QStringLiteral("Panel1"));
+    m_canvas->place(m_firstUseHint, {785, 96, 375, 112}, Anchor::TopLeft);
+    QLabel *bulb = addLabel(m_firstUseHint, "Image3", QString(), {12, 12, 36, 44});
+    bulb->setPixmap(lightBulb());
+    bulb->setAccessibleName(QStringLiteral("Hint"));
+    QLabel *first = addLabel(m_firstUseHint, "lbl_first", QString(), {58, 10, 305, 62});
+    first->setWordWrap(true);
+    first->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    auto *ok = new QPushButton(QStringLiteral("Ok"), m_firstUseHint);
+    ok->setObjectName(QStringLiteral("Button2"));
+    ok->setAutoDefault(true);
+    ok->setGeometry(297, 76, 66, 26);
+    connect(ok, &QPushButton::clicked, m_firstUseHint, &QWidget::hide);
+
+    m_mouseHint = new QLabel(m_canvas);
+    m_mouseHint->setObjectName(QStringLiteral("pp"));
+    m_mouseHint->setPixmap(mouseMenuHint());
+    m_mouseHint->setAccessibleName(QStringLiteral("Menu: right-click the list"));
+    m_mouseHint->setAttribute(Qt::WA_TransparentForMouseEvents);
+    m_canvas->place(m_mouseHint, {1075, 236, 90, 96}, Anchor::TopLeft);
+
+    // The hint lies over the top of the list: its Ok comes before the list, the check box under the list after it.
+    QWidget::setTabOrder(ok, m_db);
+    QWidget::setTabOrder(m_db, m_loadOnSelection);
+}
+
+Language ReportListPanel::messageLanguage() const
+{
+    if (const std::optional<Language> applied = m_texts.language())
+        return *applied;
+    return m_messageLanguage ? m_messageLanguage() : Language::Italian;
+}
+
+void ReportListPanel::setLanguage(Language language)
+{
+    if (auto *entries = qobject_cast<ReportItemDelegate *>(m_db->itemDelegate())) {
+        entries->setLanguage(language);
+        m_db->viewport()->update();
+    }
+}
+
+void ReportListPanel::refreshReportCount()
+{
+    const int count = m_db->model()->rowCount();
+    m_count->setText(QStringLiteral("%1 %2 %3")
+                         .arg(m_texts.text("txt_db_count_prefix"))
+                         .arg(count)
+                         .arg(m_texts.text("txt_db_count_suffix")));
+}
+
+// ---------------------------------------------------------------------------------------------- the current report
+
+QString ReportListPanel::composeReportText() const
+{
+    return orbika::composeReportText(m_state.inputs(), m_accountName, shortDateToday());
+}
+
+std::optional<QString> ReportListPanel::tryMakeReportCode()
+{
+    const QString text = composeReportText();
+    if (!isLatin1(text)) {
+        // A report carries 8-bit characters only; changing the ID behind the user's back would lose it. The ID and
+        // the account are the only free texts in it.
+        emit statusChanged(
+            m_texts.text(isLatin1(m_state.inputs().id) ? "txt_account_not_8bit" : "txt_id_not_8bit"));
+        m_currentReportCode.clear();
+        return std::nullopt;
+    }
+    m_currentReportCode = scramble(text, m_scramblerKey, 0, 0);
+    return m_currentReportCode;
+}
+
+bool ReportListPanel::replaceAngleBracketsInId()
+{
+    QString id = m_state.inputs().id;
+    id.replace(u'<', u'-');
+    id.replace(u'>', u'-');
+    m_state.setId(id);
+    if (trimControl(id).isEmpty()) {
+        Dialogs::inform(m_window, m_texts.text("txt_id_empty_save"));
+        return false;
+    }
+    return true;
+}
+
+std::optional<QString> ReportListPanel::roundTripCurrentReport()
+{
+    const std::optional<QString> code = tryMakeReportCode();
+    if (!code)
+        return std::nullopt;
+    return unscramble(*code, m_scramblerKey);
+}
+
+// ---------------------------------------------------------------------------------------------- entries
+
+void ReportListPanel::selectByProgram(int row)
+{
+    m_selectingByProgram = true;
+    m_db->setCurrentIndex(m_reports->index(row));
+    m_selectingByProgram = false;
+}
+
+int ReportListPanel::selectedReport() const
+{
+    const QModelIndexList selected = m_db->selectionModel()->selectedIndexes();
+    return selected.isEmpty() ? -1 : selected.first().row();
+}
+
+void ReportListPanel::appendCurrentReport()
+{
+    if (!replaceAngleBracketsInId())
+        return;
+    const std::optional<QString> entry = roundTripCurrentReport();
+    if (!entry)
+        return;
+    if (!entry->contains(QLatin1String("<id_>")) || !entry->contains(QLatin1String("<end!>"))) {
+        emit statusChanged(m_texts.text("txt_invalid_code"));
+        m_currentReportCode.clear();
+        return;
+    }
+    m_reports->append(entry->toLatin1());
+    selectByProgram(int(m_reports->count()) - 1);
+    emit statusChanged(m_texts.text("txt_report_loaded"));
+    m_state.setUnsavedChanges(true);
+    refreshReportCount();
+}
+
+void ReportListPanel::overwriteSelectedReport()
+{
+    if (!replaceAngleBracketsInId())
+        return;
+    const int row = selectedReport();
+    if (row < 0) {
+        Dialogs::inform(m_window, m_texts.text("txt_no_report_selected"));
+        return;
+    }
+    if (!Dialogs::confirm(m_window, m_texts.text("txt_confirm_overwrite"), true))
+        return;
+    const std::optional<QString> entry = roundTripCurrentReport();
+    if (!entry)
+        return;
+    m_reports->replace(row, entry->toLatin1());
+    emit statusChanged(m_texts.text("txt_report_loaded"));
+}
+
+void ReportListPanel::deleteSelectedReport()
+{
+    const int row = selectedReport();
+    if (row >= 0) {
+        m_selectingByProgram = true;
+        m_reports->remove(row);
+        m_db->selectionModel()->clear();
+        m_selectingByProgram = false;
+    }
+    refreshReportCount();
+}
+
+void ReportListPanel::clearDatabase()
+{
+    // "No" keeps the list and the flag as they were: clearing the flag would let unsaved work go unwarned.
+    if (Dialogs::confirm(m_window, m_texts.text("txt_confirm_clear"), true)) {
+        m_reports->clear();
+        m_state.setUnsavedChanges(false);
+    }
+    refreshReportCount();
+}
+
+void ReportListPanel::selectReport(int row)
+{
+    if (row < 0 || !m_loadOnSelection->isChecked())
+        return;
+    StagingInputs inputs = m_state.inputs();
+    loadReportText(QString::fromLatin1(m_reports->entry(row)), inputs);
+    m_state.setInputs(inputs);
+    m_state.recompute();
+}
+
+// ---------------------------------------------------------------------------------------------- exchange
+
+ImportWindow *ReportListPanel::importWindow()
+{
+    if (!m_importWindow)
+        m_importWindow = new ImportWindow(m_window);
+    return m_importWindow;
+}
+
+void ReportListPanel::copyReportCode()
+{
+    const QString code = tryMakeReportCode().value_or(QString());
+    if (code.isEmpty())
+        return; // the status line says why
+    QGuiApplication::clipboard()->setText(code);
+    QApplication::beep();
+    emit statusChanged(m_texts.text("txt_report_to_clipboard"));
+}
+
+void ReportListPanel::saveReportTextFile()
+{
+    const QString code = tryMakeReportCode().value_or(QString());
+    if (code.isEmpty())
+        return;
+    const std::optional<QString> path =
+        Dialogs::fileToSave(m_window, QStringLiteral("SaveTextFileDialog1"), reportFileName(m_state.inputs().id),
+                            QStringLiteral("*.txt"), QStringLiteral("txt"));
+    if (!path)
+        return;
+    const FileSaveResult saved = saveFileWhole(*path, code.toLatin1());
+    if (!saved.ok) {
+        Dialogs::error(m_window, fileSaveMessage(messageLanguage(), *path, saved));
+        return;
+    }
+    Dialogs::rememberFile(QStringLiteral("SaveTextFileDialog1"), *path);
+    emit statusChanged(m_texts.text("txt_report_saved_text"));
+}
+
+void ReportListPanel::importReportCode()
+{
+    ImportWindow *window = importWindow();
+    window->move(m_window->frameGeometry().center() - QPoint(window->width() / 2, window->height() / 2));
+    if (window->exec() == QDialog::Accepted) {
+        m_currentReportCode = window->code();
+        const QString decoded = unscramble(m_currentReportCode, m_scramblerKey);
+        if (decoded.contains(QLatin1String("<id_>")) && decoded.contains(QLatin1String("<end!>"))) {
+            StagingInputs inputs = m_state.inputs();
+            loadReportText(decoded, inputs);
+            m_state.setInputs(inputs);
+            emit statusChanged(m_texts.text("txt_report_loaded"));
+        } else {
+            emit statusChanged(m_texts.text("txt_invalid_code"));
+            m_currentReportCode.clear();
+        }
+    }
+    m_state.recompute();
+}
+
+// ---------------------------------------------------------------------------------------------- the list's events
+
+void ReportListPanel::openListMenu()
+{
+    // Under the middle of the selected entry, where a right click on it would open it; else at the list's corner.
+    const QRect entry = m_db->visualRect(m_db->currentIndex());
+    const QPoint at = m_db->viewport()->rect().contains(entry.center()) ? entry.center() : QPoint(0, 0);
+    m_menu->popup(m_db->viewport()->mapToGlobal(at));
+}
+
+bool ReportListPanel::eventFilter(QObject *watched, QEvent *e)
+{
+    if (e->type() == QEvent::Enter && (watched == m_db || watched == m_db->viewport()) && !m_mouseHint->isHidden())
+        m_mouseHint->hide();
+    if (watched == m_db && isKeyboardMenuRequest(e)) {
+        if (m_menu && !m_menu->isVisible())
+            openListMenu();
+        return true;
+    }
+    if (watched == m_db->viewport() && e->type() == QEvent::MouseButtonPress) {
+        const auto *press = static_cast<QMouseEvent *>(e);
+        const QModelIndex at = m_db->indexAt(press->position().toPoint());
+        const bool selected =
+            press->button() == Qt::LeftButton && at.isValid() && m_db->selectionModel()->isSelected(at);
+        m_pressedSelectedRow = selected ? at.row() : -1;
+    }
+    // A right click opens the list's menu for the entry selected before; it must not select another one.
+    if (watched == m_db->viewport()
+        && (e->type() == QEvent::MouseButtonPress || e->type() == QEvent::MouseButtonDblClick
+            || e->type() == QEvent::MouseButtonRelease)
+        && static_cast<QMouseEvent *>(e)->button() == Qt::RightButton)
+        return true;
+    return QObject::eventFilter(watched, e);
+}
+
+} // namespace orbika::ui

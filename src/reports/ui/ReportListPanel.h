@@ -1,0 +1,108 @@
+#pragma once
+
+#include "base/UiTexts.h"
+
+#include <QObject>
+
+#include <functional>
+#include <optional>
+
+class QCheckBox;
+class QFrame;
+class QLabel;
+class QListView;
+class QMenu;
+class QWidget;
+
+namespace orbika {
+class CalculatorState;
+class ReportDatabase;
+} // namespace orbika
+
+namespace orbika::ui {
+
+class AnchoredCanvas;
+class ImportWindow;
+
+// The report database on the main window: the list with its count and hints, and what its menu and the Run menu
+// do with reports: add, overwrite, delete and clear entries, load one into the calculator, and exchange the current
+// report as a code (the clipboard, a text file, the import window). Reports are read from and written to the
+// calculator's state; the texts are those of the language last applied.
+class ReportListPanel : public QObject
+{
+    Q_OBJECT
+public:
+    ReportListPanel(CalculatorState &state, const UiTexts &texts, AnchoredCanvas *canvas, QWidget *window);
+
+    void build();
+    // The menu the list opens with a right click or from the keyboard.
+    void setMenu(QMenu *menu) { m_menu = menu; }
+    // The language of messages: the one applied, or before that the splash's choice.
+    void setMessageLanguage(std::function<Language()> language) { m_messageLanguage = std::move(language); }
+    Language messageLanguage() const;
+    void setLanguage(Language language); // of the entries' stage groups
+
+    ReportDatabase *reports() const { return m_reports; }
+    QListView *list() const { return m_db; }
+    QString accountName() const { return m_accountName; }
+    void setAccountName(const QString &name) { m_accountName = name; }
+    QString scramblerKey() const { return m_scramblerKey; }
+    void setScramblerKey(const QString &key) { m_scramblerKey = key; }
+
+    void refreshReportCount();
+    QString composeReportText() const;
+    std::optional<QString> tryMakeReportCode(); // nullopt: refused, and the status line says why
+    QString currentReportCode() const { return m_currentReportCode; }
+    void setCurrentReportCode(const QString &code) { m_currentReportCode = code; }
+
+    void appendCurrentReport();
+    void overwriteSelectedReport();
+    void deleteSelectedReport();
+    void clearDatabase();
+    void selectReport(int row);
+    int selectedReport() const; // -1 for none
+
+    void saveDatabaseFile();
+    void loadDatabaseFile();
+    bool loadDatabaseFile(const QString &path); // false: nothing changed, and a message said why
+    void exportCsv();
+
+    void copyReportCode();
+    void saveReportTextFile();
+    void importReportCode();
+    ImportWindow *importWindow();
+    void setImportWindow(ImportWindow *window) { m_importWindow = window; }
+
+    // The report list's menu from the keyboard; hides the mouse hint once the pointer reaches the list.
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+signals:
+    void statusChanged(const QString &text);
+
+private:
+    bool replaceAngleBracketsInId(); // false when the ID is then empty (and says so)
+    std::optional<QString> roundTripCurrentReport(); // nullopt: refused, and the status line says why
+    void selectByProgram(int row);
+    void openListMenu();
+
+    CalculatorState &m_state;
+    const UiTexts &m_texts;
+    AnchoredCanvas *m_canvas;
+    QWidget *m_window;
+    std::function<Language()> m_messageLanguage;
+    QLabel *m_count = nullptr;
+    QListView *m_db = nullptr;
+    ReportDatabase *m_reports = nullptr;
+    QCheckBox *m_loadOnSelection = nullptr;
+    QFrame *m_firstUseHint = nullptr;
+    QLabel *m_mouseHint = nullptr;
+    QMenu *m_menu = nullptr;
+    ImportWindow *m_importWindow = nullptr;
+    QString m_accountName = QStringLiteral("unknown");
+    QString m_scramblerKey;
+    QString m_currentReportCode;
+    bool m_selectingByProgram = false;
+    int m_pressedSelectedRow = -1; // the selected entry a left button went down on, if it did
+};
+
+} // namespace orbika::ui

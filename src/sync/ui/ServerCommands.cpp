@@ -1,0 +1,192 @@
+#include "ServerCommands.h"
+
+#include "base/ui/Dialogs.h"
+#include "calc/CalculatorState.h"
+#include "reports/ReportDatabase.h"
+#include "reports/ui/ReportListPanel.h"
+#include "sync/ConnectionCheck.h"
+#include "sync/ServerTransfers.h"
+#include "sync/WebSubmission.h"
+#include "sync/ui/TransferRunner.h"
+#include "sync/ui/TransferWindow.h"
+
+#include <QDateTime>
+#include <QGuiApplication>
+
+namespace orbika::ui {
+
+ServerCommands::ServerCommands(CalculatorState &state, const UiTexts &texts, ReportListPanel &reports,
+                               QWidget *window)
+    : QObject(window)
+    , m_state(state)
+    , m_texts(texts)
+    , m_reports(reports)
+    , m_window(window)
+{
+}
+
+TransferWindow *ServerCommands::transferWindow()
+{
+    if (!m_transferWindow)
+        m_transferWindow = new TransferWindow(m_window);
+    return m_transferWindow;
+}
+
+QString ServerCommands::transferFolder() const
+{
+    return m_transferFolder.isEmpty() ? transferWorkingFolder() : m_transferFolder;
+}
+
+TransferContext ServerCommands::transferContext(TransferView &view) const
+{
+    TransferContext context;
+    context.server = m_server;
+    context.proxy = m_proxy;
+    context.language = m_texts.language().value_or(Language::English);
+    context.scramblerKey = m_reports.scramblerKey().toLatin1();
+    context.workingFolder = transferFolder();
+    context.view = &view;
+    return context;
+}
+
+bool ServerCommands::isConsolidated() const
+{
+    return orbika::isConsolidated(m_reports.reports()->entries());
+}
+
+void ServerCommands::askUpload()
+{
+    if (isConsolidated()
+        && !Dialogs::confirm(m_window,
+                             QStringLiteral("Attenzione! il DB corrente è un DB consolidato. Se procedi "
+                                            "salverai tutto sul DB del singolo utente ")
+                                 + upperAsciiLetters(m_reports.accountName())))
+        return;
+    if (!Dialogs::confirm(m_window, m_texts.text("txt_confirm_upload")))
+        return;
+    uploadDatabase();
+}
+
+void ServerCommands::uploadDatabase()
+{
+    if (m_reports.reports()->count() == 0) {
+        Dialogs::inform(m_window, m_texts.text("txt_db_empty_upload"));
+        return;
+    }
+    m_lastUploadName = buildUploadName(m_reports.accountName(), QDateTime::currentDateTime());
+    {
+        WindowTransferView view(transferWindow(), m_window);
+        const TransferContext context = transferContext(view);
+        const FileSaveResult written = writeUploadFile(context, m_reports.reports()->entries());
+        if (!written.ok) {
+            Dialogs::error(m_window, transferErrorMessage(context.language, written.message));
+            return;
+        }
+    }
+    runUploadTransfer();
+}
+
+void ServerCommands::runUploadTransfer()
+{
+    WindowTransferView view(transferWindow(), m_window);
+    const TransferContext context = transferContext(view);
+    const QString account = m_reports.accountName();
+    const QString name = m_lastUploadName;
+    UploadResult result;
+    runWithoutInput([&] { result = runUpload(context, account, name); });
+    if (result.ok)
+        m_state.setUnsavedChanges(false);
+}
+
+void ServerCommands::askDownload()
+{
+    if (m_reports.reports()->count() == 0) {
+        downloadFromServer(false);
+        return;
+    }
+    if (Dialogs::confirm(m_window, m_texts.text("txt_confirm_download")))
+        downloadFromServer(false);
+    m_state.reset();
+    m_state.recompute();
+}
+
+void ServerCommands::downloadFromServer(bool consolidate)
+{
+    WindowTransferView view(transferWindow(), m_window);
+    const TransferContext context = transferContext(view);
+    ReportDatabase *reports = m_reports.reports();
+    if (consolidate) {
+        ConsolidationResult result;
+        runWithoutInput([&] { result = runConsolidation(context); });
+        // Replaced only when every folder was merged: an error leaves the local database and its flag alone.
+        if (result.ok) {
+            reports->setEntries(std::move(result.entries));
+            m_state.setUnsavedChanges(false);
+        }
+        m_reports.refreshReportCount();
+        return;
+    }
+    const QString account = m_reports.accountName();
+    DownloadResult result;
+    runWithoutInput([&] { result = runDownload(context, account); });
+    if (result.status == DownloadResult::Status::Downloaded) {
+        reports->setEntries(std::move(result.entries));
+        m_reports.refreshReportCount();
+    }
+}
+
+void ServerCommands::askConsolidation()
+{
+    if (m_state.unsavedChanges() && !Dialogs::confirm(m_window, m_texts.text("txt_confirm_download")))
+        return;
+    downloadFromServer(true);
+}
+
+void ServerCommands::askWipe()
+{
+    if (Dialogs::confirm(m_window,
+                         QStringLiteral("Questo eliminerà definitivamente tutti i DB di tutti gli utenti!\n\r"
+                                        "Di fatto azzererai tutta la raccolta dati.\n\rSei sicuro?")))
+        wipeServerDatabases();
+}
+
+void ServerCommands::wipeServerDatabases()
+{
+    WindowTransferView view(transferWindow(), m_window);
+    const TransferContext context = transferContext(view);
+    runWithoutInput([&] { runWipe(context); });
+    m_reports.refreshReportCount();
+}
+
+void ServerCommands::sendReportToCurator()
+{
+    submitReport(QStringLiteral("sendtocura.htm"));
+}
+
+void ServerCommands::submitReport(const QString &page)
+{
+    const std::optional<QString> code = m_reports.tryMakeReportCode();
+    if (!code)
+        return;
+    const QString id = m_state.inputs().id;
+    if (idIsBlank(id)) {
+        Dialogs::inform(m_window, m_texts.text("txt_id_empty_send"));
+        return;
+    }
+    emit urlRequested(submissionUrl(m_server.siteUrl, page, m_reports.accountName(), id, m_accountEmail, *code));
+    emit statusChanged(m_texts.text("txt_web_request_sent"));
+}
+
+void ServerCommands::checkConnectionNow()
+{
+    const ServerSettings server = m_server;
+    ConnectionCheckResult result;
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    runWithoutInput([&] {
+        result = checkConnection(server.publicProbeHost, server.siteProbeHost, server.dbProbeHost, server.probePort);
+    });
+    QGuiApplication::restoreOverrideCursor();
+    Dialogs::inform(m_window, connectionCheckMessage(result));
+}
+
+} // namespace orbika::ui

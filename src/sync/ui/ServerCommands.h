@@ -1,0 +1,76 @@
+#pragma once
+
+#include "base/UiTexts.h"
+#include "sync/FileServer.h"
+#include "sync/ServerSettings.h"
+
+#include <QObject>
+
+class QWidget;
+
+namespace orbika {
+class CalculatorState;
+class TransferView;
+struct TransferContext;
+} // namespace orbika
+
+namespace orbika::ui {
+
+class ReportListPanel;
+class TransferWindow;
+
+// The main window's commands on the project's server: upload, download, the administrators' consolidation and
+// wipe, the web submission of the current report, and the connection check. Transfers show in the transfer window
+// and run without input to the other windows.
+class ServerCommands : public QObject
+{
+    Q_OBJECT
+public:
+    ServerCommands(CalculatorState &state, const UiTexts &texts, ReportListPanel &reports, QWidget *window);
+
+    void setServerSettings(const ServerSettings &settings) { m_server = settings; }
+    const ServerSettings &serverSettings() const { return m_server; }
+    void setProxy(const FtpProxy &proxy) { m_proxy = proxy; }
+    QString accountEmail() const { return m_accountEmail; }
+    void setAccountEmail(const QString &email) { m_accountEmail = email; }
+    void setTransferWindow(TransferWindow *window) { m_transferWindow = window; }
+    TransferWindow *transferWindow();
+    // Where the temporary transfer files go; empty: beside the executable or in the user's data folder.
+    void setTransferFolder(const QString &folder) { m_transferFolder = folder; }
+    QString transferFolder() const;
+    QString lastUploadName() const { return m_lastUploadName; }
+    bool isConsolidated() const;
+
+    void askUpload(); // after the questions, the upload
+    void uploadDatabase();
+    void askDownload(); // after the question, the download of the account's database
+    void downloadFromServer(bool consolidate);
+    void askConsolidation();
+    void askWipe();
+    void wipeServerDatabases();
+    void sendReportToCurator();
+    void submitReport(const QString &page);
+    void checkConnectionNow();
+
+signals:
+    void statusChanged(const QString &text);
+    // A web address for the desktop's browser.
+    void urlRequested(const QString &address);
+
+private:
+    TransferContext transferContext(TransferView &view) const;
+    void runUploadTransfer();
+
+    CalculatorState &m_state;
+    const UiTexts &m_texts;
+    ReportListPanel &m_reports;
+    QWidget *m_window;
+    ServerSettings m_server;
+    FtpProxy m_proxy;
+    QString m_accountEmail;
+    TransferWindow *m_transferWindow = nullptr;
+    QString m_transferFolder;
+    QString m_lastUploadName;
+};
+
+} // namespace orbika::ui
