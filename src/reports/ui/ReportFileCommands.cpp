@@ -95,8 +95,9 @@ bool ReportListPanel::loadDatabaseFile(const QString &path)
 
 void ReportListPanel::exportCsv()
 {
-    const std::optional<QString> path = Dialogs::fileToSave(
-        m_window, QStringLiteral("saveCSV"), QString(), QStringLiteral("File CSV Excel (*.csv)"), QStringLiteral("csv"));
+    const std::optional<QString> path =
+        Dialogs::fileToSave(m_window, QStringLiteral("saveCSV"), QString(), QStringLiteral("File CSV Excel (*.csv)"),
+                            QStringLiteral("csv"));
     if (!path)
         return;
     // Each row is computed on its own: the calculator and its inputs are not touched.

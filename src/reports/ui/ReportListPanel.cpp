@@ -43,8 +43,7 @@ bool isKeyboardMenuRequest(const QEvent *e)
 
 } // namespace
 
-ReportListPanel::ReportListPanel(CalculatorState &state, const UiTexts &texts, AnchoredCanvas *canvas,
-                                 QWidget *window)
+ReportListPanel::ReportListPanel(CalculatorState &state, const UiTexts &texts, AnchoredCanvas *canvas, QWidget *window)
     : QObject(window)
     , m_state(state)
     , m_texts(texts)
@@ -161,8 +160,7 @@ std::optional<QString> ReportListPanel::tryMakeReportCode()
     if (!isLatin1(text)) {
         // A report carries 8-bit characters only; changing the ID behind the user's back would lose it. The ID and
         // the account are the only free texts in it.
-        emit statusChanged(
-            m_texts.text(isLatin1(m_state.inputs().id) ? "txt_account_not_8bit" : "txt_id_not_8bit"));
+        emit statusChanged(m_texts.text(isLatin1(m_state.inputs().id) ? "txt_account_not_8bit" : "txt_id_not_8bit"));
         m_currentReportCode.clear();
         return std::nullopt;
     }

@@ -15,8 +15,7 @@
 
 namespace orbika::ui {
 
-ServerCommands::ServerCommands(CalculatorState &state, const UiTexts &texts, ReportListPanel &reports,
-                               QWidget *window)
+ServerCommands::ServerCommands(CalculatorState &state, const UiTexts &texts, ReportListPanel &reports, QWidget *window)
     : QObject(window)
     , m_state(state)
     , m_texts(texts)
