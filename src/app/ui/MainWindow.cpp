@@ -2,6 +2,7 @@
 
 #include "base/ui/Captions.h"
 #include "base/ui/Dialogs.h"
+#include "base/ui/InterfaceLanguage.h"
 #include "app/ui/Messages.h"
 #include "base/ui/MenuKeys.h"
 #include "app/ui/QtTranslations.h"
@@ -856,17 +857,25 @@ void MainWindow::applyLanguage(Language language)
 {
     m_texts.apply(language);
     useQtTexts(language);
-    applyCaptions(this, mainWindowCaptions(), language);
+    // This window, its prompt, its log and the settings window retranslate on the change (changeEvent).
+    setInterfaceLanguage(language);
+}
+
+void MainWindow::changeEvent(QEvent *event)
+{
+    QMainWindow::changeEvent(event);
+    // Until it applies its first language, the window keeps the captions it was built with.
+    const std::optional<Language> language = interfaceLanguage();
+    if (event->type() != QEvent::LanguageChange || !language || !m_texts.language())
+        return;
+    m_texts.apply(*language);
+    applyCaptions(this, mainWindowCaptions(), *language);
     afterCaptions();
     showStageGroup();
     if (auto *entries = qobject_cast<ReportItemDelegate *>(m_db->itemDelegate())) {
-        entries->setLanguage(language);
+        entries->setLanguage(*language);
         m_db->viewport()->update();
     }
-    m_petPrompt->applyLanguage(language);
-    m_logWindow->applyLanguage(language);
-    if (m_settingsWindow)
-        m_settingsWindow->applyLanguage(language);
     update();
 }
 
