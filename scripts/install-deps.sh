@@ -10,7 +10,7 @@ set -euo pipefail
 packages=(
     cmake ninja-build g++ pkg-config
     qt6-base-dev qt6-svg-dev libsodium-dev libcurl4-openssl-dev
-    libxcb1-dev qt6-translations-l10n
+    libxcb1-dev qt6-translations-l10n qt6-l10n-tools
     libgtest-dev
     xvfb xauth xdotool x11-apps python3-pyftpdlib tinyproxy vsftpd
     fonts-dejavu-core fonts-liberation2

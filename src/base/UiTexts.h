@@ -1,39 +1,28 @@
 #pragma once
 
+#include <QLatin1StringView>
 #include <QString>
 
 #include <optional>
-#include <span>
+
+class QTranslator;
 
 namespace orbika {
 
 enum class Language { Italian, English };
+inline constexpr Language allLanguages[] = {Language::Italian, Language::English};
 
-// One interface text keyed "txt_...": the messages and status texts that follow the language.
-struct TextEntry
-{
-    const char *key;
-    const char *english;
-    const char *italian;
-};
+// The texts that follow the language live in Qt Linguist files, translations/orbika_<code>.ts, compiled into the
+// program's resources. Each text has an id: "txt_..." for the messages and status texts, "cap.<window>.<objectName>"
+// for the captions of a window's controls ("cap.<window>.window" for its title).
 
-// The caption of a control that follows the language. `design` is what the control reads before any language
-// is applied, where that differs from the Italian text. The control "window" stands for the window's title.
-struct Caption
-{
-    const char *control;
-    const char *english;
-    const char *italian;
-    const char *design = nullptr;
+// The code of a language's catalogue: "it", "en".
+QLatin1StringView languageCode(Language language);
 
-    QString text(Language language) const;
-    QString designText() const;
-};
-
-std::span<const TextEntry> textEntries();
-std::span<const Caption> mainWindowCaptions();
-std::span<const Caption> settingsWindowCaptions();
-std::span<const Caption> petPromptCaptions();
+// The catalogue of a language: a translator loaded from the resources at the first text asked of any language and
+// kept for the run. It answers translate(nullptr, id) without being installed, so the command line and worker
+// threads read it as the windows do.
+const QTranslator &textCatalog(Language language);
 
 // The messages of the language last applied; every key is empty until the first apply.
 class UiTexts
@@ -44,7 +33,8 @@ public:
 
     QString text(const char *key) const;
 
-    // The text of a key in a given language, for callers without a window (the command line).
+    // The text of a key in a given language, for callers without a window (the command line). Empty for a key
+    // that the catalogue lacks.
     static QString text(Language language, const char *key);
     static bool hasKey(const char *key);
 

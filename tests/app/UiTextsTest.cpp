@@ -1,11 +1,20 @@
 #include "base/UiTexts.h"
 
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QRegularExpression>
+#include <QTranslator>
+#include <QXmlStreamReader>
+
 #include <gtest/gtest.h>
 
-#include <set>
-#include <string>
+#include <map>
+#include <optional>
 
 using namespace orbika;
+
+namespace {
 
 TEST(UiTexts, EmptyUntilALanguageIsApplied)
 {
@@ -26,34 +35,142 @@ TEST(UiTexts, ExitQuestionsBreakLinesOnlyInItalian)
     EXPECT_EQ(UiTexts::text(Language::Italian, "txt_remember_exit").count("\n\r"), 1);
 }
 
-TEST(UiTexts, KeysAndCaptionsAreUniqueAndFilledInBothLanguages)
+// ------------------------------------------------------------------------------------------ the Linguist files
+
+struct Message
 {
-    std::set<std::string> keys;
-    for (const TextEntry &entry : textEntries()) {
-        EXPECT_TRUE(keys.insert(entry.key).second) << entry.key;
-        EXPECT_TRUE(std::string(entry.key).starts_with("txt_"));
-        EXPECT_FALSE(std::string(entry.english).empty()) << entry.key;
-        EXPECT_FALSE(std::string(entry.italian).empty()) << entry.key;
+    QString source;
+    QString translation;
+    QString translationType; // "unfinished", "vanished", ... or empty when done
+};
+
+// The text of an element up to its end, with the control characters that Qt Linguist writes as
+// <byte value="xd"/> put back.
+QString elementText(QXmlStreamReader &xml)
+{
+    QString text;
+    int depth = 0;
+    while (!xml.atEnd()) {
+        const QXmlStreamReader::TokenType token = xml.readNext();
+        if (token == QXmlStreamReader::Characters) {
+            text += xml.text();
+        } else if (token == QXmlStreamReader::StartElement) {
+            ++depth;
+            if (xml.name() == u"byte") {
+                const QStringView value = xml.attributes().value(QStringLiteral("value"));
+                bool ok = false;
+                const uint code = value.startsWith(u'x') ? value.mid(1).toUInt(&ok, 16) : value.toUInt(&ok);
+                EXPECT_TRUE(ok) << value.toString().toStdString();
+                text += QChar(static_cast<char16_t>(code));
+            }
+        } else if (token == QXmlStreamReader::EndElement && depth-- == 0) {
+            break;
+        }
     }
-    for (auto table : {mainWindowCaptions(), settingsWindowCaptions(), petPromptCaptions()}) {
-        std::set<std::string> controls;
-        for (const Caption &caption : table)
-            EXPECT_TRUE(controls.insert(caption.control).second) << caption.control;
+    return text;
+}
+
+// The messages of a Linguist file by id; a repeated id fails.
+std::map<QString, Message> readLinguistFile(const QString &path)
+{
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
+    QXmlStreamReader xml(&file);
+    std::map<QString, Message> messages;
+    QString id;
+    Message message;
+    while (!xml.atEnd()) {
+        xml.readNext();
+        if (xml.isStartElement() && xml.name() == u"message") {
+            id = xml.attributes().value(QStringLiteral("id")).toString();
+            message = {};
+        } else if (xml.isStartElement() && xml.name() == u"source") {
+            message.source = elementText(xml);
+        } else if (xml.isStartElement() && xml.name() == u"translation") {
+            message.translationType = xml.attributes().value(QStringLiteral("type")).toString();
+            message.translation = elementText(xml);
+        } else if (xml.isEndElement() && xml.name() == u"message") {
+            EXPECT_FALSE(id.isEmpty()) << path.toStdString() << ": a message without an id";
+            EXPECT_TRUE(messages.emplace(id, message).second) << path.toStdString() << ": " << id.toStdString();
+        }
+    }
+    EXPECT_FALSE(xml.hasError()) << path.toStdString() << ": " << xml.errorString().toStdString();
+    return messages;
+}
+
+QStringList placeholders(const QString &text)
+{
+    static const QRegularExpression argument(QStringLiteral("%[1-9]"));
+    QStringList found;
+    for (const QRegularExpressionMatch &match : argument.globalMatch(text))
+        found << match.captured();
+    found.sort();
+    return found;
+}
+
+std::optional<Language> languageOf(const QString &code)
+{
+    for (Language language : allLanguages) {
+        if (languageCode(language) == code)
+            return language;
+    }
+    return std::nullopt;
+}
+
+// Every Linguist file holds the texts of the English one, each translated and done, with the arguments of the
+// English text; and the program's catalogue of that language gives back each translation character for character
+// (the "\n\r" pairs, the XML escapes), so nothing is lost between the file and the window.
+TEST(UiTexts, CataloguesGiveBackEveryTextOfTheLinguistFiles)
+{
+    const QDir folder(QStringLiteral(ORBIKA_SOURCE_DIR "/translations"));
+    const std::map<QString, Message> english = readLinguistFile(folder.filePath(QStringLiteral("orbika_en.ts")));
+    ASSERT_FALSE(english.empty());
+    const QStringList files = folder.entryList({QStringLiteral("orbika_*.ts")}, QDir::Files);
+    ASSERT_TRUE(files.contains(QStringLiteral("orbika_it.ts")));
+    for (const QString &name : files) {
+        SCOPED_TRACE(name.toStdString());
+        const std::map<QString, Message> messages = readLinguistFile(folder.filePath(name));
+        const std::optional<Language> language = languageOf(name.mid(7, name.size() - 10));
+        for (const auto &[id, englishMessage] : english)
+            EXPECT_TRUE(messages.contains(id)) << "missing " << id.toStdString();
+        for (const auto &[id, message] : messages) {
+            SCOPED_TRACE(id.toStdString());
+            EXPECT_TRUE(english.contains(id)) << "not in orbika_en.ts";
+            EXPECT_EQ(message.translationType, "");
+            EXPECT_FALSE(message.translation.isEmpty());
+            EXPECT_EQ(placeholders(message.translation), placeholders(message.source));
+            if (english.contains(id)) {
+                EXPECT_EQ(message.source, english.at(id).source);
+            }
+            if (language) {
+                const QString shown = textCatalog(*language).translate(nullptr, id.toUtf8().constData());
+                EXPECT_EQ(shown.toUtf8(), message.translation.toUtf8());
+            }
+        }
     }
 }
 
-// A translation takes the same arguments as the English text: a %n missing in one language would leave a name or a
-// reason out of its message, or show "%2" to the user.
-TEST(UiTexts, BothLanguagesTakeTheSameArguments)
+// A key the program asks for that no catalogue holds shows as an empty message.
+TEST(UiTexts, EveryKeyInTheProgramIsInBothLanguages)
 {
-    const auto placeholders = [](const char *text) {
-        std::multiset<std::string> found;
-        for (const char *c = text; *c; ++c) {
-            if (c[0] == '%' && c[1] >= '1' && c[1] <= '9')
-                found.insert(std::string(c, 2));
-        }
-        return found;
-    };
-    for (const TextEntry &entry : textEntries())
-        EXPECT_EQ(placeholders(entry.english), placeholders(entry.italian)) << entry.key;
+    static const QRegularExpression key(QStringLiteral("\"(txt_[A-Za-z0-9_]+)\""));
+    QStringList keys;
+    QDirIterator sources(QStringLiteral(ORBIKA_SOURCE_DIR "/src"), {QStringLiteral("*.cpp"), QStringLiteral("*.h")},
+                         QDir::Files, QDirIterator::Subdirectories);
+    while (sources.hasNext()) {
+        QFile file(sources.next());
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << file.fileName().toStdString();
+        for (const QRegularExpressionMatch &match : key.globalMatch(QString::fromUtf8(file.readAll())))
+            keys << match.captured(1);
+    }
+    keys.removeDuplicates();
+    ASSERT_TRUE(keys.contains(QStringLiteral("txt_threshold_satisfied")));
+    for (const QString &found : keys) {
+        const QByteArray name = found.toLatin1();
+        EXPECT_TRUE(UiTexts::hasKey(name.constData())) << name.constData();
+        EXPECT_FALSE(UiTexts::text(Language::Italian, name.constData()).isEmpty()) << name.constData();
+        EXPECT_FALSE(UiTexts::text(Language::English, name.constData()).isEmpty()) << name.constData();
+    }
 }
+
+} // namespace

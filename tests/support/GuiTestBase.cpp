@@ -2,6 +2,7 @@
 
 #include "app/Accounts.h"
 #include "base/ui/Dialogs.h"
+#include "base/ui/InterfaceLanguage.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -30,9 +31,10 @@ void GuiTestBase::SetUp()
 
 void GuiTestBase::TearDown()
 {
-    // A test that looked at the real boxes leaves none for the next one.
+    // A test that looked at the real boxes leaves none for the next one; nor does one that chose a language.
     Dialogs::setTestMode(true);
     Dialogs::resetTestState();
+    ui::setInterfaceLanguage(std::nullopt);
 }
 
 void GuiTestBase::write(const QString &path, const QByteArray &bytes)

@@ -78,14 +78,17 @@ TEST_F(InterfaceLanguageTest, QtButtonsFollowTheLanguage)
                     QMessageBox::Yes | QMessageBox::No | QMessageBox::Ok | QMessageBox::Cancel);
     EXPECT_EQ(buttonTexts(box), ItalianButtons) << "the splash starts on Italiano";
 
+    MainWindow *main = shell->mainWindow();
     shell->splash()->languageBox()->setCurrentIndex(1);
     QCoreApplication::processEvents();
     EXPECT_EQ(buttonTexts(box), EnglishButtons);
+    // Qt's texts alone: the program's windows keep the captions they were built with until a language is applied.
+    EXPECT_EQ(main->findChild<QLabel *>(QStringLiteral("Label10"))->text(), "MEDIASTINOSCOPIA (o VATS)");
+    EXPECT_EQ(shell->settingsWindow()->windowTitle(), "Impostazioni");
     shell->splash()->languageBox()->setCurrentIndex(0);
     QCoreApplication::processEvents();
     EXPECT_EQ(buttonTexts(box), ItalianButtons);
 
-    MainWindow *main = shell->mainWindow();
     main->findChild<QAction *>(QStringLiteral("English1"))->trigger();
     QCoreApplication::processEvents();
     EXPECT_EQ(buttonTexts(box), EnglishButtons);

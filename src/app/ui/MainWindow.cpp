@@ -7,6 +7,7 @@
 #include "base/ui/AnchoredCanvas.h"
 #include "base/ui/Captions.h"
 #include "base/ui/Dialogs.h"
+#include "base/ui/InterfaceLanguage.h"
 #include "calc/CalculatorState.h"
 #include "calc/ui/CalculationLogWindow.h"
 #include "calc/ui/PetCtPrompt.h"
@@ -280,14 +281,22 @@ void MainWindow::applyLanguage(Language language)
 {
     m_texts.apply(language);
     useQtTexts(language);
-    applyCaptions(this, mainWindowCaptions(), language);
+    // This window, its prompt, its log and the settings window retranslate on the change (changeEvent).
+    setInterfaceLanguage(language);
+}
+
+void MainWindow::changeEvent(QEvent *event)
+{
+    QMainWindow::changeEvent(event);
+    // Until it applies its first language, the window keeps the captions it was built with.
+    const std::optional<Language> language = interfaceLanguage();
+    if (event->type() != QEvent::LanguageChange || !language || !m_texts.language())
+        return;
+    m_texts.apply(*language);
+    applyCaptions(this, mainWindowCaptions(), *language);
     afterCaptions();
-    m_staging->setLanguage(language);
-    m_reportList->setLanguage(language);
-    petCtPrompt()->applyLanguage(language);
-    logWindow()->applyLanguage(language);
-    if (m_settingsWindow)
-        m_settingsWindow->applyLanguage(language);
+    m_staging->setLanguage(*language);
+    m_reportList->setLanguage(*language);
     update();
 }
 

@@ -3,6 +3,7 @@
 #include "app/FileAssociation.h"
 #include "app/ProxyPasswordProtection.h"
 #include "base/ui/Captions.h"
+#include "base/ui/InterfaceLanguage.h"
 #include "base/ui/Dialogs.h"
 #include "app/ui/Messages.h"
 #include "calc/Estimate.h"
@@ -325,6 +326,15 @@ bool SettingsWindow::event(QEvent *e)
     if (e->type() == QEvent::WindowActivate)
         refreshLikelihoodRatios();
     return QDialog::event(e);
+}
+
+void SettingsWindow::changeEvent(QEvent *event)
+{
+    QDialog::changeEvent(event);
+    if (event->type() == QEvent::LanguageChange) {
+        if (const std::optional<Language> language = interfaceLanguage())
+            applyLanguage(*language);
+    }
 }
 
 void SettingsWindow::saveLocalSettings()

@@ -2,30 +2,37 @@
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QByteArray>
 #include <QFontInfo>
 #include <QFontMetrics>
 #include <QLabel>
 #include <QMenu>
 #include <QStyle>
 #include <QStyleOptionButton>
+#include <QTranslator>
 #include <QWidget>
+
+#include <utility>
 
 namespace orbika::ui {
 
 namespace {
 
-// Whether `object` is part of `root` itself rather than of another window that `root` happens to own (the
-// windows share control names such as Label1).
-bool belongsTo(const QObject *object, const QObject *root)
+// What the main window's controls read as it was designed, before any language is applied, where that differs from
+// the Italian caption. Not a language of its own: the moment between the window's making and its first activation.
+constexpr std::pair<const char *, const char *> designCaptions[] = {
+    {"cap.main.Label2", "Nuovo reperto"},   {"cap.main.Risorse1", "Risorse"},
+    {"cap.main.t2", "Percorso stadiativo"}, {"cap.main.Label9", "Stadio Patologico"},
+    {"cap.main.SpeedButton13", "Squamoso"}, {"cap.main.Label8", "Risultati dei tests riferiti al mediastino"},
+};
+
+QString designCaption(const QByteArray &id)
 {
-    for (const QObject *p = object; p; p = p->parent()) {
-        if (p == root)
-            return true;
-        const auto *widget = qobject_cast<const QWidget *>(p);
-        if (widget && widget->isWindow() && !qobject_cast<const QMenu *>(widget))
-            return false;
+    for (const auto &[caption, text] : designCaptions) {
+        if (id == caption)
+            return QString::fromUtf8(text);
     }
-    return false;
+    return textCatalog(Language::Italian).translate(nullptr, id.constData());
 }
 
 // An option button keeps its design size in both languages. A chosen option is drawn bold: a caption too wide for
@@ -50,33 +57,65 @@ void fitOptionCaption(QAbstractButton *button)
         button->setStyleSheet(QStringLiteral("font-size: %1px;").arg(size));
 }
 
+// Visits the objects under `object` that are part of its window rather than of another window it owns; its menus
+// are part of it.
+template <typename Visit> void visitOwnObjects(const QObject *object, const Visit &visit)
+{
+    for (QObject *child : object->children()) {
+        const auto *widget = qobject_cast<const QWidget *>(child);
+        if (widget && widget->isWindow() && !qobject_cast<const QMenu *>(widget))
+            continue;
+        visit(child);
+        visitOwnObjects(child, visit);
+    }
+}
+
+void setCaption(QObject *object, const QString &text)
+{
+    if (auto *menu = qobject_cast<QMenu *>(object)) {
+        menu->setTitle(text);
+    } else if (auto *action = qobject_cast<QAction *>(object)) {
+        action->setText(text);
+    } else if (auto *button = qobject_cast<QAbstractButton *>(object)) {
+        button->setText(text);
+        fitOptionCaption(button);
+    } else if (auto *label = qobject_cast<QLabel *>(object)) {
+        label->setText(text);
+    }
+}
+
 } // namespace
 
-void applyCaptions(QWidget *root, std::span<const Caption> captions, std::optional<Language> language)
+CaptionSet mainWindowCaptions()
 {
-    for (const Caption &caption : captions) {
-        const QString text = language ? caption.text(*language) : caption.designText();
-        const QString name = QString::fromLatin1(caption.control);
-        if (name == QLatin1String("window")) {
-            root->setWindowTitle(text);
-            continue;
-        }
-        QList<QObject *> matches = root->findChildren<QObject *>(name);
-        matches.removeIf([root](const QObject *object) { return !belongsTo(object, root); });
-        Q_ASSERT_X(!matches.isEmpty(), "applyCaptions", caption.control);
-        for (QObject *object : matches) {
-            if (auto *menu = qobject_cast<QMenu *>(object)) {
-                menu->setTitle(text);
-            } else if (auto *action = qobject_cast<QAction *>(object)) {
-                action->setText(text);
-            } else if (auto *button = qobject_cast<QAbstractButton *>(object)) {
-                button->setText(text);
-                fitOptionCaption(button);
-            } else if (auto *label = qobject_cast<QLabel *>(object)) {
-                label->setText(text);
-            }
-        }
-    }
+    return {"main"};
+}
+
+CaptionSet settingsWindowCaptions()
+{
+    return {"settings"};
+}
+
+CaptionSet petPromptCaptions()
+{
+    return {"petct"};
+}
+
+void applyCaptions(QWidget *root, CaptionSet captions, std::optional<Language> language)
+{
+    const QByteArray prefix = QByteArrayLiteral("cap.") + captions.window + '.';
+    const auto caption = [&prefix, language](QStringView control) {
+        const QByteArray id = prefix + control.toLatin1();
+        return language ? textCatalog(*language).translate(nullptr, id.constData()) : designCaption(id);
+    };
+    if (const QString title = caption(u"window"); !title.isNull())
+        root->setWindowTitle(title);
+    visitOwnObjects(root, [&caption](QObject *object) {
+        if (object->objectName().isEmpty())
+            return;
+        if (const QString text = caption(object->objectName()); !text.isNull())
+            setCaption(object, text);
+    });
 }
 
 } // namespace orbika::ui

@@ -1,5 +1,6 @@
 #include "EstimateChartView.h"
 
+#include "base/ui/InterfaceLanguage.h"
 #include "base/ui/MenuKeys.h"
 #include "calc/EstimateChart.h"
 
@@ -7,6 +8,7 @@
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QCoreApplication>
+#include <QEvent>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QPainter>
@@ -47,6 +49,15 @@ void EstimateChartView::applyLanguage(Language language)
     m_language = language;
     m_copy->setText(UiTexts::text(language, "txt_copy_chart"));
     update();
+}
+
+void EstimateChartView::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::LanguageChange) {
+        if (const std::optional<Language> language = interfaceLanguage())
+            applyLanguage(*language);
+    }
 }
 
 QImage EstimateChartView::image() const

@@ -1,7 +1,9 @@
 #include "PetCtPrompt.h"
 
 #include "base/ui/Captions.h"
+#include "base/ui/InterfaceLanguage.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -58,6 +60,15 @@ bool PetCtPrompt::ask()
 void PetCtPrompt::applyLanguage(Language language)
 {
     applyCaptions(this, petPromptCaptions(), language);
+}
+
+void PetCtPrompt::changeEvent(QEvent *event)
+{
+    QDialog::changeEvent(event);
+    if (event->type() == QEvent::LanguageChange) {
+        if (const std::optional<Language> language = interfaceLanguage())
+            applyLanguage(*language);
+    }
 }
 
 } // namespace orbika::ui

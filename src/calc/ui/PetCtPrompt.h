@@ -21,6 +21,9 @@ public:
     bool ask();
     void applyLanguage(Language language);
 
+protected:
+    void changeEvent(QEvent *event) override;
+
 private:
     QPushButton *m_yes;
     QPushButton *m_no;

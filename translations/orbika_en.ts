@@ -1,0 +1,706 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="en" sourcelanguage="en">
+<context>
+    <name></name>
+    <message id="txt_threshold_satisfied">
+        <source>Surgery threshold satisfied</source>
+        <translation>Surgery threshold satisfied</translation>
+    </message>
+    <message id="txt_threshold_not_reached">
+        <source>Surgery threshold not reached</source>
+        <translation>Surgery threshold not reached</translation>
+    </message>
+    <message id="txt_threshold_not_reached_cytology">
+        <source>Surgery threshold not reached with negative citology</source>
+        <translation>Surgery threshold not reached with negative citology</translation>
+    </message>
+    <message id="txt_risk_below_threshold">
+        <source>Estimated risk of mediastinal nodal metastases &lt;8%, acceptable indication for surgery</source>
+        <translation>Estimated risk of mediastinal nodal metastases &lt;8%, acceptable indication for surgery</translation>
+    </message>
+    <message id="txt_confirm_by_surgery">
+        <source>Confirmation suggested by means of stadiative surgery</source>
+        <translation>Confirmation suggested by means of stadiative surgery</translation>
+    </message>
+    <message id="txt_after_surgery_eligible">
+        <source>After surgical staging procedure, patient eligible for surgery.</source>
+        <translation>After surgical staging procedure, patient eligible for surgery.</translation>
+    </message>
+    <message id="txt_after_surgery_ruled_out">
+        <source>After surgical staging procedure, patient ruled out from surgery.</source>
+        <translation>After surgical staging procedure, patient ruled out from surgery.</translation>
+    </message>
+    <message id="txt_mediastinoscopy_title">
+        <source>Mediastinoscopy/VATS</source>
+        <translation>Mediastinoscopy/VATS</translation>
+    </message>
+    <message id="txt_status_load_failed">
+        <source>Ready. (Couldn&apos;t load local values. Go to Run&gt;Settings&gt;Save changes to force a reset)</source>
+        <translation>Ready. (Couldn&apos;t load local values. Go to Run&gt;Settings&gt;Save changes to force a reset)</translation>
+    </message>
+    <message id="txt_status_loaded">
+        <source>Ready. (Local values loaded)</source>
+        <translation>Ready. (Local values loaded)</translation>
+    </message>
+    <message id="txt_proxy_enabled">
+        <source>PROXY enabled.</source>
+        <translation>PROXY enabled.</translation>
+    </message>
+    <message id="txt_unsaved_exit">
+        <source>CAUTION! It looks like you have made some work but didn&apos;t save changes. Are you sure you want to exit?</source>
+        <extracomment>A line break is a line feed followed by a carriage return.</extracomment>
+        <translation>CAUTION! It looks like you have made some work but didn&apos;t save changes. Are you sure you want to exit?</translation>
+    </message>
+    <message id="txt_remember_exit">
+        <source>REMEMBER: save changes before leaving. Are you sure you want to exit?</source>
+        <extracomment>A line break is a line feed followed by a carriage return.</extracomment>
+        <translation>REMEMBER: save changes before leaving. Are you sure you want to exit?</translation>
+    </message>
+    <message id="txt_db_count_prefix">
+        <source>Current DB contains</source>
+        <translation>Current DB contains</translation>
+    </message>
+    <message id="txt_db_count_suffix">
+        <source>reports</source>
+        <translation>reports</translation>
+    </message>
+    <message id="txt_id_empty_save">
+        <source>ID field empty. Can&apos;t save this report without an ID.</source>
+        <translation>ID field empty. Can&apos;t save this report without an ID.</translation>
+    </message>
+    <message id="txt_no_report_selected">
+        <source>No report selected.</source>
+        <translation>No report selected.</translation>
+    </message>
+    <message id="txt_confirm_overwrite">
+        <source>This will overwrite the selected report with the current one. Sure?</source>
+        <translation>This will overwrite the selected report with the current one. Sure?</translation>
+    </message>
+    <message id="txt_confirm_clear">
+        <source>Did you save your data?
+<byte value="xd"/>
+<byte value="xd"/>Are you sure you want to clear current local data?</source>
+        <extracomment>A line break is a line feed followed by a carriage return.</extracomment>
+        <translation>Did you save your data?
+<byte value="xd"/>
+<byte value="xd"/>Are you sure you want to clear current local data?</translation>
+    </message>
+    <message id="txt_report_loaded">
+        <source>Valid report loaded.</source>
+        <translation>Valid report loaded.</translation>
+    </message>
+    <message id="txt_invalid_code">
+        <source>Invalid code. Check your paste and copy.</source>
+        <translation>Invalid code. Check your paste and copy.</translation>
+    </message>
+    <message id="txt_id_not_8bit">
+        <source>The ID holds a character that a report cannot carry; change the ID.</source>
+        <translation>The ID holds a character that a report cannot carry; change the ID.</translation>
+    </message>
+    <message id="txt_account_not_8bit">
+        <source>The account name holds a character that a report cannot carry; the installation&apos;s account list must change it.</source>
+        <translation>The account name holds a character that a report cannot carry; the installation&apos;s account list must change it.</translation>
+    </message>
+    <message id="txt_report_to_clipboard">
+        <source>Report sent to Clipboard.</source>
+        <translation>Report sent to Clipboard.</translation>
+    </message>
+    <message id="txt_report_saved_text">
+        <source>Report saved as text-file</source>
+        <translation>Report saved as text-file</translation>
+    </message>
+    <message id="txt_db_empty_upload">
+        <source>Current DB is empty! Can&apos;t upload empty DBs to server.</source>
+        <translation>Current DB is empty! Can&apos;t upload empty DBs to server.</translation>
+    </message>
+    <message id="txt_confirm_upload">
+        <source>Do you really want to save the current DB to the server? The previous version will no longer be promptly available (archived).</source>
+        <translation>Do you really want to save the current DB to the server? The previous version will no longer be promptly available (archived).</translation>
+    </message>
+    <message id="txt_confirm_download">
+        <source>Do you really want to download the newest DB from the server? You will lose all current unsaved data.</source>
+        <translation>Do you really want to download the newest DB from the server? You will lose all current unsaved data.</translation>
+    </message>
+    <message id="txt_upload_ok">
+        <source>Uploaded successfully!</source>
+        <translation>Uploaded successfully!</translation>
+    </message>
+    <message id="txt_download_ok">
+        <source>Downloaded successfully!</source>
+        <translation>Downloaded successfully!</translation>
+    </message>
+    <message id="txt_no_db_on_server">
+        <source>No saved DB found on server.</source>
+        <translation>No saved DB found on server.</translation>
+    </message>
+    <message id="txt_transfer_failed">
+        <source>Couldn&apos;t transfer data.</source>
+        <translation>Couldn&apos;t transfer data.</translation>
+    </message>
+    <message id="txt_transfer_advice">
+        <source>Try again later, check proxy settings or get technical assistance.</source>
+        <translation>Try again later, check proxy settings or get technical assistance.</translation>
+    </message>
+    <message id="txt_retrieve_refused">
+        <source>%1 cannot be retrieved (%2); trying the next newest file.</source>
+        <extracomment>Transfer log lines about files the server would not give or that did not decode: names from the server, the server&apos;s reply, the reason (in English, as the transfer errors).</extracomment>
+        <translation>%1 cannot be retrieved (%2); trying the next newest file.</translation>
+    </message>
+    <message id="txt_folder_skipped">
+        <source>Skipped %1: %2</source>
+        <translation>Skipped %1: %2</translation>
+    </message>
+    <message id="txt_consolidation_skipped">
+        <source>Not merged: %1. The newest database of these folders could not be read; the merged database holds the reports of the other folders only.</source>
+        <translation>Not merged: %1. The newest database of these folders could not be read; the merged database holds the reports of the other folders only.</translation>
+    </message>
+    <message id="txt_delete_gone">
+        <source>%1 was no longer on the server (%2); counted as deleted.</source>
+        <translation>%1 was no longer on the server (%2); counted as deleted.</translation>
+    </message>
+    <message id="txt_upload_connection_closed">
+        <source>The server closed the connection during the upload.</source>
+        <translation>The server closed the connection during the upload.</translation>
+    </message>
+    <message id="txt_web_request_sent">
+        <source>Sending request to website... Done.</source>
+        <translation>Sending request to website... Done.</translation>
+    </message>
+    <message id="txt_id_empty_send">
+        <source>ID field empty. You need to specify an ID before sending the report.</source>
+        <translation>ID field empty. You need to specify an ID before sending the report.</translation>
+    </message>
+    <message id="txt_open_file_sign_in">
+        <source>%1 opens in your report list after you sign in with Password.</source>
+        <extracomment>A report database given on the command line (`orbika FILE.eod`, or opened from the file manager); %1 is its name.</extracomment>
+        <translation>%1 opens in your report list after you sign in with Password.</translation>
+    </message>
+    <message id="txt_open_file_guest">
+        <source>%1 was not opened: a guest has no report list.
+<byte value="xd"/>Sign in (Run &gt; &lt;-- Login..., then Password) to open it in your list.</source>
+        <extracomment>A line break is a line feed followed by a carriage return.</extracomment>
+        <translation>%1 was not opened: a guest has no report list.
+<byte value="xd"/>Sign in (Run &gt; &lt;-- Login..., then Password) to open it in your list.</translation>
+    </message>
+    <message id="txt_open_file_no_accounts">
+        <source>%1 cannot be opened: this installation has no accounts to sign in with.</source>
+        <translation>%1 cannot be opened: this installation has no accounts to sign in with.</translation>
+    </message>
+    <message id="txt_stage_group">
+        <source>Stage %1</source>
+        <extracomment>The pathologic stage group beside the TNM lists, in the report list and from orbika-cli.</extracomment>
+        <translation>Stage %1</translation>
+    </message>
+    <message id="txt_stage_occult">
+        <source>Occult carcinoma</source>
+        <translation>Occult carcinoma</translation>
+    </message>
+    <message id="txt_stage_if_m0">
+        <source>, if M0</source>
+        <translation>, if M0</translation>
+    </message>
+    <message id="txt_stage_edition">
+        <source>IASLC 8th ed.</source>
+        <translation>IASLC 8th ed.</translation>
+    </message>
+    <message id="txt_stage_none">
+        <source>No stage group</source>
+        <translation>No stage group</translation>
+    </message>
+    <message id="txt_stage_m_assumed">
+        <source>M not recorded: the group holds if M0</source>
+        <translation>M not recorded: the group holds if M0</translation>
+    </message>
+    <message id="txt_stage_mx_assumed">
+        <source>MX (not assessed): the group holds if M0</source>
+        <translation>MX (not assessed): the group holds if M0</translation>
+    </message>
+    <message id="txt_stage_why_t_missing">
+        <source>T not recorded</source>
+        <translation>T not recorded</translation>
+    </message>
+    <message id="txt_stage_why_n_missing">
+        <source>N not recorded</source>
+        <translation>N not recorded</translation>
+    </message>
+    <message id="txt_stage_why_t0">
+        <source>T0 has no stage group: no evidence of a primary tumour</source>
+        <translation>T0 has no stage group: no evidence of a primary tumour</translation>
+    </message>
+    <message id="txt_stage_why_t_other">
+        <source>T %1 is not in the table</source>
+        <translation>T %1 is not in the table</translation>
+    </message>
+    <message id="txt_stage_why_nx">
+        <source>NX has no stage group: regional nodes not assessed</source>
+        <translation>NX has no stage group: regional nodes not assessed</translation>
+    </message>
+    <message id="txt_stage_why_n_other">
+        <source>N %1 is not in the table</source>
+        <translation>N %1 is not in the table</translation>
+    </message>
+    <message id="txt_stage_why_m_other">
+        <source>M %1 is not in the table</source>
+        <translation>M %1 is not in the table</translation>
+    </message>
+    <message id="txt_stage_why_tis">
+        <source>Tis has a stage group only with N0</source>
+        <translation>Tis has a stage group only with N0</translation>
+    </message>
+    <message id="txt_stage_why_tx">
+        <source>TX has a stage group only with N0, as occult carcinoma</source>
+        <translation>TX has a stage group only with N0, as occult carcinoma</translation>
+    </message>
+    <message id="txt_step_base">
+        <source>Base</source>
+        <extracomment>The chart of the estimate in the calculation log window and from orbika-cli.</extracomment>
+        <translation>Base</translation>
+    </message>
+    <message id="txt_step_size">
+        <source>Size</source>
+        <translation>Size</translation>
+    </message>
+    <message id="txt_step_location">
+        <source>Location</source>
+        <translation>Location</translation>
+    </message>
+    <message id="txt_step_pleural_contact">
+        <source>Pleural contact</source>
+        <translation>Pleural contact</translation>
+    </message>
+    <message id="txt_step_cea">
+        <source>CEA</source>
+        <translation>CEA</translation>
+    </message>
+    <message id="txt_step_n1">
+        <source>N1</source>
+        <translation>N1</translation>
+    </message>
+    <message id="txt_step_custom_rules">
+        <source>Custom rules</source>
+        <translation>Custom rules</translation>
+    </message>
+    <message id="txt_step_ct">
+        <source>CT</source>
+        <translation>CT</translation>
+    </message>
+    <message id="txt_step_pet_ct">
+        <source>PET-CT</source>
+        <translation>PET-CT</translation>
+    </message>
+    <message id="txt_step_tbna">
+        <source>TBNA</source>
+        <translation>TBNA</translation>
+    </message>
+    <message id="txt_step_ebus">
+        <source>EBUS/EUS</source>
+        <translation>EBUS/EUS</translation>
+    </message>
+    <message id="txt_chart_probability_axis">
+        <source>Probability (%)</source>
+        <translation>Probability (%)</translation>
+    </message>
+    <message id="txt_chart_steps_axis">
+        <source>Steps of the estimate</source>
+        <translation>Steps of the estimate</translation>
+    </message>
+    <message id="txt_chart_largest_change">
+        <source>Largest change</source>
+        <translation>Largest change</translation>
+    </message>
+    <message id="txt_copy_chart">
+        <source>Copy chart</source>
+        <translation>Copy chart</translation>
+    </message>
+    <message id="txt_splash_tagline">
+        <source>Mediastinal staging of lung cancer</source>
+        <extracomment>The splash, and what is wrong with the installation&apos;s files (%1: the places looked at, or the reader&apos;s message naming the file and line).</extracomment>
+        <translation>Mediastinal staging of lung cancer</translation>
+    </message>
+    <message id="txt_sign_in_unavailable">
+        <source>No accounts are configured for this installation.</source>
+        <translation>No accounts are configured for this installation.</translation>
+    </message>
+    <message id="txt_no_installation_config">
+        <source>No installation configuration was found (looked for %1). Orbika runs as a calculator for guests only.</source>
+        <translation>No installation configuration was found (looked for %1). Orbika runs as a calculator for guests only.</translation>
+    </message>
+    <message id="txt_installation_config_error">
+        <source>The installation configuration cannot be used:
+<byte value="xd"/>%1
+<byte value="xd"/>Orbika runs as a calculator for guests only.</source>
+        <extracomment>A line break is a line feed followed by a carriage return.</extracomment>
+        <translation>The installation configuration cannot be used:
+<byte value="xd"/>%1
+<byte value="xd"/>Orbika runs as a calculator for guests only.</translation>
+    </message>
+    <message id="txt_accounts_missing">
+        <source>The accounts file %1 was not found. Nobody can sign in until it is there.</source>
+        <translation>The accounts file %1 was not found. Nobody can sign in until it is there.</translation>
+    </message>
+    <message id="txt_accounts_error">
+        <source>The accounts file cannot be used:
+<byte value="xd"/>%1
+<byte value="xd"/>Nobody can sign in until it is mended.</source>
+        <extracomment>A line break is a line feed followed by a carriage return.</extracomment>
+        <translation>The accounts file cannot be used:
+<byte value="xd"/>%1
+<byte value="xd"/>Nobody can sign in until it is mended.</translation>
+    </message>
+    <message id="txt_settings_unreadable">
+        <source>The local settings file %1 cannot be read (%2).</source>
+        <extracomment>The local settings file (%1: its path; %2: the system&apos;s reason, or the line).</extracomment>
+        <translation>The local settings file %1 cannot be read (%2).</translation>
+    </message>
+    <message id="txt_settings_bad_value">
+        <source>The local settings file %1 holds a value that cannot be read on line %2; the lines before it were applied.</source>
+        <translation>The local settings file %1 holds a value that cannot be read on line %2; the lines before it were applied.</translation>
+    </message>
+    <message id="txt_settings_password_lost">
+        <source>The proxy password saved in %1 cannot be recovered: enter it again and save the settings.</source>
+        <translation>The proxy password saved in %1 cannot be recovered: enter it again and save the settings.</translation>
+    </message>
+    <message id="txt_settings_not_saved">
+        <source>The local settings cannot be saved to %1: %2</source>
+        <translation>The local settings cannot be saved to %1: %2</translation>
+    </message>
+    <message id="txt_settings_not_saved_text">
+        <source>The local settings were not saved: the proxy host or user holds a line break or a character that the settings file cannot hold.</source>
+        <translation>The local settings were not saved: the proxy host or user holds a line break or a character that the settings file cannot hold.</translation>
+    </message>
+    <message id="txt_settings_not_saved_password">
+        <source>The local settings were not saved: the proxy password cannot be protected on this computer.</source>
+        <translation>The local settings were not saved: the proxy password cannot be protected on this computer.</translation>
+    </message>
+    <message id="txt_file_unreadable">
+        <source>%1 cannot be read: %2</source>
+        <extracomment>Database, CSV and report files (%1: the file; %2: the system&apos;s reason, or the count of characters).</extracomment>
+        <translation>%1 cannot be read: %2</translation>
+    </message>
+    <message id="txt_file_not_saved">
+        <source>%1 cannot be written: %2</source>
+        <translation>%1 cannot be written: %2</translation>
+    </message>
+    <message id="txt_db_unknown_form">
+        <source>%1 cannot be loaded: a database file is named *.eod (scrambled) or *.orb (open)</source>
+        <translation>%1 cannot be loaded: a database file is named *.eod (scrambled) or *.orb (open)</translation>
+    </message>
+    <message id="txt_db_key_invalid">
+        <source>%1: the installation&apos;s scrambler key is not valid</source>
+        <translation>%1: the installation&apos;s scrambler key is not valid</translation>
+    </message>
+    <message id="txt_db_not_ours">
+        <source>%1 cannot be loaded: it is not a scrambled database of this installation (it does not decode with its key)</source>
+        <translation>%1 cannot be loaded: it is not a scrambled database of this installation (it does not decode with its key)</translation>
+    </message>
+    <message id="txt_db_not_loaded">
+        <source>%1 cannot be loaded.
+<byte value="xd"/>%2</source>
+        <extracomment>A line break is a line feed followed by a carriage return.</extracomment>
+        <translation>%1 cannot be loaded.
+<byte value="xd"/>%2</translation>
+    </message>
+    <message id="txt_db_not_a_file">
+        <source>%1 cannot be read: it is not a file (a folder, a device or a pipe)</source>
+        <translation>%1 cannot be read: it is not a file (a folder, a device or a pipe)</translation>
+    </message>
+    <message id="txt_db_cut_short">
+        <source>%1 cannot be read: it got shorter while it was read; another program is changing it</source>
+        <translation>%1 cannot be read: it got shorter while it was read; another program is changing it</translation>
+    </message>
+    <message id="txt_db_no_memory">
+        <source>%1 cannot be loaded: there is not enough memory for it</source>
+        <translation>%1 cannot be loaded: there is not enough memory for it</translation>
+    </message>
+    <message id="txt_db_replaced_characters">
+        <source>%1: %2 character(s) that a report cannot hold were read as &apos;?&apos;</source>
+        <translation>%1: %2 character(s) that a report cannot hold were read as &apos;?&apos;</translation>
+    </message>
+    <message id="txt_busy_saving">
+        <source>Saving %1</source>
+        <translation>Saving %1</translation>
+    </message>
+    <message id="txt_busy_loading">
+        <source>Loading %1</source>
+        <translation>Loading %1</translation>
+    </message>
+    <message id="txt_busy_exporting">
+        <source>Exporting %1</source>
+        <translation>Exporting %1</translation>
+    </message>
+    <message id="txt_not_whole_number">
+        <source>&apos;%1&apos; is not a valid whole number.</source>
+        <extracomment>The administrators&apos; &quot;Test res&quot; item.</extracomment>
+        <translation>&apos;%1&apos; is not a valid whole number.</translation>
+    </message>
+    <message id="cap.main.Language">
+        <source>Language</source>
+        <translation>Language</translation>
+    </message>
+    <message id="cap.main.Label2">
+        <source>New Report</source>
+        <translation>New Report</translation>
+    </message>
+    <message id="cap.main.Azioni1">
+        <source>Run</source>
+        <translation>Run</translation>
+    </message>
+    <message id="cap.main.Risorse1">
+        <source>?</source>
+        <translation>?</translation>
+    </message>
+    <message id="cap.main.m2">
+        <source>Import report</source>
+        <translation>Import report</translation>
+    </message>
+    <message id="cap.main.m3">
+        <source>Reset all</source>
+        <translation>Reset all</translation>
+    </message>
+    <message id="cap.main.m4">
+        <source>Settings...</source>
+        <translation>Settings...</translation>
+    </message>
+    <message id="cap.main.m5">
+        <source>Close</source>
+        <translation>Close</translation>
+    </message>
+    <message id="cap.main.m6">
+        <source>Copy report to clipboard</source>
+        <translation>Copy report to clipboard</translation>
+    </message>
+    <message id="cap.main.m7">
+        <source>Save report to text file</source>
+        <translation>Save report to text file</translation>
+    </message>
+    <message id="cap.main.r1">
+        <source>Terms of use...</source>
+        <translation>Terms of use...</translation>
+    </message>
+    <message id="cap.main.r2">
+        <source>Project website...</source>
+        <translation>Project website...</translation>
+    </message>
+    <message id="cap.main.r3">
+        <source>Developer website...</source>
+        <translation>Developer website...</translation>
+    </message>
+    <message id="cap.main.t1">
+        <source>Initial data</source>
+        <translation>Initial data</translation>
+    </message>
+    <message id="cap.main.t2">
+        <source>Staging pathway</source>
+        <translation>Staging pathway</translation>
+    </message>
+    <message id="cap.main.Label16">
+        <source>CT</source>
+        <translation>CT</translation>
+    </message>
+    <message id="cap.main.tt1">
+        <source>Location (T)</source>
+        <translation>Location (T)</translation>
+    </message>
+    <message id="cap.main.tt2">
+        <source>Size (T)</source>
+        <translation>Size (T)</translation>
+    </message>
+    <message id="cap.main.tt3">
+        <source>Pleural invasion</source>
+        <translation>Pleural invasion</translation>
+    </message>
+    <message id="cap.main.tt4">
+        <source>(including fissures)</source>
+        <translation>(including fissures)</translation>
+    </message>
+    <message id="cap.main.tt5">
+        <source>Histology</source>
+        <translation>Histology</translation>
+    </message>
+    <message id="cap.main.tt6">
+        <source>CEA</source>
+        <translation>CEA</translation>
+    </message>
+    <message id="cap.main.tt7">
+        <source>Hilar L.Nodes (N1)</source>
+        <translation>Hilar L.Nodes (N1)</translation>
+    </message>
+    <message id="cap.main.tt8">
+        <source>(min. 1, ≥1cm or PET+)</source>
+        <translation>(min. 1, ≥1cm or PET+)</translation>
+    </message>
+    <message id="cap.main.tt9">
+        <source>Work-up completed</source>
+        <translation>Work-up completed</translation>
+    </message>
+    <message id="cap.main.tt11">
+        <source>mediastinal LN short axis ≥ or &lt;1cm</source>
+        <translation>mediastinal LN short axis ≥ or &lt;1cm</translation>
+    </message>
+    <message id="cap.main.tt12">
+        <source>Estimated probability of mediastinal involvement</source>
+        <translation>Estimated probability of mediastinal involvement</translation>
+    </message>
+    <message id="cap.main.Label9">
+        <source>Pathologic Stage</source>
+        <translation>Pathologic Stage</translation>
+    </message>
+    <message id="cap.main.Label10">
+        <source>Mediastinoscopy (or VATS)</source>
+        <translation>Mediastinoscopy (or VATS)</translation>
+    </message>
+    <message id="cap.main.SpeedButton3">
+        <source>Peripheral</source>
+        <translation>Peripheral</translation>
+    </message>
+    <message id="cap.main.SpeedButton4">
+        <source>Central</source>
+        <translation>Central</translation>
+    </message>
+    <message id="cap.main.SpeedButton7">
+        <source>Unknown</source>
+        <translation>Unknown</translation>
+    </message>
+    <message id="cap.main.SpeedButton9">
+        <source>No</source>
+        <translation>No</translation>
+    </message>
+    <message id="cap.main.SpeedButton10">
+        <source>Yes</source>
+        <translation>Yes</translation>
+    </message>
+    <message id="cap.main.SpeedButton11">
+        <source>Unknown</source>
+        <translation>Unknown</translation>
+    </message>
+    <message id="cap.main.SpeedButton13">
+        <source>Squamocel.</source>
+        <translation>Squamocel.</translation>
+    </message>
+    <message id="cap.main.SpeedButton15">
+        <source>No</source>
+        <translation>No</translation>
+    </message>
+    <message id="cap.main.SpeedButton16">
+        <source>Yes</source>
+        <translation>Yes</translation>
+    </message>
+    <message id="cap.main.b1">
+        <source>Reset</source>
+        <translation>Reset</translation>
+    </message>
+    <message id="cap.main.cb_1">
+        <source>Sync buttons on report selection</source>
+        <translation>Sync buttons on report selection</translation>
+    </message>
+    <message id="cap.main.mm1">
+        <source>Current report</source>
+        <translation>Current report</translation>
+    </message>
+    <message id="cap.main.mm2">
+        <source>Database</source>
+        <translation>Database</translation>
+    </message>
+    <message id="cap.main.mmm1">
+        <source>Append current report to DB...</source>
+        <translation>Append current report to DB...</translation>
+    </message>
+    <message id="cap.main.mmm4">
+        <source>Delete current report</source>
+        <translation>Delete current report</translation>
+    </message>
+    <message id="cap.main.mmm5">
+        <source>Overwrite selected report with current data</source>
+        <translation>Overwrite selected report with current data</translation>
+    </message>
+    <message id="cap.main.nnn1">
+        <source>Upload current DB on server...</source>
+        <translation>Upload current DB on server...</translation>
+    </message>
+    <message id="cap.main.nnn2">
+        <source>Download most current DB from server...</source>
+        <translation>Download most current DB from server...</translation>
+    </message>
+    <message id="cap.main.nnn3">
+        <source>Save DB in a local file...</source>
+        <translation>Save DB in a local file...</translation>
+    </message>
+    <message id="cap.main.nnn4">
+        <source>Load DB from a local file...</source>
+        <translation>Load DB from a local file...</translation>
+    </message>
+    <message id="cap.main.nnn5">
+        <source>Export current DV as and Excel file (.CSV)</source>
+        <translation>Export current DV as and Excel file (.CSV)</translation>
+    </message>
+    <message id="cap.main.nnn6">
+        <source>Clear current DB</source>
+        <translation>Clear current DB</translation>
+    </message>
+    <message id="cap.main.lbl_first">
+        <source>In case you would like to add items to your database, remember to download it first!</source>
+        <translation>In case you would like to add items to your database, remember to download it first!</translation>
+    </message>
+    <message id="cap.main.Label8">
+        <source>Results are referred to mediastinum.</source>
+        <translation>Results are referred to mediastinum.</translation>
+    </message>
+    <message id="cap.settings.window">
+        <source>Settings</source>
+        <translation>Settings</translation>
+    </message>
+    <message id="cap.settings.Label10">
+        <source>Custom local values</source>
+        <translation>Custom local values</translation>
+    </message>
+    <message id="cap.settings.Label1">
+        <source>Sensitivity</source>
+        <translation>Sensitivity</translation>
+    </message>
+    <message id="cap.settings.Label2">
+        <source>Specificity</source>
+        <translation>Specificity</translation>
+    </message>
+    <message id="cap.settings.Label7">
+        <source>By clicking this button local values will be deleted. Requires restart.</source>
+        <translation>By clicking this button local values will be deleted. Requires restart.</translation>
+    </message>
+    <message id="cap.settings.CheckBox1">
+        <source>Activate button</source>
+        <translation>Activate button</translation>
+    </message>
+    <message id="cap.settings.Button2">
+        <source>Save changes</source>
+        <translation>Save changes</translation>
+    </message>
+    <message id="cap.settings.Button1">
+        <source>Close</source>
+        <translation>Close</translation>
+    </message>
+    <message id="cap.settings.Button3">
+        <source>Reset local settings</source>
+        <translation>Reset local settings</translation>
+    </message>
+    <message id="cap.petct.window">
+        <source>Please confirm</source>
+        <translation>Please confirm</translation>
+    </message>
+    <message id="cap.petct.Label1">
+        <source>Suggested test for current stadiative level: PET-CT</source>
+        <translation>Suggested test for current stadiative level: PET-CT</translation>
+    </message>
+    <message id="cap.petct.Label2">
+        <source>Would you like to proceed anyway?</source>
+        <translation>Would you like to proceed anyway?</translation>
+    </message>
+    <message id="cap.petct.Button1">
+        <source>Yes, proceed</source>
+        <translation>Yes, proceed</translation>
+    </message>
+    <message id="cap.petct.Button2">
+        <source>No, cancel</source>
+        <translation>No, cancel</translation>
+    </message>
+</context>
+</TS>

@@ -1,0 +1,709 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="it" sourcelanguage="en">
+<context>
+    <name></name>
+    <message id="txt_threshold_satisfied">
+        <source>Surgery threshold satisfied</source>
+        <translation>Soglia chirurgica superata</translation>
+    </message>
+    <message id="txt_threshold_not_reached">
+        <source>Surgery threshold not reached</source>
+        <translation>Soglia chirurgica non raggiunta</translation>
+    </message>
+    <message id="txt_threshold_not_reached_cytology">
+        <source>Surgery threshold not reached with negative citology</source>
+        <translation>Soglia chirurgica non raggiunta con citologia negativa</translation>
+    </message>
+    <message id="txt_risk_below_threshold">
+        <source>Estimated risk of mediastinal nodal metastases &lt;8%, acceptable indication for surgery</source>
+        <translation>Rischio stimato di metastasi linfonodali mediastiniche &lt;8%, compatibile con indicazione chirurgica</translation>
+    </message>
+    <message id="txt_confirm_by_surgery">
+        <source>Confirmation suggested by means of stadiative surgery</source>
+        <translation>Indicata procedura stadiativa chirurgica di conferma</translation>
+    </message>
+    <message id="txt_after_surgery_eligible">
+        <source>After surgical staging procedure, patient eligible for surgery.</source>
+        <translation>Dopo verifica chirurgica, paziente candidabile a chirurgia.</translation>
+    </message>
+    <message id="txt_after_surgery_ruled_out">
+        <source>After surgical staging procedure, patient ruled out from surgery.</source>
+        <translation>Dopo verifica chirurgica, paziente escluso da chirurgia.</translation>
+    </message>
+    <message id="txt_mediastinoscopy_title">
+        <source>Mediastinoscopy/VATS</source>
+        <translation>Mediastinoscopia/VATS</translation>
+    </message>
+    <message id="txt_status_load_failed">
+        <source>Ready. (Couldn&apos;t load local values. Go to Run&gt;Settings&gt;Save changes to force a reset)</source>
+        <translation>Pronto. (Errore nel caricamento dei settaggi locali. Vai menu Azioni&gt;Impostazioni&gt;Salva Modifiche per forzare reset)</translation>
+    </message>
+    <message id="txt_status_loaded">
+        <source>Ready. (Local values loaded)</source>
+        <translation>Pronto. (Settaggi locali importati)</translation>
+    </message>
+    <message id="txt_proxy_enabled">
+        <source>PROXY enabled.</source>
+        <translation>PROXY abilitato.</translation>
+    </message>
+    <message id="txt_unsaved_exit">
+        <source>CAUTION! It looks like you have made some work but didn&apos;t save changes. Are you sure you want to exit?</source>
+        <extracomment>A line break is a line feed followed by a carriage return.</extracomment>
+        <translation>ATTENTO! Sembra che tu abbia inserito nuovi elementi ma non abbia salvato.
+<byte value="xd"/>
+<byte value="xd"/>Sei sicuro di voler uscire?</translation>
+    </message>
+    <message id="txt_remember_exit">
+        <source>REMEMBER: save changes before leaving. Are you sure you want to exit?</source>
+        <extracomment>A line break is a line feed followed by a carriage return.</extracomment>
+        <translation>RICORDA: salva e carica sul server il tuo lavoro prima di uscire.
+<byte value="xd"/>Vuoi abbandonare il programma?</translation>
+    </message>
+    <message id="txt_db_count_prefix">
+        <source>Current DB contains</source>
+        <translation>DB corrente composto da</translation>
+    </message>
+    <message id="txt_db_count_suffix">
+        <source>reports</source>
+        <translation>reperti</translation>
+    </message>
+    <message id="txt_id_empty_save">
+        <source>ID field empty. Can&apos;t save this report without an ID.</source>
+        <translation>Campo ID (necessario) vuoto!</translation>
+    </message>
+    <message id="txt_no_report_selected">
+        <source>No report selected.</source>
+        <translation>Nessun reperto selezionato.</translation>
+    </message>
+    <message id="txt_confirm_overwrite">
+        <source>This will overwrite the selected report with the current one. Sure?</source>
+        <translation>Questo sostituira il report selezionato con quello attuale. Sicuro?</translation>
+    </message>
+    <message id="txt_confirm_clear">
+        <source>Did you save your data?
+<byte value="xd"/>
+<byte value="xd"/>Are you sure you want to clear current local data?</source>
+        <extracomment>A line break is a line feed followed by a carriage return.</extracomment>
+        <translation>Hai salvato i dati correnti?
+<byte value="xd"/>
+<byte value="xd"/>Vuoi cancellare tutti i dati del DB locale corrente?</translation>
+    </message>
+    <message id="txt_report_loaded">
+        <source>Valid report loaded.</source>
+        <translation>Reperto importato correttamente.</translation>
+    </message>
+    <message id="txt_invalid_code">
+        <source>Invalid code. Check your paste and copy.</source>
+        <translation>Codice non valido. Controlla il testo incollato.</translation>
+    </message>
+    <message id="txt_id_not_8bit">
+        <source>The ID holds a character that a report cannot carry; change the ID.</source>
+        <translation>L&apos;ID contiene un carattere che un reperto non può contenere; modifica l&apos;ID.</translation>
+    </message>
+    <message id="txt_account_not_8bit">
+        <source>The account name holds a character that a report cannot carry; the installation&apos;s account list must change it.</source>
+        <translation>Il nome dell&apos;account contiene un carattere che un reperto non può contenere; va cambiato nell&apos;elenco degli account dell&apos;installazione.</translation>
+    </message>
+    <message id="txt_report_to_clipboard">
+        <source>Report sent to Clipboard.</source>
+        <translation>Reperto inviato agli appunti</translation>
+    </message>
+    <message id="txt_report_saved_text">
+        <source>Report saved as text-file</source>
+        <translation>Reperto salvato come file di testo</translation>
+    </message>
+    <message id="txt_db_empty_upload">
+        <source>Current DB is empty! Can&apos;t upload empty DBs to server.</source>
+        <translation>Database corrente vuoto! Non è possibile salvarlo.</translation>
+    </message>
+    <message id="txt_confirm_upload">
+        <source>Do you really want to save the current DB to the server? The previous version will no longer be promptly available (archived).</source>
+        <translation>Salvo il database corrente sul server? La copia meno recente verrà archiviata.</translation>
+    </message>
+    <message id="txt_confirm_download">
+        <source>Do you really want to download the newest DB from the server? You will lose all current unsaved data.</source>
+        <translation>Carico l&apos;ultimo database salvato dal server? Perderai tutti i dati correnti non salvati.</translation>
+    </message>
+    <message id="txt_upload_ok">
+        <source>Uploaded successfully!</source>
+        <translation>Salvataggio sul server eseguito con successo!</translation>
+    </message>
+    <message id="txt_download_ok">
+        <source>Downloaded successfully!</source>
+        <translation>Download dal server eseguito con successo!</translation>
+    </message>
+    <message id="txt_no_db_on_server">
+        <source>No saved DB found on server.</source>
+        <translation>Non risulta alcun precedente salvataggio sul server per questo utente.</translation>
+    </message>
+    <message id="txt_transfer_failed">
+        <source>Couldn&apos;t transfer data.</source>
+        <translation>Trasferimento dati non riuscito.</translation>
+    </message>
+    <message id="txt_transfer_advice">
+        <source>Try again later, check proxy settings or get technical assistance.</source>
+        <translation>Riprovare più tardi, controllare impostazioni del proxy o contattare l&apos;assistenza tecnica.</translation>
+    </message>
+    <message id="txt_retrieve_refused">
+        <source>%1 cannot be retrieved (%2); trying the next newest file.</source>
+        <extracomment>Transfer log lines about files the server would not give or that did not decode: names from the server, the server&apos;s reply, the reason (in English, as the transfer errors).</extracomment>
+        <translation>Impossibile scaricare %1 (%2); provo con il file più recente tra i rimanenti.</translation>
+    </message>
+    <message id="txt_folder_skipped">
+        <source>Skipped %1: %2</source>
+        <translation>Cartella %1 saltata: %2</translation>
+    </message>
+    <message id="txt_consolidation_skipped">
+        <source>Not merged: %1. The newest database of these folders could not be read; the merged database holds the reports of the other folders only.</source>
+        <translation>Non consolidate: %1. Il database più recente di queste cartelle non è leggibile; il database consolidato contiene solo i reperti delle altre cartelle.</translation>
+    </message>
+    <message id="txt_delete_gone">
+        <source>%1 was no longer on the server (%2); counted as deleted.</source>
+        <translation>%1 non era più sul server (%2); considerato eliminato.</translation>
+    </message>
+    <message id="txt_upload_connection_closed">
+        <source>The server closed the connection during the upload.</source>
+        <translation>Il server ha chiuso la connessione durante il caricamento.</translation>
+    </message>
+    <message id="txt_web_request_sent">
+        <source>Sending request to website... Done.</source>
+        <translation>Mando richiesta al sito web... Fatto.</translation>
+    </message>
+    <message id="txt_id_empty_send">
+        <source>ID field empty. You need to specify an ID before sending the report.</source>
+        <translation>Campo ID vuoto. Devi specificare un ID reperto prima di mandarlo.</translation>
+    </message>
+    <message id="txt_open_file_sign_in">
+        <source>%1 opens in your report list after you sign in with Password.</source>
+        <extracomment>A report database given on the command line (`orbika FILE.eod`, or opened from the file manager); %1 is its name.</extracomment>
+        <translation>%1 verrà aperto nella lista dei reperti dopo l&apos;accesso con Password.</translation>
+    </message>
+    <message id="txt_open_file_guest">
+        <source>%1 was not opened: a guest has no report list.
+<byte value="xd"/>Sign in (Run &gt; &lt;-- Login..., then Password) to open it in your list.</source>
+        <extracomment>A line break is a line feed followed by a carriage return.</extracomment>
+        <translation>%1 non è stato aperto: l&apos;ospite non ha una lista dei reperti.
+<byte value="xd"/>Accedere (Azioni &gt; &lt;-- Login..., poi Password) per aprirlo nella propria lista.</translation>
+    </message>
+    <message id="txt_open_file_no_accounts">
+        <source>%1 cannot be opened: this installation has no accounts to sign in with.</source>
+        <translation>%1 non può essere aperto: questa installazione non ha account per l&apos;accesso.</translation>
+    </message>
+    <message id="txt_stage_group">
+        <source>Stage %1</source>
+        <extracomment>The pathologic stage group beside the TNM lists, in the report list and from orbika-cli.</extracomment>
+        <translation>Stadio %1</translation>
+    </message>
+    <message id="txt_stage_occult">
+        <source>Occult carcinoma</source>
+        <translation>Carcinoma occulto</translation>
+    </message>
+    <message id="txt_stage_if_m0">
+        <source>, if M0</source>
+        <translation>, se M0</translation>
+    </message>
+    <message id="txt_stage_edition">
+        <source>IASLC 8th ed.</source>
+        <translation>IASLC 8a ed.</translation>
+    </message>
+    <message id="txt_stage_none">
+        <source>No stage group</source>
+        <translation>Stadio non attribuibile</translation>
+    </message>
+    <message id="txt_stage_m_assumed">
+        <source>M not recorded: the group holds if M0</source>
+        <translation>M non indicato: stadio valido se M0</translation>
+    </message>
+    <message id="txt_stage_mx_assumed">
+        <source>MX (not assessed): the group holds if M0</source>
+        <translation>MX (non valutato): stadio valido se M0</translation>
+    </message>
+    <message id="txt_stage_why_t_missing">
+        <source>T not recorded</source>
+        <translation>T non indicato</translation>
+    </message>
+    <message id="txt_stage_why_n_missing">
+        <source>N not recorded</source>
+        <translation>N non indicato</translation>
+    </message>
+    <message id="txt_stage_why_t0">
+        <source>T0 has no stage group: no evidence of a primary tumour</source>
+        <translation>T0 non ha uno stadio: nessuna evidenza di tumore primitivo</translation>
+    </message>
+    <message id="txt_stage_why_t_other">
+        <source>T %1 is not in the table</source>
+        <translation>T %1 non compare nella tabella</translation>
+    </message>
+    <message id="txt_stage_why_nx">
+        <source>NX has no stage group: regional nodes not assessed</source>
+        <translation>NX non ha uno stadio: linfonodi regionali non valutati</translation>
+    </message>
+    <message id="txt_stage_why_n_other">
+        <source>N %1 is not in the table</source>
+        <translation>N %1 non compare nella tabella</translation>
+    </message>
+    <message id="txt_stage_why_m_other">
+        <source>M %1 is not in the table</source>
+        <translation>M %1 non compare nella tabella</translation>
+    </message>
+    <message id="txt_stage_why_tis">
+        <source>Tis has a stage group only with N0</source>
+        <translation>Tis ha uno stadio solo con N0</translation>
+    </message>
+    <message id="txt_stage_why_tx">
+        <source>TX has a stage group only with N0, as occult carcinoma</source>
+        <translation>TX ha uno stadio solo con N0, come carcinoma occulto</translation>
+    </message>
+    <message id="txt_step_base">
+        <source>Base</source>
+        <extracomment>The chart of the estimate in the calculation log window and from orbika-cli.</extracomment>
+        <translation>Base</translation>
+    </message>
+    <message id="txt_step_size">
+        <source>Size</source>
+        <translation>Dimensioni</translation>
+    </message>
+    <message id="txt_step_location">
+        <source>Location</source>
+        <translation>Sede</translation>
+    </message>
+    <message id="txt_step_pleural_contact">
+        <source>Pleural contact</source>
+        <translation>Contatto pleurico</translation>
+    </message>
+    <message id="txt_step_cea">
+        <source>CEA</source>
+        <translation>CEA</translation>
+    </message>
+    <message id="txt_step_n1">
+        <source>N1</source>
+        <translation>N1</translation>
+    </message>
+    <message id="txt_step_custom_rules">
+        <source>Custom rules</source>
+        <translation>Regole personalizzate</translation>
+    </message>
+    <message id="txt_step_ct">
+        <source>CT</source>
+        <translation>TC</translation>
+    </message>
+    <message id="txt_step_pet_ct">
+        <source>PET-CT</source>
+        <translation>PET-TC</translation>
+    </message>
+    <message id="txt_step_tbna">
+        <source>TBNA</source>
+        <translation>TBNA</translation>
+    </message>
+    <message id="txt_step_ebus">
+        <source>EBUS/EUS</source>
+        <translation>EBUS/EUS</translation>
+    </message>
+    <message id="txt_chart_probability_axis">
+        <source>Probability (%)</source>
+        <translation>Probabilità (%)</translation>
+    </message>
+    <message id="txt_chart_steps_axis">
+        <source>Steps of the estimate</source>
+        <translation>Passi della stima</translation>
+    </message>
+    <message id="txt_chart_largest_change">
+        <source>Largest change</source>
+        <translation>Variazione maggiore</translation>
+    </message>
+    <message id="txt_copy_chart">
+        <source>Copy chart</source>
+        <translation>Copia grafico</translation>
+    </message>
+    <message id="txt_splash_tagline">
+        <source>Mediastinal staging of lung cancer</source>
+        <extracomment>The splash, and what is wrong with the installation&apos;s files (%1: the places looked at, or the reader&apos;s message naming the file and line).</extracomment>
+        <translation>Stadiazione mediastinica del tumore del polmone</translation>
+    </message>
+    <message id="txt_sign_in_unavailable">
+        <source>No accounts are configured for this installation.</source>
+        <translation>Nessun account è configurato per questa installazione.</translation>
+    </message>
+    <message id="txt_no_installation_config">
+        <source>No installation configuration was found (looked for %1). Orbika runs as a calculator for guests only.</source>
+        <translation>Non è stata trovata la configurazione dell&apos;installazione (cercata in %1). Orbika funziona solo come calcolatore per gli ospiti.</translation>
+    </message>
+    <message id="txt_installation_config_error">
+        <source>The installation configuration cannot be used:
+<byte value="xd"/>%1
+<byte value="xd"/>Orbika runs as a calculator for guests only.</source>
+        <extracomment>A line break is a line feed followed by a carriage return.</extracomment>
+        <translation>La configurazione dell&apos;installazione non è utilizzabile:
+<byte value="xd"/>%1
+<byte value="xd"/>Orbika funziona solo come calcolatore per gli ospiti.</translation>
+    </message>
+    <message id="txt_accounts_missing">
+        <source>The accounts file %1 was not found. Nobody can sign in until it is there.</source>
+        <translation>Il file degli account %1 non è stato trovato. Nessuno può accedere finché non è presente.</translation>
+    </message>
+    <message id="txt_accounts_error">
+        <source>The accounts file cannot be used:
+<byte value="xd"/>%1
+<byte value="xd"/>Nobody can sign in until it is mended.</source>
+        <extracomment>A line break is a line feed followed by a carriage return.</extracomment>
+        <translation>Il file degli account non è utilizzabile:
+<byte value="xd"/>%1
+<byte value="xd"/>Nessuno può accedere finché non viene corretto.</translation>
+    </message>
+    <message id="txt_settings_unreadable">
+        <source>The local settings file %1 cannot be read (%2).</source>
+        <extracomment>The local settings file (%1: its path; %2: the system&apos;s reason, or the line).</extracomment>
+        <translation>Impossibile leggere il file delle impostazioni locali %1 (%2).</translation>
+    </message>
+    <message id="txt_settings_bad_value">
+        <source>The local settings file %1 holds a value that cannot be read on line %2; the lines before it were applied.</source>
+        <translation>Il file delle impostazioni locali %1 contiene un valore non leggibile alla riga %2; i valori delle righe precedenti sono stati applicati.</translation>
+    </message>
+    <message id="txt_settings_password_lost">
+        <source>The proxy password saved in %1 cannot be recovered: enter it again and save the settings.</source>
+        <translation>Non è possibile recuperare la password del proxy salvata in %1: inserirla di nuovo e salvare le impostazioni.</translation>
+    </message>
+    <message id="txt_settings_not_saved">
+        <source>The local settings cannot be saved to %1: %2</source>
+        <translation>Impossibile salvare le impostazioni locali in %1: %2</translation>
+    </message>
+    <message id="txt_settings_not_saved_text">
+        <source>The local settings were not saved: the proxy host or user holds a line break or a character that the settings file cannot hold.</source>
+        <translation>Impostazioni locali non salvate: l&apos;host o l&apos;utente del proxy contiene un a capo o un carattere che il file delle impostazioni non può contenere.</translation>
+    </message>
+    <message id="txt_settings_not_saved_password">
+        <source>The local settings were not saved: the proxy password cannot be protected on this computer.</source>
+        <translation>Impostazioni locali non salvate: su questo computer non è possibile proteggere la password del proxy.</translation>
+    </message>
+    <message id="txt_file_unreadable">
+        <source>%1 cannot be read: %2</source>
+        <extracomment>Database, CSV and report files (%1: the file; %2: the system&apos;s reason, or the count of characters).</extracomment>
+        <translation>Impossibile leggere %1: %2</translation>
+    </message>
+    <message id="txt_file_not_saved">
+        <source>%1 cannot be written: %2</source>
+        <translation>Impossibile salvare %1: %2</translation>
+    </message>
+    <message id="txt_db_unknown_form">
+        <source>%1 cannot be loaded: a database file is named *.eod (scrambled) or *.orb (open)</source>
+        <translation>Impossibile caricare %1: un file di database ha l&apos;estensione .eod (criptato) o .orb (aperto)</translation>
+    </message>
+    <message id="txt_db_key_invalid">
+        <source>%1: the installation&apos;s scrambler key is not valid</source>
+        <translation>%1: la chiave di codifica dell&apos;installazione non è valida</translation>
+    </message>
+    <message id="txt_db_not_ours">
+        <source>%1 cannot be loaded: it is not a scrambled database of this installation (it does not decode with its key)</source>
+        <translation>Impossibile caricare %1: non è un database criptato di questa installazione (non si decodifica con la sua chiave)</translation>
+    </message>
+    <message id="txt_db_not_loaded">
+        <source>%1 cannot be loaded.
+<byte value="xd"/>%2</source>
+        <extracomment>A line break is a line feed followed by a carriage return.</extracomment>
+        <translation>Impossibile caricare %1.
+<byte value="xd"/>%2</translation>
+    </message>
+    <message id="txt_db_not_a_file">
+        <source>%1 cannot be read: it is not a file (a folder, a device or a pipe)</source>
+        <translation>Impossibile leggere %1: non è un file (è una cartella, un dispositivo o una pipe)</translation>
+    </message>
+    <message id="txt_db_cut_short">
+        <source>%1 cannot be read: it got shorter while it was read; another program is changing it</source>
+        <translation>Impossibile leggere %1: si è accorciato durante la lettura; un altro programma lo sta modificando</translation>
+    </message>
+    <message id="txt_db_no_memory">
+        <source>%1 cannot be loaded: there is not enough memory for it</source>
+        <translation>Impossibile caricare %1: la memoria non basta per contenerlo</translation>
+    </message>
+    <message id="txt_db_replaced_characters">
+        <source>%1: %2 character(s) that a report cannot hold were read as &apos;?&apos;</source>
+        <translation>%1: caratteri non ammessi in un reperto, letti come &apos;?&apos;: %2</translation>
+    </message>
+    <message id="txt_busy_saving">
+        <source>Saving %1</source>
+        <translation>Salvataggio di %1 in corso...</translation>
+    </message>
+    <message id="txt_busy_loading">
+        <source>Loading %1</source>
+        <translation>Caricamento di %1 in corso...</translation>
+    </message>
+    <message id="txt_busy_exporting">
+        <source>Exporting %1</source>
+        <translation>Esportazione di %1 in corso...</translation>
+    </message>
+    <message id="txt_not_whole_number">
+        <source>&apos;%1&apos; is not a valid whole number.</source>
+        <extracomment>The administrators&apos; &quot;Test res&quot; item.</extracomment>
+        <translation>&apos;%1&apos; non è un numero intero valido.</translation>
+    </message>
+    <message id="cap.main.Language">
+        <source>Language</source>
+        <translation>Lingua</translation>
+    </message>
+    <message id="cap.main.Label2">
+        <source>New Report</source>
+        <translation>Nuovo Reperto</translation>
+    </message>
+    <message id="cap.main.Azioni1">
+        <source>Run</source>
+        <translation>Azioni</translation>
+    </message>
+    <message id="cap.main.Risorse1">
+        <source>?</source>
+        <translation>?</translation>
+    </message>
+    <message id="cap.main.m2">
+        <source>Import report</source>
+        <translation>Importa reperto...</translation>
+    </message>
+    <message id="cap.main.m3">
+        <source>Reset all</source>
+        <translation>Resetta tutto</translation>
+    </message>
+    <message id="cap.main.m4">
+        <source>Settings...</source>
+        <translation>Impostazioni...</translation>
+    </message>
+    <message id="cap.main.m5">
+        <source>Close</source>
+        <translation>Chiudi</translation>
+    </message>
+    <message id="cap.main.m6">
+        <source>Copy report to clipboard</source>
+        <translation>Copia reperto negli appunti</translation>
+    </message>
+    <message id="cap.main.m7">
+        <source>Save report to text file</source>
+        <translation>Salva reperto come file di testo</translation>
+    </message>
+    <message id="cap.main.r1">
+        <source>Terms of use...</source>
+        <translation>Licenza d&apos;uso...</translation>
+    </message>
+    <message id="cap.main.r2">
+        <source>Project website...</source>
+        <translation>Sito del progetto...</translation>
+    </message>
+    <message id="cap.main.r3">
+        <source>Developer website...</source>
+        <translation>Sito dello sviluppatore...</translation>
+    </message>
+    <message id="cap.main.t1">
+        <source>Initial data</source>
+        <translation>Dati iniziali</translation>
+    </message>
+    <message id="cap.main.t2">
+        <source>Staging pathway</source>
+        <translation>Percorso Stadiativo</translation>
+    </message>
+    <message id="cap.main.Label16">
+        <source>CT</source>
+        <translation>TC</translation>
+    </message>
+    <message id="cap.main.tt1">
+        <source>Location (T)</source>
+        <translation>Sede (T)</translation>
+    </message>
+    <message id="cap.main.tt2">
+        <source>Size (T)</source>
+        <translation>Dimensioni (T)</translation>
+    </message>
+    <message id="cap.main.tt3">
+        <source>Pleural invasion</source>
+        <translation>Contatto pleurico</translation>
+    </message>
+    <message id="cap.main.tt4">
+        <source>(including fissures)</source>
+        <translation>(comprese scissure)</translation>
+    </message>
+    <message id="cap.main.tt5">
+        <source>Histology</source>
+        <translation>Istotipo</translation>
+    </message>
+    <message id="cap.main.tt6">
+        <source>CEA</source>
+        <translation>CEA</translation>
+    </message>
+    <message id="cap.main.tt7">
+        <source>Hilar L.Nodes (N1)</source>
+        <translation>Linfonodi ilari (N1)</translation>
+    </message>
+    <message id="cap.main.tt8">
+        <source>(min. 1, ≥1cm or PET+)</source>
+        <translation>(almeno 1, ≥1cm o PET+)</translation>
+    </message>
+    <message id="cap.main.tt9">
+        <source>Work-up completed</source>
+        <translation>Work-up completo</translation>
+    </message>
+    <message id="cap.main.tt11">
+        <source>mediastinal LN short axis ≥ or &lt;1cm</source>
+        <translation>linf. mediastinici con asse corto ≥ o &lt;1cm</translation>
+    </message>
+    <message id="cap.main.tt12">
+        <source>Estimated probability of mediastinal involvement</source>
+        <translation>Probabilità di interessamento mediastinico stimata</translation>
+    </message>
+    <message id="cap.main.Label9">
+        <source>Pathologic Stage</source>
+        <translation>Stadio patologico</translation>
+    </message>
+    <message id="cap.main.Label10">
+        <source>Mediastinoscopy (or VATS)</source>
+        <translation>MEDIASTINOSCOPIA (o VATS)</translation>
+    </message>
+    <message id="cap.main.SpeedButton3">
+        <source>Peripheral</source>
+        <translation>Periferico</translation>
+    </message>
+    <message id="cap.main.SpeedButton4">
+        <source>Central</source>
+        <translation>Centrale</translation>
+    </message>
+    <message id="cap.main.SpeedButton7">
+        <source>Unknown</source>
+        <translation>Non noto</translation>
+    </message>
+    <message id="cap.main.SpeedButton9">
+        <source>No</source>
+        <translation>No</translation>
+    </message>
+    <message id="cap.main.SpeedButton10">
+        <source>Yes</source>
+        <translation>Si</translation>
+    </message>
+    <message id="cap.main.SpeedButton11">
+        <source>Unknown</source>
+        <translation>Non noto</translation>
+    </message>
+    <message id="cap.main.SpeedButton13">
+        <source>Squamocel.</source>
+        <translation>Squamocel.</translation>
+    </message>
+    <message id="cap.main.SpeedButton15">
+        <source>No</source>
+        <translation>No</translation>
+    </message>
+    <message id="cap.main.SpeedButton16">
+        <source>Yes</source>
+        <translation>Si</translation>
+    </message>
+    <message id="cap.main.b1">
+        <source>Reset</source>
+        <translation>Resetta</translation>
+    </message>
+    <message id="cap.main.cb_1">
+        <source>Sync buttons on report selection</source>
+        <translation>Carica i dati nel calcolatore alla selezione del reperto</translation>
+    </message>
+    <message id="cap.main.mm1">
+        <source>Current report</source>
+        <translation>Reperto corrente</translation>
+    </message>
+    <message id="cap.main.mm2">
+        <source>Database</source>
+        <translation>Database</translation>
+    </message>
+    <message id="cap.main.mmm1">
+        <source>Append current report to DB...</source>
+        <translation>Accoda il reperto corrente al DB</translation>
+    </message>
+    <message id="cap.main.mmm4">
+        <source>Delete current report</source>
+        <translation>Elimina il reperto selezionato</translation>
+    </message>
+    <message id="cap.main.mmm5">
+        <source>Overwrite selected report with current data</source>
+        <translation>Sovrascrivi reperto selezionato con i dati correnti</translation>
+    </message>
+    <message id="cap.main.nnn1">
+        <source>Upload current DB on server...</source>
+        <translation>Salva DB sul server...</translation>
+    </message>
+    <message id="cap.main.nnn2">
+        <source>Download most current DB from server...</source>
+        <translation>Download DB dal server...</translation>
+    </message>
+    <message id="cap.main.nnn3">
+        <source>Save DB in a local file...</source>
+        <translation>Salva DB in file locale...</translation>
+    </message>
+    <message id="cap.main.nnn4">
+        <source>Load DB from a local file...</source>
+        <translation>Carica DB da file locale...</translation>
+    </message>
+    <message id="cap.main.nnn5">
+        <source>Export current DV as and Excel file (.CSV)</source>
+        <translation>Esporta DB corrente in file Excel (.CSV)</translation>
+    </message>
+    <message id="cap.main.nnn6">
+        <source>Clear current DB</source>
+        <translation>Pulisci DB corrente</translation>
+    </message>
+    <message id="cap.main.lbl_first">
+        <source>In case you would like to add items to your database, remember to download it first!</source>
+        <translation>Per aggiungere nuovi elementi al proprio database, ricordarsi di eseguire prima il download del DB dal server.</translation>
+    </message>
+    <message id="cap.main.Label8">
+        <source>Results are referred to mediastinum.</source>
+        <translation>Risultati dei test riferiti al mediastino.</translation>
+    </message>
+    <message id="cap.settings.window">
+        <source>Settings</source>
+        <translation>Impostazioni</translation>
+    </message>
+    <message id="cap.settings.Label10">
+        <source>Custom local values</source>
+        <translation>Valori locali personalizzati</translation>
+    </message>
+    <message id="cap.settings.Label1">
+        <source>Sensitivity</source>
+        <translation>Sensibilità</translation>
+    </message>
+    <message id="cap.settings.Label2">
+        <source>Specificity</source>
+        <translation>Specificità</translation>
+    </message>
+    <message id="cap.settings.Label7">
+        <source>By clicking this button local values will be deleted. Requires restart.</source>
+        <translation>Cliccando questo pulsante tutte le impostazioni locali verranno cancellate. Necessita di un riavvio del programma.</translation>
+    </message>
+    <message id="cap.settings.CheckBox1">
+        <source>Activate button</source>
+        <translation>Abilita pulsante</translation>
+    </message>
+    <message id="cap.settings.Button2">
+        <source>Save changes</source>
+        <translation>Salva modifiche locali</translation>
+    </message>
+    <message id="cap.settings.Button1">
+        <source>Close</source>
+        <translation>Chiudi</translation>
+    </message>
+    <message id="cap.settings.Button3">
+        <source>Reset local settings</source>
+        <translation>Resetta impostazioni locali</translation>
+    </message>
+    <message id="cap.petct.window">
+        <source>Please confirm</source>
+        <translation>Conferma selezione</translation>
+    </message>
+    <message id="cap.petct.Label1">
+        <source>Suggested test for current stadiative level: PET-CT</source>
+        <translation>Test suggerito per l&apos;attuale livello stadiativo: PET-CT</translation>
+    </message>
+    <message id="cap.petct.Label2">
+        <source>Would you like to proceed anyway?</source>
+        <translation>Vuoi procedere lo stesso?</translation>
+    </message>
+    <message id="cap.petct.Button1">
+        <source>Yes, proceed</source>
+        <translation>Si, procedi</translation>
+    </message>
+    <message id="cap.petct.Button2">
+        <source>No, cancel</source>
+        <translation>No, annulla</translation>
+    </message>
+</context>
+</TS>
