@@ -32,6 +32,9 @@ echo
 echo "== a database of 300,000 reports exported, converted and read back by orbika-cli against base64 -d"
 BUILD_DIR=$build "$root/bench/stream_vs_base64.sh"
 echo
+echo "== the cohort analysis of orbika-cli against its CSV export, on the same 300,000 reports"
+BUILD_DIR=$build "$root/bench/cohort.sh"
+echo
 echo "== 300,000 and 1,000,000 reports loaded into the report list of the real window, and paged through"
 BUILD_DIR=$build "$root/bench/list.sh"
 echo

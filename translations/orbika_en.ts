@@ -702,5 +702,185 @@
         <source>No, cancel</source>
         <translation>No, cancel</translation>
     </message>
+    <message id="txt_cohort_title">
+        <source>Cohort validation of %1</source>
+        <translation>Cohort validation of %1</translation>
+    </message>
+    <message id="txt_cohort_counts">
+        <source>Reports: %1; with a pathologic N: %2; excluded (pathologic N unknown): %3</source>
+        <translation>Reports: %1; with a pathologic N: %2; excluded (pathologic N unknown): %3</translation>
+    </message>
+    <message id="txt_cohort_empty">
+        <source>The database holds no reports.</source>
+        <translation>The database holds no reports.</translation>
+    </message>
+    <message id="txt_cohort_not_a_database">
+        <source>%1 is not a report database: none of its lines holds a report</source>
+        <translation>%1 is not a report database: none of its lines holds a report</translation>
+    </message>
+    <message id="txt_cohort_accounts">
+        <source>Accounts</source>
+        <translation>Accounts</translation>
+    </message>
+    <message id="txt_cohort_account_line">
+        <source>%1: %2 reports, %3 with a pathologic N</source>
+        <translation>%1: %2 reports, %3 with a pathologic N</translation>
+    </message>
+    <message id="txt_cohort_no_account">
+        <source>(no account)</source>
+        <translation>(no account)</translation>
+    </message>
+    <message id="txt_cohort_duplicates">
+        <source>Duplicate IDs: %1</source>
+        <translation>Duplicate IDs: %1</translation>
+    </message>
+    <message id="txt_cohort_duplicate_line">
+        <source>%1: %2 reports (%3)</source>
+        <translation>%1: %2 reports (%3)</translation>
+    </message>
+    <message id="txt_cohort_duplicate_across">
+        <source>Duplicate ID %1 in the reports of: %2</source>
+        <translation>Duplicate ID %1 in the reports of: %2</translation>
+    </message>
+    <message id="txt_cohort_final">
+        <source>Final estimate</source>
+        <translation>Final estimate</translation>
+    </message>
+    <message id="txt_cohort_pre_test">
+        <source>Pre-test estimate (before the first test)</source>
+        <translation>Pre-test estimate (before the first test)</translation>
+    </message>
+    <message id="txt_cohort_outcomes">
+        <source>%1 reports with a pathologic N, %2 involved (N2-N3)</source>
+        <translation>%1 reports with a pathologic N, %2 involved (N2-N3)</translation>
+    </message>
+    <message id="txt_cohort_no_outcome">
+        <source>No report has a pathologic N of 0, 1, 2, 2a, 2b or 3: there is nothing to compare the estimate with.</source>
+        <translation>No report has a pathologic N of 0, 1, 2, 2a, 2b or 3: there is nothing to compare the estimate with.</translation>
+    </message>
+    <message id="txt_cohort_prevalence">
+        <source>Observed involvement</source>
+        <translation>Observed involvement</translation>
+    </message>
+    <message id="txt_cohort_mean_predicted">
+        <source>Mean estimate</source>
+        <translation>Mean estimate</translation>
+    </message>
+    <message id="txt_cohort_brier">
+        <source>Brier score</source>
+        <translation>Brier score</translation>
+    </message>
+    <message id="txt_cohort_c_statistic">
+        <source>C statistic (ROC area)</source>
+        <translation>C statistic (ROC area)</translation>
+    </message>
+    <message id="txt_cohort_interval">
+        <source>95% CI %1 to %2</source>
+        <translation>95% CI %1 to %2</translation>
+    </message>
+    <message id="txt_cohort_citl">
+        <source>Calibration in the large</source>
+        <translation>Calibration in the large</translation>
+    </message>
+    <message id="txt_cohort_intercept">
+        <source>Calibration intercept</source>
+        <translation>Calibration intercept</translation>
+    </message>
+    <message id="txt_cohort_slope">
+        <source>Calibration slope</source>
+        <translation>Calibration slope</translation>
+    </message>
+    <message id="txt_cohort_why_one_outcome">
+        <source>not defined: the reports are all involved or all not involved</source>
+        <translation>not defined: the reports are all involved or all not involved</translation>
+    </message>
+    <message id="txt_cohort_why_few">
+        <source>no interval: it needs two involved and two not involved reports at least</source>
+        <translation>no interval: it needs two involved and two not involved reports at least</translation>
+    </message>
+    <message id="txt_cohort_why_constant">
+        <source>not defined: every estimate is the same, so the fit is singular</source>
+        <translation>not defined: every estimate is the same, so the fit is singular</translation>
+    </message>
+    <message id="txt_cohort_why_separated">
+        <source>not defined: the estimate separates the involved reports from the others completely, so the fit has no finite solution</source>
+        <translation>not defined: the estimate separates the involved reports from the others completely, so the fit has no finite solution</translation>
+    </message>
+    <message id="txt_cohort_why_not_converged">
+        <source>not defined: the fit did not converge</source>
+        <translation>not defined: the fit did not converge</translation>
+    </message>
+    <message id="txt_cohort_bins">
+        <source>Calibration by band of the estimate</source>
+        <translation>Calibration by band of the estimate</translation>
+    </message>
+    <message id="txt_cohort_bin_band">
+        <source>Estimate</source>
+        <translation>Estimate</translation>
+    </message>
+    <message id="txt_cohort_bin_reports">
+        <source>Reports</source>
+        <translation>Reports</translation>
+    </message>
+    <message id="txt_cohort_bin_involved">
+        <source>Involved</source>
+        <translation>Involved</translation>
+    </message>
+    <message id="txt_cohort_bin_mean">
+        <source>Mean estimate</source>
+        <translation>Mean estimate</translation>
+    </message>
+    <message id="txt_cohort_bin_observed">
+        <source>Observed (95% CI)</source>
+        <translation>Observed (95% CI)</translation>
+    </message>
+    <message id="txt_cohort_threshold">
+        <source>The 8% rule: an estimate under 8% sends the patient to surgery</source>
+        <translation>The 8% rule: an estimate under 8% sends the patient to surgery</translation>
+    </message>
+    <message id="txt_cohort_below">
+        <source>Estimate under 8%: %1 reports, %2 involved</source>
+        <translation>Estimate under 8%: %1 reports, %2 involved</translation>
+    </message>
+    <message id="txt_cohort_unforeseen">
+        <source>Unforeseen involvement</source>
+        <translation>Unforeseen involvement</translation>
+    </message>
+    <message id="txt_cohort_sensitivity">
+        <source>Sensitivity (involved at 8% or more)</source>
+        <translation>Sensitivity (involved at 8% or more)</translation>
+    </message>
+    <message id="txt_cohort_specificity">
+        <source>Specificity (not involved under 8%)</source>
+        <translation>Specificity (not involved under 8%)</translation>
+    </message>
+    <message id="txt_cohort_undefined">
+        <source>not defined</source>
+        <translation>not defined</translation>
+    </message>
+    <message id="txt_cohort_chart_predicted">
+        <source>Mean estimate (%)</source>
+        <translation>Mean estimate (%)</translation>
+    </message>
+    <message id="txt_cohort_chart_observed">
+        <source>Observed involvement (%)</source>
+        <translation>Observed involvement (%)</translation>
+    </message>
+    <message id="txt_cohort_chart_reports">
+        <source>Reports</source>
+        <translation>Reports</translation>
+    </message>
+    <message id="txt_cohort_chart_diagonal">
+        <source>Perfect calibration</source>
+        <translation>Perfect calibration</translation>
+    </message>
+    <message id="txt_cohort_chart_threshold">
+        <source>8% threshold</source>
+        <translation>8% threshold</translation>
+    </message>
+    <message id="txt_cohort_chart_counts">
+        <source>n = %1, involved %2</source>
+        <translation>n = %1, involved %2</translation>
+    </message>
 </context>
 </TS>

@@ -705,5 +705,185 @@
         <source>No, cancel</source>
         <translation>No, annulla</translation>
     </message>
+    <message id="txt_cohort_title">
+        <source>Cohort validation of %1</source>
+        <translation>Validazione sulla casistica di %1</translation>
+    </message>
+    <message id="txt_cohort_counts">
+        <source>Reports: %1; with a pathologic N: %2; excluded (pathologic N unknown): %3</source>
+        <translation>Reperti: %1; con N patologico: %2; esclusi (N patologico non noto): %3</translation>
+    </message>
+    <message id="txt_cohort_empty">
+        <source>The database holds no reports.</source>
+        <translation>Il database non contiene reperti.</translation>
+    </message>
+    <message id="txt_cohort_not_a_database">
+        <source>%1 is not a report database: none of its lines holds a report</source>
+        <translation>%1 non è un database di reperti: nessuna delle sue righe contiene un reperto</translation>
+    </message>
+    <message id="txt_cohort_accounts">
+        <source>Accounts</source>
+        <translation>Account</translation>
+    </message>
+    <message id="txt_cohort_account_line">
+        <source>%1: %2 reports, %3 with a pathologic N</source>
+        <translation>%1: %2 reperti, %3 con N patologico</translation>
+    </message>
+    <message id="txt_cohort_no_account">
+        <source>(no account)</source>
+        <translation>(nessun account)</translation>
+    </message>
+    <message id="txt_cohort_duplicates">
+        <source>Duplicate IDs: %1</source>
+        <translation>ID duplicati: %1</translation>
+    </message>
+    <message id="txt_cohort_duplicate_line">
+        <source>%1: %2 reports (%3)</source>
+        <translation>%1: %2 reperti (%3)</translation>
+    </message>
+    <message id="txt_cohort_duplicate_across">
+        <source>Duplicate ID %1 in the reports of: %2</source>
+        <translation>ID duplicato %1 nei reperti di: %2</translation>
+    </message>
+    <message id="txt_cohort_final">
+        <source>Final estimate</source>
+        <translation>Stima finale</translation>
+    </message>
+    <message id="txt_cohort_pre_test">
+        <source>Pre-test estimate (before the first test)</source>
+        <translation>Stima pre-test (prima del primo esame)</translation>
+    </message>
+    <message id="txt_cohort_outcomes">
+        <source>%1 reports with a pathologic N, %2 involved (N2-N3)</source>
+        <translation>%1 reperti con N patologico, %2 con interessamento (N2-N3)</translation>
+    </message>
+    <message id="txt_cohort_no_outcome">
+        <source>No report has a pathologic N of 0, 1, 2, 2a, 2b or 3: there is nothing to compare the estimate with.</source>
+        <translation>Nessun reperto ha N patologico 0, 1, 2, 2a, 2b o 3: non c&apos;è nulla con cui confrontare la stima.</translation>
+    </message>
+    <message id="txt_cohort_prevalence">
+        <source>Observed involvement</source>
+        <translation>Interessamento osservato</translation>
+    </message>
+    <message id="txt_cohort_mean_predicted">
+        <source>Mean estimate</source>
+        <translation>Stima media</translation>
+    </message>
+    <message id="txt_cohort_brier">
+        <source>Brier score</source>
+        <translation>Punteggio di Brier</translation>
+    </message>
+    <message id="txt_cohort_c_statistic">
+        <source>C statistic (ROC area)</source>
+        <translation>Statistica C (area ROC)</translation>
+    </message>
+    <message id="txt_cohort_interval">
+        <source>95% CI %1 to %2</source>
+        <translation>IC 95% da %1 a %2</translation>
+    </message>
+    <message id="txt_cohort_citl">
+        <source>Calibration in the large</source>
+        <translation>Calibrazione globale</translation>
+    </message>
+    <message id="txt_cohort_intercept">
+        <source>Calibration intercept</source>
+        <translation>Intercetta di calibrazione</translation>
+    </message>
+    <message id="txt_cohort_slope">
+        <source>Calibration slope</source>
+        <translation>Pendenza di calibrazione</translation>
+    </message>
+    <message id="txt_cohort_why_one_outcome">
+        <source>not defined: the reports are all involved or all not involved</source>
+        <translation>non definita: i reperti sono tutti con interessamento o tutti senza</translation>
+    </message>
+    <message id="txt_cohort_why_few">
+        <source>no interval: it needs two involved and two not involved reports at least</source>
+        <translation>nessun intervallo: servono almeno due reperti con interessamento e due senza</translation>
+    </message>
+    <message id="txt_cohort_why_constant">
+        <source>not defined: every estimate is the same, so the fit is singular</source>
+        <translation>non definita: le stime sono tutte uguali, quindi il modello è singolare</translation>
+    </message>
+    <message id="txt_cohort_why_separated">
+        <source>not defined: the estimate separates the involved reports from the others completely, so the fit has no finite solution</source>
+        <translation>non definita: la stima separa completamente i reperti con interessamento dagli altri, quindi il modello non ha soluzione finita</translation>
+    </message>
+    <message id="txt_cohort_why_not_converged">
+        <source>not defined: the fit did not converge</source>
+        <translation>non definita: la stima del modello non converge</translation>
+    </message>
+    <message id="txt_cohort_bins">
+        <source>Calibration by band of the estimate</source>
+        <translation>Calibrazione per fascia di stima</translation>
+    </message>
+    <message id="txt_cohort_bin_band">
+        <source>Estimate</source>
+        <translation>Stima</translation>
+    </message>
+    <message id="txt_cohort_bin_reports">
+        <source>Reports</source>
+        <translation>Reperti</translation>
+    </message>
+    <message id="txt_cohort_bin_involved">
+        <source>Involved</source>
+        <translation>Con interessamento</translation>
+    </message>
+    <message id="txt_cohort_bin_mean">
+        <source>Mean estimate</source>
+        <translation>Stima media</translation>
+    </message>
+    <message id="txt_cohort_bin_observed">
+        <source>Observed (95% CI)</source>
+        <translation>Osservato (IC 95%)</translation>
+    </message>
+    <message id="txt_cohort_threshold">
+        <source>The 8% rule: an estimate under 8% sends the patient to surgery</source>
+        <translation>La regola dell&apos;8%: una stima sotto l&apos;8% indica la chirurgia</translation>
+    </message>
+    <message id="txt_cohort_below">
+        <source>Estimate under 8%: %1 reports, %2 involved</source>
+        <translation>Stima sotto l&apos;8%: %1 reperti, %2 con interessamento</translation>
+    </message>
+    <message id="txt_cohort_unforeseen">
+        <source>Unforeseen involvement</source>
+        <translation>Interessamento non previsto</translation>
+    </message>
+    <message id="txt_cohort_sensitivity">
+        <source>Sensitivity (involved at 8% or more)</source>
+        <translation>Sensibilità (con interessamento all&apos;8% o più)</translation>
+    </message>
+    <message id="txt_cohort_specificity">
+        <source>Specificity (not involved under 8%)</source>
+        <translation>Specificità (senza interessamento sotto l&apos;8%)</translation>
+    </message>
+    <message id="txt_cohort_undefined">
+        <source>not defined</source>
+        <translation>non definita</translation>
+    </message>
+    <message id="txt_cohort_chart_predicted">
+        <source>Mean estimate (%)</source>
+        <translation>Stima media (%)</translation>
+    </message>
+    <message id="txt_cohort_chart_observed">
+        <source>Observed involvement (%)</source>
+        <translation>Interessamento osservato (%)</translation>
+    </message>
+    <message id="txt_cohort_chart_reports">
+        <source>Reports</source>
+        <translation>Reperti</translation>
+    </message>
+    <message id="txt_cohort_chart_diagonal">
+        <source>Perfect calibration</source>
+        <translation>Calibrazione perfetta</translation>
+    </message>
+    <message id="txt_cohort_chart_threshold">
+        <source>8% threshold</source>
+        <translation>Soglia 8%</translation>
+    </message>
+    <message id="txt_cohort_chart_counts">
+        <source>n = %1, involved %2</source>
+        <translation>n = %1, con interessamento %2</translation>
+    </message>
 </context>
 </TS>

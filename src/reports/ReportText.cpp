@@ -348,8 +348,11 @@ void ReportTagReader::read(QByteArrayView text)
     char *lowered = m_lowered.data();
     std::transform(text.begin(), text.end(), lowered, lowerAscii);
     const Spans spans = scanTags<char>(lowered, text.size());
-    for (int i = 0; i < ReportTagCount; ++i)
+    m_holdsTag = false;
+    for (int i = 0; i < ReportTagCount; ++i) {
         m_values[i] = QByteArrayView(lowered + spans[i].start, spans[i].length);
+        m_holdsTag = m_holdsTag || spans[i].start > 0; // a value always starts after its tag
+    }
 }
 
 void ReportTagReader::applyTo(StagingInputs &inputs) const

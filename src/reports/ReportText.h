@@ -64,12 +64,16 @@ public:
     // Reads `text`; the values stay valid until the next read.
     void read(QByteArrayView text);
     QByteArrayView value(ReportTag tag) const { return m_values[static_cast<int>(tag)]; }
+    // Whether the text holds one of the tags with a value that reads (an empty one included): a line of a file that
+    // is not a report database holds none.
+    bool holdsTag() const { return m_holdsTag; }
     // Puts the values into the inputs exactly as loadReportText does with the same text.
     void applyTo(StagingInputs &inputs) const;
 
 private:
     QByteArray m_lowered;
     std::array<QByteArrayView, ReportTagCount> m_values{};
+    bool m_holdsTag = false;
 };
 
 } // namespace orbika

@@ -1,6 +1,8 @@
 #include "sync/ServerTransfers.h"
 
 #include "base/ProgramFolder.h"
+#include "reports/Cohort.h"
+#include "reports/CohortText.h"
 #include "reports/ReportText.h"
 
 #include <QCoreApplication>
@@ -527,6 +529,10 @@ ConsolidationResult runConsolidation(const TransferContext &context, const KeepE
             view.showStep(skipped, 100);
             view.message(skipped);
         }
+        // The same case entered by two centres counts twice in the merged cohort: each such ID is named, for the
+        // administrator to settle; the merge keeps every report as it came.
+        for (const QString &line : duplicateIdsAcrossAccounts(findDuplicateIds(result.entries), context.language))
+            view.showStep(line, 100);
     }
     return result;
 }

@@ -143,9 +143,10 @@ struct ConsolidationResult
 
 // Merges the newest database of ZOLVEK and of USER1 to USER40 into one list. A folder whose newest database does
 // not decode, or whose every database the server refuses to send, is skipped with a log line and named at the end
-// (a log line and a message box); the others are merged. A failure of the connection, of a change of folder or of
-// a listing is an error: the caller replaces its report database with the list only when `ok`, so an error leaves
-// the local database as it was.
+// (a log line and a message box); the others are merged. Every ID that reports of more than one account hold is
+// named at the end, a log line each with its accounts; the merge keeps those reports as they are. A failure of the
+// connection, of a change of folder or of a listing is an error: the caller replaces its report database with the list
+// only when `ok`, so an error leaves the local database as it was.
 ConsolidationResult runConsolidation(const TransferContext &context, const KeepEntries &keep = {});
 
 struct WipeResult

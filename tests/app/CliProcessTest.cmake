@@ -36,6 +36,23 @@ if(NOT rc EQUAL 1 OR NOT out STREQUAL "" OR NOT err MATCHES "^orbika-cli: .*char
     message(FATAL_ERROR "estimate --chart to a folder that is not there: rc=${rc} err=${err}\n${out}")
 endif()
 
+# The cohort's calibration plots, with no display either: a PNG of 1000 x 560, and the JSON as without a chart.
+set(cohort ${CMAKE_CURRENT_BINARY_DIR}/cli_process_cohort.orb)
+file(WRITE ${cohort} "<c02_>1<c12_>0<user>a<end!>\r\n<c02_>5<c12_>2A<user>b<end!>\r\n<c02_>2<c12_>?<user>a<end!>\r\n")
+file(REMOVE ${chart})
+execute_process(COMMAND ${CMAKE_COMMAND} -E env --unset=DISPLAY --unset=WAYLAND_DISPLAY --unset=QT_QPA_PLATFORM
+    ${CLI} cohort --json --lang it --chart ${chart} ${cohort} OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE rc)
+execute_process(COMMAND ${CLI} cohort --json ${cohort} OUTPUT_VARIABLE plain_out)
+set(header "")
+if(EXISTS ${chart})
+    file(READ ${chart} header LIMIT 24 HEX)
+endif()
+file(REMOVE ${chart})
+if(NOT rc EQUAL 0 OR NOT err STREQUAL "" OR NOT out MATCHES "^{\"reports\":3,\"excluded\":1,[^\n]*}\n$"
+   OR NOT out STREQUAL plain_out OR NOT header STREQUAL "89504e470d0a1a0a0000000d49484452000003e800000230")
+    message(FATAL_ERROR "cohort --chart: rc=${rc} header=${header} err=${err}\n${out}")
+endif()
+
 # What each command maps, as the dynamic loader reports it: help and an estimate QtCore alone, a chart QtGui but
 # no network, a server command its module but no QtGui, and libcurl only once it connects to an FTP server (the
 # connection check probes with plain sockets, QtNetwork is never mapped). Mapping them all made every call cost
@@ -65,7 +82,10 @@ check_mapped(ARGS estimate "<c07_>2<end!>" NEVER ${gui} ${network} ${chart_modul
     ALWAYS "file=libQt6Core\\.")
 check_mapped(ARGS estimate --chart ${chart} "<c07_>2<end!>" NEVER ${network} ${transfers_module}
     ALWAYS ${chart_module} ${gui})
-file(REMOVE ${chart})
+check_mapped(ARGS cohort --json ${cohort} NEVER ${gui} ${network} ${chart_module} ${transfers_module}
+    ALWAYS "file=libQt6Core\\.")
+check_mapped(ARGS cohort --chart ${chart} ${cohort} NEVER ${network} ${transfers_module} ALWAYS ${chart_module} ${gui})
+file(REMOVE ${chart} ${cohort})
 check_mapped(ARGS check-connection --config ${CMAKE_CURRENT_BINARY_DIR}/no-such.ini NEVER ${gui} ${chart_module}
     ${network} ALWAYS ${transfers_module})
 # A download that connects (to a port of 127.0.0.1 where nothing listens) loads libcurl for it.
@@ -167,13 +187,16 @@ execute_process(COMMAND ${CLI} scramble --key ${key} INPUT_FILE ${work}/reports.
     RESULT_VARIABLE rc)
 file(WRITE ${work}/password.txt "correct horse\n")
 file(WRITE ${work}/report.txt "<c07_>2<end!>")
+file(WRITE ${work}/cohort.orb "<c07_>2<c12_>1<end!>\r\n")
 set(full_cases
     "help|/dev/null"
     "estimate|${work}/report.txt"
     "hash-password|${work}/password.txt"
     "scramble,--key,${key}|${work}/reports.txt"
     "unscramble,--key,${key}|${work}/reports.eod"
-    "make-demo-config,${work}/demo|/dev/null")
+    "make-demo-config,${work}/demo|/dev/null"
+    "cohort,${work}/cohort.orb|/dev/null"
+    "cohort,--json,${work}/cohort.orb|/dev/null")
 foreach(case IN LISTS full_cases)
     string(REPLACE "|" ";" args "${case}")
     list(POP_BACK args input)

@@ -188,6 +188,24 @@ TEST_F(CliTransfersTest, ConsolidationThatSkippedAFolderWritesTheRestAndExitsFou
         << run.err.toStdString();
 }
 
+// The same case entered by two centres is named in the log, a line with its accounts; the merge keeps every report,
+// and an ID repeated within one account is no such case.
+TEST_F(CliTransfersTest, ConsolidationNamesTheIdsHeldAcrossAccountsAndMergesAsBefore)
+{
+    const QList<QByteArray> user3{"<id_>caso 9<user>user3<end!>", "<id_>solo<user>user3<end!>",
+                                  "<id_>solo<user>user3<end!>"};
+    const QList<QByteArray> user7{"<id_>Caso 9<user>user7<end!>", "<id_>caso 9<user>user7<end!>"};
+    putDatabase(QStringLiteral("USER3"), QStringLiteral("USER3_20210101_000000.EOD"), user3);
+    putDatabase(QStringLiteral("USER7"), QStringLiteral("USER7_20210101_000000.EOD"), user7);
+    const CliRun run = cli({"consolidate", "--config", m_config, "--account", "Admin", file("all.orb")}, "admin-pw");
+    ASSERT_EQ(run.code, 0) << run.err.toStdString();
+    EXPECT_EQ(loadDatabaseFile(file("all.orb"), {}).entries, user3 + user7);
+    const QStringList lines = run.err.split(u'\n', Qt::SkipEmptyParts);
+    EXPECT_EQ(lines.filter(QLatin1String("Duplicate ID")),
+              QStringList{"[100%] Duplicate ID caso 9 in the reports of: user3, user7"});
+    EXPECT_TRUE(lines.last().endsWith(QLatin1String("Duplicate ID caso 9 in the reports of: user3, user7")));
+}
+
 // Names from the server reach the terminal without their control characters; the file is still retrieved by its
 // real name.
 TEST_F(CliTransfersTest, ServerNamesArePrintedWithoutControlCharacters)

@@ -8,6 +8,8 @@
 #include "calc/Estimate.h"
 #include "calc/ResultDisplay.h"
 #include "calc/StageGroup.h"
+#include "reports/Cohort.h"
+#include "reports/CohortText.h"
 #include "reports/CsvExport.h"
 #include "reports/DatabaseFile.h"
 #include "reports/OrderedPipeline.h"
@@ -71,6 +73,20 @@ const char usageText[] = "Usage: orbika-cli COMMAND [OPTIONS]\n"
                          "      INPUT's form comes from its name in the same way. The key (needed for a .eod\n"
                          "      file only) comes as for scramble. A file that cannot be read, decoded or\n"
                          "      written exits with 1, a wrong option or a missing key with 2.\n"
+                         "  cohort [--key KEY | --key-file FILE | --config FILE] [--settings FILE] [--lang en|it]\n"
+                         "         [--json] [--chart FILE.png] INPUT\n"
+                         "      Validate the estimate on the report database INPUT (.orb or .eod): for every\n"
+                         "      report whose pathologic N is 0, 1 (not involved), 2, 2a, 2b or 3 (involved),\n"
+                         "      the final and the pre-test estimate, recomputed as export-csv does, against the\n"
+                         "      outcome: calibration (intercept and slope of the logistic fit, calibration in\n"
+                         "      the large, bands with Wilson intervals), discrimination (C statistic with its\n"
+                         "      DeLong interval), the Brier score, and the 8% rule (involvement under 8%,\n"
+                         "      sensitivity, specificity); the reports of each account and the duplicate IDs.\n"
+                         "      Prints a summary in the language of --lang, or with --json one JSON object\n"
+                         "      (null where a figure is undefined). --chart also writes the calibration plots\n"
+                         "      as a PNG picture. A file that cannot be read or decoded, or is no report\n"
+                         "      database (no line holds a report's tags), exits with 1, a wrong option or key\n"
+                         "      with 2; an empty database, or one without outcomes, exits with 0.\n"
                          "  upload [--config FILE] --account NAME [--settings FILE] INPUT\n"
                          "      Store the report database INPUT (.orb or .eod) on the project's FTP server as a\n"
                          "      new database of the account, in its folder; prints the name it was stored under.\n"
@@ -726,6 +742,104 @@ int convertCommand(const QStringList &args, QIODevice &err)
     return streamForCommand(parsed, key, output, entry, finish, err);
 }
 
+int cohortCommand(const QStringList &args, QIODevice &out, QIODevice &err, const CliPainting &painting)
+{
+    KeyOptions keyOptions;
+    QString settingsPath;
+    QString chartPath;
+    Language language = Language::English;
+    bool json = false;
+    QStringList files;
+    for (qsizetype i = 0; i < args.size(); ++i) {
+        const QString &arg = args.at(i);
+        if (arg == QLatin1String("--json")) {
+            json = true;
+            continue;
+        }
+        const bool known = KeyOptions::isOption(arg) || arg == QLatin1String("--settings")
+            || arg == QLatin1String("--lang") || arg == QLatin1String("--chart");
+        if (!known) {
+            if (arg.startsWith(u'-') && arg.size() > 1)
+                return usageError(err, QStringLiteral("unknown option '%1' for cohort").arg(arg));
+            files << arg;
+            continue;
+        }
+        if (i + 1 >= args.size())
+            return usageError(err, QStringLiteral("%1 needs a value").arg(arg));
+        const QString value = args.at(++i);
+        if (keyOptions.take(arg, value))
+            continue;
+        if (arg == QLatin1String("--settings")) {
+            settingsPath = value;
+        } else if (arg == QLatin1String("--chart")) {
+            if (value.isEmpty())
+                return usageError(err, QStringLiteral("--chart needs a file name"));
+            chartPath = value;
+        } else if (value == QLatin1String("en")) {
+            language = Language::English;
+        } else if (value == QLatin1String("it")) {
+            language = Language::Italian;
+        } else {
+            return usageError(err, QStringLiteral("--lang takes en or it, not '%1'").arg(value));
+        }
+    }
+    if (keyOptions.tooMany())
+        return usageError(err, QLatin1String(TooManyKeySources));
+    if (files.size() != 1)
+        return usageError(err, QStringLiteral("cohort takes one database file"));
+    const QString &input = files.first();
+    LocalSettings settings;
+    if (const int code = readSettingsOption(settingsPath, settings, err))
+        return code;
+    const DatabaseForm form = databaseFormOfPath(input);
+    QByteArray key;
+    if (form == DatabaseForm::Scrambled) {
+        key = scramblerKeyFor(keyOptions, err);
+        if (key.isEmpty())
+            return ExitUsage;
+    }
+
+    // Each report decoded once, as the file streams in; memory keeps its figures, its ID and its account.
+    CohortReader reader(settings.accuracies);
+    const DatabaseLoadResult read = streamDatabaseFile(input, form, key, input, [&reader](QByteArrayView report) {
+        reader.add(report);
+        return true;
+    });
+    if (!read.ok) {
+        write(err, QStringLiteral("orbika-cli: %1\n").arg(read.message));
+        return 1;
+    }
+    if (!read.message.isEmpty())
+        write(err, QStringLiteral("orbika-cli: note: %1\n").arg(read.message));
+    const Cohort cohort = reader.finish();
+    const QString name = QDir::toNativeSeparators(input);
+    if (cohort.reports > 0 && cohort.reportsWithTags == 0) {
+        write(err,
+              QStringLiteral("orbika-cli: %1\n")
+                  .arg(UiTexts::text(Language::English, "txt_cohort_not_a_database").arg(name)));
+        return 1;
+    }
+    if (cohort.reports == 0 && json)
+        write(err,
+              QStringLiteral("orbika-cli: note: %1: %2\n")
+                  .arg(name, UiTexts::text(Language::English, "txt_cohort_empty")));
+    const CohortAnalysis analysis = analyseCohort(cohort);
+    if (!chartPath.isEmpty()) {
+        const QString problem = painting.writeCohortChart
+            ? painting.writeCohortChart(chartPath, analysis, language)
+            : QStringLiteral("%1 cannot be written: this program draws no charts").arg(chartPath);
+        if (!problem.isEmpty()) {
+            write(err, QStringLiteral("orbika-cli: %1\n").arg(problem));
+            return 1;
+        }
+    }
+    if (json)
+        out.write(cohortJson(analysis));
+    else
+        write(out, cohortSummary(analysis, name, language));
+    return 0;
+}
+
 int runCommand(const QStringList &args, QIODevice &in, QIODevice &out, QIODevice &err, const CliPainting &painting,
                const CliTransfers &transfers)
 {
@@ -743,6 +857,8 @@ int runCommand(const QStringList &args, QIODevice &in, QIODevice &out, QIODevice
         return exportCsvCommand(rest, err);
     if (command == QLatin1String("convert"))
         return convertCommand(rest, err);
+    if (command == QLatin1String("cohort"))
+        return cohortCommand(rest, out, err, painting);
     if (command == QLatin1String("make-demo-config")) {
         if (rest.size() != 1)
             return usageError(err, QStringLiteral("make-demo-config takes one folder"));

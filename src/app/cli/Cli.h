@@ -9,6 +9,7 @@ class QIODevice;
 
 namespace orbika {
 
+struct CohortAnalysis;
 struct EstimateTrace;
 enum class Language;
 
@@ -17,6 +18,8 @@ struct CliPainting
 {
     // Writes the chart of an estimate to a file; returns an empty text, or why it could not, naming the file.
     std::function<QString(const QString &path, const EstimateTrace &trace, Language language)> writeEstimateChart;
+    // Writes the calibration plot of a cohort to a file, the same way.
+    std::function<QString(const QString &path, const CohortAnalysis &analysis, Language language)> writeCohortChart;
 };
 
 // The server commands (upload, download, consolidate, check-connection), which need libcurl and QtNetwork, which

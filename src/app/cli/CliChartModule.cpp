@@ -1,5 +1,6 @@
 #include "app/cli/CliModules.h"
 #include "calc/EstimateChart.h"
+#include "reports/CohortChart.h"
 
 #include <QGuiApplication>
 
@@ -28,10 +29,17 @@ QString writeEstimateChart(const QString &path, const orbika::EstimateTrace &tra
     return saved.ok ? QString() : saved.message;
 }
 
+QString writeCohortChart(const QString &path, const orbika::CohortAnalysis &analysis, orbika::Language language)
+{
+    const orbika::FileSaveResult saved = orbika::saveCohortChart(path, analysis, language);
+    return saved.ok ? QString() : saved.message;
+}
+
 } // namespace
 
 const orbika::CliChartModule *orbika_cli_chart_module()
 {
-    static const orbika::CliChartModule module{ORBIKA_CLI_MODULE_VERSION, makeApplication, writeEstimateChart};
+    static const orbika::CliChartModule module{ORBIKA_CLI_MODULE_VERSION, makeApplication, writeEstimateChart,
+                                               writeCohortChart};
     return &module;
 }

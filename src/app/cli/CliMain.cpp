@@ -22,7 +22,7 @@ namespace {
 // Only a chart needs fonts, and so a QGuiApplication; the rest of the tool stays without one.
 bool drawsChart(int argc, char *argv[])
 {
-    if (argc < 2 || std::strcmp(argv[1], "estimate") != 0)
+    if (argc < 2 || (std::strcmp(argv[1], "estimate") != 0 && std::strcmp(argv[1], "cohort") != 0))
         return false;
     for (int i = 2; i < argc; ++i) {
         if (std::strcmp(argv[i], "--chart") == 0)
@@ -99,6 +99,12 @@ int main(int argc, char *argv[])
         if (!chart)
             return QStringLiteral("%1 cannot be written: %2").arg(path, chartProblem);
         return chart->writeEstimateChart(path, trace, language);
+    };
+    painting.writeCohortChart = [chart, &chartProblem](const QString &path, const orbika::CohortAnalysis &analysis,
+                                                       orbika::Language language) {
+        if (!chart)
+            return QStringLiteral("%1 cannot be written: %2").arg(path, chartProblem);
+        return chart->writeCohortChart(path, analysis, language);
     };
     orbika::CliTransfers transfers;
     transfers.runCommand = [](const QString &command, const QStringList &args, QIODevice &in, QIODevice &out,

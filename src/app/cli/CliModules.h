@@ -9,6 +9,7 @@ class QIODevice;
 
 namespace orbika {
 
+struct CohortAnalysis;
 struct EstimateTrace;
 enum class Language;
 
@@ -17,7 +18,7 @@ enum class Language;
 // in a folder of its own beside the libraries. A module and the tool come from the same build and hand Qt and
 // standard types to each other directly; `version` (ORBIKA_CLI_MODULE_VERSION) keeps a module of another version out.
 
-// The chart of `estimate --chart`: QtGui, fonts and a platform plugin.
+// The charts of `estimate --chart` and `cohort --chart`: QtGui, fonts and a platform plugin.
 struct CliChartModule
 {
     const char *version;
@@ -26,6 +27,8 @@ struct CliChartModule
     QCoreApplication *(*makeApplication)(int &argc, char **argv);
     // Writes the chart of an estimate to a file; returns an empty text, or why it could not, naming the file.
     QString (*writeEstimateChart)(const QString &path, const EstimateTrace &trace, Language language);
+    // Writes the calibration plot of a cohort to a file, the same way.
+    QString (*writeCohortChart)(const QString &path, const CohortAnalysis &analysis, Language language);
 };
 
 // The server commands: libcurl and QtNetwork.

@@ -1,0 +1,238 @@
+#include "CohortChart.h"
+
+#include <QBuffer>
+#include <QFontMetricsF>
+#include <QPainter>
+#include <QPainterPath>
+
+#include <algorithm>
+#include <cmath>
+
+namespace orbika {
+
+namespace {
+
+constexpr double Margin = 10;
+constexpr double Gap = 6;
+constexpr int LabelPixels = 12;
+constexpr int HeadingPixels = 14;
+constexpr double PointRadius = 4.5;
+constexpr double CapHalfWidth = 4;
+// The histogram's share of the height under the plot.
+constexpr double HistogramShare = 0.2;
+// The histogram's bars, in whole percent of the estimate.
+constexpr int HistogramBarWidth = 2;
+
+const QColor PointColour(25, 55, 110);
+const QColor DiagonalColour(120, 120, 120);
+const QColor ThresholdColour(200, 60, 0);
+const QColor BarColour(140, 160, 200);
+const QColor GridColour(0, 0, 0, 35);
+const QColor FrameColour(120, 120, 120);
+
+QFont chartFont(int pixelSize, bool bold = false)
+{
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setStyleHint(QFont::SansSerif);
+    font.setPixelSize(pixelSize);
+    font.setBold(bold);
+    return font;
+}
+
+} // namespace
+
+void paintCalibrationPlot(QPainter &painter, const QRect &rect, const CohortMetrics &metrics, const QString &title,
+                          Language language)
+{
+    const QFont font = chartFont(LabelPixels);
+    const QFont heading = chartFont(HeadingPixels, true);
+    const QFontMetricsF fm(font);
+    const QFontMetricsF hm(heading);
+
+    painter.save();
+    painter.setClipRect(rect);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    painter.fillRect(rect, Qt::white);
+
+    // The heading and the counts, the legend under them, the plot, the histogram, the axis title.
+    const double headingTop = rect.top() + Margin;
+    const double countsTop = headingTop + hm.height() + Gap / 2;
+    const double legendTop = countsTop + fm.height() + Gap;
+    const double figureWidth = fm.horizontalAdvance(QStringLiteral("100"));
+    const double left = rect.left() + Margin + fm.height() + Gap + figureWidth + Gap;
+    const double right = rect.left() + rect.width() - Margin - fm.horizontalAdvance(QStringLiteral("0")) / 2;
+    const double top = legendTop + fm.height() + 2 * Gap;
+    const double bottom = rect.top() + rect.height() - Margin - fm.height() - Gap - fm.height() - Gap;
+    const double total = std::max(bottom - top, 20.0);
+    const double histogramHeight = total * HistogramShare;
+    const double between = fm.height() + Gap; // room for the figures of both scales where they meet
+    const QRectF plot(QPointF(left, top),
+                      QPointF(std::max(right, left + 20), top + total - histogramHeight - between));
+    const QRectF bars(QPointF(plot.left(), plot.bottom() + between), QPointF(plot.right(), top + total));
+    const auto xOf = [&](double percent) { return plot.left() + std::clamp(percent, 0.0, 100.0) / 100 * plot.width(); };
+    const auto yOf = [&](double percent) {
+        return plot.bottom() - std::clamp(percent, 0.0, 100.0) / 100 * plot.height();
+    };
+
+    const double textWidth = rect.width() - 2 * Margin;
+    painter.setFont(heading);
+    painter.setPen(Qt::black);
+    painter.drawText(QRectF(rect.left() + Margin, headingTop, textWidth, hm.height()), Qt::AlignLeft | Qt::AlignVCenter,
+                     hm.elidedText(title, Qt::ElideRight, textWidth));
+    painter.setFont(font);
+    const QString countsText = UiTexts::text(language, "txt_cohort_chart_counts")
+                                   .arg(QString::number(metrics.n), QString::number(metrics.events));
+    painter.drawText(QRectF(rect.left() + Margin, countsTop, textWidth, fm.height()), Qt::AlignLeft | Qt::AlignVCenter,
+                     fm.elidedText(countsText, Qt::ElideRight, textWidth));
+
+    // The grid and the figures of both axes, every 20 %.
+    for (int percent = 0; percent <= 100; percent += 20) {
+        painter.setPen(QPen(GridColour, 1));
+        if (percent > 0 && percent < 100) {
+            painter.drawLine(QPointF(plot.left(), yOf(percent)), QPointF(plot.right(), yOf(percent)));
+            painter.drawLine(QPointF(xOf(percent), plot.top()), QPointF(xOf(percent), plot.bottom()));
+        }
+        painter.setPen(Qt::black);
+        const QString figure = QString::number(percent);
+        painter.drawText(QRectF(plot.left() - Gap - figureWidth, yOf(percent) - fm.height() / 2, figureWidth,
+                                fm.height()),
+                         Qt::AlignRight | Qt::AlignVCenter, figure);
+        const double width = fm.horizontalAdvance(figure);
+        painter.drawText(QRectF(xOf(percent) - width / 2 - 1, bars.bottom() + Gap / 2, width + 2, fm.height()),
+                         Qt::AlignCenter, figure);
+    }
+
+    // Perfect calibration, and the threshold below which the estimate sends a patient to surgery.
+    painter.setPen(QPen(DiagonalColour, 1.5, Qt::DashLine));
+    painter.drawLine(QPointF(xOf(0), yOf(0)), QPointF(xOf(100), yOf(100)));
+    painter.setPen(QPen(ThresholdColour, 1.5, Qt::DashLine));
+    const double threshold = xOf(CohortThreshold * 100);
+    painter.drawLine(QPointF(threshold, plot.top()), QPointF(threshold, bars.bottom()));
+
+    // The bands: the observed share with its interval at the band's mean estimate.
+    for (const CohortBin &bin : metrics.bins) {
+        if (!bin.observed || !bin.meanPredicted || !bin.observedInterval)
+            continue;
+        const double x = xOf(*bin.meanPredicted * 100);
+        const double low = yOf(bin.observedInterval->low * 100);
+        const double high = yOf(bin.observedInterval->high * 100);
+        painter.setPen(QPen(PointColour, 1.5));
+        painter.drawLine(QPointF(x, low), QPointF(x, high));
+        painter.drawLine(QPointF(x - CapHalfWidth, low), QPointF(x + CapHalfWidth, low));
+        painter.drawLine(QPointF(x - CapHalfWidth, high), QPointF(x + CapHalfWidth, high));
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(PointColour);
+        painter.drawEllipse(QPointF(x, yOf(*bin.observed * 100)), PointRadius, PointRadius);
+    }
+    painter.setBrush(Qt::NoBrush);
+
+    // The histogram of the estimates, its tallest bar the height of the strip.
+    std::array<qint64, 100 / HistogramBarWidth> counts{};
+    for (std::size_t i = 0; i < metrics.histogram.size(); ++i)
+        counts[i / HistogramBarWidth] += metrics.histogram[i];
+    const qint64 tallest = *std::max_element(counts.begin(), counts.end());
+    if (tallest > 0) {
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(BarColour);
+        for (std::size_t i = 0; i < counts.size(); ++i) {
+            if (counts[i] == 0)
+                continue;
+            const double height = std::max(1.0, double(counts[i]) / double(tallest) * (bars.height() - 1));
+            const double from = xOf(double(i) * HistogramBarWidth);
+            const double to = xOf(double(i + 1) * HistogramBarWidth);
+            painter.drawRect(QRectF(QPointF(from + 0.5, bars.bottom() - height), QPointF(to - 0.5, bars.bottom())));
+        }
+        painter.setBrush(Qt::NoBrush);
+        painter.setPen(Qt::black);
+        const QString most = QString::number(tallest);
+        painter.drawText(QRectF(bars.left() - Gap - figureWidth * 3, bars.top(), figureWidth * 3, fm.height()),
+                         Qt::AlignRight | Qt::AlignTop, most);
+    }
+    painter.setPen(QPen(FrameColour, 1));
+    painter.drawRect(plot);
+    painter.drawLine(bars.bottomLeft(), bars.bottomRight());
+
+    if (metrics.n == 0) {
+        painter.setPen(Qt::black);
+        painter.drawText(plot.adjusted(Gap * 3, Gap * 3, -Gap * 3, -Gap * 3), Qt::AlignCenter | Qt::TextWordWrap,
+                         UiTexts::text(language, "txt_cohort_no_outcome"));
+    }
+
+    // The axis titles.
+    painter.setPen(Qt::black);
+    painter.save();
+    painter.translate(rect.left() + Margin + fm.height() / 2, plot.center().y());
+    painter.rotate(-90);
+    painter.drawText(QRectF(-plot.height() / 2, -fm.height() / 2, plot.height(), fm.height()), Qt::AlignCenter,
+                     fm.elidedText(UiTexts::text(language, "txt_cohort_chart_observed"), Qt::ElideRight,
+                                   plot.height()));
+    painter.restore();
+    painter.save();
+    painter.translate(rect.left() + Margin + fm.height() / 2, bars.center().y());
+    painter.rotate(-90);
+    painter.drawText(QRectF(-bars.height(), -fm.height() / 2, 2 * bars.height(), fm.height()), Qt::AlignCenter,
+                     fm.elidedText(UiTexts::text(language, "txt_cohort_chart_reports"), Qt::ElideRight,
+                                   2 * bars.height()));
+    painter.restore();
+    painter.drawText(QRectF(plot.left(), rect.top() + rect.height() - Margin - fm.height(), plot.width(), fm.height()),
+                     Qt::AlignCenter, UiTexts::text(language, "txt_cohort_chart_predicted"));
+
+    // The legend: the diagonal, the threshold, a band with its interval.
+    double x = plot.left();
+    const double middle = legendTop + fm.height() / 2;
+    const auto legendText = [&](const QString &text) {
+        const double width = fm.horizontalAdvance(text);
+        painter.setPen(Qt::black);
+        painter.drawText(QRectF(x, legendTop, width + 1, fm.height()), Qt::AlignLeft | Qt::AlignVCenter, text);
+        x += width + 16;
+    };
+    painter.setPen(QPen(DiagonalColour, 1.5, Qt::DashLine));
+    painter.drawLine(QPointF(x, middle), QPointF(x + 22, middle));
+    x += 28;
+    legendText(UiTexts::text(language, "txt_cohort_chart_diagonal"));
+    painter.setPen(QPen(ThresholdColour, 1.5, Qt::DashLine));
+    painter.drawLine(QPointF(x + 6, middle - fm.height() / 2), QPointF(x + 6, middle + fm.height() / 2));
+    x += 14;
+    legendText(UiTexts::text(language, "txt_cohort_chart_threshold"));
+    painter.setPen(QPen(PointColour, 1.5));
+    painter.drawLine(QPointF(x + 5, middle - fm.height() / 2), QPointF(x + 5, middle + fm.height() / 2));
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(PointColour);
+    painter.drawEllipse(QPointF(x + 5, middle), PointRadius, PointRadius);
+    painter.setBrush(Qt::NoBrush);
+    x += 16;
+    legendText(UiTexts::text(language, "txt_cohort_bin_observed"));
+    painter.restore();
+}
+
+void paintCohortChart(QPainter &painter, const QRect &rect, const CohortAnalysis &analysis, Language language)
+{
+    const int half = rect.width() / 2;
+    paintCalibrationPlot(painter, QRect(rect.left(), rect.top(), half, rect.height()), analysis.final,
+                         UiTexts::text(language, "txt_cohort_final"), language);
+    paintCalibrationPlot(painter, QRect(rect.left() + half, rect.top(), rect.width() - half, rect.height()),
+                         analysis.preTest, UiTexts::text(language, "txt_cohort_pre_test"), language);
+}
+
+QImage renderCohortChart(const CohortAnalysis &analysis, Language language, QSize size)
+{
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    paintCohortChart(painter, image.rect(), analysis, language);
+    painter.end();
+    return image;
+}
+
+FileSaveResult saveCohortChart(const QString &path, const CohortAnalysis &analysis, Language language)
+{
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    if (!renderCohortChart(analysis, language).save(&buffer, "PNG"))
+        return {false, QStringLiteral("%1 cannot be written: the chart could not be encoded as PNG").arg(path)};
+    return saveFileWhole(path, png);
+}
+
+} // namespace orbika

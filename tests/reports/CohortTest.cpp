@@ -1,0 +1,468 @@
+#include "app/cli/Cli.h"
+#include "calc/Estimate.h"
+#include "calc/ResultDisplay.h"
+#include "reports/Cohort.h"
+#include "reports/CohortText.h"
+#include "reports/DatabaseFile.h"
+#include "reports/ReportText.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <map>
+#include <random>
+
+using namespace orbika;
+
+namespace {
+
+struct CliRun
+{
+    int code;
+    QByteArray out;
+    QString err;
+};
+
+CliRun cli(const QStringList &args, const CliPainting &painting = {})
+{
+    QBuffer in;
+    in.open(QIODevice::ReadOnly);
+    QBuffer out;
+    out.open(QIODevice::WriteOnly);
+    QBuffer err;
+    err.open(QIODevice::WriteOnly);
+    const int code = runCli(args, in, out, err, painting);
+    return {code, out.data(), QString::fromUtf8(err.data())};
+}
+
+void writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+QJsonObject cohortJson(const QString &database, const QStringList &options = {})
+{
+    const CliRun run = cli(QStringList{"cohort", "--json"} + options + QStringList{database});
+    EXPECT_EQ(run.code, 0) << run.err.toStdString();
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(run.out, &error);
+    EXPECT_EQ(error.error, QJsonParseError::NoError) << run.out.constData();
+    EXPECT_TRUE(run.out.endsWith("}\n"));
+    return document.object();
+}
+
+// A report of the given codes and pathologic N, for the account and ID given.
+QByteArray report(const QByteArray &codes, const QByteArray &pathologicN, const QByteArray &account = "user1",
+                  const QByteArray &id = {})
+{
+    QByteArray text = "<id_>" + id + codes;
+    if (!pathologicN.isNull())
+        text += "<c12_>" + pathologicN;
+    return text + "<user>" + account + "<appv>v1.66<end!>";
+}
+
+// The estimates of a report the way the calculator reads a pasted report, which is not the bulk reader the cohort
+// uses: final and pre-test, as fractions, and the outcome (-1 for none).
+struct Expected
+{
+    double p;
+    double p0;
+    int y;
+};
+
+Expected expectedOf(const QByteArray &text)
+{
+    StagingInputs inputs;
+    loadReportText(QString::fromLatin1(text), inputs);
+    EstimateTrace trace;
+    const double estimate = runEstimate(inputs, {}, &trace);
+    // The pre-test estimate is the value the first test starts from.
+    int firstTest = 0;
+    while (std::strcmp(trace.steps[std::size_t(firstTest)].nameKey, "txt_step_ct") != 0)
+        ++firstTest;
+    const QString n = trimControl(readTag(QString::fromLatin1(text), QStringLiteral("c12_"))).toLower();
+    const int y = QStringList{"0", "1"}.contains(n) ? 0 : QStringList{"2", "2a", "2b", "3"}.contains(n) ? 1 : -1;
+    return {describeEstimate(estimate, inputs).value / 100,
+            describeEstimate(trace.steps[std::size_t(firstTest)].before, inputs).value / 100, y};
+}
+
+// Sizes 1 to 5 alone give the estimates 4, 15, 25, 30 and 40 %, before and after the tests alike.
+const QByteArray Size4 = "<c02_>1", Size15 = "<c02_>2", Size25 = "<c02_>3", Size30 = "<c02_>4", Size40 = "<c02_>5";
+
+// Random reports: every code drawn, the outcome drawn with the chance of the estimate bent a little (so that the
+// estimate is neither perfect nor useless), written in one of the ways a pathologic N is recorded; some without one.
+QList<QByteArray> randomReports(int count, unsigned seed, double withoutOutcome)
+{
+    std::mt19937 random(seed);
+    const auto pick = [&](int options) { return std::uniform_int_distribution<int>(1, options)(random); };
+    std::uniform_real_distribution<double> unit(0, 1);
+    const QList<QByteArray> involved{"2", "2a", "2b", "3", "2A", " 2B "}, notInvolved{"0", "1", " 1", "0 "},
+        unknown{"?", "x", "", "n2", "4"};
+    QList<QByteArray> reports;
+    for (int i = 0; i < count; ++i) {
+        QByteArray codes;
+        const int options[] = {2, 5, 2, 3, 3, 2, 3, 3, 3, 3};
+        for (int tag = 0; tag < 10; ++tag)
+            codes += QStringLiteral("<c%1_>%2").arg(tag + 1, 2, 10, QLatin1Char('0')).arg(pick(options[tag])).toLatin1();
+        const double p = expectedOf(codes).p;
+        QByteArray n;
+        if (unit(random) < withoutOutcome) {
+            n = unknown.at(pick(int(unknown.size())) - 1);
+            if (n == "?" && pick(2) == 1)
+                n = QByteArray(); // no tag at all
+        } else {
+            const bool y = unit(random) < std::pow(p, 0.8);
+            const QList<QByteArray> &ways = y ? involved : notInvolved;
+            n = ways.at(pick(int(ways.size())) - 1);
+        }
+        reports << report(codes, n, "user" + QByteArray::number(pick(7)), "caso " + QByteArray::number(pick(count)));
+    }
+    return reports;
+}
+
+// Every figure of the final and the pre-test estimate, flattened as the reference script names them.
+std::map<std::string, QJsonValue> flatten(const QJsonObject &object, const std::string &prefix = {})
+{
+    std::map<std::string, QJsonValue> figures;
+    for (auto it = object.begin(); it != object.end(); ++it) {
+        const std::string key = prefix + it.key().toStdString();
+        if (it->isObject()) {
+            figures.merge(flatten(it->toObject(), key + "."));
+        } else if (it->isArray()) {
+            const QJsonArray array = it->toArray();
+            for (qsizetype i = 0; i < array.size(); ++i)
+                figures.merge(flatten(array.at(i).toObject(), key + "." + std::to_string(i) + "."));
+        } else {
+            figures[key] = *it;
+        }
+    }
+    return figures;
+}
+
+} // namespace
+
+TEST(CohortOutcome, PathologicNIsReadInAnyCaseAndTrimmed)
+{
+    const struct
+    {
+        QByteArray n;
+        NodalOutcome outcome;
+    } cases[] = {
+        {"0", NodalOutcome::NotInvolved},  {" 1 ", NodalOutcome::NotInvolved}, {"2", NodalOutcome::Involved},
+        {"2A", NodalOutcome::Involved},    {"2b", NodalOutcome::Involved},     {"3", NodalOutcome::Involved},
+        {"?", NodalOutcome::Unknown},      {"X", NodalOutcome::Unknown},       {"", NodalOutcome::Unknown},
+        {"N2", NodalOutcome::Unknown},     {"2c", NodalOutcome::Unknown},      {"1a", NodalOutcome::Unknown},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(nodalOutcome(c.n), c.outcome) << c.n.constData();
+}
+
+// A cohort small enough to count on one's fingers: every figure that needs no fit is known by hand.
+TEST(CohortCli, HandMadeCohortGivesTheFiguresCountedByHand)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QList<QByteArray> reports{
+        report(Size4, "0", "ospedale a", "caso 1"),  report(Size4, "0", "b", "caso 1"),
+        report(Size4, "1", "ospedale a", "caso 2"),  report(Size4, "2", "ospedale a", "caso 2"),
+        report(Size15, "0", "b", "caso 1"),          report(Size15, "2A", "b", "caso 5"),
+        report(Size40, " 2b ", "ospedale a", "  "), report(Size40, "3", ""),
+        report(Size40, "1", "b"),                    report(Size4, "?", "b", "caso 9"),
+        report(Size40, "X", "b"),                    report(Size40, {}, "b"),
+        report(Size40, "", "b"),                     report(Size15, "N2", "c"),
+    };
+    writeFile(dir.filePath("hand.orb"), databaseText(reports));
+    const QJsonObject json = cohortJson(dir.filePath("hand.orb"));
+
+    EXPECT_EQ(json["reports"].toInt(), 14);
+    EXPECT_EQ(json["excluded"].toInt(), 5);
+    const QJsonArray accounts = json["accounts"].toArray();
+    ASSERT_EQ(accounts.size(), 4);
+    const auto account = [&](int i) {
+        const QJsonObject a = accounts.at(i).toObject();
+        return QStringLiteral("%1 %2 %3").arg(a["account"].toString()).arg(a["reports"].toInt()).arg(
+            a["withOutcome"].toInt());
+    };
+    EXPECT_EQ(account(0), " 1 1");
+    EXPECT_EQ(account(1), "b 8 4");
+    EXPECT_EQ(account(2), "c 1 0");
+    EXPECT_EQ(account(3), "ospedale a 4 4");
+    // An ID that three reports of two accounts hold, one that two of the same account hold; blanks are no ID.
+    EXPECT_EQ(QJsonDocument(json["duplicateIds"].toArray()).toJson(QJsonDocument::Compact),
+              R"([{"accounts":["b","ospedale a"],"count":3,"id":"caso 1"},)"
+              R"({"accounts":["ospedale a"],"count":2,"id":"caso 2"}])");
+
+    for (const char *estimate : {"final", "preTest"}) {
+        SCOPED_TRACE(estimate);
+        const QJsonObject m = json[estimate].toObject();
+        EXPECT_EQ(m["n"].toInt(), 9);
+        EXPECT_EQ(m["events"].toInt(), 4);
+        EXPECT_DOUBLE_EQ(m["prevalence"].toDouble(), 4.0 / 9);
+        EXPECT_DOUBLE_EQ(m["meanPredicted"].toDouble(), (4 * 0.04 + 2 * 0.15 + 3 * 0.4) / 9);
+        EXPECT_DOUBLE_EQ(m["brier"].toDouble(), (3 * 0.04 * 0.04 + 0.15 * 0.15 + 0.4 * 0.4 // not involved
+                                                 + 0.96 * 0.96 + 0.85 * 0.85 + 2 * 0.6 * 0.6) // involved
+                             / 9);
+        // Cases at 4, 15, 40 and 40 %, controls at 4, 4, 4, 15 and 40 %: of the 20 pairs, the case is higher in
+        // 0 + 3 + 4 + 4 and tied in 3 + 1 + 1 + 1, which count one half.
+        EXPECT_DOUBLE_EQ(m["cStatistic"].toDouble(), (11 + 6 * 0.5) / 20);
+        const QJsonArray bins = m["bins"].toArray();
+        ASSERT_EQ(bins.size(), 11);
+        const int counts[11][2] = {{4, 1}, {0, 0}, {2, 1}, {0, 0}, {0, 0}, {3, 2}, {0, 0}, {0, 0}, {0, 0}, {0, 0}, {0, 0}};
+        const int edges[12] = {0, 8, 11, 20, 30, 40, 50, 60, 70, 80, 90, 100};
+        for (int i = 0; i < 11; ++i) {
+            const QJsonObject bin = bins.at(i).toObject();
+            EXPECT_EQ(bin["from"].toInt(), edges[i]);
+            EXPECT_EQ(bin["to"].toInt(), edges[i + 1]);
+            EXPECT_EQ(bin["n"].toInt(), counts[i][0]) << i;
+            EXPECT_EQ(bin["events"].toInt(), counts[i][1]) << i;
+            EXPECT_EQ(bin["observedLow"].isNull(), counts[i][0] == 0) << i;
+        }
+        EXPECT_DOUBLE_EQ(bins.at(5).toObject()["meanPredicted"].toDouble(), 0.4);
+        const QJsonObject t = m["threshold"].toObject();
+        EXPECT_EQ(t["below"].toInt(), 4);
+        EXPECT_EQ(t["belowEvents"].toInt(), 1);
+        EXPECT_DOUBLE_EQ(t["unforeseenRate"].toDouble(), 0.25);
+        EXPECT_DOUBLE_EQ(t["sensitivity"].toDouble(), 3.0 / 4);
+        EXPECT_DOUBLE_EQ(t["specificity"].toDouble(), 3.0 / 5);
+    }
+}
+
+// The figures of orbika-cli against R's reference packages, run once over the whole table of cohorts. R is a test
+// dependency (scripts/install-deps.sh --test): without Rscript this test fails rather than pass unchecked.
+TEST(CohortCli, AgreesWithRsReferencePackages)
+{
+    const QString rscript = QStandardPaths::findExecutable(QStringLiteral("Rscript"));
+    ASSERT_FALSE(rscript.isEmpty()) << "Rscript is missing: scripts/install-deps.sh --test installs R";
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+
+    QList<QByteArray> ties, separated, constant, single, allInvolved, noneInvolved, tests, noOutcome;
+    std::mt19937 random(7);
+    for (int i = 0; i < 60; ++i)
+        ties << report(i % 3 ? Size4 : Size40, random() % 3 ? "0" : "2");
+    for (int i = 0; i < 12; ++i) {
+        separated << report(i % 2 ? Size15 : Size30, i % 2 ? "1" : "2"); // every case above every control
+        constant << report(Size25, i % 3 ? "0" : "3");
+        single << report(i % 4 ? Size15 : Size40, i == 4 ? "2" : "1");
+        allInvolved << report(i % 2 ? Size4 : Size30, "2");
+        noneInvolved << report(i % 2 ? Size4 : Size30, "0");
+        noOutcome << report(Size25, i % 2 ? "?" : "X");
+    }
+    // The tests move the final estimate away from the pre-test one: CT, PET, TBNA, EBUS positive or negative.
+    for (const char *codes : {"<c07_>2", "<c07_>3", "<c07_>2<c08_>2", "<c07_>3<c08_>3<c02_>4", "<c09_>3<c02_>5",
+                                    "<c10_>2<c02_>3", "<c07_>2<c08_>3<c02_>2"})
+        for (const char *n : {"0", "2", "1"})
+            tests << report(codes, n);
+
+    const std::map<QString, QList<QByteArray>> cohorts{
+        {"ties", ties},
+        {"separated", separated},
+        {"constant", constant},
+        {"singleCase", single},
+        {"allInvolved", allInvolved},
+        {"noneInvolved", noneInvolved},
+        {"tests", tests},
+        {"noOutcome", noOutcome},
+        {"random50", randomReports(50, 50, 0)},
+        {"random800", randomReports(800, 800, 0.3)},
+        {"random5000", randomReports(5000, 5000, 0.1)},
+    };
+    std::map<QString, QJsonObject> ours;
+    for (const auto &[name, reports] : cohorts) {
+        const QString database = dir.filePath(name + ".orb");
+        writeFile(database, databaseText(reports));
+        ours[name] = cohortJson(database);
+        QByteArray csv = "p,p0,y\n";
+        qint64 excluded = 0;
+        for (const QByteArray &text : reports) {
+            const Expected e = expectedOf(text);
+            if (e.y < 0) {
+                ++excluded;
+                continue;
+            }
+            csv += QByteArray::number(e.p, 'g', 17) + ',' + QByteArray::number(e.p0, 'g', 17) + ','
+                + QByteArray::number(e.y) + '\n';
+        }
+        writeFile(dir.filePath(name + ".csv"), csv);
+        EXPECT_EQ(ours[name]["reports"].toInteger(), reports.size()) << name.toStdString();
+        EXPECT_EQ(ours[name]["excluded"].toInteger(), excluded) << name.toStdString();
+    }
+
+    QProcess r;
+    r.start(rscript, {"--vanilla", QStringLiteral(ORBIKA_COHORT_REFERENCE), dir.path()});
+    ASSERT_TRUE(r.waitForFinished(120000)) << r.errorString().toStdString();
+    ASSERT_EQ(r.exitCode(), 0) << r.readAllStandardError().constData();
+    const QList<QByteArray> lines = r.readAllStandardOutput().split('\n');
+
+    // COHORT ESTIMATE FIGURE VALUE
+    std::map<QString, int> compared;
+    for (const QByteArray &line : lines) {
+        const QList<QByteArray> words = line.simplified().split(' ');
+        if (words.size() == 3 && words[0] == "reference") {
+            EXPECT_EQ(stats::Normal975, words[2].toDouble());
+            continue;
+        }
+        if (words.size() != 4)
+            continue;
+        const QString name = QString::fromLatin1(words[0]);
+        const std::string figure = words[2].toStdString();
+        const bool undefined = words[3] == "NA";
+        const double reference = words[3].toDouble();
+        ASSERT_TRUE(ours.count(name)) << line.constData();
+        SCOPED_TRACE(line.toStdString());
+        const auto figures = flatten(ours[name][QString::fromLatin1(words[1])].toObject());
+        std::string key = figure;
+        double tolerance = 1e-8;
+        if (figure.starts_with("valProb.")) {
+            // val.prob stops its fit early: its intercept and slope are a check on the order of 1e-4 only.
+            key = figure == "valProb.Brier" ? "brier" : figure == "valProb.Intercept" ? "calibrationIntercept"
+                                                                                      : "calibrationSlope";
+            tolerance = figure == "valProb.Brier" ? 1e-8 : 1e-4;
+        }
+        const auto found = figures.find(key);
+        ASSERT_NE(found, figures.end());
+        const QJsonValue &value = found->second;
+        if (undefined) {
+            EXPECT_TRUE(value.isNull());
+        } else {
+            ASSERT_TRUE(value.isDouble());
+            EXPECT_NEAR(value.toDouble(), reference, tolerance);
+        }
+        ++compared[name];
+    }
+    // Every cohort answered, figure by figure (with val.prob's three where both outcomes and a fit exist).
+    for (const auto &[name, reports] : cohorts)
+        EXPECT_GE(compared[name], 2 * (11 + 11 * 8 + 7)) << name.toStdString();
+}
+
+TEST(CohortCli, UndefinedFiguresAreNullAndTheSummarySaysWhy)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const struct
+    {
+        const char *name;
+        QList<QByteArray> reports;
+        const char *why; // in the summary
+    } cases[] = {
+        {"separated", {report(Size4, "0"), report(Size4, "1"), report(Size40, "2"), report(Size40, "2")},
+         "separates the involved reports from the others completely"},
+        {"constant", {report(Size25, "0"), report(Size25, "2"), report(Size25, "3")}, "every estimate is the same"},
+        {"oneOutcome", {report(Size4, "0"), report(Size40, "1")}, "all involved or all not involved"},
+        {"noOutcome", {report(Size4, "?")}, "nothing to compare the estimate with"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString database = dir.filePath(QString::fromLatin1(c.name) + ".orb");
+        writeFile(database, databaseText(c.reports));
+        const QJsonObject final = cohortJson(database)["final"].toObject();
+        EXPECT_TRUE(final["calibrationIntercept"].isNull());
+        EXPECT_TRUE(final["calibrationSlope"].isNull());
+        // The fit with the slope held at 1 needs both outcomes only.
+        EXPECT_EQ(final["calibrationInTheLarge"].isNull(),
+                  final["n"].toInt() == 0 || std::strcmp(c.name, "oneOutcome") == 0);
+        const CliRun summary = cli({"cohort", database});
+        EXPECT_EQ(summary.code, 0);
+        EXPECT_TRUE(summary.out.contains(c.why)) << summary.out.constData();
+        EXPECT_TRUE(cli({"cohort", "--lang", "it", database}).out.contains("Stima finale"));
+    }
+}
+
+TEST(CohortCli, BadInputAndBadOptionsExitWithTheirCodes)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString good = dir.filePath("good.orb");
+    writeFile(good, databaseText({report(Size4, "0"), report(Size40, "2")}));
+    const QString empty = dir.filePath("empty.orb");
+    writeFile(empty, {});
+    const QString other = dir.filePath("picture.orb");
+    writeFile(other, "Dear colleague,\r\nthe reports follow by post.\r\n");
+    const QString scrambled = dir.filePath("good.eod");
+    ASSERT_EQ(cli({"convert", "--key", "k3x9q1m7v0b5t2wz", good, scrambled}).code, 0);
+    const struct
+    {
+        QStringList args;
+        int code;
+        const char *message;
+    } cases[] = {
+        {{"cohort", "--key", "k3x9q1m7v0b5t2wz", scrambled}, 0, ""},
+        {{"cohort", "--key", "k3x9q1m7v0b5t2wz", ORBIKA_TEST_DATA "/OddSymbolCount.eod"}, 1, "does not decode"},
+        {{"cohort", "--key", "short", scrambled}, 2, "at least 16"},
+        {{"cohort", dir.filePath("missing.orb")}, 1, "missing.orb"},
+        {{"cohort", dir.filePath("reports.txt")}, 1, "*.eod"},
+        {{"cohort", other}, 1, "is not a report database"},
+        {{"cohort", "--json", empty}, 0, "holds no reports"},
+        {{"cohort", "--bogus", good}, 2, "unknown option '--bogus'"},
+        {{"cohort", "--lang", "fr", good}, 2, "--lang takes en or it"},
+        {{"cohort", good, good}, 2, "one database file"},
+        {{"cohort", "--settings", dir.filePath("none.nfo"), good}, 2, "none.nfo"},
+        {{"cohort", "--chart", "", good}, 2, "--chart needs a file name"},
+        // Without the painting module a chart cannot be drawn: nothing is printed.
+        {{"cohort", "--chart", dir.filePath("plot.png"), good}, 1, "plot.png cannot be written"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.args.join(' ').toStdString());
+        const CliRun run = cli(c.args);
+        EXPECT_EQ(run.code, c.code);
+        EXPECT_TRUE(run.err.contains(c.message)) << run.err.toStdString();
+        EXPECT_EQ(run.out.isEmpty(), c.code != 0) << run.out.constData();
+    }
+    const QJsonObject none = cohortJson(empty);
+    EXPECT_EQ(none["reports"].toInt(), 0);
+    EXPECT_TRUE(none["final"].toObject()["brier"].isNull());
+    EXPECT_TRUE(cli({"cohort", empty}).out.contains("The database holds no reports."));
+}
+
+TEST(CohortCli, ChartGetsTheAnalysisOfTheSummaryInTheChosenLanguage)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString database = dir.filePath("cohort.orb");
+    writeFile(database, databaseText({report(Size4, "0"), report(Size40, "2"), report(Size15, "1")}));
+    QList<CohortAnalysis> drawn;
+    QString refusal;
+    CliPainting painting;
+    painting.writeCohortChart = [&](const QString &path, const CohortAnalysis &analysis, Language language) {
+        EXPECT_EQ(path, "plot.png");
+        EXPECT_EQ(language, Language::Italian);
+        drawn << analysis;
+        return refusal;
+    };
+    const CliRun run = cli({"cohort", "--json", "--lang", "it", "--chart", "plot.png", database}, painting);
+    ASSERT_EQ(run.code, 0) << run.err.toStdString();
+    ASSERT_EQ(drawn.size(), 1);
+    EXPECT_EQ(cohortJson(drawn.first()), run.out);
+    refusal = "plot.png cannot be written: Permission denied";
+    const CliRun refused = cli({"cohort", "--lang", "it", "--chart", "plot.png", database}, painting);
+    EXPECT_EQ(refused.code, 1);
+    EXPECT_TRUE(refused.out.isEmpty());
+    EXPECT_EQ(refused.err, "orbika-cli: plot.png cannot be written: Permission denied\n");
+}
+
+TEST(CohortDuplicates, OnlyIdsAcrossAccountsAreNamedForTheConsolidation)
+{
+    const ReportEntries merged{report(Size4, "0", "user3", "caso 9"), report(Size4, "0", "user7", "caso 9"),
+                               report(Size4, "0", "user7", "caso 9"), report(Size4, "0", "user7", "solo"),
+                               report(Size4, "0", "user7", "solo"),   report(Size4, "0", "zolvek", "x%2"),
+                               report(Size4, "0", "user1", "x%2")};
+    const QList<CohortDuplicateId> duplicates = findDuplicateIds(merged);
+    ASSERT_EQ(duplicates.size(), 3);
+    EXPECT_EQ(duplicates.at(0).firstReport, 0);
+    EXPECT_EQ(duplicates.at(1).firstReport, 3);
+    EXPECT_EQ(duplicateIdsAcrossAccounts(duplicates, Language::English),
+              (QStringList{"Duplicate ID caso 9 in the reports of: user3, user7",
+                           "Duplicate ID x%2 in the reports of: user1, zolvek"}));
+}
