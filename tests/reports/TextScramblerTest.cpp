@@ -256,7 +256,9 @@ TEST(TextScrambler, FillerBoundsAreNormalisedBeforeUse)
         {30, 40, 20, 20, 20, 20}, // every run cut to the pool
     };
     const QString fillerPool = pool(Key16);
-    const QString text = Report.repeated(2);
+    // Long enough that every length a row allows turns up: the rarest, a run of 0 out of 0-99, was missed by one
+    // run of the test in 20 with the report twice; with it eight times, by about one in 10^9.
+    const QString text = Report.repeated(8);
     for (const auto &c : cases) {
         SCOPED_TRACE(std::to_string(c.minFiller) + "/" + std::to_string(c.maxFiller));
         const QString scrambled = scramble(text, Key16, c.minFiller, c.maxFiller);
