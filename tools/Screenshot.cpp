@@ -2,12 +2,13 @@
 // makes the whole set in both languages, at 100 % and at 200 %.
 //
 // Usage: orbika-screenshot OUT.png [--lang en|it] [--window NAME] [--role guest|user|admin] [--menu run|list]
-//                          [--tab N] [--entries N] [--report FILE]
-//   NAME: main (default), splash, settings, terms, transfer, log, petct, import
+//                          [--tab N] [--entries N] [--report FILE] [--database FILE]
+//   NAME: main (default), splash, settings, terms, transfer, log, petct, import, cohort
 //   --role   the session the main window is shaped for (default user; admin for the log window)
 //   --menu   opens the Run menu, or the report list's menu with its last submenu (an administrator's "Globale"),
 //            and draws them over the main window
-//   --tab    the settings window's tab, from 0
+//   --tab    the settings or the cohort window's tab, from 0
+//   --database  a report database (.orb) loaded into the list first: the cohort window analyses it
 // Runs offscreen unless QT_QPA_PLATFORM says otherwise. Under QT_SCALE_FACTOR the PNG holds every device pixel.
 
 #include "base/ui/Dialogs.h"
@@ -21,6 +22,7 @@
 #include "calc/ui/PetCtPrompt.h"
 #include "reports/ReportDatabase.h"
 #include "reports/ReportText.h"
+#include "reports/ui/CohortWindow.h"
 #include "reports/ui/ImportWindow.h"
 #include "sync/ui/TransferWindow.h"
 
@@ -45,8 +47,9 @@ using namespace orbika::ui;
 namespace {
 
 const char usage[] = "usage: orbika-screenshot OUT.png [--lang en|it] "
-                     "[--window main|splash|settings|terms|transfer|log|petct|import] [--role guest|user|admin] "
-                     "[--menu run|list] [--tab N] [--entries N] [--report FILE]\n";
+                     "[--window main|splash|settings|terms|transfer|log|petct|import|cohort] "
+                     "[--role guest|user|admin] [--menu run|list] [--tab N] [--entries N] [--report FILE] "
+                     "[--database FILE]\n";
 
 struct Options
 {
@@ -58,6 +61,7 @@ struct Options
     int tab = 0;
     int entries = 0; // sample reports in the list
     QString reportPath;
+    QString databasePath;
 };
 
 std::optional<Options> parseOptions(const QStringList &args)
@@ -88,6 +92,8 @@ std::optional<Options> parseOptions(const QStringList &args)
             o.entries = args[++i].toInt();
         else if (a == u"--report" && hasValue)
             o.reportPath = args[++i];
+        else if (a == u"--database" && hasValue)
+            o.databasePath = args[++i];
         else if (o.out.isEmpty() && !a.startsWith(u"--"))
             o.out = a;
         else
@@ -95,7 +101,7 @@ std::optional<Options> parseOptions(const QStringList &args)
     }
     static const QStringList windows{QStringLiteral("main"),  QStringLiteral("splash"),   QStringLiteral("settings"),
                                      QStringLiteral("terms"), QStringLiteral("transfer"), QStringLiteral("log"),
-                                     QStringLiteral("petct"), QStringLiteral("import")};
+                                     QStringLiteral("petct"), QStringLiteral("import"),   QStringLiteral("cohort")};
     if (o.out.isEmpty() || !windows.contains(o.window) || (!o.menu.isEmpty() && o.menu != u"run" && o.menu != u"list"))
         return std::nullopt;
     return o;
@@ -236,6 +242,8 @@ int main(int argc, char *argv[])
     }
     if (role != UserRole::Guest && o.entries > 0)
         addSampleReports(*window, o.entries);
+    if (!o.databasePath.isEmpty() && !window->loadDatabaseFile(o.databasePath))
+        return 1;
     if (o.window == u"log") {
         // The log with the likelihood ratios in its lines, as an account with "Verboso" sees it.
         auto *verbose = window->findChild<QAbstractButton *>(QStringLiteral("cb_verboso"));
@@ -279,6 +287,13 @@ int main(int argc, char *argv[])
         ImportWindow *import = window->importWindow();
         import->setCode(window->makeReportCode());
         shown = import;
+    } else if (o.window == u"cohort") {
+        window->reportList()->showCohortAnalysis();
+        CohortWindow *cohort = window->reportList()->cohortWindow();
+        if (!cohort)
+            return 1;
+        cohort->findChild<QTabWidget *>()->setCurrentIndex(o.tab);
+        shown = cohort;
     }
     if (shown != window) {
         shown->show();

@@ -882,5 +882,90 @@
         <source>n = %1, involved %2</source>
         <translation>n = %1, involved %2</translation>
     </message>
+    <message id="cap.main.nnn7">
+        <source>Cohort analysis...</source>
+        <extracomment>The report list&apos;s menu: how the estimate did on the reports whose pathologic N is known.</extracomment>
+        <translation>Cohort analysis...</translation>
+    </message>
+    <message id="txt_cohort_window_title">
+        <source>Cohort analysis</source>
+        <translation>Cohort analysis</translation>
+    </message>
+    <message id="txt_cohort_tab_summary">
+        <source>Summary</source>
+        <translation>Summary</translation>
+    </message>
+    <message id="txt_cohort_tab_plot">
+        <source>Calibration plot</source>
+        <translation>Calibration plot</translation>
+    </message>
+    <message id="txt_cohort_tab_duplicates">
+        <source>Duplicate IDs</source>
+        <translation>Duplicate IDs</translation>
+    </message>
+    <message id="txt_cohort_col_figure">
+        <source>Figure</source>
+        <translation>Figure</translation>
+    </message>
+    <message id="txt_cohort_col_estimate">
+        <source>Estimate</source>
+        <translation>Estimate</translation>
+    </message>
+    <message id="txt_cohort_col_account">
+        <source>Account</source>
+        <translation>Account</translation>
+    </message>
+    <message id="txt_cohort_col_with_outcome">
+        <source>With a pathologic N</source>
+        <translation>With a pathologic N</translation>
+    </message>
+    <message id="txt_cohort_col_id">
+        <source>ID</source>
+        <translation>ID</translation>
+    </message>
+    <message id="txt_cohort_row_n">
+        <source>Reports with a pathologic N</source>
+        <translation>Reports with a pathologic N</translation>
+    </message>
+    <message id="txt_cohort_row_events">
+        <source>Involved (N2-N3)</source>
+        <translation>Involved (N2-N3)</translation>
+    </message>
+    <message id="txt_cohort_row_c_interval">
+        <source>C statistic, 95% CI</source>
+        <translation>C statistic, 95% CI</translation>
+    </message>
+    <message id="txt_cohort_row_below">
+        <source>Estimate under 8%</source>
+        <translation>Estimate under 8%</translation>
+    </message>
+    <message id="txt_cohort_row_below_events">
+        <source>Estimate under 8%, involved</source>
+        <translation>Estimate under 8%, involved</translation>
+    </message>
+    <message id="txt_cohort_copy_plot">
+        <source>Copy plot</source>
+        <translation>Copy plot</translation>
+    </message>
+    <message id="txt_cohort_save_plot">
+        <source>Save plot as PNG...</source>
+        <translation>Save plot as PNG...</translation>
+    </message>
+    <message id="txt_cohort_save_tables">
+        <source>Save tables as CSV...</source>
+        <translation>Save tables as CSV...</translation>
+    </message>
+    <message id="txt_cohort_close">
+        <source>Close</source>
+        <translation>Close</translation>
+    </message>
+    <message id="txt_cohort_duplicates_hint">
+        <source>Double-click an ID, or press Enter on it, to select its first report in the list.</source>
+        <translation>Double-click an ID, or press Enter on it, to select its first report in the list.</translation>
+    </message>
+    <message id="txt_cohort_plot_description">
+        <source>Observed involvement against the mean estimate in each band, with the 95% interval, the diagonal of perfect calibration, the 8% line and the histogram of the estimates; final estimate on the left, pre-test on the right.</source>
+        <translation>Observed involvement against the mean estimate in each band, with the 95% interval, the diagonal of perfect calibration, the 8% line and the histogram of the estimates; final estimate on the left, pre-test on the right.</translation>
+    </message>
 </context>
 </TS>

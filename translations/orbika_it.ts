@@ -885,5 +885,90 @@
         <source>n = %1, involved %2</source>
         <translation>n = %1, con interessamento %2</translation>
     </message>
+    <message id="cap.main.nnn7">
+        <source>Cohort analysis...</source>
+        <extracomment>The report list&apos;s menu: how the estimate did on the reports whose pathologic N is known.</extracomment>
+        <translation>Analisi della casistica...</translation>
+    </message>
+    <message id="txt_cohort_window_title">
+        <source>Cohort analysis</source>
+        <translation>Analisi della casistica</translation>
+    </message>
+    <message id="txt_cohort_tab_summary">
+        <source>Summary</source>
+        <translation>Riepilogo</translation>
+    </message>
+    <message id="txt_cohort_tab_plot">
+        <source>Calibration plot</source>
+        <translation>Grafico di calibrazione</translation>
+    </message>
+    <message id="txt_cohort_tab_duplicates">
+        <source>Duplicate IDs</source>
+        <translation>ID duplicati</translation>
+    </message>
+    <message id="txt_cohort_col_figure">
+        <source>Figure</source>
+        <translation>Indice</translation>
+    </message>
+    <message id="txt_cohort_col_estimate">
+        <source>Estimate</source>
+        <translation>Stima</translation>
+    </message>
+    <message id="txt_cohort_col_account">
+        <source>Account</source>
+        <translation>Account</translation>
+    </message>
+    <message id="txt_cohort_col_with_outcome">
+        <source>With a pathologic N</source>
+        <translation>Con N patologico</translation>
+    </message>
+    <message id="txt_cohort_col_id">
+        <source>ID</source>
+        <translation>ID</translation>
+    </message>
+    <message id="txt_cohort_row_n">
+        <source>Reports with a pathologic N</source>
+        <translation>Reperti con N patologico</translation>
+    </message>
+    <message id="txt_cohort_row_events">
+        <source>Involved (N2-N3)</source>
+        <translation>Con interessamento (N2-N3)</translation>
+    </message>
+    <message id="txt_cohort_row_c_interval">
+        <source>C statistic, 95% CI</source>
+        <translation>Statistica C, IC 95%</translation>
+    </message>
+    <message id="txt_cohort_row_below">
+        <source>Estimate under 8%</source>
+        <translation>Stima sotto l&apos;8%</translation>
+    </message>
+    <message id="txt_cohort_row_below_events">
+        <source>Estimate under 8%, involved</source>
+        <translation>Stima sotto l&apos;8%, con interessamento</translation>
+    </message>
+    <message id="txt_cohort_copy_plot">
+        <source>Copy plot</source>
+        <translation>Copia grafico</translation>
+    </message>
+    <message id="txt_cohort_save_plot">
+        <source>Save plot as PNG...</source>
+        <translation>Salva grafico come PNG...</translation>
+    </message>
+    <message id="txt_cohort_save_tables">
+        <source>Save tables as CSV...</source>
+        <translation>Salva tabelle come CSV...</translation>
+    </message>
+    <message id="txt_cohort_close">
+        <source>Close</source>
+        <translation>Chiudi</translation>
+    </message>
+    <message id="txt_cohort_duplicates_hint">
+        <source>Double-click an ID, or press Enter on it, to select its first report in the list.</source>
+        <translation>Doppio clic su un ID, o Invio, per selezionarne il primo reperto nell&apos;elenco.</translation>
+    </message>
+    <message id="txt_cohort_plot_description">
+        <source>Observed involvement against the mean estimate in each band, with the 95% interval, the diagonal of perfect calibration, the 8% line and the histogram of the estimates; final estimate on the left, pre-test on the right.</source>
+        <translation>Interessamento osservato contro la stima media di ogni fascia, con l&apos;intervallo al 95%, la diagonale della calibrazione perfetta, la linea dell&apos;8% e l&apos;istogramma delle stime; a sinistra la stima finale, a destra quella pre-test.</translation>
+    </message>
 </context>
 </TS>

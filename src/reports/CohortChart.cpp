@@ -67,8 +67,7 @@ void paintCalibrationPlot(QPainter &painter, const QRect &rect, const CohortMetr
     const double total = std::max(bottom - top, 20.0);
     const double histogramHeight = total * HistogramShare;
     const double between = fm.height() + Gap; // room for the figures of both scales where they meet
-    const QRectF plot(QPointF(left, top),
-                      QPointF(std::max(right, left + 20), top + total - histogramHeight - between));
+    const QRectF plot(QPointF(left, top), QPointF(std::max(right, left + 20), top + total - histogramHeight - between));
     const QRectF bars(QPointF(plot.left(), plot.bottom() + between), QPointF(plot.right(), top + total));
     const auto xOf = [&](double percent) { return plot.left() + std::clamp(percent, 0.0, 100.0) / 100 * plot.width(); };
     const auto yOf = [&](double percent) {
@@ -95,9 +94,9 @@ void paintCalibrationPlot(QPainter &painter, const QRect &rect, const CohortMetr
         }
         painter.setPen(Qt::black);
         const QString figure = QString::number(percent);
-        painter.drawText(QRectF(plot.left() - Gap - figureWidth, yOf(percent) - fm.height() / 2, figureWidth,
-                                fm.height()),
-                         Qt::AlignRight | Qt::AlignVCenter, figure);
+        painter.drawText(
+            QRectF(plot.left() - Gap - figureWidth, yOf(percent) - fm.height() / 2, figureWidth, fm.height()),
+            Qt::AlignRight | Qt::AlignVCenter, figure);
         const double width = fm.horizontalAdvance(figure);
         painter.drawText(QRectF(xOf(percent) - width / 2 - 1, bars.bottom() + Gap / 2, width + 2, fm.height()),
                          Qt::AlignCenter, figure);
@@ -164,16 +163,16 @@ void paintCalibrationPlot(QPainter &painter, const QRect &rect, const CohortMetr
     painter.save();
     painter.translate(rect.left() + Margin + fm.height() / 2, plot.center().y());
     painter.rotate(-90);
-    painter.drawText(QRectF(-plot.height() / 2, -fm.height() / 2, plot.height(), fm.height()), Qt::AlignCenter,
-                     fm.elidedText(UiTexts::text(language, "txt_cohort_chart_observed"), Qt::ElideRight,
-                                   plot.height()));
+    painter.drawText(
+        QRectF(-plot.height() / 2, -fm.height() / 2, plot.height(), fm.height()), Qt::AlignCenter,
+        fm.elidedText(UiTexts::text(language, "txt_cohort_chart_observed"), Qt::ElideRight, plot.height()));
     painter.restore();
     painter.save();
     painter.translate(rect.left() + Margin + fm.height() / 2, bars.center().y());
     painter.rotate(-90);
-    painter.drawText(QRectF(-bars.height(), -fm.height() / 2, 2 * bars.height(), fm.height()), Qt::AlignCenter,
-                     fm.elidedText(UiTexts::text(language, "txt_cohort_chart_reports"), Qt::ElideRight,
-                                   2 * bars.height()));
+    painter.drawText(
+        QRectF(-bars.height(), -fm.height() / 2, 2 * bars.height(), fm.height()), Qt::AlignCenter,
+        fm.elidedText(UiTexts::text(language, "txt_cohort_chart_reports"), Qt::ElideRight, 2 * bars.height()));
     painter.restore();
     painter.drawText(QRectF(plot.left(), rect.top() + rect.height() - Margin - fm.height(), plot.width(), fm.height()),
                      Qt::AlignCenter, UiTexts::text(language, "txt_cohort_chart_predicted"));

@@ -84,8 +84,8 @@ AreaUnderCurve areaUnderCurve(std::span<const ScoreGroup> groups)
         caseSpread / double(cases - 1) / double(cases) + controlSpread / double(controls - 1) / double(controls);
     const double error = std::sqrt(variance);
     result.standardError = error;
-    result.interval = Interval{std::clamp(area - Normal975 * error, 0.0, 1.0),
-                               std::clamp(area + Normal975 * error, 0.0, 1.0)};
+    result.interval =
+        Interval{std::clamp(area - Normal975 * error, 0.0, 1.0), std::clamp(area + Normal975 * error, 0.0, 1.0)};
     return result;
 }
 

@@ -284,8 +284,7 @@ void writeMetricsSummary(QString &out, const char *titleKey, const CohortMetrics
             + u')';
     }
     table.add(tr(language, "txt_cohort_c_statistic"), area);
-    table.add(tr(language, "txt_cohort_citl"),
-              fitted(m.calibrationInTheLarge, m.calibrationInTheLarge.intercept));
+    table.add(tr(language, "txt_cohort_citl"), fitted(m.calibrationInTheLarge, m.calibrationInTheLarge.intercept));
     table.add(tr(language, "txt_cohort_intercept"), fitted(m.calibration, m.calibration.intercept));
     table.add(tr(language, "txt_cohort_slope"), fitted(m.calibration, m.calibration.slope));
     table.write(out, QStringLiteral("  "));

@@ -115,7 +115,8 @@ QList<QByteArray> randomReports(int count, unsigned seed, double withoutOutcome)
         QByteArray codes;
         const int options[] = {2, 5, 2, 3, 3, 2, 3, 3, 3, 3};
         for (int tag = 0; tag < 10; ++tag)
-            codes += QStringLiteral("<c%1_>%2").arg(tag + 1, 2, 10, QLatin1Char('0')).arg(pick(options[tag])).toLatin1();
+            codes +=
+                QStringLiteral("<c%1_>%2").arg(tag + 1, 2, 10, QLatin1Char('0')).arg(pick(options[tag])).toLatin1();
         const double p = expectedOf(codes).p;
         QByteArray n;
         if (unit(random) < withoutOutcome) {
@@ -160,10 +161,10 @@ TEST(CohortOutcome, PathologicNIsReadInAnyCaseAndTrimmed)
         QByteArray n;
         NodalOutcome outcome;
     } cases[] = {
-        {"0", NodalOutcome::NotInvolved},  {" 1 ", NodalOutcome::NotInvolved}, {"2", NodalOutcome::Involved},
-        {"2A", NodalOutcome::Involved},    {"2b", NodalOutcome::Involved},     {"3", NodalOutcome::Involved},
-        {"?", NodalOutcome::Unknown},      {"X", NodalOutcome::Unknown},       {"", NodalOutcome::Unknown},
-        {"N2", NodalOutcome::Unknown},     {"2c", NodalOutcome::Unknown},      {"1a", NodalOutcome::Unknown},
+        {"0", NodalOutcome::NotInvolved}, {" 1 ", NodalOutcome::NotInvolved}, {"2", NodalOutcome::Involved},
+        {"2A", NodalOutcome::Involved},   {"2b", NodalOutcome::Involved},     {"3", NodalOutcome::Involved},
+        {"?", NodalOutcome::Unknown},     {"X", NodalOutcome::Unknown},       {"", NodalOutcome::Unknown},
+        {"N2", NodalOutcome::Unknown},    {"2c", NodalOutcome::Unknown},      {"1a", NodalOutcome::Unknown},
     };
     for (const auto &c : cases)
         EXPECT_EQ(nodalOutcome(c.n), c.outcome) << c.n.constData();
@@ -175,13 +176,20 @@ TEST(CohortCli, HandMadeCohortGivesTheFiguresCountedByHand)
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     const QList<QByteArray> reports{
-        report(Size4, "0", "ospedale a", "caso 1"),  report(Size4, "0", "b", "caso 1"),
-        report(Size4, "1", "ospedale a", "caso 2"),  report(Size4, "2", "ospedale a", "caso 2"),
-        report(Size15, "0", "b", "caso 1"),          report(Size15, "2A", "b", "caso 5"),
-        report(Size40, " 2b ", "ospedale a", "  "), report(Size40, "3", ""),
-        report(Size40, "1", "b"),                    report(Size4, "?", "b", "caso 9"),
-        report(Size40, "X", "b"),                    report(Size40, {}, "b"),
-        report(Size40, "", "b"),                     report(Size15, "N2", "c"),
+        report(Size4, "0", "ospedale a", "caso 1"),
+        report(Size4, "0", "b", "caso 1"),
+        report(Size4, "1", "ospedale a", "caso 2"),
+        report(Size4, "2", "ospedale a", "caso 2"),
+        report(Size15, "0", "b", "caso 1"),
+        report(Size15, "2A", "b", "caso 5"),
+        report(Size40, " 2b ", "ospedale a", "  "),
+        report(Size40, "3", ""),
+        report(Size40, "1", "b"),
+        report(Size4, "?", "b", "caso 9"),
+        report(Size40, "X", "b"),
+        report(Size40, {}, "b"),
+        report(Size40, "", "b"),
+        report(Size15, "N2", "c"),
     };
     writeFile(dir.filePath("hand.orb"), databaseText(reports));
     const QJsonObject json = cohortJson(dir.filePath("hand.orb"));
@@ -192,8 +200,10 @@ TEST(CohortCli, HandMadeCohortGivesTheFiguresCountedByHand)
     ASSERT_EQ(accounts.size(), 4);
     const auto account = [&](int i) {
         const QJsonObject a = accounts.at(i).toObject();
-        return QStringLiteral("%1 %2 %3").arg(a["account"].toString()).arg(a["reports"].toInt()).arg(
-            a["withOutcome"].toInt());
+        return QStringLiteral("%1 %2 %3")
+            .arg(a["account"].toString())
+            .arg(a["reports"].toInt())
+            .arg(a["withOutcome"].toInt());
     };
     EXPECT_EQ(account(0), " 1 1");
     EXPECT_EQ(account(1), "b 8 4");
@@ -211,15 +221,17 @@ TEST(CohortCli, HandMadeCohortGivesTheFiguresCountedByHand)
         EXPECT_EQ(m["events"].toInt(), 4);
         EXPECT_DOUBLE_EQ(m["prevalence"].toDouble(), 4.0 / 9);
         EXPECT_DOUBLE_EQ(m["meanPredicted"].toDouble(), (4 * 0.04 + 2 * 0.15 + 3 * 0.4) / 9);
-        EXPECT_DOUBLE_EQ(m["brier"].toDouble(), (3 * 0.04 * 0.04 + 0.15 * 0.15 + 0.4 * 0.4 // not involved
-                                                 + 0.96 * 0.96 + 0.85 * 0.85 + 2 * 0.6 * 0.6) // involved
+        EXPECT_DOUBLE_EQ(m["brier"].toDouble(),
+                         (3 * 0.04 * 0.04 + 0.15 * 0.15 + 0.4 * 0.4 // not involved
+                          + 0.96 * 0.96 + 0.85 * 0.85 + 2 * 0.6 * 0.6) // involved
                              / 9);
         // Cases at 4, 15, 40 and 40 %, controls at 4, 4, 4, 15 and 40 %: of the 20 pairs, the case is higher in
         // 0 + 3 + 4 + 4 and tied in 3 + 1 + 1 + 1, which count one half.
         EXPECT_DOUBLE_EQ(m["cStatistic"].toDouble(), (11 + 6 * 0.5) / 20);
         const QJsonArray bins = m["bins"].toArray();
         ASSERT_EQ(bins.size(), 11);
-        const int counts[11][2] = {{4, 1}, {0, 0}, {2, 1}, {0, 0}, {0, 0}, {3, 2}, {0, 0}, {0, 0}, {0, 0}, {0, 0}, {0, 0}};
+        const int counts[11][2] = {{4, 1}, {0, 0}, {2, 1}, {0, 0}, {0, 0}, {3, 2},
+                                   {0, 0}, {0, 0}, {0, 0}, {0, 0}, {0, 0}};
         const int edges[12] = {0, 8, 11, 20, 30, 40, 50, 60, 70, 80, 90, 100};
         for (int i = 0; i < 11; ++i) {
             const QJsonObject bin = bins.at(i).toObject();
@@ -262,7 +274,7 @@ TEST(CohortCli, AgreesWithRsReferencePackages)
     }
     // The tests move the final estimate away from the pre-test one: CT, PET, TBNA, EBUS positive or negative.
     for (const char *codes : {"<c07_>2", "<c07_>3", "<c07_>2<c08_>2", "<c07_>3<c08_>3<c02_>4", "<c09_>3<c02_>5",
-                                    "<c10_>2<c02_>3", "<c07_>2<c08_>3<c02_>2"})
+                              "<c10_>2<c02_>3", "<c07_>2<c08_>3<c02_>2"})
         for (const char *n : {"0", "2", "1"})
             tests << report(codes, n);
 
@@ -327,8 +339,9 @@ TEST(CohortCli, AgreesWithRsReferencePackages)
         double tolerance = 1e-8;
         if (figure.starts_with("valProb.")) {
             // val.prob stops its fit early: its intercept and slope are a check on the order of 1e-4 only.
-            key = figure == "valProb.Brier" ? "brier" : figure == "valProb.Intercept" ? "calibrationIntercept"
-                                                                                      : "calibrationSlope";
+            key = figure == "valProb.Brier"     ? "brier"
+                : figure == "valProb.Intercept" ? "calibrationIntercept"
+                                                : "calibrationSlope";
             tolerance = figure == "valProb.Brier" ? 1e-8 : 1e-4;
         }
         const auto found = figures.find(key);
@@ -357,7 +370,8 @@ TEST(CohortCli, UndefinedFiguresAreNullAndTheSummarySaysWhy)
         QList<QByteArray> reports;
         const char *why; // in the summary
     } cases[] = {
-        {"separated", {report(Size4, "0"), report(Size4, "1"), report(Size40, "2"), report(Size40, "2")},
+        {"separated",
+         {report(Size4, "0"), report(Size4, "1"), report(Size40, "2"), report(Size40, "2")},
          "separates the involved reports from the others completely"},
         {"constant", {report(Size25, "0"), report(Size25, "2"), report(Size25, "3")}, "every estimate is the same"},
         {"oneOutcome", {report(Size4, "0"), report(Size40, "1")}, "all involved or all not involved"},

@@ -213,6 +213,9 @@ void MainWindow::buildMenus()
     connect(makeAction(database, "nnn5", QString()), &QAction::triggered, list, &ReportListPanel::exportCsv);
     database->addSeparator();
     connect(makeAction(database, "nnn6", QString()), &QAction::triggered, list, &ReportListPanel::clearDatabase);
+    // Last, so that the items before it keep their places for the keyboard.
+    database->addSeparator();
+    connect(makeAction(database, "nnn7", QString()), &QAction::triggered, list, &ReportListPanel::showCohortAnalysis);
     QMenu *global = addMenu(this, nullptr, m_popup, "hhh", QStringLiteral("Globale (solo Amministratori)"));
     global->menuAction()->setVisible(false);
     QAction *consolidate = makeAction(global, "hhh2", QStringLiteral("Scarica e consolida database globale"));

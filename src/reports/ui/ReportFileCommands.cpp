@@ -1,18 +1,21 @@
-// The report list's files: the database saved and loaded, and the CSV export.
+// The report list's files and analyses: the database saved and loaded, the CSV export, the cohort analysis.
 
 #include "ReportListPanel.h"
 
 #include "base/ProgramTitles.h"
 #include "base/ui/Dialogs.h"
 #include "calc/CalculatorState.h"
+#include "reports/Cohort.h"
 #include "reports/CsvExport.h"
 #include "reports/DatabaseFile.h"
 #include "reports/ReportDatabase.h"
 #include "reports/ReportText.h"
+#include "reports/ui/CohortWindow.h"
 #include "reports/ui/FileMessages.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QListView>
 #include <QProgressDialog>
 
 #include <memory>
@@ -110,6 +113,34 @@ void ReportListPanel::exportCsv()
         return;
     }
     Dialogs::rememberFile(QStringLiteral("saveCSV"), *path);
+}
+
+void ReportListPanel::showCohortAnalysis()
+{
+    if (m_reports->count() == 0) {
+        Dialogs::inform(m_window, UiTexts::text(messageLanguage(), "txt_cohort_empty"));
+        return;
+    }
+    const auto busy =
+        busyIndicator(m_window, UiTexts::text(messageLanguage(), "txt_cohort_window_title"), m_reports->count() * 200);
+    const CohortAnalysis analysis = analyseCohort(readCohort(m_reports->entries(), m_state.accuracies()));
+    if (!m_cohortWindow) {
+        m_cohortWindow = new CohortWindow(m_window);
+        connect(m_cohortWindow, &CohortWindow::reportRequested, this, &ReportListPanel::selectEntry);
+    }
+    m_cohortWindow->showAnalysis(analysis, messageLanguage());
+    m_cohortWindow->show();
+    m_cohortWindow->raise();
+    m_cohortWindow->activateWindow();
+}
+
+void ReportListPanel::selectEntry(qint64 row)
+{
+    if (row < 0 || row >= m_reports->count())
+        return;
+    const QModelIndex index = m_reports->index(int(row));
+    m_db->setCurrentIndex(index);
+    m_db->scrollTo(index);
 }
 
 } // namespace orbika::ui

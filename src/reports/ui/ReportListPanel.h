@@ -22,6 +22,7 @@ class ReportDatabase;
 namespace orbika::ui {
 
 class AnchoredCanvas;
+class CohortWindow;
 class ImportWindow;
 
 // The report database on the main window: the list with its count and hints, and what its menu and the Run menu
@@ -66,6 +67,11 @@ public:
     void loadDatabaseFile();
     bool loadDatabaseFile(const QString &path); // false: nothing changed, and a message said why
     void exportCsv();
+    // How the estimate did on the reports of the list whose pathologic N is known, in the cohort window.
+    void showCohortAnalysis();
+    CohortWindow *cohortWindow() const { return m_cohortWindow; }
+    // Selects the entry at `row` as a click would (it loads into the calculator when the list says so).
+    void selectEntry(qint64 row);
 
     void copyReportCode();
     void saveReportTextFile();
@@ -98,6 +104,7 @@ private:
     QLabel *m_mouseHint = nullptr;
     QMenu *m_menu = nullptr;
     ImportWindow *m_importWindow = nullptr;
+    CohortWindow *m_cohortWindow = nullptr;
     QString m_accountName = QStringLiteral("unknown");
     QString m_scramblerKey;
     QString m_currentReportCode;

@@ -1,0 +1,209 @@
+#include "CohortTables.h"
+
+#include "CohortText.h"
+
+namespace orbika {
+
+namespace {
+
+QString tr(Language language, const char *key)
+{
+    return UiTexts::text(language, key);
+}
+
+class Numbers
+{
+public:
+    Numbers(QChar decimalPoint, Language language)
+        : m_point(decimalPoint)
+        , m_language(language)
+    {
+    }
+    QString fixed(double value, int decimals) const
+    {
+        QString text = QString::number(value, 'f', decimals);
+        if (text.startsWith(u'-') && text.count(u'0') == text.size() - 2) // "-0.000" is 0
+            text.remove(0, 1);
+        return text.replace(u'.', m_point);
+    }
+    QString percent(double fraction) const { return fixed(fraction * 100, 1) + u'%'; }
+    QString percent(const std::optional<double> &fraction) const
+    {
+        return fraction ? percent(*fraction) : tr(m_language, "txt_cohort_undefined");
+    }
+    QString interval(const stats::Interval &i, bool asPercent) const
+    {
+        return tr(m_language, "txt_cohort_interval")
+            .arg(asPercent ? percent(i.low) : fixed(i.low, 3), asPercent ? percent(i.high) : fixed(i.high, 3));
+    }
+
+private:
+    QChar m_point;
+    Language m_language;
+};
+
+// One figure of a metrics column, as the row `row` of the summary table asks.
+enum class Figure {
+    N,
+    Events,
+    Prevalence,
+    MeanPredicted,
+    Brier,
+    CStatistic,
+    CInterval,
+    CalibrationInTheLarge,
+    Intercept,
+    Slope,
+    Below,
+    BelowEvents,
+    Unforeseen,
+    Sensitivity,
+    Specificity
+};
+
+QString figure(const CohortMetrics &m, Figure f, Language language, const Numbers &numbers)
+{
+    const QString undefined = tr(language, "txt_cohort_undefined");
+    const auto fitted = [&](const stats::LogisticFit &fit, double value) {
+        return fit.fitted() ? numbers.fixed(value, 3) : cohortFitProblem(fit, language);
+    };
+    switch (f) {
+    case Figure::N: return QString::number(m.n);
+    case Figure::Events: return QString::number(m.events);
+    case Figure::Prevalence: return numbers.percent(m.prevalence);
+    case Figure::MeanPredicted: return numbers.percent(m.meanPredicted);
+    case Figure::Brier: return m.brier ? numbers.fixed(*m.brier, 4) : undefined;
+    case Figure::CStatistic:
+        return m.cStatistic.area ? numbers.fixed(*m.cStatistic.area, 3) : tr(language, "txt_cohort_why_one_outcome");
+    case Figure::CInterval:
+        if (m.cStatistic.interval)
+            return numbers.interval(*m.cStatistic.interval, false);
+        return m.cStatistic.area ? tr(language, "txt_cohort_why_few") : undefined;
+    case Figure::CalibrationInTheLarge: return fitted(m.calibrationInTheLarge, m.calibrationInTheLarge.intercept);
+    case Figure::Intercept: return fitted(m.calibration, m.calibration.intercept);
+    case Figure::Slope: return fitted(m.calibration, m.calibration.slope);
+    case Figure::Below: return QString::number(m.threshold.below);
+    case Figure::BelowEvents: return QString::number(m.threshold.belowEvents);
+    case Figure::Unforeseen: {
+        QString text = numbers.percent(m.threshold.unforeseenRate);
+        if (m.threshold.unforeseenInterval)
+            text += QStringLiteral(" (") + numbers.interval(*m.threshold.unforeseenInterval, true) + u')';
+        return text;
+    }
+    case Figure::Sensitivity: return numbers.percent(m.threshold.sensitivity);
+    case Figure::Specificity: return numbers.percent(m.threshold.specificity);
+    }
+    return {};
+}
+
+void addBins(CohortTable &table, const QString &estimate, const CohortMetrics &m, const Numbers &numbers)
+{
+    for (const CohortBin &bin : m.bins) {
+        QStringList row{estimate, QStringLiteral("%1-%2%").arg(bin.from).arg(bin.to), QString::number(bin.n),
+                        QString::number(bin.events)};
+        if (bin.n == 0 || !bin.meanPredicted || !bin.observed || !bin.observedInterval) {
+            row << QStringLiteral("-") << QStringLiteral("-");
+        } else {
+            row << numbers.percent(*bin.meanPredicted)
+                << QStringLiteral("%1 (%2-%3)")
+                       .arg(numbers.percent(*bin.observed), numbers.percent(bin.observedInterval->low),
+                            numbers.percent(bin.observedInterval->high));
+        }
+        table.rows << row;
+    }
+}
+
+QByteArray csvField(const QString &text)
+{
+    QString field = text;
+    // As the report export does: a spreadsheet must not evaluate a field as a formula.
+    if (!field.isEmpty() && QStringLiteral("=+-@\t\r").contains(field.front()))
+        field.prepend(u'\'');
+    field.replace(u'"', QStringLiteral("\"\""));
+    return '"' + field.toUtf8() + '"';
+}
+
+} // namespace
+
+QList<CohortTable> cohortTables(const CohortAnalysis &analysis, Language language, QChar decimalPoint)
+{
+    const Numbers numbers(decimalPoint, language);
+    QList<CohortTable> tables;
+
+    CohortTable summary{tr(language, "txt_cohort_tab_summary"),
+                        {tr(language, "txt_cohort_col_figure"), tr(language, "txt_cohort_final"),
+                         tr(language, "txt_cohort_pre_test")},
+                        {}};
+    static constexpr std::pair<Figure, const char *> figures[] = {
+        {Figure::N, "txt_cohort_row_n"},
+        {Figure::Events, "txt_cohort_row_events"},
+        {Figure::Prevalence, "txt_cohort_prevalence"},
+        {Figure::MeanPredicted, "txt_cohort_mean_predicted"},
+        {Figure::Brier, "txt_cohort_brier"},
+        {Figure::CStatistic, "txt_cohort_c_statistic"},
+        {Figure::CInterval, "txt_cohort_row_c_interval"},
+        {Figure::CalibrationInTheLarge, "txt_cohort_citl"},
+        {Figure::Intercept, "txt_cohort_intercept"},
+        {Figure::Slope, "txt_cohort_slope"},
+        {Figure::Below, "txt_cohort_row_below"},
+        {Figure::BelowEvents, "txt_cohort_row_below_events"},
+        {Figure::Unforeseen, "txt_cohort_unforeseen"},
+        {Figure::Sensitivity, "txt_cohort_sensitivity"},
+        {Figure::Specificity, "txt_cohort_specificity"},
+    };
+    for (const auto &[f, key] : figures) {
+        summary.rows << QStringList{tr(language, key), figure(analysis.final, f, language, numbers),
+                                    figure(analysis.preTest, f, language, numbers)};
+    }
+    tables << summary;
+
+    CohortTable bins{tr(language, "txt_cohort_bins"),
+                     {tr(language, "txt_cohort_col_estimate"), tr(language, "txt_cohort_bin_band"),
+                      tr(language, "txt_cohort_bin_reports"), tr(language, "txt_cohort_bin_involved"),
+                      tr(language, "txt_cohort_bin_mean"), tr(language, "txt_cohort_bin_observed")},
+                     {}};
+    addBins(bins, tr(language, "txt_cohort_final"), analysis.final, numbers);
+    addBins(bins, tr(language, "txt_cohort_pre_test"), analysis.preTest, numbers);
+    tables << bins;
+
+    CohortTable accounts{tr(language, "txt_cohort_accounts"),
+                         {tr(language, "txt_cohort_col_account"), tr(language, "txt_cohort_bin_reports"),
+                          tr(language, "txt_cohort_col_with_outcome")},
+                         {}};
+    for (const CohortAccount &account : analysis.accounts) {
+        accounts.rows << QStringList{account.account.isEmpty() ? tr(language, "txt_cohort_no_account")
+                                                               : account.account,
+                                     QString::number(account.reports), QString::number(account.withOutcome)};
+    }
+    tables << accounts;
+
+    CohortTable duplicates{tr(language, "txt_cohort_tab_duplicates"),
+                           {tr(language, "txt_cohort_col_id"), tr(language, "txt_cohort_bin_reports"),
+                            tr(language, "txt_cohort_accounts")},
+                           {}};
+    for (const CohortDuplicateId &duplicate : analysis.duplicateIds) {
+        duplicates.rows << QStringList{duplicate.id, QString::number(duplicate.count),
+                                       duplicate.accounts.join(QStringLiteral(", "))};
+    }
+    tables << duplicates;
+    return tables;
+}
+
+QByteArray cohortTablesCsv(const QList<CohortTable> &tables)
+{
+    QByteArray out = "\xEF\xBB\xBF"; // UTF-8, said at the start so that spreadsheets read the accents right
+    for (const CohortTable &table : tables) {
+        if (&table != &tables.front())
+            out += "\r\n";
+        out += csvField(table.title) + "\r\n";
+        for (const QStringList &row : QList<QStringList>{table.header} + table.rows) {
+            QByteArrayList fields;
+            for (const QString &field : row)
+                fields << csvField(field);
+            out += fields.join(';') + "\r\n";
+        }
+    }
+    return out;
+}
+
+} // namespace orbika

@@ -1,0 +1,232 @@
+#include "CohortWindow.h"
+
+#include "base/ui/Dialogs.h"
+#include "base/ui/MenuKeys.h"
+#include "reports/CohortChart.h"
+#include "reports/CohortTables.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLocale>
+#include <QMenu>
+#include <QPainter>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+namespace orbika::ui {
+
+// The calibration plots of the final and the pre-test estimate, drawn to the widget's size; its menu (a right
+// click, the Menu key or Shift+F10) copies and saves the picture.
+class CohortPlotView : public QWidget
+{
+public:
+    explicit CohortPlotView(CohortWindow *window)
+        : QWidget(window)
+        , m_window(window)
+    {
+        setObjectName(QStringLiteral("cohort_plot"));
+        setFocusPolicy(Qt::StrongFocus);
+        setMinimumSize(CohortChartSize / 2);
+    }
+    void show(const CohortAnalysis *analysis, Language language)
+    {
+        m_analysis = analysis;
+        m_language = language;
+        update();
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.fillRect(rect(), Qt::white);
+        if (m_analysis)
+            paintCohortChart(painter, rect(), *m_analysis, m_language);
+    }
+    void contextMenuEvent(QContextMenuEvent *event) override
+    {
+        QMenu menu(this);
+        menu.addAction(UiTexts::text(m_language, "txt_cohort_copy_plot"), m_window, &CohortWindow::copyPlot);
+        menu.addAction(UiTexts::text(m_language, "txt_cohort_save_plot"), m_window, &CohortWindow::savePlot);
+        menu.exec(event->reason() == QContextMenuEvent::Keyboard ? mapToGlobal(rect().center()) : event->globalPos());
+    }
+    void keyPressEvent(QKeyEvent *event) override
+    {
+        if (opensMenu(event)) {
+            QContextMenuEvent menu(QContextMenuEvent::Keyboard, rect().center(), mapToGlobal(rect().center()));
+            contextMenuEvent(&menu);
+            return;
+        }
+        QWidget::keyPressEvent(event);
+    }
+
+private:
+    CohortWindow *m_window;
+    const CohortAnalysis *m_analysis = nullptr;
+    Language m_language = Language::Italian;
+};
+
+namespace {
+
+QTableWidget *makeTable(const char *name)
+{
+    auto *table = new QTableWidget;
+    table->setObjectName(QString::fromLatin1(name));
+    table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    table->setSelectionBehavior(QAbstractItemView::SelectRows);
+    table->setSelectionMode(QAbstractItemView::SingleSelection);
+    table->verticalHeader()->hide();
+    table->horizontalHeader()->setStretchLastSection(true);
+    table->setAlternatingRowColors(true);
+    table->setTabKeyNavigation(false); // Tab leaves the table, as in the other windows
+    return table;
+}
+
+QChar decimalPoint()
+{
+    const QString point = QLocale().decimalPoint();
+    return point.isEmpty() ? u'.' : point.at(0);
+}
+
+} // namespace
+
+CohortWindow::CohortWindow(QWidget *parent)
+    : QDialog(parent)
+{
+    setObjectName(QStringLiteral("CohortWindow"));
+    m_heading = new QLabel(this);
+    m_heading->setObjectName(QStringLiteral("cohort_heading"));
+    m_heading->setWordWrap(true);
+    m_tabs = new QTabWidget(this);
+    m_tabs->setObjectName(QStringLiteral("cohort_tabs"));
+    for (const char *name : {"cohort_summary", "cohort_bins", "cohort_accounts", "cohort_duplicates"})
+        m_tables << makeTable(name);
+    m_plot = new CohortPlotView(this);
+    m_tabs->addTab(m_tables[0], QString());
+    m_tabs->addTab(m_plot, QString());
+    m_tabs->addTab(m_tables[1], QString());
+    m_tabs->addTab(m_tables[2], QString());
+    m_tabs->addTab(m_tables[3], QString());
+    connect(m_tables[3], &QTableWidget::cellActivated, this, [this](int row) {
+        if (row >= 0 && row < m_analysis.duplicateIds.size())
+            emit reportRequested(m_analysis.duplicateIds.at(row).firstReport);
+    });
+
+    m_copy = new QPushButton(this);
+    m_copy->setObjectName(QStringLiteral("cohort_copy_plot"));
+    m_savePlot = new QPushButton(this);
+    m_savePlot->setObjectName(QStringLiteral("cohort_save_plot"));
+    m_saveTables = new QPushButton(this);
+    m_saveTables->setObjectName(QStringLiteral("cohort_save_tables"));
+    m_close = new QPushButton(this);
+    m_close->setObjectName(QStringLiteral("cohort_close"));
+    m_close->setDefault(true);
+    connect(m_copy, &QPushButton::clicked, this, &CohortWindow::copyPlot);
+    connect(m_savePlot, &QPushButton::clicked, this, &CohortWindow::savePlot);
+    connect(m_saveTables, &QPushButton::clicked, this, &CohortWindow::saveTables);
+    connect(m_close, &QPushButton::clicked, this, &QDialog::accept);
+
+    auto *buttons = new QHBoxLayout;
+    buttons->addWidget(m_copy);
+    buttons->addWidget(m_savePlot);
+    buttons->addWidget(m_saveTables);
+    buttons->addStretch();
+    buttons->addWidget(m_close);
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(m_heading);
+    layout->addWidget(m_tabs, 1);
+    layout->addLayout(buttons);
+    resize(1040, 680);
+}
+
+QTableWidget *CohortWindow::table(int index) const
+{
+    return m_tables.value(index);
+}
+
+void CohortWindow::showAnalysis(const CohortAnalysis &analysis, Language language)
+{
+    m_analysis = analysis;
+    m_language = language;
+    render();
+}
+
+void CohortWindow::render()
+{
+    const Language l = m_language;
+    setWindowTitle(UiTexts::text(l, "txt_cohort_window_title"));
+    m_heading->setText(UiTexts::text(l, "txt_cohort_counts")
+                           .arg(m_analysis.reports)
+                           .arg(m_analysis.reports - m_analysis.excluded)
+                           .arg(m_analysis.excluded));
+    const QList<CohortTable> tables = cohortTables(m_analysis, l, decimalPoint());
+    for (qsizetype t = 0; t < tables.size() && t < m_tables.size(); ++t) {
+        const CohortTable &content = tables.at(t);
+        QTableWidget *table = m_tables.at(t);
+        table->clear();
+        table->setColumnCount(int(content.header.size()));
+        table->setRowCount(int(content.rows.size()));
+        table->setHorizontalHeaderLabels(content.header);
+        for (int r = 0; r < content.rows.size(); ++r) {
+            for (int c = 0; c < content.rows.at(r).size(); ++c)
+                table->setItem(r, c, new QTableWidgetItem(content.rows.at(r).at(c)));
+        }
+        table->resizeColumnsToContents();
+        table->setAccessibleName(content.title);
+    }
+    m_tabs->setTabText(0, tables.at(0).title);
+    m_tabs->setTabText(1, UiTexts::text(l, "txt_cohort_tab_plot"));
+    m_tabs->setTabText(2, tables.at(1).title);
+    m_tabs->setTabText(3, tables.at(2).title);
+    m_tabs->setTabText(4, tables.at(3).title);
+    m_tables[3]->setToolTip(UiTexts::text(l, "txt_cohort_duplicates_hint"));
+    m_plot->setAccessibleName(UiTexts::text(l, "txt_cohort_tab_plot"));
+    m_plot->setAccessibleDescription(UiTexts::text(l, "txt_cohort_plot_description"));
+    m_plot->show(&m_analysis, l);
+    m_copy->setText(UiTexts::text(l, "txt_cohort_copy_plot"));
+    m_savePlot->setText(UiTexts::text(l, "txt_cohort_save_plot"));
+    m_saveTables->setText(UiTexts::text(l, "txt_cohort_save_tables"));
+    m_close->setText(UiTexts::text(l, "txt_cohort_close"));
+}
+
+void CohortWindow::copyPlot()
+{
+    QGuiApplication::clipboard()->setImage(renderCohortChart(m_analysis, m_language));
+}
+
+void CohortWindow::savePlot()
+{
+    const std::optional<QString> path = Dialogs::fileToSave(this, QStringLiteral("saveCohortPlot"), QString(),
+                                                            QStringLiteral("PNG (*.png)"), QStringLiteral("png"));
+    if (!path)
+        return;
+    const FileSaveResult saved = saveCohortChart(*path, m_analysis, m_language);
+    if (!saved.ok) {
+        Dialogs::error(this, UiTexts::text(m_language, "txt_file_not_saved").arg(*path, saved.reason));
+        return;
+    }
+    Dialogs::rememberFile(QStringLiteral("saveCohortPlot"), *path);
+}
+
+void CohortWindow::saveTables()
+{
+    const std::optional<QString> path = Dialogs::fileToSave(this, QStringLiteral("saveCohortTables"), QString(),
+                                                            QStringLiteral("CSV (*.csv)"), QStringLiteral("csv"));
+    if (!path)
+        return;
+    const FileSaveResult saved =
+        saveFileWhole(*path, cohortTablesCsv(cohortTables(m_analysis, m_language, decimalPoint())));
+    if (!saved.ok) {
+        Dialogs::error(this, UiTexts::text(m_language, "txt_file_not_saved").arg(*path, saved.reason));
+        return;
+    }
+    Dialogs::rememberFile(QStringLiteral("saveCohortTables"), *path);
+}
+
+} // namespace orbika::ui

@@ -1,0 +1,101 @@
+#include "GuiTestBase.h"
+
+#include "base/ui/Dialogs.h"
+#include "reports/Cohort.h"
+#include "reports/CohortChart.h"
+#include "reports/CohortTables.h"
+#include "reports/ReportDatabase.h"
+#include "reports/ui/CohortWindow.h"
+
+#include <QImage>
+#include <QListView>
+#include <QTableWidget>
+#include <QTest>
+
+using namespace orbika;
+using namespace orbika::ui;
+using namespace orbika::testsupport;
+
+namespace {
+
+class CohortWindowTest : public MainWindowTestBase
+{
+protected:
+    void addReport(const char *id, const char *user, int ctResult, const char *pathologicN)
+    {
+        window->reports()->append(QByteArray("<id_>") + id + "<c01_>2<c02_>4<c07_>" + QByteArray::number(ctResult)
+                                  + "<c12_>" + pathologicN + "<user>" + user + "<end!>");
+    }
+    // Six reports of two accounts: four with an outcome, "a" entered twice by each of them.
+    void addCohort()
+    {
+        addReport("a", "user1", 2, "2");
+        addReport("b", "user1", 3, "0");
+        addReport("c", "user2", 2, "1");
+        addReport("a", "user2", 3, "2B");
+        addReport("d", "user2", 1, "X");
+        addReport("e", "user1", 1, "");
+    }
+    CohortWindow *openCohort()
+    {
+        action("nnn7")->trigger();
+        return window->reportList()->cohortWindow();
+    }
+};
+
+TEST_F(CohortWindowTest, AnEmptyListSaysSoAndOpensNothing)
+{
+    window->applyLanguage(Language::English);
+    EXPECT_EQ(openCohort(), nullptr);
+    EXPECT_EQ(Dialogs::shown(), QStringList{UiTexts::text(Language::English, "txt_cohort_empty")});
+}
+
+TEST_F(CohortWindowTest, ShowsTheListsFiguresAndSavesWhatItShows)
+{
+    window->applyLanguage(Language::Italian);
+    addCohort();
+    CohortWindow *cohort = openCohort();
+    ASSERT_NE(cohort, nullptr);
+    EXPECT_TRUE(cohort->isVisible());
+
+    const CohortAnalysis expected = analyseCohort(readCohort(window->reports()->entries(), TestAccuracies{}));
+    EXPECT_EQ(cohort->analysis().reports, 6);
+    EXPECT_EQ(cohort->analysis().excluded, 2);
+    EXPECT_EQ(cohort->analysis().final.events, expected.final.events);
+    const QList<CohortTable> tables = cohortTables(expected, Language::Italian, QLocale().decimalPoint().at(0));
+    for (int t = 0; t < tables.size(); ++t) {
+        const QTableWidget *shown = cohort->table(t);
+        ASSERT_EQ(shown->rowCount(), tables[t].rows.size()) << t;
+        for (int r = 0; r < shown->rowCount(); ++r) {
+            for (int c = 0; c < shown->columnCount(); ++c)
+                EXPECT_EQ(shown->item(r, c)->text(), tables[t].rows[r][c]) << t << ' ' << r << ' ' << c;
+        }
+    }
+    EXPECT_EQ(tables[3].rows, (QList<QStringList>{{QStringLiteral("a"), QStringLiteral("2"),
+                                                   QStringLiteral("user1, user2")}}));
+
+    const QString csv = folder.filePath(QStringLiteral("cohort.csv"));
+    Dialogs::queueFile(csv);
+    child<QAbstractButton>("cohort_save_tables")->click();
+    EXPECT_EQ(read(csv), cohortTablesCsv(tables));
+    const QString png = folder.filePath(QStringLiteral("cohort.png"));
+    Dialogs::queueFile(png);
+    child<QAbstractButton>("cohort_save_plot")->click();
+    EXPECT_EQ(QImage(png).size(), CohortChartSize);
+}
+
+TEST_F(CohortWindowTest, ChoosingADuplicateIdSelectsItsFirstReportInTheList)
+{
+    window->applyLanguage(Language::English);
+    addReport("x", "user1", 1, "0");
+    addCohort();
+    CohortWindow *cohort = openCohort();
+    ASSERT_NE(cohort, nullptr);
+    QTableWidget *duplicates = cohort->table(3);
+    ASSERT_EQ(duplicates->rowCount(), 1);
+    emit duplicates->cellActivated(0, 0);
+    EXPECT_EQ(window->selectedReport(), 1) << "the first report of ID a";
+    EXPECT_EQ(window->stagingInputs().id, QStringLiteral("a")) << "and it loads, as a click on it would";
+}
+
+} // namespace
