@@ -130,10 +130,10 @@ QList<CohortTable> cohortTables(const CohortAnalysis &analysis, Language languag
     const Numbers numbers(decimalPoint, language);
     QList<CohortTable> tables;
 
-    CohortTable summary{tr(language, "txt_cohort_tab_summary"),
-                        {tr(language, "txt_cohort_col_figure"), tr(language, "txt_cohort_final"),
-                         tr(language, "txt_cohort_pre_test")},
-                        {}};
+    CohortTable summary{
+        tr(language, "txt_cohort_tab_summary"),
+        {tr(language, "txt_cohort_col_figure"), tr(language, "txt_cohort_final"), tr(language, "txt_cohort_pre_test")},
+        {}};
     static constexpr std::pair<Figure, const char *> figures[] = {
         {Figure::N, "txt_cohort_row_n"},
         {Figure::Events, "txt_cohort_row_events"},

@@ -84,7 +84,10 @@ void ReportListPanel::build()
     m_db->setAccessibleName(QStringLiteral("Database"));
     m_db->setContextMenuPolicy(Qt::CustomContextMenu);
     m_db->installEventFilter(this);
-    m_db->viewport()->installEventFilter(this);
+    // Kept: the filter sees the list's last events while it is torn down, when asking it for its viewport is no
+    // longer safe.
+    m_viewport = m_db->viewport();
+    m_viewport->installEventFilter(this);
     connect(m_db, &QWidget::customContextMenuRequested, this, [this](const QPoint &pos) {
         if (m_menu)
             m_menu->popup(m_db->viewport()->mapToGlobal(pos));
@@ -343,14 +346,14 @@ void ReportListPanel::openListMenu()
 
 bool ReportListPanel::eventFilter(QObject *watched, QEvent *e)
 {
-    if (e->type() == QEvent::Enter && (watched == m_db || watched == m_db->viewport()) && !m_mouseHint->isHidden())
+    if (e->type() == QEvent::Enter && (watched == m_db || watched == m_viewport) && !m_mouseHint->isHidden())
         m_mouseHint->hide();
     if (watched == m_db && isKeyboardMenuRequest(e)) {
         if (m_menu && !m_menu->isVisible())
             openListMenu();
         return true;
     }
-    if (watched == m_db->viewport() && e->type() == QEvent::MouseButtonPress) {
+    if (watched == m_viewport && e->type() == QEvent::MouseButtonPress) {
         const auto *press = static_cast<QMouseEvent *>(e);
         const QModelIndex at = m_db->indexAt(press->position().toPoint());
         const bool selected =
@@ -358,7 +361,7 @@ bool ReportListPanel::eventFilter(QObject *watched, QEvent *e)
         m_pressedSelectedRow = selected ? at.row() : -1;
     }
     // A right click opens the list's menu for the entry selected before; it must not select another one.
-    if (watched == m_db->viewport()
+    if (watched == m_viewport
         && (e->type() == QEvent::MouseButtonPress || e->type() == QEvent::MouseButtonDblClick
             || e->type() == QEvent::MouseButtonRelease)
         && static_cast<QMouseEvent *>(e)->button() == Qt::RightButton)

@@ -98,6 +98,7 @@ private:
     std::function<Language()> m_messageLanguage;
     QLabel *m_count = nullptr;
     QListView *m_db = nullptr;
+    QWidget *m_viewport = nullptr;
     ReportDatabase *m_reports = nullptr;
     QCheckBox *m_loadOnSelection = nullptr;
     QFrame *m_firstUseHint = nullptr;
