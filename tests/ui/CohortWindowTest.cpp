@@ -71,8 +71,8 @@ TEST_F(CohortWindowTest, ShowsTheListsFiguresAndSavesWhatItShows)
                 EXPECT_EQ(shown->item(r, c)->text(), tables[t].rows[r][c]) << t << ' ' << r << ' ' << c;
         }
     }
-    EXPECT_EQ(tables[3].rows, (QList<QStringList>{{QStringLiteral("a"), QStringLiteral("2"),
-                                                   QStringLiteral("user1, user2")}}));
+    EXPECT_EQ(tables[3].rows,
+              (QList<QStringList>{{QStringLiteral("a"), QStringLiteral("2"), QStringLiteral("user1, user2")}}));
 
     const QString csv = folder.filePath(QStringLiteral("cohort.csv"));
     Dialogs::queueFile(csv);
