@@ -967,5 +967,9 @@
         <source>Observed involvement against the mean estimate in each band, with the 95% interval, the diagonal of perfect calibration, the 8% line and the histogram of the estimates; final estimate on the left, pre-test on the right.</source>
         <translation>Observed involvement against the mean estimate in each band, with the 95% interval, the diagonal of perfect calibration, the 8% line and the histogram of the estimates; final estimate on the left, pre-test on the right.</translation>
     </message>
+    <message id="txt_cohort_col_band">
+        <source>Band</source>
+        <translation>Band</translation>
+    </message>
 </context>
 </TS>

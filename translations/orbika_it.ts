@@ -970,5 +970,9 @@
         <source>Observed involvement against the mean estimate in each band, with the 95% interval, the diagonal of perfect calibration, the 8% line and the histogram of the estimates; final estimate on the left, pre-test on the right.</source>
         <translation>Interessamento osservato contro la stima media di ogni fascia, con l&apos;intervallo al 95%, la diagonale della calibrazione perfetta, la linea dell&apos;8% e l&apos;istogramma delle stime; a sinistra la stima finale, a destra quella pre-test.</translation>
     </message>
+    <message id="txt_cohort_col_band">
+        <source>Band</source>
+        <translation>Fascia</translation>
+    </message>
 </context>
 </TS>

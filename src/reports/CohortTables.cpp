@@ -158,7 +158,7 @@ QList<CohortTable> cohortTables(const CohortAnalysis &analysis, Language languag
     tables << summary;
 
     CohortTable bins{tr(language, "txt_cohort_bins"),
-                     {tr(language, "txt_cohort_col_estimate"), tr(language, "txt_cohort_bin_band"),
+                     {tr(language, "txt_cohort_col_estimate"), tr(language, "txt_cohort_col_band"),
                       tr(language, "txt_cohort_bin_reports"), tr(language, "txt_cohort_bin_involved"),
                       tr(language, "txt_cohort_bin_mean"), tr(language, "txt_cohort_bin_observed")},
                      {}};
