@@ -14,27 +14,26 @@ namespace orbika::ui {
 Splash::Splash(QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
     , m_language(new QComboBox(this))
-    , m_password(new QPushButton(QStringLiteral("Password"), this))
+    , m_password(new QPushButton(this))
     , m_note(new QLabel(this))
     , m_tagline(new QLabel(this))
 {
+    // Built in two passes. First the widgets, their places and their looks; then their texts, pictures and
+    // accessible names. The first text, like a default button or a list, asks Qt's accessibility for the session
+    // bus, which the start-up looks up on another thread meanwhile (StartupPreload): the first pass runs while it
+    // does.
     setObjectName(QStringLiteral("Tsplash"));
     setWindowTitle(QString());
-    setAccessibleName(QStringLiteral("ORBIKA"));
     setFixedSize(513, 309);
 
     auto *strip = new QLabel(this);
     strip->setObjectName(QStringLiteral("Image2"));
     strip->setGeometry(QRect(QPoint(0, 0), SplashStripSize));
-    strip->setPixmap(splashStrip(SplashStripSize));
-    strip->setAccessibleName(QStringLiteral("Orbika"));
 
     auto *logo = new QLabel(this);
     logo->setObjectName(QStringLiteral("Image1"));
     logo->setGeometry(QRect(QPoint(110, 110), SplashLogoSize));
-    logo->setPixmap(orbikaLogo(SplashLogoSize));
-    logo->setAccessibleName(QStringLiteral("Orbika logo"));
-    auto *name = new QLabel(QStringLiteral("ORBIKA"), this);
+    auto *name = new QLabel(this);
     name->setObjectName(QStringLiteral("lbl_name"));
     name->setProperty("role", QStringLiteral("logoName"));
     name->setGeometry(206, 112, 280, 46);
@@ -42,7 +41,7 @@ Splash::Splash(QWidget *parent)
     m_tagline->setProperty("role", QStringLiteral("logoTagline"));
     m_tagline->setGeometry(208, 160, 290, 20);
 
-    auto *prompt = new QLabel(QStringLiteral("Please choose a language:"), this);
+    auto *prompt = new QLabel(this);
     prompt->setObjectName(QStringLiteral("Label1"));
     prompt->setProperty("role", QStringLiteral("hint"));
     prompt->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -50,8 +49,6 @@ Splash::Splash(QWidget *parent)
     prompt->setBuddy(m_language);
 
     m_language->setObjectName(QStringLiteral("cb_lang"));
-    m_language->addItems({QStringLiteral("Italiano"), QStringLiteral("English")});
-    m_language->setCurrentIndex(0);
     m_language->setGeometry(388, 12, 110, 28);
 
     m_note->setObjectName(QStringLiteral("lbl_note"));
@@ -63,13 +60,34 @@ Splash::Splash(QWidget *parent)
     m_note->hide();
 
     m_password->setObjectName(QStringLiteral("Button2"));
+    m_password->setGeometry(300, 264, 96, 30);
+    auto *ok = new QPushButton(this);
+    ok->setObjectName(QStringLiteral("Button1"));
+    ok->setGeometry(404, 264, 96, 30);
+    // Polished with the style sheet, each with its font loaded (the first font of the process opens its files); the
+    // language box last, since polishing it makes its list.
+    const std::initializer_list<QWidget *> firstPolished = {strip,  logo,   name,       m_tagline,
+                                                            prompt, m_note, m_password, ok};
+    for (QWidget *widget : firstPolished) {
+        widget->ensurePolished();
+        widget->fontMetrics().height();
+    }
+    ensurePolished();
+
+    strip->setPixmap(splashStrip(SplashStripSize));
+    logo->setPixmap(orbikaLogo(SplashLogoSize));
+    setAccessibleName(QStringLiteral("ORBIKA"));
+    strip->setAccessibleName(QStringLiteral("Orbika"));
+    logo->setAccessibleName(QStringLiteral("Orbika logo"));
+    name->setText(QStringLiteral("ORBIKA"));
+    prompt->setText(QStringLiteral("Please choose a language:"));
+    m_language->addItems({QStringLiteral("Italiano"), QStringLiteral("English")});
+    m_language->setCurrentIndex(0);
+    m_password->setText(QStringLiteral("Password"));
     // Enter on a focused "Password" signs in; elsewhere it is "Ok".
     m_password->setAutoDefault(true);
-    m_password->setGeometry(300, 264, 96, 30);
-    auto *ok = new QPushButton(QStringLiteral("Ok"), this);
-    ok->setObjectName(QStringLiteral("Button1"));
     ok->setDefault(true);
-    ok->setGeometry(404, 264, 96, 30);
+    ok->setText(QStringLiteral("Ok"));
 
     connect(ok, &QPushButton::clicked, this, &Splash::guestRequested);
     connect(m_password, &QPushButton::clicked, this, &Splash::signInRequested);

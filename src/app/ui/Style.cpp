@@ -5,9 +5,11 @@
 #include "app/ui/WindowTitles.h"
 
 #include <QApplication>
+#include <QDBusConnection>
 #include <QEvent>
 #include <QFile>
 #include <QFontDatabase>
+#include <QGuiApplication>
 #include <QIcon>
 #include <QImageReader>
 #include <QStyleFactory>
@@ -101,11 +103,11 @@ void StartupPreload::run()
     if (m_step == Step::Done)
         return;
     lock.unlock();
-    // Each plugin is loaded once for the process; a window's picture then finds it loaded. Qt's font database is
-    // one for the process too, and safe from any thread.
-    QImageReader::supportedImageFormats();
+    // In the order the splash needs them. Qt's font database is one for the process, and safe from any thread;
+    // each plugin is loaded once for the process, and a window's picture then finds it loaded.
     QFontDatabase::families();
     prepareSplashArtwork(m_pixelRatio);
+    QImageReader::supportedImageFormats();
 }
 
 void StartupPreload::proceed(Step step)
@@ -121,6 +123,17 @@ void StartupPreload::proceed(Step step)
 void StartupPreload::applicationCreated()
 {
     m_pixelRatio = qApp->devicePixelRatio();
+    // Only the platforms whose accessibility speaks over the session bus; the offscreen one has none.
+    const QString platform = QGuiApplication::platformName();
+    if (platform == QLatin1String("xcb") || platform.startsWith(QLatin1String("wayland"))) {
+        try {
+            // The connection is one for the process, made once and safe from any thread; accessibility then
+            // finds it made, or waits for the same lookup to end.
+            m_sessionBus = std::thread([] { QDBusConnection::sessionBus(); });
+        } catch (const std::system_error &) {
+            // Accessibility looks it up itself.
+        }
+    }
     proceed(Step::Plugins);
 }
 
@@ -129,6 +142,8 @@ void StartupPreload::wait()
     proceed(Step::Done);
     if (m_thread.joinable())
         m_thread.join();
+    if (m_sessionBus.joinable())
+        m_sessionBus.join();
 }
 
 } // namespace orbika::ui

@@ -16,12 +16,14 @@ bool applyOrbikaStyle(QApplication &app);
 // the visual style. The window icon follows once the first window has been painted.
 void setUpApplication(QApplication &app);
 
-// Work the first window needs that can run on another core while the program sets up, so that the splash finds it
-// done: reading the system's font configuration, from the start, then, once the QApplication exists, loading Qt's
-// image format plugins (Qt loads them all at the first picture file it reads, the arrow of the style sheet),
-// filling Qt's font database and drawing the splash's pictures. Made before the QApplication; applicationCreated()
-// once it exists; wait() before the first window is shown (the destructor waits too). Without applicationCreated()
-// only the configuration is read.
+// Work the first window needs that can run on other cores while the program sets up, so that the splash finds it
+// done: reading the system's font configuration, from the start; once the QApplication exists, filling Qt's font
+// database (the first text waits for it), drawing the splash's pictures and loading Qt's image format plugins (Qt
+// loads them all at the first picture file it reads, the arrow of the style sheet, when the splash is painted);
+// and, on a thread of its own, looking up the session bus, which Qt's accessibility asks for at the first text of
+// a window and waits for (without a bus, libdbus tries to start one: a child process that searches the PATH).
+// Made before the QApplication; applicationCreated() once it exists; wait() before the first window is shown (the
+// destructor waits too). Without applicationCreated() only the configuration is read.
 class StartupPreload
 {
 public:
@@ -43,6 +45,7 @@ private:
     Step m_step = Step::Fonts;
     double m_pixelRatio = 1.0;
     std::thread m_thread;
+    std::thread m_sessionBus;
 };
 
 } // namespace orbika::ui
