@@ -1,15 +1,19 @@
 // The report list with a big database: loading a database file into the real main window and showing it, with
-// the time and the peak memory, then paging through the list with a full repaint per page.
+// the time and the peak memory, then paging through the list with a full repaint per page, and last the cohort
+// analysis of the list opened from its menu, to its window painted.
 //
 // Usage: bench-list FILE KEY [pages [target-ms]]   (FILE a .eod or .orb database; runs offscreen unless
 // QT_QPA_PLATFORM says otherwise). The targets: loaded and shown within target-ms (default 250), at a peak memory of
-// at most 1.3 times the file's size.
+// at most 1.3 times the file's size; the cohort window within 1 s.
 
 #include "base/ui/Dialogs.h"
 #include "app/ui/MainWindow.h"
 #include "app/ui/Style.h"
 #include "reports/ReportDatabase.h"
+#include "reports/ui/CohortWindow.h"
+#include "reports/ui/ReportListPanel.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFileInfo>
@@ -94,5 +98,20 @@ int main(int argc, char *argv[])
                 peak / fileMiB <= 1.3 ? "met" : "MISSED");
     std::printf("  page down (or jump) and repaint: median %.2f ms, max %.2f ms over %d pages (target < 16 ms: %s)\n",
                 median, pageMs.back(), pages, median < 16.0 ? "met" : "MISSED");
+
+    // Database > Cohort analysis...: every report of the list read and analysed, the window built and painted.
+    timer.restart();
+    window.findChild<QAction *>(QStringLiteral("nnn7"))->trigger();
+    orbika::ui::CohortWindow *cohort = window.reportList()->cohortWindow();
+    if (!cohort || !cohort->isVisible()) {
+        std::fprintf(stderr, "bench-list: no cohort window: %s\n", qPrintable(orbika::ui::Dialogs::shown().value(0)));
+        return 1;
+    }
+    cohort->repaint();
+    QCoreApplication::processEvents();
+    const double cohortMs = double(timer.nsecsElapsed()) / 1e6;
+    std::printf("  cohort analysis of the list, to its window painted: %.0f ms, %lld reports with an outcome "
+                "(target <= 1000 ms: %s)\n",
+                cohortMs, static_cast<long long>(cohort->analysis().final.n), cohortMs <= 1000.0 ? "met" : "MISSED");
     return 0;
 }

@@ -35,7 +35,7 @@ echo
 echo "== the cohort analysis of orbika-cli against its CSV export, on the same 300,000 reports"
 BUILD_DIR=$build "$root/bench/cohort.sh"
 echo
-echo "== 300,000 and 1,000,000 reports loaded into the report list of the real window, and paged through"
+echo "== 300,000 and 1,000,000 reports loaded into the report list of the real window, paged through, analysed as a cohort"
 BUILD_DIR=$build "$root/bench/list.sh"
 echo
 echo "== the server transfers against a real FTP server on 127.0.0.1"
