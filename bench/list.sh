@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The report list of the real main window (offscreen): a scrambled database of 300,000 reports and one of 1,000,000
-# loaded into it, with the time and the peak memory against their targets, then paged through, and the cohort analysis
-# opened on the list, to its window painted (target 1 s). Each is run RUNS
-# times (default 5); the first run's file reading warms the cache for the others.
+# loaded into it, with the time and the peak memory against their targets, then paged through, and the cohort
+# analysis opened on the list, to its window painted (target 1 s). Each is run RUNS times (default 5); the first
+# run's file reading warms the cache for the others.
 #
 # Usage: bench/list.sh   (environment: BUILD_DIR, default <repo>/build-bench, a Release tree; RUNS)
 set -euo pipefail
