@@ -14,7 +14,9 @@
 #
 # Usage: bench/startup.sh [offscreen|xvfb|all]   (default all; xvfb is skipped when xvfb-run is missing)
 # Environment: BUILD_DIR (default <repo>/build-bench), OUT_DIR for the JSON (default $BUILD_DIR/bench-results),
-#              RUNS (default 30), ROUNDS (default 5), WARMUP (default 2, per block).
+#              RUNS (default 30), ROUNDS (default 5), WARMUP (default 2, per block);
+#              OTHER: the bench-orbika-startup of another tree (an earlier commit, say), run in the same blocks as
+#              "orbika-other" (give it a demo installation beside it, as below), to compare two versions.
 set -euo pipefail
 
 here=$(cd "$(dirname "$0")" && pwd)
@@ -33,7 +35,8 @@ case $mode in
 offscreen | xvfb | all) ;;
 *) echo "usage: $0 [offscreen|xvfb|all]" >&2; exit 2 ;;
 esac
-for binary in "$minimal" "$orbika" "$cli"; do
+other=${OTHER:-}
+for binary in "$minimal" "$orbika" "$cli" ${other:+"$other"}; do
     if [[ ! -x $binary ]]; then
         echo "startup.sh: $binary is missing; build the bench tree first (bench/run.sh)" >&2
         exit 1
@@ -44,9 +47,11 @@ if ! command -v hyperfine >/dev/null; then
     exit 1
 fi
 mkdir -p "$out"
-if [[ ! -e $(dirname "$orbika")/orbika.ini ]]; then
-    "$cli" make-demo-config "$(dirname "$orbika")" >/dev/null
-fi
+for binary in "$orbika" ${other:+"$other"}; do
+    if [[ ! -e $(dirname "$binary")/orbika.ini ]]; then
+        "$cli" make-demo-config "$(dirname "$binary")" >/dev/null
+    fi
+done
 per_round=$(((runs + rounds - 1) / rounds))
 
 # Run without an intermediate shell where hyperfine can (-N came with 1.13); otherwise it subtracts the shell.
@@ -78,14 +83,19 @@ def line(name):
     return (f"{name:<18} min {t[0] * 1000:7.1f}  median {statistics.median(t) * 1000:7.1f}  "
             f"max {t[-1] * 1000:7.1f} ms  ({len(t)} runs)")
 base = statistics.median(times["minimal"])
-for name in ("minimal", "orbika", "orbika-all-windows"):
-    print(f"startup ({label}): {line(name)}")
+for name in ("minimal", "orbika", "orbika-all-windows", "orbika-other"):
+    if name in times:
+        print(f"startup ({label}): {line(name)}")
 ratio = statistics.median(times["orbika"]) / base
 ready = statistics.median(times["orbika-all-windows"]) / base
 mins = min(times["orbika"]) / min(times["minimal"])
 verdict = ("met" if ratio <= target else "MISSED") if label == "xvfb" else "for information"
 print(f"startup ({label}): ratio orbika/minimal {ratio:.2f} by the medians ({mins:.2f} by the minima), "
       f"target <= {target:.1f}: {verdict}; every window built {ready:.2f} (for information)")
+if "orbika-other" in times:
+    other = statistics.median(times["orbika-other"])
+    print(f"startup ({label}): ratio orbika-other/minimal {other / base:.2f}, orbika/orbika-other "
+          f"{statistics.median(times['orbika']) / other:.3f} by the medians")
 PY
 }
 
@@ -95,6 +105,9 @@ measure() {
     local commands=()
     for _ in $(seq "$rounds"); do
         commands+=(-n minimal "$minimal" -n orbika "$orbika" -n orbika-all-windows "$orbika --ready")
+        if [[ -n $other ]]; then
+            commands+=(-n orbika-other "$other")
+        fi
     done
     echo "== $label: $rounds blocks of $per_round runs of each command; load average $(cut -d' ' -f1-3 /proc/loadavg)"
     "$@" hyperfine "${shell_option[@]}" --style basic --warmup "$warmup" --runs "$per_round" \
