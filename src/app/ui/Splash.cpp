@@ -64,14 +64,12 @@ Splash::Splash(QWidget *parent)
     auto *ok = new QPushButton(this);
     ok->setObjectName(QStringLiteral("Button1"));
     ok->setGeometry(404, 264, 96, 30);
-    // Polished with the style sheet, each with its font loaded (the first font of the process opens its files); the
-    // language box last, since polishing it makes its list.
+    // Polished with the style sheet; the language box last, since polishing it makes its list, which asks for
+    // accessibility.
     const std::initializer_list<QWidget *> firstPolished = {strip,  logo,   name,       m_tagline,
                                                             prompt, m_note, m_password, ok};
-    for (QWidget *widget : firstPolished) {
+    for (QWidget *widget : firstPolished)
         widget->ensurePolished();
-        widget->fontMetrics().height();
-    }
     ensurePolished();
 
     strip->setPixmap(splashStrip(SplashStripSize));
