@@ -8,6 +8,7 @@
 #include "reports/ui/CohortWindow.h"
 
 #include <QImage>
+#include <QLabel>
 #include <QListView>
 #include <QTableWidget>
 #include <QTest>
@@ -96,6 +97,40 @@ TEST_F(CohortWindowTest, ChoosingADuplicateIdSelectsItsFirstReportInTheList)
     emit duplicates->cellActivated(0, 0);
     EXPECT_EQ(window->selectedReport(), 1) << "the first report of ID a";
     EXPECT_EQ(window->stagingInputs().id, QStringLiteral("a")) << "and it loads, as a click on it would";
+
+    // From the keyboard: Enter chooses the ID, and the window stays open on it.
+    window->reportList()->selectEntry(0);
+    ASSERT_EQ(window->selectedReport(), 0);
+    duplicates->setCurrentCell(0, 0);
+    QTest::keyClick(duplicates, Qt::Key_Return);
+    EXPECT_EQ(window->selectedReport(), 1);
+    EXPECT_TRUE(cohort->isVisible());
+}
+
+TEST_F(CohortWindowTest, AnOpenWindowFollowsTheListAndTheLanguage)
+{
+    window->applyLanguage(Language::English);
+    addReport("x", "user1", 1, "0");
+    addCohort();
+    CohortWindow *cohort = openCohort();
+    ASSERT_NE(cohort, nullptr);
+    const QString english = child<QLabel>("cohort_heading")->text();
+
+    // The first report goes: ID a's first report is now the list's first, and choosing it selects that one.
+    window->reports()->remove(0);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(cohort->analysis().reports, 6);
+    emit cohort->table(3)->cellActivated(0, 0);
+    EXPECT_EQ(window->selectedReport(), 0);
+    EXPECT_EQ(window->stagingInputs().id, QStringLiteral("a"));
+
+    window->applyLanguage(Language::Italian);
+    QCoreApplication::processEvents();
+    EXPECT_NE(child<QLabel>("cohort_heading")->text(), english);
+
+    window->reports()->clear();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(cohort->isVisible()) << "an emptied list has nothing to analyse";
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 #include <QContextMenuEvent>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLocale>
 #include <QMenu>
@@ -113,10 +114,8 @@ CohortWindow::CohortWindow(QWidget *parent)
     m_tabs->addTab(m_tables[1], QString());
     m_tabs->addTab(m_tables[2], QString());
     m_tabs->addTab(m_tables[3], QString());
-    connect(m_tables[3], &QTableWidget::cellActivated, this, [this](int row) {
-        if (row >= 0 && row < m_analysis.duplicateIds.size())
-            emit reportRequested(m_analysis.duplicateIds.at(row).firstReport);
-    });
+    connect(m_tables[3], &QTableWidget::cellActivated, this, &CohortWindow::chooseDuplicate);
+    m_tables[3]->installEventFilter(this);
 
     m_copy = new QPushButton(this);
     m_copy->setObjectName(QStringLiteral("cohort_copy_plot"));
@@ -148,6 +147,24 @@ CohortWindow::CohortWindow(QWidget *parent)
 QTableWidget *CohortWindow::table(int index) const
 {
     return m_tables.value(index);
+}
+
+void CohortWindow::chooseDuplicate(int row)
+{
+    if (row >= 0 && row < m_analysis.duplicateIds.size())
+        emit reportRequested(m_analysis.duplicateIds.at(row).firstReport);
+}
+
+bool CohortWindow::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_tables[3] && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            chooseDuplicate(m_tables[3]->currentRow());
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 void CohortWindow::showAnalysis(const CohortAnalysis &analysis, Language language)

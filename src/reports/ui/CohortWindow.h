@@ -35,7 +35,12 @@ signals:
     // A duplicate ID was chosen: its first report, by its position in the database.
     void reportRequested(qint64 position);
 
+protected:
+    // Enter on a duplicate ID chooses it, and goes no further to the window's default button.
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
+    void chooseDuplicate(int row);
     void render();
 
     CohortAnalysis m_analysis;

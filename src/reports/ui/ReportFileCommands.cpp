@@ -17,6 +17,7 @@
 #include <QFileInfo>
 #include <QListView>
 #include <QProgressDialog>
+#include <QTimer>
 
 #include <memory>
 
@@ -121,17 +122,39 @@ void ReportListPanel::showCohortAnalysis()
         Dialogs::inform(m_window, UiTexts::text(messageLanguage(), "txt_cohort_empty"));
         return;
     }
-    const auto busy =
-        busyIndicator(m_window, UiTexts::text(messageLanguage(), "txt_cohort_window_title"), m_reports->count() * 200);
-    const CohortAnalysis analysis = analyseCohort(readCohort(m_reports->entries(), m_state.accuracies()));
     if (!m_cohortWindow) {
         m_cohortWindow = new CohortWindow(m_window);
         connect(m_cohortWindow, &CohortWindow::reportRequested, this, &ReportListPanel::selectEntry);
+        m_cohortRefresh = new QTimer(this);
+        m_cohortRefresh->setSingleShot(true);
+        connect(m_cohortRefresh, &QTimer::timeout, this, &ReportListPanel::refreshCohortAnalysis);
+        const auto listChanged = [this] {
+            if (m_cohortWindow->isVisible())
+                m_cohortRefresh->start(0);
+        };
+        connect(m_reports, &QAbstractItemModel::rowsInserted, this, listChanged);
+        connect(m_reports, &QAbstractItemModel::rowsRemoved, this, listChanged);
+        connect(m_reports, &QAbstractItemModel::modelReset, this, listChanged);
+        connect(m_reports, &QAbstractItemModel::dataChanged, this, listChanged);
+        connect(m_reports, &QAbstractItemModel::layoutChanged, this, listChanged);
     }
-    m_cohortWindow->showAnalysis(analysis, messageLanguage());
+    m_cohortRefresh->stop();
+    refreshCohortAnalysis();
     m_cohortWindow->show();
     m_cohortWindow->raise();
     m_cohortWindow->activateWindow();
+}
+
+void ReportListPanel::refreshCohortAnalysis()
+{
+    if (m_reports->count() == 0) {
+        m_cohortWindow->hide();
+        return;
+    }
+    const auto busy =
+        busyIndicator(m_window, UiTexts::text(messageLanguage(), "txt_cohort_window_title"), m_reports->count() * 200);
+    m_cohortWindow->showAnalysis(analyseCohort(readCohort(m_reports->entries(), m_state.accuracies())),
+                                 messageLanguage());
 }
 
 void ReportListPanel::selectEntry(qint64 row)

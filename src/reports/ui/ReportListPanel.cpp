@@ -9,6 +9,7 @@
 #include "reports/ReportDatabase.h"
 #include "reports/ReportText.h"
 #include "reports/TextScrambler.h"
+#include "reports/ui/CohortWindow.h"
 #include "reports/ui/FileMessages.h"
 #include "reports/ui/ImportWindow.h"
 #include "reports/ui/ReportItemDelegate.h"
@@ -23,6 +24,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QTimer>
 
 #include <utility>
 
@@ -139,6 +141,8 @@ void ReportListPanel::setLanguage(Language language)
         entries->setLanguage(language);
         m_db->viewport()->update();
     }
+    if (m_cohortWindow && m_cohortWindow->isVisible())
+        m_cohortRefresh->start(0);
 }
 
 void ReportListPanel::refreshReportCount()

@@ -12,6 +12,7 @@ class QFrame;
 class QLabel;
 class QListView;
 class QMenu;
+class QTimer;
 class QWidget;
 
 namespace orbika {
@@ -67,7 +68,9 @@ public:
     void loadDatabaseFile();
     bool loadDatabaseFile(const QString &path); // false: nothing changed, and a message said why
     void exportCsv();
-    // How the estimate did on the reports of the list whose pathologic N is known, in the cohort window.
+    // How the estimate did on the reports of the list whose pathologic N is known, in the cohort window. While the
+    // window is open it follows the list and the language: a change of either analyses the list again (an emptied
+    // list closes the window), so that a duplicate ID never points at a report that has moved.
     void showCohortAnalysis();
     CohortWindow *cohortWindow() const { return m_cohortWindow; }
     // Selects the entry at `row` as a click would (it loads into the calculator when the list says so).
@@ -90,6 +93,7 @@ private:
     std::optional<QString> roundTripCurrentReport(); // nullopt: refused, and the status line says why
     void selectByProgram(int row);
     void openListMenu();
+    void refreshCohortAnalysis();
 
     CalculatorState &m_state;
     const UiTexts &m_texts;
@@ -106,6 +110,7 @@ private:
     QMenu *m_menu = nullptr;
     ImportWindow *m_importWindow = nullptr;
     CohortWindow *m_cohortWindow = nullptr;
+    QTimer *m_cohortRefresh = nullptr; // one analysis for a burst of changes
     QString m_accountName = QStringLiteral("unknown");
     QString m_scramblerKey;
     QString m_currentReportCode;
