@@ -67,6 +67,11 @@ QString figure(const CohortMetrics &m, Figure f, Language language, const Number
     const auto fitted = [&](const stats::LogisticFit &fit, double value) {
         return fit.fitted() ? numbers.fixed(value, 3) : cohortFitProblem(fit, language);
     };
+    // Without a report with an outcome nothing is compared: these figures are not defined (not for one outcome only).
+    const bool comparesOutcomes = f == Figure::CStatistic || f == Figure::CInterval
+        || f == Figure::CalibrationInTheLarge || f == Figure::Intercept || f == Figure::Slope;
+    if (m.n == 0 && comparesOutcomes)
+        return undefined;
     switch (f) {
     case Figure::N: return QString::number(m.n);
     case Figure::Events: return QString::number(m.events);
@@ -182,8 +187,11 @@ QList<CohortTable> cohortTables(const CohortAnalysis &analysis, Language languag
                             tr(language, "txt_cohort_accounts")},
                            {}};
     for (const CohortDuplicateId &duplicate : analysis.duplicateIds) {
+        QStringList accountNames;
+        for (const QString &account : duplicate.accounts)
+            accountNames << (account.isEmpty() ? tr(language, "txt_cohort_no_account") : account);
         duplicates.rows << QStringList{duplicate.id, QString::number(duplicate.count),
-                                       duplicate.accounts.join(QStringLiteral(", "))};
+                                       accountNames.join(QStringLiteral(", "))};
     }
     tables << duplicates;
     return tables;
