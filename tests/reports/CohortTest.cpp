@@ -2,6 +2,7 @@
 #include "calc/Estimate.h"
 #include "calc/ResultDisplay.h"
 #include "reports/Cohort.h"
+#include "reports/CohortTables.h"
 #include "reports/CohortText.h"
 #include "reports/DatabaseFile.h"
 #include "reports/ReportText.h"
@@ -426,6 +427,10 @@ TEST(CohortCli, BadInputAndBadOptionsExitWithTheirCodes)
         {{"cohort", "--chart", "", good}, 2, "--chart needs a file name"},
         // Without the painting module a chart cannot be drawn: nothing is printed.
         {{"cohort", "--chart", dir.filePath("plot.png"), good}, 1, "plot.png cannot be written"},
+        // A chart, or an export, written over the database would replace it.
+        {{"cohort", "--chart", good, good}, 2, "the chart would replace the database"},
+        {{"export-csv", good, dir.filePath("./good.orb")}, 2, "its output would replace the database"},
+        {{"convert", "--key", "k3x9q1m7v0b5t2wz", scrambled, scrambled}, 2, "its output would replace the database"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.args.join(' ').toStdString());
@@ -434,6 +439,7 @@ TEST(CohortCli, BadInputAndBadOptionsExitWithTheirCodes)
         EXPECT_TRUE(run.err.contains(c.message)) << run.err.toStdString();
         EXPECT_EQ(run.out.isEmpty(), c.code != 0) << run.out.constData();
     }
+    EXPECT_EQ(QFile(good).size(), databaseText({report(Size4, "0"), report(Size40, "2")}).size());
     const QJsonObject none = cohortJson(empty);
     EXPECT_EQ(none["reports"].toInt(), 0);
     EXPECT_TRUE(none["final"].toObject()["brier"].isNull());
@@ -464,6 +470,49 @@ TEST(CohortCli, ChartGetsTheAnalysisOfTheSummaryInTheChosenLanguage)
     EXPECT_EQ(refused.code, 1);
     EXPECT_TRUE(refused.out.isEmpty());
     EXPECT_EQ(refused.err, "orbika-cli: plot.png cannot be written: Permission denied\n");
+}
+
+// IDs and accounts come from every centre's reports: the summary prints them without the escape sequences that a
+// terminal would act on, and a report without an account is named as such wherever accounts are listed.
+TEST(CohortCli, NamesFromTheReportsAreShownAsText)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString database = dir.filePath("names.orb");
+    writeFile(database,
+              databaseText({report(Size4, "0", "u\x1b[31mred",
+                                   "a\x1b]0;title\x07"
+                                   "b"),
+                            report(Size40, "2", "",
+                                   "a\x1b]0;title\x07"
+                                   "b")}));
+    const CliRun run = cli({"cohort", database});
+    EXPECT_EQ(run.code, 0);
+    EXPECT_FALSE(run.out.contains('\x1b'));
+    EXPECT_FALSE(run.out.contains('\x07'));
+    EXPECT_TRUE(run.out.contains("a]0;titleb: 2 reports ((no account), u[31mred)")) << run.out.constData();
+
+    const ReportEntries reports{report(Size4, "0", "", "a"), report(Size40, "2", "user1", "a")};
+    const QList<CohortTable> tables = cohortTables(analyseCohort(readCohort(reports, {})), Language::English);
+    EXPECT_EQ(tables.at(3).rows, (QList<QStringList>{{"a", "2", "(no account), user1"}}));
+}
+
+// With no report of known outcome the window's figures that compare estimates with outcomes are not defined, and do
+// not blame a cohort of one outcome.
+TEST(CohortTables, NoOutcomeLeavesTheComparingFiguresUndefined)
+{
+    const ReportEntries reports{report(Size4, "?"), report(Size40, "x")};
+    const QList<CohortTable> tables = cohortTables(analyseCohort(readCohort(reports, {})), Language::English);
+    const QStringList comparing = {"C statistic (ROC area)", "C statistic, 95% CI", "Calibration in the large",
+                                   "Calibration intercept", "Calibration slope"};
+    int seen = 0;
+    for (const QStringList &row : tables.at(0).rows) {
+        if (!comparing.contains(row.at(0)))
+            continue;
+        ++seen;
+        EXPECT_EQ(row.mid(1), (QStringList{"not defined", "not defined"})) << row.at(0).toStdString();
+    }
+    EXPECT_EQ(seen, comparing.size());
 }
 
 TEST(CohortDuplicates, OnlyIdsAcrossAccountsAreNamedForTheConsolidation)

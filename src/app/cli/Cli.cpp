@@ -15,6 +15,7 @@
 #include "reports/OrderedPipeline.h"
 #include "reports/ReportText.h"
 #include "reports/TextScrambler.h"
+#include "sync/FileServer.h"
 
 #include <QDir>
 #include <QFile>
@@ -22,6 +23,8 @@
 #include <QIODevice>
 #include <QScopeGuard>
 #include <QStringDecoder>
+
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <new>
@@ -117,10 +120,31 @@ void write(QIODevice &device, const QString &text)
     device.write(text.toUtf8());
 }
 
+// The lines of `text` without their control characters: IDs, accounts and file names come from the reports and may
+// hold escape sequences that a terminal would act on.
+QString printableLines(const QString &text)
+{
+    QStringList lines = text.split(u'\n');
+    for (QString &line : lines)
+        line = printableText(line);
+    return lines.join(u'\n');
+}
+
 int usageError(QIODevice &err, const QString &message)
 {
     write(err, QStringLiteral("orbika-cli: %1\nTry 'orbika-cli help'.\n").arg(message));
     return ExitUsage;
+}
+
+// Whether two names are one existing file, by a link or another path too: an output written there would replace
+// the input it is made from.
+bool sameFile(const QString &first, const QString &second)
+{
+    struct stat a
+    {
+    }, b{};
+    return ::stat(QFile::encodeName(first).constData(), &a) == 0
+        && ::stat(QFile::encodeName(second).constData(), &b) == 0 && a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
 // Standard output as the commands see it. A write that fails (a full disk, /dev/full) is remembered, and every write
@@ -572,6 +596,10 @@ int parseDatabaseCommand(const QString &command, const QStringList &args, bool t
         return usageError(err, QStringLiteral("%1 takes an input and an output file").arg(command));
     parsed.input = files.at(0);
     parsed.output = files.at(1);
+    if (sameFile(parsed.input, parsed.output))
+        return usageError(err,
+                          QStringLiteral("%1 is the input file: its output would replace the database")
+                              .arg(QDir::toNativeSeparators(parsed.output)));
     return 0;
 }
 
@@ -788,6 +816,10 @@ int cohortCommand(const QStringList &args, QIODevice &out, QIODevice &err, const
     if (files.size() != 1)
         return usageError(err, QStringLiteral("cohort takes one database file"));
     const QString &input = files.first();
+    if (!chartPath.isEmpty() && sameFile(chartPath, input))
+        return usageError(err,
+                          QStringLiteral("%1 is the input file: the chart would replace the database")
+                              .arg(QDir::toNativeSeparators(chartPath)));
     LocalSettings settings;
     if (const int code = readSettingsOption(settingsPath, settings, err))
         return code;
@@ -836,7 +868,7 @@ int cohortCommand(const QStringList &args, QIODevice &out, QIODevice &err, const
     if (json)
         out.write(cohortJson(analysis));
     else
-        write(out, cohortSummary(analysis, name, language));
+        write(out, printableLines(cohortSummary(analysis, name, language)));
     return 0;
 }
 
