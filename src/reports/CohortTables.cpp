@@ -2,6 +2,8 @@
 
 #include "CohortText.h"
 
+#include <QRegularExpression>
+
 namespace orbika {
 
 namespace {
@@ -118,11 +120,19 @@ void addBins(CohortTable &table, const QString &estimate, const CohortMetrics &m
     }
 }
 
+// A negative figure as the tables write it ("-0.595", "-1,2"): a number to a spreadsheet, never a formula.
+bool isNegativeNumber(const QString &field)
+{
+    static const QRegularExpression number(QStringLiteral("^-[0-9]+([.,][0-9]+)?$"));
+    return number.match(field).hasMatch();
+}
+
 QByteArray csvField(const QString &text)
 {
     QString field = text;
-    // As the report export does: a spreadsheet must not evaluate a field as a formula.
-    if (!field.isEmpty() && QStringLiteral("=+-@\t\r").contains(field.front()))
+    // As the report export does: a spreadsheet must not evaluate a field as a formula. A negative figure stays a
+    // number, so that the calibration's intercepts can be computed with.
+    if (!field.isEmpty() && QStringLiteral("=+-@\t\r").contains(field.front()) && !isNegativeNumber(field))
         field.prepend(u'\'');
     field.replace(u'"', QStringLiteral("\"\""));
     return '"' + field.toUtf8() + '"';

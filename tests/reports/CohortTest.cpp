@@ -515,6 +515,15 @@ TEST(CohortTables, NoOutcomeLeavesTheComparingFiguresUndefined)
     EXPECT_EQ(seen, comparing.size());
 }
 
+// The tables' CSV marks what a spreadsheet would evaluate as text, but leaves a negative figure a number.
+TEST(CohortTables, CsvKeepsNegativeFiguresAsNumbers)
+{
+    const CohortTable table{"t", {"figure", "value"}, {{"-0.595", "-1,2"}, {"=1+1", "-2+3"}, {"-cmd", "+1"}}};
+    EXPECT_EQ(cohortTablesCsv({table}),
+              "\xEF\xBB\xBF\"t\"\r\n\"figure\";\"value\"\r\n\"-0.595\";\"-1,2\"\r\n"
+              "\"'=1+1\";\"'-2+3\"\r\n\"'-cmd\";\"'+1\"\r\n");
+}
+
 TEST(CohortDuplicates, OnlyIdsAcrossAccountsAreNamedForTheConsolidation)
 {
     const ReportEntries merged{report(Size4, "0", "user3", "caso 9"), report(Size4, "0", "user7", "caso 9"),
