@@ -78,7 +78,10 @@ void CalculatorState::clearIdentity()
 
 void CalculatorState::setAccuracies(const TestAccuracies &accuracies)
 {
+    if (accuracies == m_accuracies)
+        return;
     m_accuracies = accuracies;
+    emit accuraciesChanged();
 }
 
 void CalculatorState::recompute()

@@ -53,6 +53,8 @@ signals:
     // A new estimate was computed (its trace is new); estimateChanged follows.
     void computed();
     void estimateChanged();
+    // New test accuracies; the shown estimate takes them with the next computation.
+    void accuraciesChanged();
 
 private:
     void changeInputs(const StagingInputs &inputs);

@@ -18,6 +18,7 @@ struct Recorder
         QObject::connect(&state, &CalculatorState::inputsChanged, [this] { events.push_back("inputs"); });
         QObject::connect(&state, &CalculatorState::computed, [this] { events.push_back("computed"); });
         QObject::connect(&state, &CalculatorState::estimateChanged, [this] { events.push_back("estimate"); });
+        QObject::connect(&state, &CalculatorState::accuraciesChanged, [this] { events.push_back("accuracies"); });
     }
     std::vector<std::string> events;
 };
@@ -78,7 +79,10 @@ TEST(CalculatorState, EstimateFollowsTheAccuraciesAndIsClampedAsShown)
     state.setOption(Group::CtResult, code::Positive);
     TestAccuracies accuracies;
     accuracies.ct = {95, 95};
+    Recorder recorder(state);
     state.setAccuracies(accuracies);
+    state.setAccuracies(accuracies); // the same again
+    EXPECT_EQ(recorder.events, std::vector<std::string>{"accuracies"}) << "and the shown estimate waits";
     state.recompute();
     EXPECT_EQ(state.estimate(), describeEstimate(runEstimate(state.inputs(), accuracies), state.inputs()).value);
     EXPECT_NE(state.estimate(), describeEstimate(runEstimate(state.inputs(), TestAccuracies{}), state.inputs()).value);

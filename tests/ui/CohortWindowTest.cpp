@@ -107,7 +107,7 @@ TEST_F(CohortWindowTest, ChoosingADuplicateIdSelectsItsFirstReportInTheList)
     EXPECT_TRUE(cohort->isVisible());
 }
 
-TEST_F(CohortWindowTest, AnOpenWindowFollowsTheListAndTheLanguage)
+TEST_F(CohortWindowTest, AnOpenWindowFollowsTheListTheLanguageAndTheAccuracies)
 {
     window->applyLanguage(Language::English);
     addReport("x", "user1", 1, "0");
@@ -127,6 +127,16 @@ TEST_F(CohortWindowTest, AnOpenWindowFollowsTheListAndTheLanguage)
     window->applyLanguage(Language::Italian);
     QCoreApplication::processEvents();
     EXPECT_NE(child<QLabel>("cohort_heading")->text(), english);
+
+    // New accuracies from the settings: the estimates, and so the figures, are worked out again.
+    TestAccuracies accuracies;
+    accuracies.ct = {95, 95};
+    window->calculator().setAccuracies(accuracies);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(cohort->analysis().final.meanPredicted,
+              analyseCohort(readCohort(window->reports()->entries(), accuracies)).final.meanPredicted);
+    EXPECT_NE(cohort->analysis().final.meanPredicted,
+              analyseCohort(readCohort(window->reports()->entries(), TestAccuracies{})).final.meanPredicted);
 
     window->reports()->clear();
     QCoreApplication::processEvents();

@@ -137,6 +137,8 @@ void ReportListPanel::showCohortAnalysis()
         connect(m_reports, &QAbstractItemModel::modelReset, this, listChanged);
         connect(m_reports, &QAbstractItemModel::dataChanged, this, listChanged);
         connect(m_reports, &QAbstractItemModel::layoutChanged, this, listChanged);
+        // The estimates are worked out with the accuracies of the settings.
+        connect(&m_state, &CalculatorState::accuraciesChanged, this, listChanged);
     }
     m_cohortRefresh->stop();
     refreshCohortAnalysis();

@@ -69,8 +69,8 @@ public:
     bool loadDatabaseFile(const QString &path); // false: nothing changed, and a message said why
     void exportCsv();
     // How the estimate did on the reports of the list whose pathologic N is known, in the cohort window. While the
-    // window is open it follows the list and the language: a change of either analyses the list again (an emptied
-    // list closes the window), so that a duplicate ID never points at a report that has moved.
+    // window is open it follows the list, the language and the test accuracies: a change of any analyses the list
+    // again (an emptied list closes the window), so that a duplicate ID never points at a report that has moved.
     void showCohortAnalysis();
     CohortWindow *cohortWindow() const { return m_cohortWindow; }
     // Selects the entry at `row` as a click would (it loads into the calculator when the list says so).
