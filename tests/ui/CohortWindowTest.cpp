@@ -37,6 +37,12 @@ protected:
         addReport("d", "user2", 1, "X");
         addReport("e", "user1", 1, "");
     }
+    // The cohort after a report of its own, "x", so that the first report of ID a is not the list's first.
+    void addCohortAfterAnotherReport()
+    {
+        addReport("x", "user1", 1, "0");
+        addCohort();
+    }
     CohortWindow *openCohort()
     {
         action("nnn7")->trigger();
@@ -88,8 +94,7 @@ TEST_F(CohortWindowTest, ShowsTheListsFiguresAndSavesWhatItShows)
 TEST_F(CohortWindowTest, ChoosingADuplicateIdSelectsItsFirstReportInTheList)
 {
     window->applyLanguage(Language::English);
-    addReport("x", "user1", 1, "0");
-    addCohort();
+    addCohortAfterAnotherReport();
     CohortWindow *cohort = openCohort();
     ASSERT_NE(cohort, nullptr);
     QTableWidget *duplicates = cohort->table(3);
@@ -110,8 +115,7 @@ TEST_F(CohortWindowTest, ChoosingADuplicateIdSelectsItsFirstReportInTheList)
 TEST_F(CohortWindowTest, AnOpenWindowFollowsTheListTheLanguageAndTheAccuracies)
 {
     window->applyLanguage(Language::English);
-    addReport("x", "user1", 1, "0");
-    addCohort();
+    addCohortAfterAnotherReport();
     CohortWindow *cohort = openCohort();
     ASSERT_NE(cohort, nullptr);
     const QString english = child<QLabel>("cohort_heading")->text();
