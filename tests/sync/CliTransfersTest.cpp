@@ -233,3 +233,24 @@ TEST_F(CliTransfersTest, ATransferErrorExitsOneWithItsText)
 }
 
 } // namespace
+
+// A value of --settings out of its range is read as the settings window reads it, and said on standard error: a
+// port of 70000 is 9999, which is no proxy the user meant.
+TEST_F(CliTransfersTest, SettingsValuesOutOfRangeAreNoted)
+{
+    putDatabase(QStringLiteral("USER7"), QStringLiteral("USER7_20210101_000000.EOD"), {"<id_>a1<user>user7"});
+    const QString settings = file("settaggi.nfo");
+    ASSERT_TRUE(saveFileWhole(settings,
+                              "------------------------------\r\n Settaggi locali per Orbika   \r\n"
+                              "------------------------------\r\n55\r\n81\r\n78\r\n99\r\n91\r\n99\r\n"
+                              "75\r\n93\r\n94\r\n150\r\n0\r\nproxy.invalid\r\n70000\r\n\r\n\r\n")
+                    .ok);
+    const CliRun run = cli(
+        {"download", "--config", m_config, "--account", "User7", "--settings", settings, file("out.orb")}, "user7-pw");
+    ASSERT_EQ(run.code, 0) << run.err.toStdString();
+    const QStringList notes = run.err.split(u'\n').filter(QRegularExpression(QStringLiteral("^orbika-cli: ")));
+    EXPECT_EQ(
+        notes,
+        (QStringList{"orbika-cli: note: " + settings + ", line 13: 150 is outside 1-99 and was read as 99",
+                     "orbika-cli: note: " + settings + ", line 16: 70000 is outside 1-9999 and was read as 9999"}));
+}

@@ -181,6 +181,10 @@ int proxyFrom(const TransferArgs &args, FtpProxy &proxy, QIODevice &err)
         return refuse(err, QStringLiteral("%1: no such file").arg(args.settingsPath));
     if (!read.ok())
         return refuse(err, read.message(args.settingsPath));
+    // A port of 70000 is read as 9999, as the settings window reads it: a proxy that then refuses the connection
+    // would otherwise give no hint why.
+    for (const SettingsReadResult::Clamped &clamped : read.clamped)
+        write(err, QStringLiteral("orbika-cli: note: %1\n").arg(clamped.message(args.settingsPath)));
     proxy.enabled = settings.proxyEnabled;
     proxy.host = settings.proxyHost;
     proxy.port = settings.proxyPort;
