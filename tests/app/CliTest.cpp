@@ -86,7 +86,7 @@ TEST(CliEstimate, ReadsStandardInputVerboseAndItalian)
 
 TEST(CliEstimate, EmptyReportGivesTheDefaultsAndEmptyComment)
 {
-    const CliRun run = cli({"estimate"}, "");
+    const CliRun run = cli({"estimate", "--lenient"}, "");
     ASSERT_EQ(run.code, 0);
     EXPECT_TRUE(run.out.endsWith("Finale: 4\nResult: 4%\nColour: lime\nTitle: Surgery threshold satisfied\n"
                                  "Comment: Estimated risk of mediastinal nodal metastases <8%, acceptable indication "
@@ -183,6 +183,62 @@ TEST(CliEstimate, BadUsageAndBadSettingsExitTwo)
         EXPECT_TRUE(run.err.contains(c.message)) << run.err.toStdString();
         EXPECT_TRUE(run.out.isEmpty());
     }
+}
+
+// A report a script mistyped is refused, naming the tag and the value, rather than estimated with a default in its
+// place; --lenient reads it as the window does. A tag that is not there takes its default either way.
+TEST(CliEstimate, RefusesCodesItWouldReadAsDefaultsUnlessLenient)
+{
+    const struct
+    {
+        QString report;
+        QString message; // after "orbika-cli: "; empty for a report that is read as it is
+        QString lenientAs; // the report whose estimate --lenient gives
+    } cases[] = {
+        {"hello", "the text holds none of a report's tags", ""},
+        {"", "the text holds none of a report's tags", ""},
+        {"<c01_>9<c02_>3<end!>", "<c01_> holds '9', not one of the location codes (1-2)", "<c02_>3<end!>"},
+        {"<c02_>3<c07_>x<end!>", "<c07_> holds 'x', not one of the CT codes (1-3)", "<c02_>3<end!>"},
+        {"<c02_>02<end!>", "<c02_> holds '02', not one of the size codes (1-5)", "<end!>"},
+        {"<c02_>0<end!>", "<c02_> holds '0', not one of the size codes (1-5)", "<end!>"},
+        {"<C05_> 9 <END!>", "<c05_> holds '9', not one of the CEA codes (1-3)", "<end!>"},
+        {"<c10_>-2<end!>", "<c10_> holds '-2', not one of the EBUS/EUS-NA codes (1-3)", "<end!>"},
+        {"<c03_>2><end!>", "<c03_> holds '2>', not one of the pleural contact codes (1-2)", "<end!>"},
+        {"<c02_>3<c08_><end!>", "<c08_> holds none of the PET-CT codes (1-3)", "<c02_>3<end!>"},
+        {"<c14_><end!>", "<c14_> holds none of the mediastinoscopy codes (1-3)", "<end!>"},
+        {"<c02_>3<c07_>2", "<c07_> holds '2', but no tag follows it within 500 characters", "<c02_>3<end!>"},
+        {"<c04_>" + QString(60, u'7') + "<end!>",
+         "<c04_> holds '" + QString(40, u'7') + "...', not one of the histology codes (1-3)", "<end!>"},
+        // Read as they are: tags left out, blanks and capitals, a report of TNM only, the first of two reports.
+        {"<c07_>2<end!>", "", ""},
+        {"<ID_>Caso 1<C02_> 4 <c07_>\t3\r\n<END!>", "", ""},
+        {"<c11_>2a<c12_>0<c13_>0<end!>", "", ""},
+        {"<c02_>5<end!><c02_>x<end!>", "", ""},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.report.toStdString());
+        const CliRun strict = cli({"estimate", c.report});
+        const CliRun piped = cli({"estimate"}, c.report.toUtf8());
+        const CliRun lenient = cli({"estimate", "--lenient", c.report});
+        ASSERT_EQ(lenient.code, 0) << lenient.err.toStdString();
+        EXPECT_EQ(lenient.err, "");
+        if (c.message.isEmpty()) {
+            EXPECT_EQ(strict.code, 0) << strict.err.toStdString();
+            EXPECT_EQ(strict.out, lenient.out);
+            continue;
+        }
+        for (const CliRun &run : {strict, piped}) {
+            EXPECT_EQ(run.code, 2);
+            EXPECT_TRUE(run.out.isEmpty()) << run.out.toStdString();
+            EXPECT_TRUE(run.err.startsWith("orbika-cli: " + c.message)) << run.err.toStdString();
+            EXPECT_TRUE(run.err.contains("--lenient")) << run.err.toStdString();
+        }
+        const CliRun defaults = cli({"estimate", c.lenientAs.isEmpty() ? QStringLiteral("<end!>") : c.lenientAs});
+        ASSERT_EQ(defaults.code, 0) << defaults.err.toStdString();
+        EXPECT_EQ(lenient.out, defaults.out);
+    }
+    const QString help = cli({"help"}).out;
+    EXPECT_TRUE(help.contains("--lenient")) << help.toStdString();
 }
 
 // orbika-cli draws the chart itself (the core links no painting); here a recorder stands in for it.

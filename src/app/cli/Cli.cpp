@@ -38,9 +38,14 @@ constexpr int ExitUsage = 2;
 const char usageText[] = "Usage: orbika-cli COMMAND [OPTIONS]\n"
                          "\n"
                          "Commands:\n"
-                         "  estimate [--verbose] [--lang en|it] [--settings FILE] [--chart FILE.png] [REPORT]\n"
+                         "  estimate [--verbose] [--lenient] [--lang en|it] [--settings FILE] [--chart FILE.png]\n"
+                         "           [REPORT]\n"
                          "      Estimate the probability of mediastinal involvement for a report text\n"
-                         "      (<c01_>2<c02_>3...), given as REPORT or on standard input (absent or \"-\").\n"
+                         "      (<c01_>2<c02_>3...<end!>), given as REPORT or on standard input (absent or \"-\").\n"
+                         "      A code tag left out takes its default (<c07_> out: CT not done). A text with none\n"
+                         "      of a report's tags, or a code tag whose value is not one of its codes (empty, not\n"
+                         "      a digit, out of range, or with no tag after it), exits with 2 naming the tag and\n"
+                         "      the value; --lenient reads such a code as its default, as the program does.\n"
                          "      --chart also writes the chart of the estimate, as the calculation log window\n"
                          "      shows it, as a PNG picture (no display needed); one that cannot be written\n"
                          "      exits with 1 and prints nothing else.\n"
@@ -273,6 +278,7 @@ QString decodeInput(const QByteArray &bytes)
 int estimateCommand(const QStringList &args, QIODevice &in, QIODevice &out, QIODevice &err, const CliPainting &painting)
 {
     bool verbose = false;
+    bool lenient = false;
     Language language = Language::English;
     QString settingsPath;
     QString chartPath;
@@ -283,6 +289,8 @@ int estimateCommand(const QStringList &args, QIODevice &in, QIODevice &out, QIOD
         const QString &arg = args.at(i);
         if (arg == QLatin1String("--verbose")) {
             verbose = true;
+        } else if (arg == QLatin1String("--lenient")) {
+            lenient = true;
         } else if (arg == QLatin1String("--lang") || arg == QLatin1String("--settings")
                    || arg == QLatin1String("--chart")) {
             if (i + 1 >= args.size())
@@ -320,6 +328,17 @@ int estimateCommand(const QStringList &args, QIODevice &in, QIODevice &out, QIOD
         if (!readInput(in, 16 * MiB, "too much for a report", bytes, err))
             return 1;
         report = decodeInput(bytes);
+    }
+    // A script that gets a plausible estimate from a mistyped report never learns of the mistake: a code that the
+    // window would quietly leave at its default is refused unless asked for.
+    if (!lenient) {
+        if (const ReportCodeProblem problem = checkReportCodes(report); !problem.ok()) {
+            write(err,
+                  QStringLiteral("orbika-cli: %1\n--lenient reads a missing or invalid code as its default, as the "
+                                 "program does.\n")
+                      .arg(printableText(problem.message())));
+            return ExitUsage;
+        }
     }
 
     StagingInputs inputs;
