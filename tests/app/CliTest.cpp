@@ -13,11 +13,13 @@
 #include <QTemporaryDir>
 
 #include <sodium.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cctype>
+#include <utility>
 #include <vector>
 
 using namespace orbika;
@@ -916,4 +918,94 @@ TEST(CliEstimate, SettingsValuesOutOfRangeAreNoted)
         EXPECT_EQ(run.err, expected);
         EXPECT_EQ(run.out.isEmpty(), c.code != 0);
     }
+}
+
+// An output is never written over a file the command reads, whichever name or link reaches it: a chart or an export
+// would replace the settings, the installation's configuration, its accounts or the key file.
+TEST(CliOutputs, AnOutputThatIsAnInputIsRefused)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString config = writeConfig(dir, "[scrambler]\nkey = " + ScramblerKey.toLatin1() + "\n");
+    ASSERT_FALSE(config.isEmpty());
+    const QString settings = dir.filePath("settaggi.nfo");
+    const QString accounts = dir.filePath("accounts");
+    const QString keyFile = dir.filePath("key.txt");
+    const QString database = dir.filePath("reports.orb");
+    ASSERT_TRUE(QFile::copy(ORBIKA_TEST_DATA "/CustomSettings.nfo", settings));
+    for (const auto &[path, text] :
+         {std::pair{accounts, QByteArray("User7:user::0:x\n")}, std::pair{keyFile, ScramblerKey.toLatin1() + "\n"},
+          std::pair{database, QByteArray("<c07_>2<c12_>0<end!>\r\n")}}) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(text);
+    }
+    const QString hardLink = dir.filePath("settings-too.png");
+    ASSERT_EQ(::link(QFile::encodeName(settings).constData(), QFile::encodeName(hardLink).constData()), 0);
+    const QString symLink = dir.filePath("config.png");
+    ASSERT_TRUE(QFile::link(config, symLink));
+
+    const QString chart = "the chart would replace ";
+    const struct
+    {
+        QStringList args;
+        QString message; // after "orbika-cli: " and the output's name
+    } cases[] = {
+        {{"estimate", "--settings", settings, "--chart", settings, "<c07_>2<end!>"},
+         "is the settings file: " + chart + "the settings"},
+        {{"estimate", "--settings", settings, "--chart", hardLink, "<c07_>2<end!>"},
+         "is the settings file: " + chart + "the settings"},
+        {{"cohort", "--settings", settings, "--chart", dir.filePath("./settaggi.nfo"), database},
+         "is the settings file: " + chart + "the settings"},
+        {{"cohort", "--config", config, "--chart", symLink, database},
+         "is the installation configuration: " + chart + "the configuration"},
+        {{"cohort", "--config", config, "--chart", accounts, database},
+         "is the accounts file: " + chart + "the accounts"},
+        {{"cohort", "--key-file", keyFile, "--chart", keyFile, database}, "is the key file: " + chart + "the key"},
+        {{"export-csv", "--settings", settings, database, hardLink},
+         "is the settings file: its output would replace the settings"},
+        {{"export-csv", "--config", config, database, config},
+         "is the installation configuration: its output would replace the configuration"},
+        {{"convert", "--key-file", keyFile, database, keyFile}, "is the key file: its output would replace the key"},
+    };
+    const QByteArray settingsBytes = fileBytes(settings);
+    const QByteArray configBytes = fileBytes(config);
+    const QByteArray keyBytes = fileBytes(keyFile);
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.args.join(' ').toStdString());
+        const CliRun run = cli(c.args);
+        EXPECT_EQ(run.code, 2);
+        EXPECT_TRUE(run.out.isEmpty()) << run.out.toStdString();
+        EXPECT_TRUE(run.err.startsWith("orbika-cli: ")) << run.err.toStdString();
+        EXPECT_TRUE(run.err.contains(" " + c.message + "\n")) << run.err.toStdString();
+    }
+    EXPECT_EQ(fileBytes(settings), settingsBytes);
+    EXPECT_EQ(fileBytes(config), configBytes);
+    EXPECT_EQ(fileBytes(keyFile), keyBytes);
+
+    // The report read from a file on standard input: `estimate --chart case.txt < case.txt`.
+    const QString report = dir.filePath("case.txt");
+    {
+        QFile file(report);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("<c07_>2<end!>");
+    }
+    bool drawn = false;
+    CliPainting painting;
+    painting.writeEstimateChart = [&](const QString &, const EstimateTrace &, Language) {
+        drawn = true;
+        return QString();
+    };
+    QFile in(report);
+    ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+    QBuffer out;
+    out.open(QIODevice::WriteOnly);
+    QBuffer err;
+    err.open(QIODevice::WriteOnly);
+    EXPECT_EQ(runCli({"estimate", "--chart", report}, in, out, err, painting), 2);
+    EXPECT_TRUE(err.data().contains(" is standard input: the chart would replace the report\n")) << err.data().data();
+    EXPECT_FALSE(drawn);
+    // A report given as the argument leaves standard input unread, whatever file it is.
+    EXPECT_EQ(runCli({"estimate", "--chart", report, "<c07_>2<end!>"}, in, out, err, painting), 0);
+    EXPECT_TRUE(drawn);
 }

@@ -4,6 +4,7 @@
 #include "app/DemoInstallation.h"
 #include "app/InstallationConfig.h"
 #include "app/LocalSettings.h"
+#include "app/cli/CommandFiles.h"
 #include "base/UiTexts.h"
 #include "calc/Estimate.h"
 #include "calc/ResultDisplay.h"
@@ -23,8 +24,6 @@
 #include <QIODevice>
 #include <QScopeGuard>
 #include <QStringDecoder>
-
-#include <sys/stat.h>
 
 #include <algorithm>
 #include <new>
@@ -118,6 +117,10 @@ const char usageText[] = "Usage: orbika-cli COMMAND [OPTIONS]\n"
                          "  help\n"
                          "      Show this text.\n"
                          "\n"
+                         "An output file (--chart, OUTPUT) that is a file the command reads, by any name or\n"
+                         "link, is refused with 2 before anything is written: the database, the settings, the\n"
+                         "key file, the report's file on standard input, and the installation's orbika.ini\n"
+                         "and accounts file.\n"
                          "A command whose result cannot be written to standard output (a full disk) exits\n"
                          "with 1. Standard input is read whole by estimate (at most 16 MB), hash-password\n"
                          "(64 KB) and scramble (1 GB).\n";
@@ -141,17 +144,6 @@ int usageError(QIODevice &err, const QString &message)
 {
     write(err, QStringLiteral("orbika-cli: %1\nTry 'orbika-cli help'.\n").arg(message));
     return ExitUsage;
-}
-
-// Whether two names are one existing file, by a link or another path too: an output written there would replace
-// the input it is made from.
-bool sameFile(const QString &first, const QString &second)
-{
-    struct stat a
-    {
-    }, b{};
-    return ::stat(QFile::encodeName(first).constData(), &a) == 0
-        && ::stat(QFile::encodeName(second).constData(), &b) == 0 && a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
 // Standard output as the commands see it. A write that fails (a full disk, /dev/full) is remembered, and every write
@@ -320,11 +312,21 @@ int estimateCommand(const QStringList &args, QIODevice &in, QIODevice &out, QIOD
         }
     }
 
+    const bool reportFromInput = !haveReport || report == QLatin1String("-");
+    if (!chartPath.isEmpty()) {
+        QList<CommandInput> inputs = installationInputs({});
+        if (!settingsPath.isEmpty())
+            inputs.prepend({settingsPath, "the settings file", "the settings"});
+        if (const QString refusal = outputOverInput(chartPath, "the chart", inputs, reportFromInput ? &in : nullptr);
+            !refusal.isEmpty())
+            return usageError(err, refusal);
+    }
+
     LocalSettings settings;
     if (const int code = readSettingsOption(settingsPath, settings, err))
         return code;
 
-    if (!haveReport || report == QLatin1String("-")) {
+    if (reportFromInput) {
         QByteArray bytes;
         if (!readInput(in, 16 * MiB, "too much for a report", bytes, err))
             return 1;
@@ -438,6 +440,19 @@ struct KeyOptions
 };
 
 constexpr char TooManyKeySources[] = "give only one of --key, --key-file and --config";
+
+// The files a database command reads: the database, the settings, the key file, and the installation's files, which
+// it reads for the key or Orbika would.
+QList<CommandInput> databaseCommandInputs(const QString &database, const QString &settingsPath,
+                                          const KeyOptions &keyOptions)
+{
+    QList<CommandInput> inputs{{database, "the input file", "the database"}};
+    if (!settingsPath.isEmpty())
+        inputs.append({settingsPath, "the settings file", "the settings"});
+    if (keyOptions.haveKeyFile)
+        inputs.append({keyOptions.keyFile, "the key file", "the key"});
+    return inputs + installationInputs(keyOptions.configPath);
+}
 
 // A key file holds the key on its first line, blanks and line breaks around it ignored; the rest is not read.
 QByteArray keyFromFile(const QString &path, QIODevice &err)
@@ -617,10 +632,10 @@ int parseDatabaseCommand(const QString &command, const QStringList &args, bool t
         return usageError(err, QStringLiteral("%1 takes an input and an output file").arg(command));
     parsed.input = files.at(0);
     parsed.output = files.at(1);
-    if (sameFile(parsed.input, parsed.output))
-        return usageError(err,
-                          QStringLiteral("%1 is the input file: its output would replace the database")
-                              .arg(QDir::toNativeSeparators(parsed.output)));
+    if (const QString refusal = outputOverInput(
+            parsed.output, "its output", databaseCommandInputs(parsed.input, parsed.settingsPath, parsed.keyOptions));
+        !refusal.isEmpty())
+        return usageError(err, refusal);
     return 0;
 }
 
@@ -837,10 +852,12 @@ int cohortCommand(const QStringList &args, QIODevice &out, QIODevice &err, const
     if (files.size() != 1)
         return usageError(err, QStringLiteral("cohort takes one database file"));
     const QString &input = files.first();
-    if (!chartPath.isEmpty() && sameFile(chartPath, input))
-        return usageError(err,
-                          QStringLiteral("%1 is the input file: the chart would replace the database")
-                              .arg(QDir::toNativeSeparators(chartPath)));
+    if (!chartPath.isEmpty()) {
+        if (const QString refusal =
+                outputOverInput(chartPath, "the chart", databaseCommandInputs(input, settingsPath, keyOptions));
+            !refusal.isEmpty())
+            return usageError(err, refusal);
+    }
     LocalSettings settings;
     if (const int code = readSettingsOption(settingsPath, settings, err))
         return code;

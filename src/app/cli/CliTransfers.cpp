@@ -4,6 +4,7 @@
 #include "app/Installation.h"
 #include "app/LocalSettings.h"
 #include "app/ProxyPasswordProtection.h"
+#include "app/cli/CommandFiles.h"
 #include "reports/DatabaseFile.h"
 #include "sync/ConnectionCheck.h"
 #include "sync/ServerTransfers.h"
@@ -218,6 +219,13 @@ int transferCommand(Kind kind, const QString &command, const QStringList &rawArg
     Installation installation;
     if (const int code = loadConfig(args, installation, err))
         return code;
+    if (kind != Kind::Upload) {
+        QList<CommandInput> inputs = installationInputs(installation.configPath);
+        if (!args.settingsPath.isEmpty())
+            inputs.prepend({args.settingsPath, "the settings file", "the settings"});
+        if (const QString refusal = outputOverInput(args.file, "the database", inputs); !refusal.isEmpty())
+            return refuse(err, refusal);
+    }
     Account account;
     if (const int code = signIn(args, installation, in, account, err))
         return code;
