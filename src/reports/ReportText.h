@@ -66,7 +66,7 @@ struct ReportCodeProblem
     };
     Kind kind = Kind::None;
     ReportTag tag = ReportTag::Id; // the tag of a bad code
-    QString value; // what follows that tag up to the next "<", trimmed
+    QString value; // what follows that tag up to the next "<", trimmed, as written (control characters too)
 
     bool ok() const { return kind == Kind::None; }
     // One line naming the tag, the value and the codes the group takes.

@@ -205,6 +205,7 @@ TEST(CliEstimate, RefusesCodesItWouldReadAsDefaultsUnlessLenient)
         {"<c02_>0<end!>", "<c02_> holds '0', not one of the size codes (1-5)", "<end!>"},
         {"<C05_> 9 <END!>", "<c05_> holds '9', not one of the CEA codes (1-3)", "<end!>"},
         {"<c10_>-2<end!>", "<c10_> holds '-2', not one of the EBUS/EUS-NA codes (1-3)", "<end!>"},
+        {"<c01_>\x1b[2J<end!>", "<c01_> holds '[2J', not one of the location codes (1-2)", "<end!>"},
         {"<c03_>2><end!>", "<c03_> holds '2>', not one of the pleural contact codes (1-2)", "<end!>"},
         {"<c02_>3<c08_><end!>", "<c08_> holds none of the PET-CT codes (1-3)", "<c02_>3<end!>"},
         {"<c14_><end!>", "<c14_> holds none of the mediastinoscopy codes (1-3)", "<end!>"},

@@ -43,8 +43,7 @@ QList<CommandInput> installationInputs(const QString &configPath)
             {accountsFilePath(config), "the accounts file", "the accounts"}};
 }
 
-QString outputOverInput(const QString &output, const char *outputNoun, const QList<CommandInput> &inputs,
-                        QIODevice *in)
+QString outputOverInput(const QString &output, const char *outputNoun, const QList<CommandInput> &inputs, QIODevice *in)
 {
     struct stat target
     {
