@@ -710,6 +710,10 @@
         <source>Reports: %1; with a pathologic N: %2; excluded (pathologic N unknown): %3</source>
         <translation>Reports: %1; with a pathologic N: %2; excluded (pathologic N unknown): %3</translation>
     </message>
+    <message id="txt_cohort_invalid_codes">
+        <source>Reports with a missing or invalid code, read with its default: %1</source>
+        <translation>Reports with a missing or invalid code, read with its default: %1</translation>
+    </message>
     <message id="txt_cohort_empty">
         <source>The database holds no reports.</source>
         <translation>The database holds no reports.</translation>

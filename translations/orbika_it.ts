@@ -713,6 +713,10 @@
         <source>Reports: %1; with a pathologic N: %2; excluded (pathologic N unknown): %3</source>
         <translation>Reperti: %1; con N patologico: %2; esclusi (N patologico non noto): %3</translation>
     </message>
+    <message id="txt_cohort_invalid_codes">
+        <source>Reports with a missing or invalid code, read with its default: %1</source>
+        <translation>Reperti con un codice mancante o non valido, letto con il valore predefinito: %1</translation>
+    </message>
     <message id="txt_cohort_empty">
         <source>The database holds no reports.</source>
         <translation>Il database non contiene reperti.</translation>

@@ -31,6 +31,7 @@ struct Record
     double preTestEstimate;
     std::uint8_t outcome; // NodalOutcome
     std::uint8_t holdsTag;
+    std::uint8_t defaultedCode; // a code missing or invalid, read with its default
     std::uint16_t accountSize;
     std::uint16_t idSize;
 };
@@ -55,6 +56,7 @@ void appendRecord(ReportTagReader &reader, const TestAccuracies &accuracies, QBy
     record.preTestEstimate = shownFraction(trace.steps[CustomRulesStep].after, inputs);
     record.outcome = std::uint8_t(nodalOutcome(reader.value(ReportTag::C12)));
     record.holdsTag = reader.holdsTag();
+    record.defaultedCode = !reader.holdsEveryCode();
     // A value ends within 500 characters of its tag.
     record.accountSize = std::uint16_t(std::min<qsizetype>(account.size(), 0xffff));
     record.idSize = std::uint16_t(std::min<qsizetype>(id.size(), 0xffff));
@@ -233,6 +235,7 @@ struct CohortReader::Private
             const bool withOutcome = record.outcome != std::uint8_t(NodalOutcome::Unknown);
             ++cohort.reports;
             cohort.reportsWithTags += record.holdsTag;
+            cohort.invalidCodes += record.defaultedCode;
             tally.add(account, id, withOutcome);
             if (!withOutcome) {
                 ++cohort.excluded;
@@ -372,6 +375,7 @@ CohortAnalysis analyseCohort(const Cohort &cohort)
     CohortAnalysis analysis;
     analysis.reports = cohort.reports;
     analysis.excluded = cohort.excluded;
+    analysis.invalidCodes = cohort.invalidCodes;
     analysis.accounts = cohort.accounts;
     analysis.duplicateIds = cohort.duplicateIds;
     analysis.final = cohortMetrics(cohort.finalEstimates, cohort.involved);

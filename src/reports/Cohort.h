@@ -55,6 +55,8 @@ struct Cohort
     qint64 reports = 0;
     qint64 excluded = 0; // reports without an outcome
     qint64 reportsWithTags = 0; // reports that hold a tag at all: a file of other lines holds none
+    // Reports with a code (c01_ to c10_, c14_) missing or invalid, which they were read with the default for.
+    qint64 invalidCodes = 0;
     // The reports with an outcome, in the database's order.
     std::vector<double> finalEstimates;
     std::vector<double> preTestEstimates;
@@ -141,6 +143,7 @@ struct CohortAnalysis
 {
     qint64 reports = 0;
     qint64 excluded = 0;
+    qint64 invalidCodes = 0;
     QList<CohortAccount> accounts;
     QList<CohortDuplicateId> duplicateIds;
     CohortMetrics final;

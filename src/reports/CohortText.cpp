@@ -318,6 +318,8 @@ QByteArray cohortJson(const CohortAnalysis &analysis)
     json.integer(analysis.reports);
     json.key("excluded");
     json.integer(analysis.excluded);
+    json.key("invalidCodes");
+    json.integer(analysis.invalidCodes);
     json.key("accounts");
     json.open('[');
     for (const CohortAccount &account : analysis.accounts) {
@@ -381,6 +383,7 @@ QString cohortSummary(const CohortAnalysis &analysis, const QString &source, Lan
                .arg(analysis.reports - analysis.excluded)
                .arg(analysis.excluded)
         + u'\n';
+    out += tr(language, "txt_cohort_invalid_codes").arg(analysis.invalidCodes) + u'\n';
 
     out += u'\n' + tr(language, "txt_cohort_accounts") + u'\n';
     for (const CohortAccount &account : analysis.accounts) {

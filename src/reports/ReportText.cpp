@@ -159,6 +159,38 @@ char lowerAscii(char c)
     return c >= 'A' && c <= 'Z' ? char(c + 32) : c;
 }
 
+// The coded tags with their groups, and the group's name in messages.
+struct CodeTag
+{
+    ReportTag tag;
+    Group group;
+    const char *name;
+};
+constexpr CodeTag codeTags[GroupCount] = {
+    {ReportTag::C01, Group::Location, "location"},
+    {ReportTag::C02, Group::Size, "size"},
+    {ReportTag::C03, Group::PleuralContact, "pleural contact"},
+    {ReportTag::C04, Group::Histology, "histology"},
+    {ReportTag::C05, Group::Cea, "CEA"},
+    {ReportTag::C06, Group::HilarNodes, "hilar nodes"},
+    {ReportTag::C07, Group::CtResult, "CT"},
+    {ReportTag::C08, Group::PetResult, "PET-CT"},
+    {ReportTag::C09, Group::TbnaResult, "TBNA"},
+    {ReportTag::C10, Group::EbusResult, "EBUS/EUS-NA"},
+    {ReportTag::C14, Group::MediastinoscopyResult, "mediastinoscopy"},
+};
+
+template <typename View> bool isCodeOf(Group group, View value)
+{
+    const int code = singleDigit(value);
+    return code >= 1 && code <= optionCount(group);
+}
+
+const CodeTag &codeTagOf(ReportTag tag)
+{
+    return *std::find_if(std::begin(codeTags), std::end(codeTags), [tag](const CodeTag &c) { return c.tag == tag; });
+}
+
 } // namespace
 
 const char *reportTagName(ReportTag tag)
@@ -212,6 +244,60 @@ void loadReportText(const QString &text, StagingInputs &inputs)
     const Spans spans = scanTags(chars, lowered.size());
     applyTags([&](ReportTag tag) { return QStringView(chars + spans[int(tag)].start, spans[int(tag)].length); },
               inputs);
+}
+
+QString ReportCodeProblem::message() const
+{
+    if (kind == Kind::None)
+        return {};
+    if (kind == Kind::NoTag)
+        return QStringLiteral("the text holds none of a report's tags (<id_>, <c01_> to <c14_>, <user>, <appv>, "
+                              "<oggi>, <end!>)");
+    const CodeTag &code = codeTagOf(tag);
+    const QString tagText = u'<' + QLatin1String(reportTagName(tag)) + u'>';
+    const QString codes = QStringLiteral("%1 codes (1-%2)").arg(QLatin1String(code.name)).arg(optionCount(code.group));
+    if (value.isEmpty())
+        return QStringLiteral("%1 holds none of the %2").arg(tagText, codes);
+    if (isCodeOf(code.group, QStringView(value)))
+        return QStringLiteral("%1 holds '%2', but no tag follows it within 500 characters to end the value "
+                              "(<end!> ends a report)")
+            .arg(tagText, value);
+    constexpr qsizetype shown = 40;
+    const QString quoted = value.size() > shown ? value.left(shown) + QLatin1String("...") : value;
+    return QStringLiteral("%1 holds '%2', not one of the %3").arg(tagText, quoted, codes);
+}
+
+ReportCodeProblem checkReportCodes(const QString &text)
+{
+    const QString lowered = asciiLower(text);
+    const auto tagText = [](const char *name) { return u'<' + QLatin1String(name) + u'>'; };
+    bool anyTag = lowered.contains(QLatin1String("<end!>"));
+    for (int i = 0; i < ReportTagCount && !anyTag; ++i)
+        anyTag = lowered.contains(tagText(tagNames[i]));
+    ReportCodeProblem problem;
+    if (!anyTag) {
+        problem.kind = ReportCodeProblem::Kind::NoTag;
+        return problem;
+    }
+    for (const CodeTag &code : codeTags) {
+        const QString tag = tagText(reportTagName(code.tag));
+        const qsizetype at = lowered.indexOf(tag);
+        if (at < 0)
+            continue;
+        const qsizetype valueStart = at + tag.size();
+        // As readTag reads it: up to a "<" within 500 characters, and no ">" in it.
+        const QStringView window = QStringView(lowered).mid(valueStart, 500);
+        const qsizetype close = window.indexOf(u'<');
+        const QString read = close < 0 ? QString() : trimControl(window.left(close).toString());
+        if (!read.contains(u'>') && isCodeOf(code.group, QStringView(read)))
+            continue;
+        const qsizetype end = text.indexOf(u'<', valueStart);
+        problem.kind = ReportCodeProblem::Kind::BadCode;
+        problem.tag = code.tag;
+        problem.value = trimControl(text.mid(valueStart, end < 0 ? -1 : end - valueStart));
+        return problem;
+    }
+    return problem;
 }
 
 QString composeReportText(const StagingInputs &inputs, const QString &accountName, const QString &date)
@@ -358,6 +444,12 @@ void ReportTagReader::read(QByteArrayView text)
 void ReportTagReader::applyTo(StagingInputs &inputs) const
 {
     applyTags([&](ReportTag tag) { return value(tag); }, inputs);
+}
+
+bool ReportTagReader::holdsEveryCode() const
+{
+    return std::all_of(std::begin(codeTags), std::end(codeTags),
+                       [this](const CodeTag &code) { return isCodeOf(code.group, value(code.tag)); });
 }
 
 } // namespace orbika

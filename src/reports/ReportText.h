@@ -56,6 +56,28 @@ inline constexpr int ReportTagCount = 18;
 // The tag name without its angle brackets ("id_", "c01_", ...).
 const char *reportTagName(ReportTag tag);
 
+// What keeps a report text from being read without a default taken for one of its codes.
+struct ReportCodeProblem
+{
+    enum class Kind {
+        None,
+        NoTag, // none of the report's tags: not a report text at all
+        BadCode // a code tag (c01_ to c10_, c14_) whose value is not one of its group's codes
+    };
+    Kind kind = Kind::None;
+    ReportTag tag = ReportTag::Id; // the tag of a bad code
+    QString value; // what follows that tag up to the next "<", trimmed, as written (control characters too)
+
+    bool ok() const { return kind == Kind::None; }
+    // One line naming the tag, the value and the codes the group takes.
+    QString message() const;
+};
+
+// Checks what loadReportText would pass over quietly: a text without any of the report's tags, or a code tag that is
+// there but holds no code of its group (empty, not a digit, out of range, or not followed by another tag). A code
+// tag that is not there is no problem: loading gives its group the default.
+ReportCodeProblem checkReportCodes(const QString &text);
+
 // Every tag of one 8-bit report text read at once, each value exactly as readTag gives it. Bulk readers (the
 // export of a whole database) use it: one pass over the text instead of one lower-cased copy per tag.
 class ReportTagReader
@@ -69,6 +91,9 @@ public:
     bool holdsTag() const { return m_holdsTag; }
     // Puts the values into the inputs exactly as loadReportText does with the same text.
     void applyTo(StagingInputs &inputs) const;
+    // Whether every code (c01_ to c10_, c14_) reads as one of its group's codes; loading gives a group the default
+    // for a code that is missing or invalid.
+    bool holdsEveryCode() const;
 
 private:
     QByteArray m_lowered;

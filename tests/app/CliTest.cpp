@@ -13,11 +13,13 @@
 #include <QTemporaryDir>
 
 #include <sodium.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cctype>
+#include <utility>
 #include <vector>
 
 using namespace orbika;
@@ -86,7 +88,7 @@ TEST(CliEstimate, ReadsStandardInputVerboseAndItalian)
 
 TEST(CliEstimate, EmptyReportGivesTheDefaultsAndEmptyComment)
 {
-    const CliRun run = cli({"estimate"}, "");
+    const CliRun run = cli({"estimate", "--lenient"}, "");
     ASSERT_EQ(run.code, 0);
     EXPECT_TRUE(run.out.endsWith("Finale: 4\nResult: 4%\nColour: lime\nTitle: Surgery threshold satisfied\n"
                                  "Comment: Estimated risk of mediastinal nodal metastases <8%, acceptable indication "
@@ -183,6 +185,63 @@ TEST(CliEstimate, BadUsageAndBadSettingsExitTwo)
         EXPECT_TRUE(run.err.contains(c.message)) << run.err.toStdString();
         EXPECT_TRUE(run.out.isEmpty());
     }
+}
+
+// A report a script mistyped is refused, naming the tag and the value, rather than estimated with a default in its
+// place; --lenient reads it as the window does. A tag that is not there takes its default either way.
+TEST(CliEstimate, RefusesCodesItWouldReadAsDefaultsUnlessLenient)
+{
+    const struct
+    {
+        QString report;
+        QString message; // after "orbika-cli: "; empty for a report that is read as it is
+        QString lenientAs; // the report whose estimate --lenient gives
+    } cases[] = {
+        {"hello", "the text holds none of a report's tags", ""},
+        {"", "the text holds none of a report's tags", ""},
+        {"<c01_>9<c02_>3<end!>", "<c01_> holds '9', not one of the location codes (1-2)", "<c02_>3<end!>"},
+        {"<c02_>3<c07_>x<end!>", "<c07_> holds 'x', not one of the CT codes (1-3)", "<c02_>3<end!>"},
+        {"<c02_>02<end!>", "<c02_> holds '02', not one of the size codes (1-5)", "<end!>"},
+        {"<c02_>0<end!>", "<c02_> holds '0', not one of the size codes (1-5)", "<end!>"},
+        {"<C05_> 9 <END!>", "<c05_> holds '9', not one of the CEA codes (1-3)", "<end!>"},
+        {"<c10_>-2<end!>", "<c10_> holds '-2', not one of the EBUS/EUS-NA codes (1-3)", "<end!>"},
+        {"<c01_>\x1b[2J<end!>", "<c01_> holds '[2J', not one of the location codes (1-2)", "<end!>"},
+        {"<c03_>2><end!>", "<c03_> holds '2>', not one of the pleural contact codes (1-2)", "<end!>"},
+        {"<c02_>3<c08_><end!>", "<c08_> holds none of the PET-CT codes (1-3)", "<c02_>3<end!>"},
+        {"<c14_><end!>", "<c14_> holds none of the mediastinoscopy codes (1-3)", "<end!>"},
+        {"<c02_>3<c07_>2", "<c07_> holds '2', but no tag follows it within 500 characters", "<c02_>3<end!>"},
+        {"<c04_>" + QString(60, u'7') + "<end!>",
+         "<c04_> holds '" + QString(40, u'7') + "...', not one of the histology codes (1-3)", "<end!>"},
+        // Read as they are: tags left out, blanks and capitals, a report of TNM only, the first of two reports.
+        {"<c07_>2<end!>", "", ""},
+        {"<ID_>Caso 1<C02_> 4 <c07_>\t3\r\n<END!>", "", ""},
+        {"<c11_>2a<c12_>0<c13_>0<end!>", "", ""},
+        {"<c02_>5<end!><c02_>x<end!>", "", ""},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.report.toStdString());
+        const CliRun strict = cli({"estimate", c.report});
+        const CliRun piped = cli({"estimate"}, c.report.toUtf8());
+        const CliRun lenient = cli({"estimate", "--lenient", c.report});
+        ASSERT_EQ(lenient.code, 0) << lenient.err.toStdString();
+        EXPECT_EQ(lenient.err, "");
+        if (c.message.isEmpty()) {
+            EXPECT_EQ(strict.code, 0) << strict.err.toStdString();
+            EXPECT_EQ(strict.out, lenient.out);
+            continue;
+        }
+        for (const CliRun &run : {strict, piped}) {
+            EXPECT_EQ(run.code, 2);
+            EXPECT_TRUE(run.out.isEmpty()) << run.out.toStdString();
+            EXPECT_TRUE(run.err.startsWith("orbika-cli: " + c.message)) << run.err.toStdString();
+            EXPECT_TRUE(run.err.contains("--lenient")) << run.err.toStdString();
+        }
+        const CliRun defaults = cli({"estimate", c.lenientAs.isEmpty() ? QStringLiteral("<end!>") : c.lenientAs});
+        ASSERT_EQ(defaults.code, 0) << defaults.err.toStdString();
+        EXPECT_EQ(lenient.out, defaults.out);
+    }
+    const QString help = cli({"help"}).out;
+    EXPECT_TRUE(help.contains("--lenient")) << help.toStdString();
 }
 
 // orbika-cli draws the chart itself (the core links no painting); here a recorder stands in for it.
@@ -860,4 +919,94 @@ TEST(CliEstimate, SettingsValuesOutOfRangeAreNoted)
         EXPECT_EQ(run.err, expected);
         EXPECT_EQ(run.out.isEmpty(), c.code != 0);
     }
+}
+
+// An output is never written over a file the command reads, whichever name or link reaches it: a chart or an export
+// would replace the settings, the installation's configuration, its accounts or the key file.
+TEST(CliOutputs, AnOutputThatIsAnInputIsRefused)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString config = writeConfig(dir, "[scrambler]\nkey = " + ScramblerKey.toLatin1() + "\n");
+    ASSERT_FALSE(config.isEmpty());
+    const QString settings = dir.filePath("settaggi.nfo");
+    const QString accounts = dir.filePath("accounts");
+    const QString keyFile = dir.filePath("key.txt");
+    const QString database = dir.filePath("reports.orb");
+    ASSERT_TRUE(QFile::copy(ORBIKA_TEST_DATA "/CustomSettings.nfo", settings));
+    for (const auto &[path, text] :
+         {std::pair{accounts, QByteArray("User7:user::0:x\n")}, std::pair{keyFile, ScramblerKey.toLatin1() + "\n"},
+          std::pair{database, QByteArray("<c07_>2<c12_>0<end!>\r\n")}}) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(text);
+    }
+    const QString hardLink = dir.filePath("settings-too.png");
+    ASSERT_EQ(::link(QFile::encodeName(settings).constData(), QFile::encodeName(hardLink).constData()), 0);
+    const QString symLink = dir.filePath("config.png");
+    ASSERT_TRUE(QFile::link(config, symLink));
+
+    const QString chart = "the chart would replace ";
+    const struct
+    {
+        QStringList args;
+        QString message; // after "orbika-cli: " and the output's name
+    } cases[] = {
+        {{"estimate", "--settings", settings, "--chart", settings, "<c07_>2<end!>"},
+         "is the settings file: " + chart + "the settings"},
+        {{"estimate", "--settings", settings, "--chart", hardLink, "<c07_>2<end!>"},
+         "is the settings file: " + chart + "the settings"},
+        {{"cohort", "--settings", settings, "--chart", dir.filePath("./settaggi.nfo"), database},
+         "is the settings file: " + chart + "the settings"},
+        {{"cohort", "--config", config, "--chart", symLink, database},
+         "is the installation configuration: " + chart + "the configuration"},
+        {{"cohort", "--config", config, "--chart", accounts, database},
+         "is the accounts file: " + chart + "the accounts"},
+        {{"cohort", "--key-file", keyFile, "--chart", keyFile, database}, "is the key file: " + chart + "the key"},
+        {{"export-csv", "--settings", settings, database, hardLink},
+         "is the settings file: its output would replace the settings"},
+        {{"export-csv", "--config", config, database, config},
+         "is the installation configuration: its output would replace the configuration"},
+        {{"convert", "--key-file", keyFile, database, keyFile}, "is the key file: its output would replace the key"},
+    };
+    const QByteArray settingsBytes = fileBytes(settings);
+    const QByteArray configBytes = fileBytes(config);
+    const QByteArray keyBytes = fileBytes(keyFile);
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.args.join(' ').toStdString());
+        const CliRun run = cli(c.args);
+        EXPECT_EQ(run.code, 2);
+        EXPECT_TRUE(run.out.isEmpty()) << run.out.toStdString();
+        EXPECT_TRUE(run.err.startsWith("orbika-cli: ")) << run.err.toStdString();
+        EXPECT_TRUE(run.err.contains(" " + c.message + "\n")) << run.err.toStdString();
+    }
+    EXPECT_EQ(fileBytes(settings), settingsBytes);
+    EXPECT_EQ(fileBytes(config), configBytes);
+    EXPECT_EQ(fileBytes(keyFile), keyBytes);
+
+    // The report read from a file on standard input: `estimate --chart case.txt < case.txt`.
+    const QString report = dir.filePath("case.txt");
+    {
+        QFile file(report);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("<c07_>2<end!>");
+    }
+    bool drawn = false;
+    CliPainting painting;
+    painting.writeEstimateChart = [&](const QString &, const EstimateTrace &, Language) {
+        drawn = true;
+        return QString();
+    };
+    QFile in(report);
+    ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+    QBuffer out;
+    out.open(QIODevice::WriteOnly);
+    QBuffer err;
+    err.open(QIODevice::WriteOnly);
+    EXPECT_EQ(runCli({"estimate", "--chart", report}, in, out, err, painting), 2);
+    EXPECT_TRUE(err.data().contains(" is standard input: the chart would replace the report\n")) << err.data().data();
+    EXPECT_FALSE(drawn);
+    // A report given as the argument leaves standard input unread, whatever file it is.
+    EXPECT_EQ(runCli({"estimate", "--chart", report, "<c07_>2<end!>"}, in, out, err, painting), 0);
+    EXPECT_TRUE(drawn);
 }

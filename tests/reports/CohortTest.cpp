@@ -252,6 +252,44 @@ TEST(CohortCli, HandMadeCohortGivesTheFiguresCountedByHand)
     }
 }
 
+// A report that held a code the window reads with its default is counted, whatever its outcome; the figures still
+// take it, read that way, as the CSV export does.
+TEST(CohortCli, CountsTheReportsReadWithADefaultForACode)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QByteArray whole = "<c01_>2<c02_>3<c03_>1<c04_>2<c05_>1<c06_>1<c07_>2<c08_>1<c09_>1<c10_>3<c14_>1";
+    const auto with = [&](const char *from, const char *to) {
+        QByteArray codes = whole;
+        return codes.replace(from, to);
+    };
+    const QList<QByteArray> reports{
+        report(whole, "0"),
+        report(" <C01_> 2 " + whole.mid(7), "1"), // blanks and capitals read as the window reads them
+        report(with("<c03_>1", ""), "0"), // missing
+        report(with("<c01_>2", "<c01_>9"), "2"), // out of range
+        report(with("<c02_>3", "<c02_>03"), "?"), // not one digit, and no outcome
+        report(with("<c14_>1", "<c14_>"), "1"), // empty: mediastinoscopy "not done"
+        report(with("<c10_>3", "<c10_>0"), "3"), // the code of no option
+        report(Size4, "0"), // a report of one code
+    };
+    const QString database = dir.filePath("codes.orb");
+    writeFile(database, databaseText(reports));
+    const QJsonObject json = cohortJson(database);
+    EXPECT_EQ(json["invalidCodes"].toInt(), 6);
+    EXPECT_EQ(json["final"].toObject()["n"].toInt(), 7);
+    // The count comes after the other counts; every key before it stays as it was.
+    EXPECT_TRUE(cli({"cohort", "--json", database}).out.startsWith(R"({"reports":8,"excluded":1,"invalidCodes":6,)"));
+    const CliRun english = cli({"cohort", database});
+    EXPECT_TRUE(english.out.contains("\nReports: 8; with a pathologic N: 7; excluded (pathologic N unknown): 1\n"
+                                     "Reports with a missing or invalid code, read with its default: 6\n"))
+        << english.out.constData();
+    const CliRun italian = cli({"cohort", "--lang", "it", database});
+    EXPECT_TRUE(
+        italian.out.contains("\nReperti con un codice mancante o non valido, letto con il valore predefinito: 6\n"))
+        << italian.out.constData();
+}
+
 // The figures of orbika-cli against R's reference packages, run once over the whole table of cohorts. R is a test
 // dependency (scripts/install-deps.sh --test): without Rscript this test fails rather than pass unchecked.
 TEST(CohortCli, AgreesWithRsReferencePackages)

@@ -16,6 +16,8 @@
 
 #include <memory>
 
+#include <unistd.h>
+
 using namespace orbika;
 using namespace orbika::testsupport;
 
@@ -233,3 +235,65 @@ TEST_F(CliTransfersTest, ATransferErrorExitsOneWithItsText)
 }
 
 } // namespace
+
+// A value of --settings out of its range is read as the settings window reads it, and said on standard error: a
+// port of 70000 is 9999, which is no proxy the user meant.
+TEST_F(CliTransfersTest, SettingsValuesOutOfRangeAreNoted)
+{
+    putDatabase(QStringLiteral("USER7"), QStringLiteral("USER7_20210101_000000.EOD"), {"<id_>a1<user>user7"});
+    const QString settings = file("settaggi.nfo");
+    ASSERT_TRUE(saveFileWhole(settings,
+                              "------------------------------\r\n Settaggi locali per Orbika   \r\n"
+                              "------------------------------\r\n55\r\n81\r\n78\r\n99\r\n91\r\n99\r\n"
+                              "75\r\n93\r\n94\r\n150\r\n0\r\nproxy.invalid\r\n70000\r\n\r\n\r\n")
+                    .ok);
+    const CliRun run = cli(
+        {"download", "--config", m_config, "--account", "User7", "--settings", settings, file("out.orb")}, "user7-pw");
+    ASSERT_EQ(run.code, 0) << run.err.toStdString();
+    const QStringList notes = run.err.split(u'\n').filter(QRegularExpression(QStringLiteral("^orbika-cli: ")));
+    EXPECT_EQ(
+        notes,
+        (QStringList{"orbika-cli: note: " + settings + ", line 13: 150 is outside 1-99 and was read as 99",
+                     "orbika-cli: note: " + settings + ", line 16: 70000 is outside 1-9999 and was read as 9999"}));
+}
+
+// A database downloaded over the settings or the installation's configuration would replace them: refused before
+// anything is sent, by any name that reaches the file.
+TEST_F(CliTransfersTest, AnOutputThatIsAnInputIsRefusedAndNothingIsSent)
+{
+    putDatabase(QStringLiteral("USER7"), QStringLiteral("USER7_20210101_000000.EOD"), {"<id_>a1<user>user7"});
+    const QString settings = file("settaggi.nfo");
+    ASSERT_TRUE(QFile::copy(QStringLiteral(ORBIKA_TEST_DATA "/CustomSettings.nfo"), settings));
+    const QString settingsLink = file("settings.orb");
+    const QString configLink = file("config.eod");
+    ASSERT_EQ(::link(QFile::encodeName(settings).constData(), QFile::encodeName(settingsLink).constData()), 0);
+    ASSERT_TRUE(QFile::link(m_config, configLink));
+    const auto contents = [](const QString &path) {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    const QByteArray settingsBytes = contents(settings);
+    const QByteArray configBytes = contents(m_config);
+    const struct
+    {
+        QStringList args;
+        QByteArray password;
+        QString message;
+    } cases[] = {
+        {{"download", "--config", m_config, "--account", "User7", "--settings", settings, settingsLink},
+         "user7-pw",
+         settingsLink + " is the settings file: the database would replace the settings"},
+        {{"consolidate", "--config", m_config, "--account", "Admin", configLink},
+         "admin-pw",
+         configLink + " is the installation configuration: the database would replace the configuration"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.args.join(u' ').toStdString());
+        const CliRun run = cli(c.args, c.password);
+        EXPECT_EQ(run.code, 2);
+        EXPECT_EQ(run.err, "orbika-cli: " + c.message + "\n");
+        EXPECT_FALSE(m_server->log().contains(QLatin1String("<- USER "))) << "the server was contacted";
+    }
+    EXPECT_EQ(contents(settings), settingsBytes);
+    EXPECT_EQ(contents(m_config), configBytes);
+}

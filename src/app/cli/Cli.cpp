@@ -4,6 +4,7 @@
 #include "app/DemoInstallation.h"
 #include "app/InstallationConfig.h"
 #include "app/LocalSettings.h"
+#include "app/cli/CommandFiles.h"
 #include "base/UiTexts.h"
 #include "calc/Estimate.h"
 #include "calc/ResultDisplay.h"
@@ -24,8 +25,6 @@
 #include <QScopeGuard>
 #include <QStringDecoder>
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <new>
 
@@ -38,9 +37,14 @@ constexpr int ExitUsage = 2;
 const char usageText[] = "Usage: orbika-cli COMMAND [OPTIONS]\n"
                          "\n"
                          "Commands:\n"
-                         "  estimate [--verbose] [--lang en|it] [--settings FILE] [--chart FILE.png] [REPORT]\n"
+                         "  estimate [--verbose] [--lenient] [--lang en|it] [--settings FILE] [--chart FILE.png]\n"
+                         "           [REPORT]\n"
                          "      Estimate the probability of mediastinal involvement for a report text\n"
-                         "      (<c01_>2<c02_>3...), given as REPORT or on standard input (absent or \"-\").\n"
+                         "      (<c01_>2<c02_>3...<end!>), given as REPORT or on standard input (absent or \"-\").\n"
+                         "      A code tag left out takes its default (<c07_> out: CT not done). A text with none\n"
+                         "      of a report's tags, or a code tag whose value is not one of its codes (empty, not\n"
+                         "      a digit, out of range, or with no tag after it), exits with 2 naming the tag and\n"
+                         "      the value; --lenient reads such a code as its default, as the program does.\n"
                          "      --chart also writes the chart of the estimate, as the calculation log window\n"
                          "      shows it, as a PNG picture (no display needed); one that cannot be written\n"
                          "      exits with 1 and prints nothing else.\n"
@@ -84,7 +88,8 @@ const char usageText[] = "Usage: orbika-cli COMMAND [OPTIONS]\n"
                          "      outcome: calibration (intercept and slope of the logistic fit, calibration in\n"
                          "      the large, bands with Wilson intervals), discrimination (C statistic with its\n"
                          "      DeLong interval), the Brier score, and the 8% rule (involvement under 8%,\n"
-                         "      sensitivity, specificity); the reports of each account and the duplicate IDs.\n"
+                         "      sensitivity, specificity); the reports of each account, the duplicate IDs, and\n"
+                         "      how many reports held a missing or invalid code, read with its default.\n"
                          "      Prints a summary in the language of --lang, or with --json one JSON object\n"
                          "      (null where a figure is undefined). --chart also writes the calibration plots\n"
                          "      as a PNG picture. A file that cannot be read or decoded, or is no report\n"
@@ -102,7 +107,8 @@ const char usageText[] = "Usage: orbika-cli COMMAND [OPTIONS]\n"
                          "      holds the others, and the exit code is 4.\n"
                          "      These three read the account's password from standard input (asked for without\n"
                          "      echo on a terminal) and check it first: a wrong one exits with 2, nothing sent.\n"
-                         "      --settings takes the proxy from a settaggi.nfo file. Progress goes to standard\n"
+                         "      --settings takes the proxy from a settaggi.nfo file; a port over 9999 is read as\n"
+                         "      9999, with a note on standard error naming the line. Progress goes to standard\n"
                          "      error; a failed transfer prints why, exits with 1 and writes no file. Success is\n"
                          "      reported once OUTPUT is written whole; one that cannot be written exits with 1.\n"
                          "  check-connection [--config FILE]\n"
@@ -111,6 +117,10 @@ const char usageText[] = "Usage: orbika-cli COMMAND [OPTIONS]\n"
                          "  help\n"
                          "      Show this text.\n"
                          "\n"
+                         "An output file (--chart, OUTPUT) that is a file the command reads, by any name or\n"
+                         "link, is refused with 2 before anything is written: the database, the settings, the\n"
+                         "key file, the report's file on standard input, and the installation's orbika.ini\n"
+                         "and accounts file.\n"
                          "A command whose result cannot be written to standard output (a full disk) exits\n"
                          "with 1. Standard input is read whole by estimate (at most 16 MB), hash-password\n"
                          "(64 KB) and scramble (1 GB).\n";
@@ -134,17 +144,6 @@ int usageError(QIODevice &err, const QString &message)
 {
     write(err, QStringLiteral("orbika-cli: %1\nTry 'orbika-cli help'.\n").arg(message));
     return ExitUsage;
-}
-
-// Whether two names are one existing file, by a link or another path too: an output written there would replace
-// the input it is made from.
-bool sameFile(const QString &first, const QString &second)
-{
-    struct stat a
-    {
-    }, b{};
-    return ::stat(QFile::encodeName(first).constData(), &a) == 0
-        && ::stat(QFile::encodeName(second).constData(), &b) == 0 && a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
 // Standard output as the commands see it. A write that fails (a full disk, /dev/full) is remembered, and every write
@@ -272,6 +271,7 @@ QString decodeInput(const QByteArray &bytes)
 int estimateCommand(const QStringList &args, QIODevice &in, QIODevice &out, QIODevice &err, const CliPainting &painting)
 {
     bool verbose = false;
+    bool lenient = false;
     Language language = Language::English;
     QString settingsPath;
     QString chartPath;
@@ -282,6 +282,8 @@ int estimateCommand(const QStringList &args, QIODevice &in, QIODevice &out, QIOD
         const QString &arg = args.at(i);
         if (arg == QLatin1String("--verbose")) {
             verbose = true;
+        } else if (arg == QLatin1String("--lenient")) {
+            lenient = true;
         } else if (arg == QLatin1String("--lang") || arg == QLatin1String("--settings")
                    || arg == QLatin1String("--chart")) {
             if (i + 1 >= args.size())
@@ -310,15 +312,36 @@ int estimateCommand(const QStringList &args, QIODevice &in, QIODevice &out, QIOD
         }
     }
 
+    const bool reportFromInput = !haveReport || report == QLatin1String("-");
+    if (!chartPath.isEmpty()) {
+        QList<CommandInput> inputs = installationInputs({});
+        if (!settingsPath.isEmpty())
+            inputs.prepend({settingsPath, "the settings file", "the settings"});
+        if (const QString refusal = outputOverInput(chartPath, "the chart", inputs, reportFromInput ? &in : nullptr);
+            !refusal.isEmpty())
+            return usageError(err, refusal);
+    }
+
     LocalSettings settings;
     if (const int code = readSettingsOption(settingsPath, settings, err))
         return code;
 
-    if (!haveReport || report == QLatin1String("-")) {
+    if (reportFromInput) {
         QByteArray bytes;
         if (!readInput(in, 16 * MiB, "too much for a report", bytes, err))
             return 1;
         report = decodeInput(bytes);
+    }
+    // A script that gets a plausible estimate from a mistyped report never learns of the mistake: a code that the
+    // window would quietly leave at its default is refused unless asked for.
+    if (!lenient) {
+        if (const ReportCodeProblem problem = checkReportCodes(report); !problem.ok()) {
+            write(err,
+                  QStringLiteral("orbika-cli: %1\n--lenient reads a missing or invalid code as its default, as the "
+                                 "program does.\n")
+                      .arg(printableText(problem.message())));
+            return ExitUsage;
+        }
     }
 
     StagingInputs inputs;
@@ -417,6 +440,19 @@ struct KeyOptions
 };
 
 constexpr char TooManyKeySources[] = "give only one of --key, --key-file and --config";
+
+// The files a database command reads: the database, the settings, the key file, and the installation's files, which
+// it reads for the key or Orbika would.
+QList<CommandInput> databaseCommandInputs(const QString &database, const QString &settingsPath,
+                                          const KeyOptions &keyOptions)
+{
+    QList<CommandInput> inputs{{database, "the input file", "the database"}};
+    if (!settingsPath.isEmpty())
+        inputs.append({settingsPath, "the settings file", "the settings"});
+    if (keyOptions.haveKeyFile)
+        inputs.append({keyOptions.keyFile, "the key file", "the key"});
+    return inputs + installationInputs(keyOptions.configPath);
+}
 
 // A key file holds the key on its first line, blanks and line breaks around it ignored; the rest is not read.
 QByteArray keyFromFile(const QString &path, QIODevice &err)
@@ -596,10 +632,10 @@ int parseDatabaseCommand(const QString &command, const QStringList &args, bool t
         return usageError(err, QStringLiteral("%1 takes an input and an output file").arg(command));
     parsed.input = files.at(0);
     parsed.output = files.at(1);
-    if (sameFile(parsed.input, parsed.output))
-        return usageError(err,
-                          QStringLiteral("%1 is the input file: its output would replace the database")
-                              .arg(QDir::toNativeSeparators(parsed.output)));
+    if (const QString refusal = outputOverInput(
+            parsed.output, "its output", databaseCommandInputs(parsed.input, parsed.settingsPath, parsed.keyOptions));
+        !refusal.isEmpty())
+        return usageError(err, refusal);
     return 0;
 }
 
@@ -816,10 +852,12 @@ int cohortCommand(const QStringList &args, QIODevice &out, QIODevice &err, const
     if (files.size() != 1)
         return usageError(err, QStringLiteral("cohort takes one database file"));
     const QString &input = files.first();
-    if (!chartPath.isEmpty() && sameFile(chartPath, input))
-        return usageError(err,
-                          QStringLiteral("%1 is the input file: the chart would replace the database")
-                              .arg(QDir::toNativeSeparators(chartPath)));
+    if (!chartPath.isEmpty()) {
+        if (const QString refusal =
+                outputOverInput(chartPath, "the chart", databaseCommandInputs(input, settingsPath, keyOptions));
+            !refusal.isEmpty())
+            return usageError(err, refusal);
+    }
     LocalSettings settings;
     if (const int code = readSettingsOption(settingsPath, settings, err))
         return code;

@@ -4,6 +4,7 @@
 #include "app/Installation.h"
 #include "app/LocalSettings.h"
 #include "app/ProxyPasswordProtection.h"
+#include "app/cli/CommandFiles.h"
 #include "reports/DatabaseFile.h"
 #include "sync/ConnectionCheck.h"
 #include "sync/ServerTransfers.h"
@@ -181,6 +182,10 @@ int proxyFrom(const TransferArgs &args, FtpProxy &proxy, QIODevice &err)
         return refuse(err, QStringLiteral("%1: no such file").arg(args.settingsPath));
     if (!read.ok())
         return refuse(err, read.message(args.settingsPath));
+    // A port of 70000 is read as 9999, as the settings window reads it: a proxy that then refuses the connection
+    // would otherwise give no hint why.
+    for (const SettingsReadResult::Clamped &clamped : read.clamped)
+        write(err, QStringLiteral("orbika-cli: note: %1\n").arg(clamped.message(args.settingsPath)));
     proxy.enabled = settings.proxyEnabled;
     proxy.host = settings.proxyHost;
     proxy.port = settings.proxyPort;
@@ -214,6 +219,13 @@ int transferCommand(Kind kind, const QString &command, const QStringList &rawArg
     Installation installation;
     if (const int code = loadConfig(args, installation, err))
         return code;
+    if (kind != Kind::Upload) {
+        QList<CommandInput> inputs = installationInputs(installation.configPath);
+        if (!args.settingsPath.isEmpty())
+            inputs.prepend({args.settingsPath, "the settings file", "the settings"});
+        if (const QString refusal = outputOverInput(args.file, "the database", inputs); !refusal.isEmpty())
+            return refuse(err, refusal);
+    }
     Account account;
     if (const int code = signIn(args, installation, in, account, err))
         return code;
