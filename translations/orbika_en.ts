@@ -201,8 +201,8 @@
         <translation>, if M0</translation>
     </message>
     <message id="txt_stage_edition">
-        <source>IASLC 8th ed.</source>
-        <translation>IASLC 8th ed.</translation>
+        <source>IASLC 9th ed.</source>
+        <translation>IASLC 9th ed.</translation>
     </message>
     <message id="txt_stage_none">
         <source>No stage group</source>

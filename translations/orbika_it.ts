@@ -204,8 +204,8 @@
         <translation>, se M0</translation>
     </message>
     <message id="txt_stage_edition">
-        <source>IASLC 8th ed.</source>
-        <translation>IASLC 8a ed.</translation>
+        <source>IASLC 9th ed.</source>
+        <translation>IASLC 9a ed.</translation>
     </message>
     <message id="txt_stage_none">
         <source>No stage group</source>
