@@ -61,21 +61,59 @@ for folder in "${folders[@]}"; do
     mkdir -p "$served/${db_root#/}/$folder"
 done
 
-echo "Demo FTP server on 127.0.0.1:$port for user $user, serving $served (Ctrl+C stops it)."
 # The password goes through the environment, not the command line, where any user could read it.
 export ORBIKA_DEMO_FTP_PASSWORD=$password
-exec /usr/bin/python3 - "$port" "$user" "$served" <<'PY'
-import logging, os, sys
+exec /usr/bin/python3 - "$port" "$user" "$served" "$config" <<'PY'
+import errno, logging, os, socket, sys
 from pyftpdlib.authorizers import DummyAuthorizer
 from pyftpdlib.handlers import FTPHandler
 from pyftpdlib.servers import FTPServer
 
-port, user, folder = int(sys.argv[1]), sys.argv[2], sys.argv[3]
+port, user, folder, config = int(sys.argv[1]), sys.argv[2], sys.argv[3], sys.argv[4]
 password = os.environ.pop("ORBIKA_DEMO_FTP_PASSWORD")
+
+
+def free_port_near(taken):
+    for candidate in list(range(taken + 1, min(taken + 50, 65535) + 1)) + [0]:
+        probe = socket.socket()
+        try:
+            probe.bind(("127.0.0.1", candidate))
+            return probe.getsockname()[1]
+        except OSError:
+            continue
+        finally:
+            probe.close()
+    return None
+
+
+# The socket is bound here, before the server, so that a port in use stops the script with a clear message:
+# left running, the demo installation would send Orbika's logins and uploads to whatever holds the port.
+listener = socket.socket()
+listener.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1) # a restart need not wait out TIME_WAIT
+try:
+    listener.bind(("127.0.0.1", port))
+    listener.listen(5)
+except OSError as error:
+    if error.errno == errno.EADDRINUSE:
+        reason = "is already in use by another program (a demo server still running?);\n" \
+                 "ss -ltnp 'sport = :%d' shows which" % port
+    elif error.errno == errno.EACCES:
+        reason = "is reserved for the system (ports below 1024 need root)"
+    else:
+        reason = "cannot be opened (%s)" % error.strerror
+    suggestion = free_port_near(port)
+    print("demo-server.sh: port %d on 127.0.0.1 %s." % (port, reason), file=sys.stderr)
+    print("The demo server does not start: Orbika would send its logins and uploads to that program.", file=sys.stderr)
+    print("To use another port, set ftpPort in %s to a free one%s,\n"
+          "then start this script again; Orbika reads the port from the same file."
+          % (config, " (%d is free now)" % suggestion if suggestion else ""), file=sys.stderr)
+    sys.exit(1)
+
+print("Demo FTP server on 127.0.0.1:%d for user %s, serving %s (Ctrl+C stops it)." % (port, user, folder), flush=True)
 logging.basicConfig(level=logging.INFO, format="%(asctime)s %(message)s")
 authorizer = DummyAuthorizer()
 authorizer.add_user(user, password, folder, perm="elradfmw")
 FTPHandler.authorizer = authorizer
-server = FTPServer(("127.0.0.1", port), FTPHandler)
+server = FTPServer(listener, FTPHandler)
 server.serve_forever()
 PY

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs what is needed, builds Orbika and starts it. On the first run, when there is no installation
-# configuration yet, it makes a demo one beside the program (see README, "Trying it out").
+# configuration yet, it makes a demo one beside the program (see README.md, "Start it").
 #
 # Usage: scripts/run.sh [program arguments]   (environment: BUILD_DIR, default <repo>/build)
 set -euo pipefail

@@ -2,13 +2,14 @@
 // makes the whole set in both languages, at 100 % and at 200 %.
 //
 // Usage: orbika-screenshot OUT.png [--lang en|it] [--window NAME] [--role guest|user|admin] [--menu run|list]
-//                          [--tab N] [--entries N] [--report FILE] [--database FILE]
+//                          [--tab N] [--entries N] [--report FILE] [--database FILE] [--settings FILE]
 //   NAME: main (default), splash, settings, terms, transfer, log, petct, import, cohort
 //   --role   the session the main window is shaped for (default user; admin for the log window)
 //   --menu   opens the Run menu, or the report list's menu with its last submenu (an administrator's "Globale"),
 //            and draws them over the main window
 //   --tab    the settings or the cohort window's tab, from 0
 //   --database  a report database (.orb) loaded into the list first: the cohort window analyses it
+//   --settings  a local settings file (settaggi.nfo) whose values the settings window shows
 // Runs offscreen unless QT_QPA_PLATFORM says otherwise. Under QT_SCALE_FACTOR the PNG holds every device pixel.
 
 #include "base/ui/Dialogs.h"
@@ -49,7 +50,7 @@ namespace {
 const char usage[] = "usage: orbika-screenshot OUT.png [--lang en|it] "
                      "[--window main|splash|settings|terms|transfer|log|petct|import|cohort] "
                      "[--role guest|user|admin] [--menu run|list] [--tab N] [--entries N] [--report FILE] "
-                     "[--database FILE]\n";
+                     "[--database FILE] [--settings FILE]\n";
 
 struct Options
 {
@@ -62,6 +63,7 @@ struct Options
     int entries = 0; // sample reports in the list
     QString reportPath;
     QString databasePath;
+    QString settingsPath;
 };
 
 std::optional<Options> parseOptions(const QStringList &args)
@@ -94,6 +96,8 @@ std::optional<Options> parseOptions(const QStringList &args)
             o.reportPath = args[++i];
         else if (a == u"--database" && hasValue)
             o.databasePath = args[++i];
+        else if (a == u"--settings" && hasValue)
+            o.settingsPath = args[++i];
         else if (o.out.isEmpty() && !a.startsWith(u"--"))
             o.out = a;
         else
@@ -256,6 +260,14 @@ int main(int argc, char *argv[])
     QWidget *shown = window;
     if (o.window == u"settings") {
         SettingsWindow *settings = shell.settingsWindow();
+        if (!o.settingsPath.isEmpty()) {
+            LocalSettings values;
+            if (const SettingsReadResult read = readLocalSettings(o.settingsPath, values); !read.ok()) {
+                std::fprintf(stderr, "orbika-screenshot: %s\n", qPrintable(read.message(o.settingsPath)));
+                return 1;
+            }
+            settings->setSettings(values);
+        }
         settings->findChild<QTabWidget *>()->setCurrentIndex(o.tab);
         shown = settings;
     } else if (o.window == u"terms") {

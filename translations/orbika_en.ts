@@ -43,6 +43,10 @@
         <source>Ready. (Local values loaded)</source>
         <translation>Ready. (Local values loaded)</translation>
     </message>
+    <message id="txt_accuracy_inverted">
+        <source>%1: sensitivity + specificity is 100 or less, so LR+ ≤ 1 and LR- ≥ 1: a positive result does not raise the estimate and a negative one does not lower it. Check the values; they can still be saved.</source>
+        <translation>%1: sensitivity + specificity is 100 or less, so LR+ ≤ 1 and LR- ≥ 1: a positive result does not raise the estimate and a negative one does not lower it. Check the values; they can still be saved.</translation>
+    </message>
     <message id="txt_proxy_enabled">
         <source>PROXY enabled.</source>
         <translation>PROXY enabled.</translation>
@@ -201,8 +205,8 @@
         <translation>, if M0</translation>
     </message>
     <message id="txt_stage_edition">
-        <source>IASLC 8th ed.</source>
-        <translation>IASLC 8th ed.</translation>
+        <source>IASLC 9th ed.</source>
+        <translation>IASLC 9th ed.</translation>
     </message>
     <message id="txt_stage_none">
         <source>No stage group</source>

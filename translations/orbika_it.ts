@@ -43,6 +43,10 @@
         <source>Ready. (Local values loaded)</source>
         <translation>Pronto. (Settaggi locali importati)</translation>
     </message>
+    <message id="txt_accuracy_inverted">
+        <source>%1: sensitivity + specificity is 100 or less, so LR+ ≤ 1 and LR- ≥ 1: a positive result does not raise the estimate and a negative one does not lower it. Check the values; they can still be saved.</source>
+        <translation>%1: sensibilità + specificità vale 100 o meno, quindi LR+ ≤ 1 e LR- ≥ 1: un risultato positivo non alza la stima e uno negativo non la abbassa. Controllare i valori; si possono comunque salvare.</translation>
+    </message>
     <message id="txt_proxy_enabled">
         <source>PROXY enabled.</source>
         <translation>PROXY abilitato.</translation>
@@ -204,8 +208,8 @@
         <translation>, se M0</translation>
     </message>
     <message id="txt_stage_edition">
-        <source>IASLC 8th ed.</source>
-        <translation>IASLC 8a ed.</translation>
+        <source>IASLC 9th ed.</source>
+        <translation>IASLC 9a ed.</translation>
     </message>
     <message id="txt_stage_none">
         <source>No stage group</source>

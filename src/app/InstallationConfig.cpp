@@ -132,7 +132,8 @@ ConfigReadResult readInstallationConfig(QIODevice &device, const QString &fileNa
         const KeyDefinition *definition = findKey(section, name);
         if (!definition)
             return failure(Status::Malformed, fileName, line.number, isPlainKey(name) ? name : QString(),
-                           QStringLiteral("unknown %1 in [%2]").arg(quotedKey(name), section));
+                           isPlainKey(name) ? QStringLiteral("unknown key '%1' in [%2]").arg(name, section)
+                                            : QStringLiteral("unknown key in [%1]").arg(section));
         if (const int first = seenOn.value(definition); first > 0)
             return failure(
                 Status::Duplicate, fileName, line.number, name,

@@ -1,23 +1,53 @@
 #include "StageGroup.h"
 
+#include <algorithm>
+#include <cstring>
+#include <iterator>
+
 namespace orbika {
 
 namespace {
 
-// Rows of the M0 table and the T texts that select them; "1mi" shares the row of 1a.
-struct TRow
-{
-    const char *texts[2];
-    const char *groups[4]; // N0..N3; nullptr where the table gives none
+// The M0 table, one row per T category and one column per N category: N0, N1, N2a, N2b, N3; nullptr where
+// the table gives no group.
+constexpr int columnCount = 5;
+constexpr const char *table[][columnCount] = {
+    {"0", nullptr, nullptr, nullptr, nullptr}, // Tis
+    {"IA1", "IIA", "IIB", "IIIA", "IIIB"}, // T1mi, T1a
+    {"IA2", "IIA", "IIB", "IIIA", "IIIB"}, // T1b
+    {"IA3", "IIA", "IIB", "IIIA", "IIIB"}, // T1c
+    {"IB", "IIB", "IIIA", "IIIB", "IIIB"}, // T2a
+    {"IIA", "IIB", "IIIA", "IIIB", "IIIB"}, // T2b
+    {"IIB", "IIIA", "IIIA", "IIIB", "IIIC"}, // T3
+    {"IIIA", "IIIA", "IIIB", "IIIB", "IIIC"}, // T4
 };
 
-constexpr TRow tRows[] = {
-    {{"is", nullptr}, {"0", nullptr, nullptr, nullptr}}, {{"1mi", "1a"}, {"IA1", "IIB", "IIIA", "IIIB"}},
-    {{"1b", nullptr}, {"IA2", "IIB", "IIIA", "IIIB"}},   {{"1c", nullptr}, {"IA3", "IIB", "IIIA", "IIIB"}},
-    {{"1", nullptr}, {"IA", "IIB", "IIIA", "IIIB"}},     {{"2a", nullptr}, {"IB", "IIB", "IIIA", "IIIB"}},
-    {{"2b", nullptr}, {"IIA", "IIB", "IIIA", "IIIB"}},   {{"2", nullptr}, {"IB–IIA", "IIB", "IIIA", "IIIB"}},
-    {{"3", nullptr}, {"IIB", "IIIA", "IIIB", "IIIC"}},   {{"4", nullptr}, {"IIIA", "IIIA", "IIIB", "IIIC"}},
+// The rows or columns a recorded category selects: a bare "1", "2" or N "2" selects every subcategory the
+// table splits it into.
+struct Span
+{
+    int first = -1;
+    int last = -1;
+    bool valid() const { return first >= 0; }
 };
+
+struct Category
+{
+    const char *text;
+    Span span;
+};
+
+constexpr Category tCategories[] = {
+    {"is", {0, 0}}, {"1mi", {1, 1}}, {"1a", {1, 1}}, {"1b", {2, 2}}, {"1c", {3, 3}}, {"1", {1, 3}},
+    {"2a", {4, 4}}, {"2b", {5, 5}},  {"2", {4, 5}},  {"3", {6, 6}},  {"4", {7, 7}},
+};
+
+constexpr Category nCategories[] = {
+    {"0", {0, 0}}, {"1", {1, 1}}, {"2a", {2, 2}}, {"2b", {3, 3}}, {"2", {2, 3}}, {"3", {4, 4}},
+};
+
+// The groups from the least to the most advanced, so a span of cells reads as the range it covers.
+constexpr const char *groupOrder[] = {"0", "IA1", "IA2", "IA3", "IB", "IIA", "IIB", "IIIA", "IIIB", "IIIC"};
 
 bool is(const QString &text, const char *value)
 {
@@ -29,28 +59,44 @@ bool notRecorded(const QString &text)
     return text.isEmpty() || text == u'?';
 }
 
-const TRow *findRow(const QString &t)
+template <std::size_t Size> Span findSpan(const Category (&categories)[Size], const QString &text)
 {
-    for (const TRow &row : tRows) {
-        for (const char *text : row.texts) {
-            if (text && is(t, text))
-                return &row;
-        }
+    for (const Category &category : categories) {
+        if (is(text, category.text))
+            return category.span;
     }
-    return nullptr;
+    return {};
 }
 
-// N0..N3, or -1; N2a and N2b count as N2.
-int nColumn(const QString &n)
+int rank(const char *group)
 {
-    const char *columns[][3] = {{"0"}, {"1"}, {"2", "2a", "2b"}, {"3"}};
-    for (int column = 0; column < 4; ++column) {
-        for (const char *text : columns[column]) {
-            if (text && is(n, text))
-                return column;
+    const auto found = std::find_if(std::begin(groupOrder), std::end(groupOrder),
+                                    [group](const char *known) { return std::strcmp(known, group) == 0; });
+    return static_cast<int>(found - std::begin(groupOrder));
+}
+
+// The group of every cell the rows and columns select, or the range from the least to the most advanced; a
+// range within IA is IA itself. Empty when a cell has no group.
+QString groupOfCells(Span rows, Span columns)
+{
+    const char *lowest = nullptr;
+    const char *highest = nullptr;
+    for (int row = rows.first; row <= rows.last; ++row) {
+        for (int column = columns.first; column <= columns.last; ++column) {
+            const char *group = table[row][column];
+            if (!group)
+                return {};
+            if (!lowest || rank(group) < rank(lowest))
+                lowest = group;
+            if (!highest || rank(group) > rank(highest))
+                highest = group;
         }
     }
-    return -1;
+    if (std::strcmp(lowest, highest) == 0)
+        return QString::fromLatin1(lowest);
+    if (std::strncmp(lowest, "IA", 2) == 0 && std::strncmp(highest, "IA", 2) == 0)
+        return QStringLiteral("IA");
+    return QStringLiteral("%1–%2").arg(QLatin1String(lowest), QLatin1String(highest));
 }
 
 StageGroup noGroup(StageGap gap, const QString &value = {})
@@ -78,7 +124,7 @@ StageGroup pathologicStageGroup(const QString &tText, const QString &nText, cons
     StageGroup stage;
     if (is(m, "1a") || is(m, "1b"))
         stage.group = QStringLiteral("IVA");
-    else if (is(m, "1c"))
+    else if (is(m, "1c") || is(m, "1c1") || is(m, "1c2"))
         stage.group = QStringLiteral("IVB");
     else if (is(m, "1"))
         stage.group = QStringLiteral("IV");
@@ -89,17 +135,17 @@ StageGroup pathologicStageGroup(const QString &tText, const QString &nText, cons
         return noGroup(StageGap::TNotRecorded);
     if (is(t, "0"))
         return noGroup(StageGap::TNoPrimary);
-    const TRow *row = findRow(t);
+    const Span rows = findSpan(tCategories, t);
     const bool tx = is(t, "x");
-    if (!row && !tx)
+    if (!rows.valid() && !tx)
         return noGroup(StageGap::TNotInTable, t);
 
     if (notRecorded(n))
         return noGroup(StageGap::NNotRecorded);
     if (is(n, "x"))
         return noGroup(StageGap::NNotAssessed);
-    const int column = nColumn(n);
-    if (column < 0)
+    const Span columns = findSpan(nCategories, n);
+    if (!columns.valid())
         return noGroup(StageGap::NNotInTable, n);
 
     if (notRecorded(m) || is(m, "x")) {
@@ -110,15 +156,14 @@ StageGroup pathologicStageGroup(const QString &tText, const QString &nText, cons
     }
 
     if (tx) {
-        if (column != 0)
+        if (columns.last != 0)
             return noGroup(StageGap::TxWithNodes);
         stage.occult = true;
         return stage;
     }
-    const char *group = row->groups[column];
-    if (!group)
+    stage.group = groupOfCells(rows, columns);
+    if (stage.group.isEmpty())
         return noGroup(StageGap::TisWithNodes);
-    stage.group = QString::fromUtf8(group);
     return stage;
 }
 

@@ -20,10 +20,11 @@ enum class StageGap {
     TxWithNodes, // TX with N1 to N3
 };
 
-// The stage group of a pathologic T, N and M by the IASLC 8th edition table.
+// The stage group of a pathologic T, N and M by the IASLC 9th edition table, whose N2a (a single N2 station)
+// and N2b (several) are those of the N list.
 struct StageGroup
 {
-    QString group; // "IIIA", "IB–IIA", "0"; empty for occult carcinoma and when there is no group
+    QString group; // "IIIA", "IB–IIA" (a bare T2 with N0), "0"; empty for occult carcinoma and when there is no group
     bool occult = false; // TX N0 M0
     bool mAssumed = false; // M not recorded ("?") or MX, read as M0: the group holds only if M0
     bool mNotAssessed = false; // the assumed M was MX rather than "?"
@@ -38,7 +39,7 @@ struct StageGroup
 // blanks around them: "1a", "2B", "x", "is", "1mi".
 StageGroup pathologicStageGroup(const QString &t, const QString &n, const QString &m);
 
-// "Stage IIIA (IASLC 8th ed.)", "Stage IIB, if M0 (IASLC 8th ed.)", "No stage group (IASLC 8th ed.)".
+// "Stage IIIA (IASLC 9th ed.)", "Stage IIB, if M0 (IASLC 9th ed.)", "No stage group (IASLC 9th ed.)".
 QString stageGroupLabel(const StageGroup &stage, Language language);
 // The group alone, as a list or a report line shows it: "IIIA", "IIB, if M0", "occult carcinoma"; "-" for none.
 QString stageGroupShort(const StageGroup &stage, Language language);

@@ -5,7 +5,7 @@ if(NOT rc EQUAL 0 OR NOT out MATCHES "TC: 4 -> 10.763087151\n.*Result: 10%\nColo
 endif()
 
 execute_process(COMMAND ${CLI} estimate --lang it INPUT_FILE ${DATA}/WorkedCase.txt OUTPUT_VARIABLE out RESULT_VARIABLE rc)
-if(NOT rc EQUAL 0 OR NOT out MATCHES "Finale: 52.9249602452283\nResult: 52%\nColour: red\nTitle: Soglia chirurgica non raggiunta con citologia negativa\nComment: [^\n]*\nStage: IB \\(IASLC 8a ed\\.\\)\n$")
+if(NOT rc EQUAL 0 OR NOT out MATCHES "Finale: 52.9249602452283\nResult: 52%\nColour: red\nTitle: Soglia chirurgica non raggiunta con citologia negativa\nComment: [^\n]*\nStage: IB \\(IASLC 9a ed\\.\\)\n$")
     message(FATAL_ERROR "estimate from standard input: rc=${rc}\n${out}")
 endif()
 

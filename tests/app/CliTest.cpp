@@ -106,11 +106,12 @@ TEST(CliEstimate, EndsWithTheStageGroup)
         const char *english;
         const char *italian;
     } cases[] = {
-        {"<c11_>2a<c12_>0<c13_>0<end!>", "IB (IASLC 8th ed.)", "IB (IASLC 8a ed.)"},
-        {"<c11_>4<c12_>2b<c13_>?<end!>", "IIIB, if M0 (IASLC 8th ed.)", "IIIB, se M0 (IASLC 8a ed.)"},
-        {"<c11_>x<c12_>0<c13_>x<end!>", "Occult carcinoma, if M0 (IASLC 8th ed.)",
-         "Carcinoma occulto, se M0 (IASLC 8a ed.)"},
-        {"<c11_>?<c12_>?<c13_>1c<end!>", "IVB (IASLC 8th ed.)", "IVB (IASLC 8a ed.)"},
+        {"<c11_>2a<c12_>0<c13_>0<end!>", "IB (IASLC 9th ed.)", "IB (IASLC 9a ed.)"},
+        {"<c11_>1c<c12_>2a<c13_>0<end!>", "IIB (IASLC 9th ed.)", "IIB (IASLC 9a ed.)"}, // a single N2 station
+        {"<c11_>4<c12_>2b<c13_>?<end!>", "IIIB, if M0 (IASLC 9th ed.)", "IIIB, se M0 (IASLC 9a ed.)"},
+        {"<c11_>x<c12_>0<c13_>x<end!>", "Occult carcinoma, if M0 (IASLC 9th ed.)",
+         "Carcinoma occulto, se M0 (IASLC 9a ed.)"},
+        {"<c11_>?<c12_>?<c13_>1c<end!>", "IVB (IASLC 9th ed.)", "IVB (IASLC 9a ed.)"},
         {"<c11_>is<c12_>1<c13_>0<end!>", "- (Tis has a stage group only with N0)", "- (Tis ha uno stadio solo con N0)"},
         {"<c11_>1b<c12_>x<c13_>0<end!>", "- (NX has no stage group: regional nodes not assessed)",
          "- (NX non ha uno stadio: linfonodi regionali non valutati)"},

@@ -134,6 +134,8 @@ TEST(InstallationConfigFile, RefusesBadFilesNamingLineAndKey)
          "unknown key 'ftpPrt' in [server]"},
         {"key in the wrong section", "[scrambler]\nftpHost = x\nkey = " + goodKey, Status::Malformed, 2, "ftpHost",
          "unknown key 'ftpHost' in [scrambler]"},
+        {"unknown key not quoted back", "[scrambler]\nftp Password = x\nkey = " + goodKey, Status::Malformed, 2, "",
+         "line 2: unknown key in [scrambler]"},
         {"key before any section", "key = " + goodKey + "\n", Status::Malformed, 1, "key",
          "key 'key' comes before any [section]"},
         {"value without key", "[server]\n= x\n" + key, Status::Malformed, 2, "", "has a value but no key"},

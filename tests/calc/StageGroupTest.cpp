@@ -14,32 +14,34 @@ std::string describe(const QString &t, const QString &n, const QString &m)
 
 } // namespace
 
-// Every cell of the M0 table, each N2 cell also through N2a and N2b.
+// Every cell of the M0 table, with the bare T1, T2 and N2 that the table splits: they give the range of the
+// cells they cover (IA for a bare T1 with N0, since IA1 to IA3 make up IA).
 TEST(StageGroup, EveryCellOfTheTableWithM0)
 {
+    const char *columns[] = {"0", "1", "2", "2a", "2b", "3"};
     const struct
     {
         const char *t;
-        const char *groups[4]; // N0..N3; nullptr: no group
+        const char *groups[6]; // the columns above; nullptr: no group
     } rows[] = {
-        {"is", {"0", nullptr, nullptr, nullptr}}, {"1mi", {"IA1", "IIB", "IIIA", "IIIB"}},
-        {"1a", {"IA1", "IIB", "IIIA", "IIIB"}},   {"1b", {"IA2", "IIB", "IIIA", "IIIB"}},
-        {"1c", {"IA3", "IIB", "IIIA", "IIIB"}},   {"1", {"IA", "IIB", "IIIA", "IIIB"}},
-        {"2a", {"IB", "IIB", "IIIA", "IIIB"}},    {"2b", {"IIA", "IIB", "IIIA", "IIIB"}},
-        {"2", {"IB–IIA", "IIB", "IIIA", "IIIB"}}, {"3", {"IIB", "IIIA", "IIIB", "IIIC"}},
-        {"4", {"IIIA", "IIIA", "IIIB", "IIIC"}},
+        {"is", {"0", nullptr, nullptr, nullptr, nullptr, nullptr}},
+        {"1mi", {"IA1", "IIA", "IIB–IIIA", "IIB", "IIIA", "IIIB"}},
+        {"1a", {"IA1", "IIA", "IIB–IIIA", "IIB", "IIIA", "IIIB"}},
+        {"1b", {"IA2", "IIA", "IIB–IIIA", "IIB", "IIIA", "IIIB"}},
+        {"1c", {"IA3", "IIA", "IIB–IIIA", "IIB", "IIIA", "IIIB"}},
+        {"1", {"IA", "IIA", "IIB–IIIA", "IIB", "IIIA", "IIIB"}},
+        {"2a", {"IB", "IIB", "IIIA–IIIB", "IIIA", "IIIB", "IIIB"}},
+        {"2b", {"IIA", "IIB", "IIIA–IIIB", "IIIA", "IIIB", "IIIB"}},
+        {"2", {"IB–IIA", "IIB", "IIIA–IIIB", "IIIA", "IIIB", "IIIB"}},
+        {"3", {"IIB", "IIIA", "IIIA–IIIB", "IIIA", "IIIB", "IIIC"}},
+        {"4", {"IIIA", "IIIA", "IIIB", "IIIB", "IIIB", "IIIC"}},
     };
-    const struct
-    {
-        const char *n;
-        int column;
-    } columns[] = {{"0", 0}, {"1", 1}, {"2", 2}, {"2a", 2}, {"2b", 2}, {"3", 3}};
     for (const auto &row : rows) {
-        for (const auto &column : columns) {
-            const QString t = QString::fromUtf8(row.t), n = QString::fromLatin1(column.n);
+        for (int column = 0; column < 6; ++column) {
+            const QString t = QString::fromUtf8(row.t), n = QString::fromLatin1(columns[column]);
             SCOPED_TRACE(describe(t, n, "0"));
             const StageGroup stage = pathologicStageGroup(t, n, QStringLiteral("0"));
-            const char *expected = row.groups[column.column];
+            const char *expected = row.groups[column];
             if (expected) {
                 EXPECT_EQ(stage.gap, StageGap::None);
                 EXPECT_EQ(stage.group, QString::fromUtf8(expected));
@@ -59,7 +61,8 @@ TEST(StageGroup, MetastasesDecideWhateverTAndN)
     {
         const char *m;
         const char *group;
-    } ms[] = {{"1a", "IVA"}, {"1b", "IVA"}, {"1c", "IVB"}, {"1A", "IVA"}, {" 1c ", "IVB"}, {"1", "IV"}};
+    } ms[] = {{"1a", "IVA"},   {"1b", "IVA"},  {"1c", "IVB"},  {"1A", "IVA"},
+              {" 1c ", "IVB"}, {"1c1", "IVB"}, {"1C2", "IVB"}, {"1", "IV"}};
     const std::pair<const char *, const char *> tns[] = {{"1a", "0"}, {"4", "3"}, {"?", "?"},  {"0", "0"},
                                                          {"§", "X"},  {"X", "2"}, {"is", "3"}, {"", ""}};
     for (const auto &m : ms) {
@@ -86,7 +89,7 @@ TEST(StageGroup, UnrecordedMCountsAsM0OnlyWithTAndNKnown)
         {"3", "1", "?", StageGap::None, "IIIA", false, false},
         {"2B", "0", "", StageGap::None, "IIA", false, false},
         {"is", "0", "?", StageGap::None, "0", false, false},
-        {"1c", "2a", "x", StageGap::None, "IIIA", false, true},
+        {"1c", "2a", "x", StageGap::None, "IIB", false, true},
         {"X", "0", "?", StageGap::None, "", true, false},
         {"?", "1", "?", StageGap::TNotRecorded, "", false, false},
         {"", "1", "?", StageGap::TNotRecorded, "", false, false},
@@ -141,8 +144,8 @@ TEST(StageGroup, NoGroupAndItsReasonInBothLanguages)
         EXPECT_TRUE(stage.group.isEmpty());
         EXPECT_EQ(stageGroupNote(stage, Language::English), QString::fromUtf8(c.english));
         EXPECT_EQ(stageGroupNote(stage, Language::Italian), QString::fromUtf8(c.italian));
-        EXPECT_EQ(stageGroupLabel(stage, Language::English), "No stage group (IASLC 8th ed.)");
-        EXPECT_EQ(stageGroupLabel(stage, Language::Italian), "Stadio non attribuibile (IASLC 8a ed.)");
+        EXPECT_EQ(stageGroupLabel(stage, Language::English), "No stage group (IASLC 9th ed.)");
+        EXPECT_EQ(stageGroupLabel(stage, Language::Italian), "Stadio non attribuibile (IASLC 9a ed.)");
         EXPECT_EQ(stageGroupShort(stage, Language::English), "-");
     }
 }
@@ -152,8 +155,8 @@ TEST(StageGroup, OccultCarcinomaIsTxN0M0Only)
     const StageGroup occult = pathologicStageGroup("x", "0", "0");
     EXPECT_TRUE(occult.hasGroup());
     EXPECT_TRUE(occult.occult);
-    EXPECT_EQ(stageGroupLabel(occult, Language::English), "Occult carcinoma (IASLC 8th ed.)");
-    EXPECT_EQ(stageGroupLabel(occult, Language::Italian), "Carcinoma occulto (IASLC 8a ed.)");
+    EXPECT_EQ(stageGroupLabel(occult, Language::English), "Occult carcinoma (IASLC 9th ed.)");
+    EXPECT_EQ(stageGroupLabel(occult, Language::Italian), "Carcinoma occulto (IASLC 9a ed.)");
     EXPECT_EQ(stageGroupNote(occult, Language::English), "");
     EXPECT_EQ(pathologicStageGroup("X", "0", "1b").group, "IVA");
     EXPECT_FALSE(pathologicStageGroup("X", "2", "0").hasGroup());
@@ -167,18 +170,18 @@ TEST(StageGroup, LabelShortFormAndNoteOfAGroup)
         const char *label, *shortForm, *note;
         Language language;
     } cases[] = {
-        {"3", "1", "0", "Stage IIIA (IASLC 8th ed.)", "IIIA", "", Language::English},
-        {"3", "1", "0", "Stadio IIIA (IASLC 8a ed.)", "IIIA", "", Language::Italian},
-        {"2", "0", "0", "Stage IB–IIA (IASLC 8th ed.)", "IB–IIA", "", Language::English},
-        {"1b", "1", "?", "Stage IIB, if M0 (IASLC 8th ed.)", "IIB, if M0", "M not recorded: the group holds if M0",
+        {"3", "1", "0", "Stage IIIA (IASLC 9th ed.)", "IIIA", "", Language::English},
+        {"3", "1", "0", "Stadio IIIA (IASLC 9a ed.)", "IIIA", "", Language::Italian},
+        {"2", "0", "0", "Stage IB–IIA (IASLC 9th ed.)", "IB–IIA", "", Language::English},
+        {"1b", "1", "?", "Stage IIA, if M0 (IASLC 9th ed.)", "IIA, if M0", "M not recorded: the group holds if M0",
          Language::English},
-        {"1b", "1", "?", "Stadio IIB, se M0 (IASLC 8a ed.)", "IIB, se M0", "M non indicato: stadio valido se M0",
+        {"1b", "1", "?", "Stadio IIA, se M0 (IASLC 9a ed.)", "IIA, se M0", "M non indicato: stadio valido se M0",
          Language::Italian},
-        {"4", "3", "x", "Stage IIIC, if M0 (IASLC 8th ed.)", "IIIC, if M0", "MX (not assessed): the group holds if M0",
+        {"4", "3", "x", "Stage IIIC, if M0 (IASLC 9th ed.)", "IIIC, if M0", "MX (not assessed): the group holds if M0",
          Language::English},
-        {"x", "0", "?", "Occult carcinoma, if M0 (IASLC 8th ed.)", "Occult carcinoma, if M0",
+        {"x", "0", "?", "Occult carcinoma, if M0 (IASLC 9th ed.)", "Occult carcinoma, if M0",
          "M not recorded: the group holds if M0", Language::English},
-        {"?", "?", "1c", "Stadio IVB (IASLC 8a ed.)", "IVB", "", Language::Italian},
+        {"?", "?", "1c", "Stadio IVB (IASLC 9a ed.)", "IVB", "", Language::Italian},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(describe(c.t, c.n, c.m));

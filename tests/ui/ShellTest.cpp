@@ -12,6 +12,7 @@
 #include "reports/ReportDatabase.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
@@ -641,6 +642,90 @@ TEST_F(ShellTest, SettingsWindowLikelihoodRatioLabels)
     window->findChild<QSpinBox *>("se_sp_tc")->setValue(99);
     EXPECT_EQ(window->findChild<QLabel *>("l_tc_p")->text(), "99");
     EXPECT_EQ(window->findChild<QLabel *>("l_tc_m")->text(), "0.01");
+}
+
+// A pair whose sensitivity and specificity add up to 100 or less gives LR+ <= 1 and LR- >= 1: a positive result
+// would lower the estimate. The window marks the pair (a sign, another background, the reason as text a screen
+// reader reaches) while the user edits, and saving stays allowed.
+TEST_F(ShellTest, SettingsWindowMarksPairsThatTurnATestUpsideDown)
+{
+    guest();
+    auto *window = shell->settingsWindow();
+    window->applyLanguage(Language::English);
+    const auto box = [window](const char *name) { return window->findChild<QSpinBox *>(QString::fromLatin1(name)); };
+    const auto label = [window](const char *name) { return window->findChild<QLabel *>(QString::fromLatin1(name)); };
+    auto *note = label("lbl_inverted");
+    ASSERT_NE(note, nullptr);
+    EXPECT_TRUE(note->isHidden());
+
+    const struct
+    {
+        const char *row;
+        int sensitivity, specificity;
+        const char *caption;
+        bool marked;
+    } cases[] = {
+        {"tc", 1, 81, "TC", true}, // LR+ 0.053
+        {"tc", 50, 50, "TC", true}, // LR+ and LR- 1: the result changes nothing
+        {"tc", 50, 51, "TC", false}, {"pet2", 30, 70, "PET (LN \u22651cm)", true}, {"ebus", 99, 1, "EBUS/EUS", true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.row) + " " + std::to_string(c.sensitivity) + "/" + std::to_string(c.specificity));
+        const QByteArray row(c.row);
+        QSpinBox *se = box("se_se_" + row);
+        QSpinBox *sp = box("se_sp_" + row);
+        QLabel *mark = label("l_" + row + "_inv");
+        ASSERT_NE(mark, nullptr);
+        se->setValue(c.sensitivity);
+        sp->setValue(c.specificity);
+        const QString reason = c.marked ? QString::fromUtf8(c.caption)
+                + QStringLiteral(": sensitivity + specificity is 100 or less, so LR+ "
+                                 "\u2264 1 and LR- \u2265 1: a positive result does not "
+                                 "raise the estimate and a negative one does not lower "
+                                 "it. Check the values; they can still be saved.")
+                                        : QString();
+        for (QSpinBox *edited : {se, sp}) {
+            EXPECT_EQ(edited->property("inverted").toBool(), c.marked);
+            EXPECT_EQ(edited->toolTip(), reason);
+            QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(edited);
+            ASSERT_NE(accessible, nullptr);
+            EXPECT_EQ(accessible->text(QAccessible::Description), reason);
+        }
+        EXPECT_EQ(mark->text().isEmpty(), !c.marked);
+        EXPECT_EQ(mark->accessibleName(), reason);
+        EXPECT_EQ(note->isHidden(), !c.marked);
+        EXPECT_EQ(note->text(), c.marked ? QStringLiteral("\u26a0 ") + reason : QString());
+        window->setSettings(LocalSettings{});
+        EXPECT_TRUE(note->isHidden());
+        EXPECT_FALSE(se->property("inverted").toBool());
+    }
+
+    // Two pairs at once, in both languages; saving keeps them and the reload marks them again.
+    box("se_se_tc")->setValue(1);
+    box("se_se_pet1")->setValue(40);
+    box("se_sp_pet1")->setValue(60);
+    EXPECT_EQ(window->invertedTests(), (QStringList{"TC", "PET (LN <1cm)"}));
+    EXPECT_TRUE(note->text().startsWith("\u26a0 TC, PET (LN <1cm): sensitivity + specificity is 100 or less"))
+        << note->text().toStdString();
+    window->applyLanguage(Language::Italian);
+    EXPECT_TRUE(
+        note->text().startsWith("\u26a0 TC, PET (LN <1cm): sensibilit\u00e0 + specificit\u00e0 vale 100 o meno"))
+        << note->text().toStdString();
+    EXPECT_TRUE(box("se_sp_pet1")->accessibleDescription().startsWith("PET (LN <1cm): sensibilit\u00e0"));
+    EXPECT_TRUE(box("se_se_tbna")->accessibleDescription().isEmpty());
+
+    auto *save = window->findChild<QAbstractButton *>("Button2");
+    QTimer::singleShot(0, [save] {
+        EXPECT_TRUE(save->isEnabled());
+        QTest::mouseClick(save, Qt::LeftButton);
+    });
+    action("m4")->trigger();
+    QFile file(shell->setup().settingsPath);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(file.readAll().contains("\r\n1\r\n81\r\n78\r\n99\r\n91\r\n99\r\n40\r\n60\r\n"));
+    EXPECT_EQ(main()->accuracies().ct.sensitivity, 1);
+    EXPECT_EQ(window->invertedTests(), (QStringList{"TC", "PET (LN <1cm)"}));
+    EXPECT_FALSE(note->isHidden());
 }
 
 TEST_F(ShellTest, ResetButtonStaysEnabledOnceActivated)

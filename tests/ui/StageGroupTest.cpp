@@ -46,17 +46,19 @@ TEST_F(StageLabelTest, FollowsEveryListAndTheLanguage)
         const char *text;
         const char *tip;
     } steps[] = {
-        {"cb_m", "?", "No stage group (IASLC 8th ed.)", "T not recorded"},
-        {"cb_t", "3", "No stage group (IASLC 8th ed.)", "N not recorded"},
-        {"cb_n", "1", "Stage IIIA, if M0 (IASLC 8th ed.)", "M not recorded: the group holds if M0"},
-        {"cb_m", "0", "Stage IIIA (IASLC 8th ed.)", ""},
-        {"cb_n", "2b", "Stage IIIB (IASLC 8th ed.)", ""},
-        {"cb_t", "is", "No stage group (IASLC 8th ed.)", "Tis has a stage group only with N0"},
-        {"cb_m", "1c", "Stage IVB (IASLC 8th ed.)", ""},
-        {"cb_t", "§", "Stage IVB (IASLC 8th ed.)", ""},
-        {"cb_m", "X", "No stage group (IASLC 8th ed.)", "T § is not in the table"},
-        {"cb_t", "X", "No stage group (IASLC 8th ed.)", "TX has a stage group only with N0, as occult carcinoma"},
-        {"cb_n", "0", "Occult carcinoma, if M0 (IASLC 8th ed.)", "MX (not assessed): the group holds if M0"},
+        {"cb_m", "?", "No stage group (IASLC 9th ed.)", "T not recorded"},
+        {"cb_t", "3", "No stage group (IASLC 9th ed.)", "N not recorded"},
+        {"cb_n", "1", "Stage IIIA, if M0 (IASLC 9th ed.)", "M not recorded: the group holds if M0"},
+        {"cb_m", "0", "Stage IIIA (IASLC 9th ed.)", ""},
+        {"cb_n", "2b", "Stage IIIB (IASLC 9th ed.)", ""},
+        {"cb_t", "1c", "Stage IIIA (IASLC 9th ed.)", ""},
+        {"cb_n", "2a", "Stage IIB (IASLC 9th ed.)", ""}, // a single N2 station
+        {"cb_t", "is", "No stage group (IASLC 9th ed.)", "Tis has a stage group only with N0"},
+        {"cb_m", "1c", "Stage IVB (IASLC 9th ed.)", ""},
+        {"cb_t", "§", "Stage IVB (IASLC 9th ed.)", ""},
+        {"cb_m", "X", "No stage group (IASLC 9th ed.)", "T § is not in the table"},
+        {"cb_t", "X", "No stage group (IASLC 9th ed.)", "TX has a stage group only with N0, as occult carcinoma"},
+        {"cb_n", "0", "Occult carcinoma, if M0 (IASLC 9th ed.)", "MX (not assessed): the group holds if M0"},
     };
     for (const auto &step : steps) {
         SCOPED_TRACE(std::string(step.list) + " " + step.item);
@@ -68,12 +70,12 @@ TEST_F(StageLabelTest, FollowsEveryListAndTheLanguage)
     }
 
     window->findChild<QAction *>(QStringLiteral("Italiano1"))->trigger();
-    EXPECT_EQ(stage()->text(), "Carcinoma occulto, se M0 (IASLC 8a ed.)");
+    EXPECT_EQ(stage()->text(), "Carcinoma occulto, se M0 (IASLC 9a ed.)");
     EXPECT_EQ(stage()->accessibleName(), stage()->text());
     EXPECT_EQ(stage()->toolTip(), "MX (non valutato): stadio valido se M0");
 
     window->resetInputs();
-    EXPECT_EQ(stage()->text(), "Stadio non attribuibile (IASLC 8a ed.)");
+    EXPECT_EQ(stage()->text(), "Stadio non attribuibile (IASLC 9a ed.)");
     EXPECT_EQ(stage()->toolTip(), "T non indicato");
 
     // A report put into the inputs, as selecting an entry of the list does.
@@ -82,10 +84,10 @@ TEST_F(StageLabelTest, FollowsEveryListAndTheLanguage)
     in.tnmN = QStringLiteral("0");
     in.tnmM = QStringLiteral("0");
     window->setStagingInputs(in);
-    EXPECT_EQ(stage()->text(), "Stadio IB (IASLC 8a ed.)");
+    EXPECT_EQ(stage()->text(), "Stadio IB (IASLC 9a ed.)");
 
     window->findChild<QAction *>(QStringLiteral("English1"))->trigger();
-    EXPECT_EQ(stage()->text(), "Stage IB (IASLC 8th ed.)");
+    EXPECT_EQ(stage()->text(), "Stage IB (IASLC 9th ed.)");
     EXPECT_TRUE(stage()->toolTip().isEmpty());
 }
 
@@ -218,10 +220,10 @@ TEST_F(StageInListTest, HoveringAnEntryTellsTheGroupOrWhyThereIsNone)
         QApplication::sendEvent(list->viewport(), &event);
         return QToolTip::text();
     };
-    EXPECT_EQ(hover(0), "Stage IIIA (IASLC 8th ed.)");
-    EXPECT_EQ(hover(1), "No stage group (IASLC 8th ed.): Tis has a stage group only with N0");
+    EXPECT_EQ(hover(0), "Stage IIB (IASLC 9th ed.)");
+    EXPECT_EQ(hover(1), "No stage group (IASLC 9th ed.): Tis has a stage group only with N0");
     window.findChild<QAction *>(QStringLiteral("Italiano1"))->trigger();
-    EXPECT_EQ(hover(0), "Stadio IIIA (IASLC 8a ed.)");
+    EXPECT_EQ(hover(0), "Stadio IIB (IASLC 9a ed.)");
     QToolTip::hideText();
 }
 

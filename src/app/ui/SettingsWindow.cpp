@@ -38,14 +38,15 @@ struct AccuracyRow
     const char *specificity;
     const char *positive;
     const char *negative;
+    const char *inverted;
 };
 
 constexpr AccuracyRow rows[] = {
-    {"TC", "se_se_tc", "se_sp_tc", "l_tc_p", "l_tc_m"},
-    {"TBNA", "se_se_tbna", "se_sp_tbna", "l_tbna_p", "l_tbna_m"},
-    {"EBUS/EUS", "se_se_ebus", "se_sp_ebus", "l_ebus_p", "l_ebus_m"},
-    {"PET (LN <1cm)", "se_se_pet1", "se_sp_pet1", "l_pet1_p", "l_pet1_m"},
-    {"PET (LN \u22651cm)", "se_se_pet2", "se_sp_pet2", "l_pet2_p", "l_pet2_m"},
+    {"TC", "se_se_tc", "se_sp_tc", "l_tc_p", "l_tc_m", "l_tc_inv"},
+    {"TBNA", "se_se_tbna", "se_sp_tbna", "l_tbna_p", "l_tbna_m", "l_tbna_inv"},
+    {"EBUS/EUS", "se_se_ebus", "se_sp_ebus", "l_ebus_p", "l_ebus_m", "l_ebus_inv"},
+    {"PET (LN <1cm)", "se_se_pet1", "se_sp_pet1", "l_pet1_p", "l_pet1_m", "l_pet1_inv"},
+    {"PET (LN \u22651cm)", "se_se_pet2", "se_sp_pet2", "l_pet2_p", "l_pet2_m", "l_pet2_inv"},
 };
 
 QSpinBox *spinBox(QWidget *parent, const char *name, int maximum, int digits)
@@ -127,25 +128,36 @@ SettingsWindow::SettingsWindow(QWidget *parent)
             m_ratio[2 * r + c] = ratio;
             grid->addWidget(ratio, r + 2, 3 + c);
         }
+        // Empty until the pair turns the test upside down; the width is kept so that nothing moves then.
+        QLabel *mark = label(ratios, row.inverted, QString());
+        mark->setProperty("role", QStringLiteral("warningMark"));
+        mark->setFixedWidth(20);
+        m_inverted[r] = mark;
+        grid->addWidget(mark, r + 2, 5);
     }
+    m_invertedNote = label(ratios, "lbl_inverted", QString());
+    m_invertedNote->setWordWrap(true);
+    m_invertedNote->setProperty("role", QStringLiteral("warning"));
+    m_invertedNote->hide();
+    grid->addWidget(m_invertedNote, 7, 0, 1, 6);
     QLabel *warning = label(ratios, "Label7", QString());
     warning->setWordWrap(true);
     warning->setProperty("role", QStringLiteral("note"));
-    grid->addWidget(warning, 7, 0, 1, 5);
+    grid->addWidget(warning, 8, 0, 1, 6);
     m_activate = new QCheckBox(ratios);
     m_activate->setObjectName(QStringLiteral("CheckBox1"));
-    grid->addWidget(m_activate, 8, 0, 1, 2);
+    grid->addWidget(m_activate, 9, 0, 1, 2);
     m_reset = new QPushButton(ratios);
     m_reset->setObjectName(QStringLiteral("Button3"));
     m_reset->setEnabled(false);
-    grid->addWidget(m_reset, 8, 2, 1, 3);
+    grid->addWidget(m_reset, 9, 2, 1, 4);
     // Once enabled, the reset button stays so for the run.
     connect(m_activate, &QCheckBox::clicked, this, [this](bool on) {
         if (on)
             m_reset->setEnabled(true);
     });
     connect(m_reset, &QPushButton::clicked, this, &SettingsWindow::resetLocalSettings);
-    grid->setRowStretch(9, 1);
+    grid->setRowStretch(10, 1);
     m_tabs->addTab(ratios, QStringLiteral("Likelihood ratios"));
 
     // Proxy
@@ -307,6 +319,50 @@ void SettingsWindow::applyLanguage(Language language)
     for (int i = 0; i < 10; ++i)
         m_accuracy[i]->setAccessibleName(
             QStringLiteral("%1 %2").arg(QString::fromUtf8(rows[i / 2].caption), columns[i % 2]));
+    markInvertedTests();
+}
+
+bool SettingsWindow::isInverted(int row) const
+{
+    return m_accuracy[2 * row]->value() + m_accuracy[2 * row + 1]->value() <= 100;
+}
+
+QStringList SettingsWindow::invertedTests() const
+{
+    QStringList tests;
+    for (int r = 0; r < 5; ++r) {
+        if (isInverted(r))
+            tests << QString::fromUtf8(rows[r].caption);
+    }
+    return tests;
+}
+
+// Saving stays allowed: a clinic may mean such values, but it should not keep them without knowing what they do.
+void SettingsWindow::markInvertedTests()
+{
+    const QString reason = UiTexts::text(m_language, "txt_accuracy_inverted");
+    for (int r = 0; r < 5; ++r) {
+        const QString caption = QString::fromUtf8(rows[r].caption);
+        const bool inverted = isInverted(r);
+        const QString why = inverted ? reason.arg(caption) : QString();
+        for (QSpinBox *box : {m_accuracy[2 * r], m_accuracy[2 * r + 1]}) {
+            if (box->property("inverted").toBool() != inverted) {
+                box->setProperty("inverted", inverted); // the style sheet gives the box another background
+                box->style()->unpolish(box);
+                box->style()->polish(box);
+            }
+            box->setToolTip(why);
+            box->setAccessibleDescription(why);
+        }
+        QLabel *mark = m_inverted[r];
+        mark->setText(inverted ? QStringLiteral("\u26a0") : QString());
+        mark->setToolTip(why);
+        mark->setAccessibleName(why);
+    }
+    const QStringList tests = invertedTests();
+    m_invertedNote->setText(
+        tests.isEmpty() ? QString() : QStringLiteral("\u26a0 %1").arg(reason.arg(tests.join(QStringLiteral(", ")))));
+    m_invertedNote->setVisible(!tests.isEmpty());
 }
 
 void SettingsWindow::refreshLikelihoodRatios()
@@ -319,6 +375,7 @@ void SettingsWindow::refreshLikelihoodRatios()
         m_ratio[2 * r]->setText(formatGeneral(likelihoodRatioPositive(se, sp, 3), point));
         m_ratio[2 * r + 1]->setText(formatGeneral(likelihoodRatioNegative(se, sp, 3), point));
     }
+    markInvertedTests();
 }
 
 bool SettingsWindow::event(QEvent *e)

@@ -42,6 +42,9 @@ public:
 
     void applyLanguage(Language language);
     void refreshLikelihoodRatios();
+    // The tests whose sensitivity and specificity add up to 100 or less: their LR+ is at most 1 and their LR- at
+    // least 1, so a result moves the estimate the wrong way or not at all. They may still be saved.
+    QStringList invertedTests() const;
 
     void saveLocalSettings();
     void resetLocalSettings();
@@ -59,6 +62,8 @@ protected:
     void changeEvent(QEvent *event) override;
 
 private:
+    bool isInverted(int row) const;
+    void markInvertedTests();
     void closeWith(int result);
     bool mayEndProgram() const { return !m_endGuard || m_endGuard(); }
     void endProgram();
@@ -66,6 +71,8 @@ private:
     QTabWidget *m_tabs;
     std::array<QSpinBox *, 10> m_accuracy{};
     std::array<QLabel *, 10> m_ratio{};
+    std::array<QLabel *, 5> m_inverted{}; // the mark beside each pair
+    QLabel *m_invertedNote = nullptr;
     QCheckBox *m_proxy;
     QLineEdit *m_host;
     QSpinBox *m_port;
