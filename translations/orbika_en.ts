@@ -52,6 +52,11 @@
         <extracomment>A line break is a line feed followed by a carriage return.</extracomment>
         <translation>CAUTION! It looks like you have made some work but didn&apos;t save changes. Are you sure you want to exit?</translation>
     </message>
+    <message id="txt_unsaved_replace">
+        <source>CAUTION! It looks like you have made some work but didn&apos;t save changes. Are you sure you want to replace the current DB?</source>
+        <extracomment>A line break is a line feed followed by a carriage return.</extracomment>
+        <translation>CAUTION! It looks like you have made some work but didn&apos;t save changes. Are you sure you want to replace the current DB?</translation>
+    </message>
     <message id="txt_remember_exit">
         <source>REMEMBER: save changes before leaving. Are you sure you want to exit?</source>
         <extracomment>A line break is a line feed followed by a carriage return.</extracomment>

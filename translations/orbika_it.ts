@@ -54,6 +54,13 @@
 <byte value="xd"/>
 <byte value="xd"/>Sei sicuro di voler uscire?</translation>
     </message>
+    <message id="txt_unsaved_replace">
+        <source>CAUTION! It looks like you have made some work but didn&apos;t save changes. Are you sure you want to replace the current DB?</source>
+        <extracomment>A line break is a line feed followed by a carriage return.</extracomment>
+        <translation>ATTENTO! Sembra che tu abbia inserito nuovi elementi ma non abbia salvato.
+<byte value="xd"/>
+<byte value="xd"/>Sei sicuro di voler sostituire il DB corrente?</translation>
+    </message>
     <message id="txt_remember_exit">
         <source>REMEMBER: save changes before leaving. Are you sure you want to exit?</source>
         <extracomment>A line break is a line feed followed by a carriage return.</extracomment>

@@ -270,6 +270,11 @@ void ReportListPanel::clearDatabase()
     refreshReportCount();
 }
 
+bool ReportListPanel::mayReplaceUnsavedWork()
+{
+    return !m_state.unsavedChanges() || Dialogs::confirm(m_window, m_texts.text("txt_unsaved_replace"));
+}
+
 void ReportListPanel::selectReport(int row)
 {
     if (row < 0 || !m_loadOnSelection->isChecked())

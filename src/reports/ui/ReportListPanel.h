@@ -61,6 +61,9 @@ public:
     void overwriteSelectedReport();
     void deleteSelectedReport();
     void clearDatabase();
+    // Before the list is replaced by a load, a download or a consolidation: with unsaved changes, the question
+    // whether to give them up (No by default). True when the list may be replaced.
+    bool mayReplaceUnsavedWork();
     void selectReport(int row);
     int selectedReport() const; // -1 for none
 
