@@ -82,6 +82,38 @@
         <source>This will overwrite the selected report with the current one. Sure?</source>
         <translation>This will overwrite the selected report with the current one. Sure?</translation>
     </message>
+    <message id="txt_undo">
+        <source>Undo</source>
+        <translation>Undo</translation>
+    </message>
+    <message id="txt_redo">
+        <source>Redo</source>
+        <translation>Redo</translation>
+    </message>
+    <message id="txt_undo_append">
+        <source>Undo append</source>
+        <translation>Undo append</translation>
+    </message>
+    <message id="txt_undo_overwrite">
+        <source>Undo overwrite</source>
+        <translation>Undo overwrite</translation>
+    </message>
+    <message id="txt_undo_delete">
+        <source>Undo delete</source>
+        <translation>Undo delete</translation>
+    </message>
+    <message id="txt_redo_append">
+        <source>Redo append</source>
+        <translation>Redo append</translation>
+    </message>
+    <message id="txt_redo_overwrite">
+        <source>Redo overwrite</source>
+        <translation>Redo overwrite</translation>
+    </message>
+    <message id="txt_redo_delete">
+        <source>Redo delete</source>
+        <translation>Redo delete</translation>
+    </message>
     <message id="txt_confirm_clear">
         <source>Did you save your data?
 <byte value="xd"/>

@@ -87,6 +87,38 @@
         <source>This will overwrite the selected report with the current one. Sure?</source>
         <translation>Questo sostituira il report selezionato con quello attuale. Sicuro?</translation>
     </message>
+    <message id="txt_undo">
+        <source>Undo</source>
+        <translation>Annulla</translation>
+    </message>
+    <message id="txt_redo">
+        <source>Redo</source>
+        <translation>Ripeti</translation>
+    </message>
+    <message id="txt_undo_append">
+        <source>Undo append</source>
+        <translation>Annulla aggiunta</translation>
+    </message>
+    <message id="txt_undo_overwrite">
+        <source>Undo overwrite</source>
+        <translation>Annulla sovrascrittura</translation>
+    </message>
+    <message id="txt_undo_delete">
+        <source>Undo delete</source>
+        <translation>Annulla eliminazione</translation>
+    </message>
+    <message id="txt_redo_append">
+        <source>Redo append</source>
+        <translation>Ripeti aggiunta</translation>
+    </message>
+    <message id="txt_redo_overwrite">
+        <source>Redo overwrite</source>
+        <translation>Ripeti sovrascrittura</translation>
+    </message>
+    <message id="txt_redo_delete">
+        <source>Redo delete</source>
+        <translation>Ripeti eliminazione</translation>
+    </message>
     <message id="txt_confirm_clear">
         <source>Did you save your data?
 <byte value="xd"/>

@@ -526,6 +526,28 @@ TEST_F(ServerCommandsTest, ConsolidationLeavingOutAnUnreadableFolderReplacesTheD
         << lines.join(QLatin1Char('|')).toStdString();
 }
 
+// A download or a consolidation replaces the list as a whole: the edits made before it are not offered to undo.
+TEST_F(ServerCommandsTest, DownloadAndConsolidationLeaveNothingToUndo)
+{
+    putDatabase(QStringLiteral("USER7"), QStringLiteral("USER7_20190101_000000.EOD"), reportsOf("server", 2));
+    for (const char *command : {"nnn2", "hhh2"}) {
+        SCOPED_TRACE(command);
+        fillLocal(reportsOf("local", 1));
+        child<QLineEdit>("edit_id")->setText(QStringLiteral("caso 9"));
+        trigger("mmm1");
+        trigger("mmmUndo");
+        ASSERT_TRUE(child<QAction>("mmmRedo")->isEnabled());
+        Dialogs::queueConfirm(true);
+
+        trigger(command);
+        EXPECT_EQ(localEntries(), reportsOf("server", 2));
+        EXPECT_FALSE(child<QAction>("mmmUndo")->isEnabled());
+        EXPECT_FALSE(child<QAction>("mmmRedo")->isEnabled());
+        trigger("mmmRedo");
+        EXPECT_EQ(localEntries(), reportsOf("server", 2));
+    }
+}
+
 // ------------------------------------------------------------------------------------------ wipe
 
 TEST_F(ServerCommandsTest, WipeAsksFirstAndCountsTheFoldersItEmptied)
