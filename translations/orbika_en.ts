@@ -56,6 +56,11 @@
         <extracomment>A line break is a line feed followed by a carriage return.</extracomment>
         <translation>CAUTION! It looks like you have made some work but didn&apos;t save changes. Are you sure you want to exit?</translation>
     </message>
+    <message id="txt_unsaved_replace">
+        <source>CAUTION! It looks like you have made some work but didn&apos;t save changes. Are you sure you want to replace the current DB?</source>
+        <extracomment>A line break is a line feed followed by a carriage return.</extracomment>
+        <translation>CAUTION! It looks like you have made some work but didn&apos;t save changes. Are you sure you want to replace the current DB?</translation>
+    </message>
     <message id="txt_remember_exit">
         <source>REMEMBER: save changes before leaving. Are you sure you want to exit?</source>
         <extracomment>A line break is a line feed followed by a carriage return.</extracomment>
@@ -80,6 +85,38 @@
     <message id="txt_confirm_overwrite">
         <source>This will overwrite the selected report with the current one. Sure?</source>
         <translation>This will overwrite the selected report with the current one. Sure?</translation>
+    </message>
+    <message id="txt_undo">
+        <source>Undo</source>
+        <translation>Undo</translation>
+    </message>
+    <message id="txt_redo">
+        <source>Redo</source>
+        <translation>Redo</translation>
+    </message>
+    <message id="txt_undo_append">
+        <source>Undo append</source>
+        <translation>Undo append</translation>
+    </message>
+    <message id="txt_undo_overwrite">
+        <source>Undo overwrite</source>
+        <translation>Undo overwrite</translation>
+    </message>
+    <message id="txt_undo_delete">
+        <source>Undo delete</source>
+        <translation>Undo delete</translation>
+    </message>
+    <message id="txt_redo_append">
+        <source>Redo append</source>
+        <translation>Redo append</translation>
+    </message>
+    <message id="txt_redo_overwrite">
+        <source>Redo overwrite</source>
+        <translation>Redo overwrite</translation>
+    </message>
+    <message id="txt_redo_delete">
+        <source>Redo delete</source>
+        <translation>Redo delete</translation>
     </message>
     <message id="txt_confirm_clear">
         <source>Did you save your data?

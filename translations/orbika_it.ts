@@ -58,6 +58,13 @@
 <byte value="xd"/>
 <byte value="xd"/>Sei sicuro di voler uscire?</translation>
     </message>
+    <message id="txt_unsaved_replace">
+        <source>CAUTION! It looks like you have made some work but didn&apos;t save changes. Are you sure you want to replace the current DB?</source>
+        <extracomment>A line break is a line feed followed by a carriage return.</extracomment>
+        <translation>ATTENTO! Sembra che tu abbia inserito nuovi elementi ma non abbia salvato.
+<byte value="xd"/>
+<byte value="xd"/>Sei sicuro di voler sostituire il DB corrente?</translation>
+    </message>
     <message id="txt_remember_exit">
         <source>REMEMBER: save changes before leaving. Are you sure you want to exit?</source>
         <extracomment>A line break is a line feed followed by a carriage return.</extracomment>
@@ -83,6 +90,38 @@
     <message id="txt_confirm_overwrite">
         <source>This will overwrite the selected report with the current one. Sure?</source>
         <translation>Questo sostituira il report selezionato con quello attuale. Sicuro?</translation>
+    </message>
+    <message id="txt_undo">
+        <source>Undo</source>
+        <translation>Annulla</translation>
+    </message>
+    <message id="txt_redo">
+        <source>Redo</source>
+        <translation>Ripeti</translation>
+    </message>
+    <message id="txt_undo_append">
+        <source>Undo append</source>
+        <translation>Annulla aggiunta</translation>
+    </message>
+    <message id="txt_undo_overwrite">
+        <source>Undo overwrite</source>
+        <translation>Annulla sovrascrittura</translation>
+    </message>
+    <message id="txt_undo_delete">
+        <source>Undo delete</source>
+        <translation>Annulla eliminazione</translation>
+    </message>
+    <message id="txt_redo_append">
+        <source>Redo append</source>
+        <translation>Ripeti aggiunta</translation>
+    </message>
+    <message id="txt_redo_overwrite">
+        <source>Redo overwrite</source>
+        <translation>Ripeti sovrascrittura</translation>
+    </message>
+    <message id="txt_redo_delete">
+        <source>Redo delete</source>
+        <translation>Ripeti eliminazione</translation>
     </message>
     <message id="txt_confirm_clear">
         <source>Did you save your data?

@@ -46,7 +46,7 @@ public:
     void setEstimate(double value);
 
     bool unsavedChanges() const { return m_unsavedChanges; }
-    void setUnsavedChanges(bool on) { m_unsavedChanges = on; }
+    void setUnsavedChanges(bool on);
 
 signals:
     void inputsChanged();
@@ -55,6 +55,9 @@ signals:
     void estimateChanged();
     // New test accuracies; the shown estimate takes them with the next computation.
     void accuraciesChanged();
+    // Whenever the flag is set, also to the value it had: cleared, it says that the report work as it stands now is
+    // saved or freshly loaded.
+    void unsavedChangesSet(bool on);
 
 private:
     void changeInputs(const StagingInputs &inputs);

@@ -73,6 +73,15 @@ void ReportDatabase::append(QByteArrayView entry)
     endInsertRows();
 }
 
+void ReportDatabase::insert(int row, QByteArrayView entry)
+{
+    if (row < 0 || row > m_entries.size())
+        return;
+    beginInsertRows({}, row, row);
+    m_entries.insert(row, entry);
+    endInsertRows();
+}
+
 void ReportDatabase::replace(int row, QByteArrayView entry)
 {
     if (row < 0 || row >= m_entries.size())

@@ -90,6 +90,28 @@ void ReportEntries::append(const ReportEntries &entries)
         m_starts.append(entries.m_starts.at(i) + offset);
 }
 
+void ReportEntries::insert(qsizetype i, QByteArrayView entry)
+{
+    if (i < 0 || i > size())
+        return;
+    if (i == size()) {
+        append(entry);
+        return;
+    }
+    const qsizetype start = m_starts.at(i);
+    // `entry` may be a view into this very text: copied before the text moves.
+    QByteArray bytes;
+    bytes.reserve(entry.size() + 2);
+    bytes.append(entry);
+    bytes.append("\r\n", 2);
+    m_text.insert(start, bytes);
+    m_scanned = 0;
+    const qsizetype added = bytes.size();
+    m_starts.insert(i + 1, start + added);
+    for (qsizetype j = i + 2; j < m_starts.size(); ++j)
+        m_starts[j] += added;
+}
+
 void ReportEntries::replace(qsizetype i, QByteArrayView entry)
 {
     if (i < 0 || i >= size())

@@ -45,6 +45,8 @@ public:
     void squeeze();
     void append(QByteArrayView entry);
     void append(const ReportEntries &entries);
+    // Puts `entry` in place `i`, before the entry that was there (at the end when `i` is the size).
+    void insert(qsizetype i, QByteArrayView entry);
     void replace(qsizetype i, QByteArrayView entry);
     void remove(qsizetype i, qsizetype n = 1);
     void clear();

@@ -1,3 +1,4 @@
+#include "reports/DatabaseFile.h"
 #include "reports/ReportDatabase.h"
 
 #include <gtest/gtest.h>
@@ -80,6 +81,29 @@ TEST(ReportDatabase, KeepsOrderAndDuplicates)
     EXPECT_EQ(db.data(db.index(0), Qt::DisplayRole).toString(), "c");
     db.clear();
     EXPECT_EQ(db.rowCount(), 0);
+}
+
+// An entry put back where it was taken out, as an undone delete does it: the list and the database text the store
+// keeps are as before, at the start, in the middle and at the end, an empty entry included.
+TEST(ReportDatabase, InsertPutsAnEntryBackInItsPlace)
+{
+    const QList<QByteArray> all = {"<id_>a<end!>", "", "<id_>c<end!>"};
+    for (int row = 0; row < all.size(); ++row) {
+        ReportDatabase db;
+        db.setEntries(all);
+        const QByteArray taken = db.entry(row);
+        db.remove(row);
+        db.insert(row, taken);
+        EXPECT_EQ(db.entries(), all) << row;
+        EXPECT_EQ(db.entries().text(), databaseText(all)) << row;
+    }
+    ReportDatabase db;
+    db.setEntries(all);
+    db.insert(1, db.entries().at(2)); // a view into the store itself
+    db.insert(-1, "out of range");
+    db.insert(5, "out of range");
+    EXPECT_EQ(db.entries(), (QList<QByteArray>{"<id_>a<end!>", "<id_>c<end!>", "", "<id_>c<end!>"}));
+    EXPECT_EQ(db.entries().text(), databaseText(db.entries().toList()));
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 #include "calc/ui/CalculationLogWindow.h"
 #include "calc/ui/EstimateChartView.h"
 #include "calc/ui/PetCtPrompt.h"
+#include "reports/ReportDatabase.h"
 #include "reports/ui/ImportWindow.h"
 #include "sync/ui/TransferWindow.h"
 
@@ -407,6 +408,44 @@ TEST_F(KeyboardAccessTest, MenusOpenFromTheKeyboard)
     QApplication::clipboard()->clear();
     press({Qt::Key_C, Qt::ControlModifier});
     EXPECT_EQ(QApplication::clipboard()->image().convertToFormat(QImage::Format_RGB32), chart->image());
+}
+
+// The list's edits undo with Ctrl+Z and redo with Ctrl+Shift+Z wherever the focus is in the window, but in a text
+// box, which keeps Ctrl+Z for its own text; the list's menu offers them beside the edits, with their keys.
+TEST_F(KeyboardAccessTest, ListEditsUndoAndRedoFromTheKeyboard)
+{
+    MainWindow *window = adminSession();
+    showActive(window);
+    QMenu *current = child<QMenu>(window, "mm1");
+    QAction *undo = child<QAction>(window, "mmmUndo");
+    QAction *redo = child<QAction>(window, "mmmRedo");
+    EXPECT_TRUE(current->actions().contains(undo));
+    EXPECT_TRUE(current->actions().contains(redo));
+    EXPECT_EQ(undo->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Z));
+    EXPECT_EQ(redo->shortcut(), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z));
+
+    window->reports()->setEntries(QList<QByteArray>{"<id_>one<end!>", "<id_>two<end!>"});
+    auto *list = child<QListView>(window, "DB");
+    list->setCurrentIndex(window->reports()->index(1));
+    child<QAction>(window, "mmm4")->trigger();
+    ASSERT_EQ(window->reports()->count(), 1);
+
+    list->setFocus();
+    press({Qt::Key_Z, Qt::ControlModifier});
+    EXPECT_EQ(window->reports()->count(), 2);
+    press({Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier});
+    EXPECT_EQ(window->reports()->count(), 1);
+
+    auto *id = child(window, "edit_id");
+    id->setFocus();
+    QTest::keyClicks(id, QStringLiteral("abc"));
+    press({Qt::Key_Z, Qt::ControlModifier});
+    EXPECT_EQ(window->reports()->count(), 1) << "Ctrl+Z in the ID undoes the typing";
+    EXPECT_NE(window->stagingInputs().id, "abc");
+
+    child(window, "b1")->setFocus();
+    press({Qt::Key_Z, Qt::ControlModifier});
+    EXPECT_EQ(window->reports()->count(), 2);
 }
 
 // Enter presses the focused button, or the default one when the focus is elsewhere; Escape cancels.

@@ -64,6 +64,7 @@ TEST_F(ReportFilesTest, SaveAndLoadBack)
 
     window->reports()->clear();
     window->setUnsavedChanges(true);
+    Dialogs::queueConfirm(true); // to give up the unsaved work
     Dialogs::queueFile(path);
     window->loadDatabaseFile();
     EXPECT_EQ(window->reports()->entries(), entries);
@@ -74,9 +75,48 @@ TEST_F(ReportFilesTest, SaveAndLoadBack)
     EXPECT_TRUE(child<QLineEdit>("edit_id")->text().isEmpty());
 
     // A cancelled dialog changes nothing.
+    Dialogs::resetTestState();
     Dialogs::queueFile(std::nullopt);
     window->saveDatabaseFile();
     EXPECT_TRUE(Dialogs::shown().isEmpty());
+}
+
+// Unsaved work is asked about before the file dialog; No leaves the list, the flag and the inputs as they were.
+TEST_F(ReportFilesTest, LoadAsksBeforeReplacingUnsavedWork)
+{
+    const QString path = folder.filePath("saved.eod");
+    ASSERT_TRUE(saveDatabaseFile(path, ReportEntries{"<id_>saved<end!>"}, Key.toLatin1()).ok);
+    const struct
+    {
+        bool unsaved;
+        bool answer;
+        bool loads;
+    } cases[] = {{true, false, false}, {true, true, true}, {false, false, true}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(testing::Message() << "unsaved " << c.unsaved << ", answer " << c.answer);
+        window->reports()->clear();
+        append(QStringLiteral("local"));
+        click("SpeedButton4");
+        window->setUnsavedChanges(c.unsaved);
+        const QList<QByteArray> before = window->reports()->entries().toList();
+        Dialogs::resetTestState();
+        Dialogs::queueConfirm(c.answer);
+        Dialogs::queueFile(path); // taken only if the file dialog opens
+
+        action("nnn4")->trigger();
+        EXPECT_EQ(Dialogs::shown(),
+                  c.unsaved ? QStringList{window->texts().text("txt_unsaved_replace")} : QStringList{});
+        if (c.loads) {
+            EXPECT_EQ(window->reports()->entries(), QList<QByteArray>{"<id_>saved<end!>"});
+            EXPECT_FALSE(window->unsavedChanges());
+            EXPECT_TRUE(child<QAbstractButton>("SpeedButton3")->isChecked());
+        } else {
+            EXPECT_EQ(window->reports()->entries(), before);
+            EXPECT_TRUE(window->unsavedChanges());
+            EXPECT_TRUE(child<QAbstractButton>("SpeedButton4")->isChecked());
+            EXPECT_EQ(child<QLineEdit>("edit_id")->text(), "local");
+        }
+    }
 }
 
 // A file that cannot be loaded says so and leaves the list, the flag and the inputs as they were.

@@ -1,8 +1,10 @@
-// The report list of the main window: append, overwrite, delete, clear, and loading an entry on selection.
+// The report list of the main window: append, overwrite, delete, clear, undo and redo, and loading an entry on
+// selection.
 
 #include "GuiTestBase.h"
 #include "base/ui/Dialogs.h"
 #include "app/ui/MainWindow.h"
+#include "reports/DatabaseFile.h"
 #include "reports/ReportDatabase.h"
 #include "reports/ReportText.h"
 
@@ -17,6 +19,9 @@
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
 
 using namespace orbika;
 using namespace orbika::ui;
@@ -41,6 +46,19 @@ protected:
     {
         QListView *list = child<QListView>("DB");
         list->setCurrentIndex(db().index(row));
+    }
+    QStringList ids()
+    {
+        QStringList out;
+        for (int row = 0; row < db().count(); ++row)
+            out << entryId(row);
+        return out;
+    }
+    // The list's menu items as the user meets them: "(disabled)" when greyed.
+    QString itemState(const char *name)
+    {
+        const QAction *item = action(name);
+        return item->text() + (item->isEnabled() ? QString() : QStringLiteral(" (disabled)"));
     }
 };
 
@@ -265,6 +283,164 @@ TEST_F(ReportListTest, FocusEnteringTheListLoadsNothing)
     QTest::keyClick(list, Qt::Key_Down);
     EXPECT_EQ(window->selectedReport(), 1);
     EXPECT_EQ(child<QLineEdit>("edit_id")->text(), "old two");
+}
+
+// Each edit is undone and redone in turn, through the list's menu, the entry and its place coming back; the
+// program's selection follows and the calculator keeps its inputs.
+TEST_F(ReportListTest, UndoAndRedoWalkTheEditsBackAndForth)
+{
+    EXPECT_EQ(itemState("mmmUndo"), "Undo (disabled)");
+    EXPECT_EQ(itemState("mmmRedo"), "Redo (disabled)");
+    setId(QStringLiteral("one"));
+    action("mmm1")->trigger();
+    setId(QStringLiteral("two"));
+    action("mmm1")->trigger();
+    setId(QStringLiteral("three"));
+    action("mmm1")->trigger();
+    selectByUser(0);
+    setId(QStringLiteral("four"));
+    Dialogs::queueConfirm(true);
+    action("mmm5")->trigger();
+    selectByUser(1);
+    action("mmm4")->trigger();
+    ASSERT_EQ(ids(), (QStringList{"four", "three"}));
+    setId(QStringLiteral("typing"));
+
+    const struct
+    {
+        const char *item;
+        QStringList ids;
+        int selected;
+        const char *undo;
+        const char *redo;
+    } steps[] = {
+        {"mmmUndo", {"four", "two", "three"}, 1, "Undo overwrite", "Redo delete"},
+        {"mmmUndo", {"one", "two", "three"}, 0, "Undo append", "Redo overwrite"},
+        {"mmmUndo", {"one", "two"}, -1, "Undo append", "Redo append"},
+        {"mmmUndo", {"one"}, -1, "Undo append", "Redo append"},
+        {"mmmUndo", {}, -1, "Undo (disabled)", "Redo append"},
+        {"mmmRedo", {"one"}, 0, "Undo append", "Redo append"},
+        {"mmmRedo", {"one", "two"}, 1, "Undo append", "Redo append"},
+        {"mmmRedo", {"one", "two", "three"}, 2, "Undo append", "Redo overwrite"},
+        {"mmmRedo", {"four", "two", "three"}, 0, "Undo overwrite", "Redo delete"},
+        {"mmmRedo", {"four", "three"}, -1, "Undo delete", "Redo (disabled)"},
+    };
+    for (const auto &step : steps) {
+        SCOPED_TRACE(testing::Message() << step.item << " to " << step.ids.join(',').toStdString());
+        action(step.item)->trigger();
+        EXPECT_EQ(ids(), step.ids);
+        EXPECT_EQ(window->selectedReport(), step.selected);
+        EXPECT_EQ(itemState("mmmUndo"), step.undo);
+        EXPECT_EQ(itemState("mmmRedo"), step.redo);
+        EXPECT_EQ(child<QLabel>("Label7")->text(),
+                  QStringLiteral("Current DB contains %1 reports").arg(step.ids.size()));
+        EXPECT_EQ(child<QLineEdit>("edit_id")->text(), "typing");
+    }
+    // A new edit after an undo drops what was undone.
+    action("mmmUndo")->trigger();
+    action("mmm1")->trigger();
+    EXPECT_EQ(ids(), (QStringList{"four", "two", "three", "typing"}));
+    EXPECT_EQ(itemState("mmmRedo"), "Redo (disabled)");
+
+    window->applyLanguage(Language::Italian);
+    EXPECT_EQ(itemState("mmmUndo"), "Annulla aggiunta");
+    EXPECT_EQ(itemState("mmmRedo"), "Ripeti (disabled)");
+    action("mmmUndo")->trigger();
+    EXPECT_EQ(itemState("mmmRedo"), "Ripeti aggiunta");
+}
+
+// Undoing back to the list as it was last saved or loaded clears the unsaved flag; every other step sets it.
+TEST_F(ReportListTest, UndoBackToTheSavedListClearsTheFlag)
+{
+    setId(QStringLiteral("one"));
+    action("mmm1")->trigger();
+    const QString path = folder.filePath("saved.eod");
+    Dialogs::queueFile(path);
+    action("nnn3")->trigger();
+    ASSERT_FALSE(window->unsavedChanges());
+    setId(QStringLiteral("two"));
+    action("mmm1")->trigger();
+    selectByUser(0);
+    Dialogs::queueConfirm(true);
+    action("mmm5")->trigger(); // leaves the flag as the append set it
+
+    const struct
+    {
+        const char *item;
+        bool unsaved;
+    } steps[] = {{"mmmUndo", true},  {"mmmUndo", false}, {"mmmUndo", true},
+                 {"mmmRedo", false}, {"mmmRedo", true},  {"mmmRedo", true}};
+    for (const auto &step : steps) {
+        SCOPED_TRACE(step.item);
+        action(step.item)->trigger();
+        EXPECT_EQ(window->unsavedChanges(), step.unsaved) << ids().join(',').toStdString();
+    }
+
+    // After a load the loaded list is the one to come back to; an overwrite alone leaves the flag clear.
+    Dialogs::queueFile(path);
+    Dialogs::queueConfirm(true);
+    action("nnn4")->trigger();
+    ASSERT_FALSE(window->unsavedChanges());
+    selectByUser(0);
+    Dialogs::queueConfirm(true);
+    action("mmm5")->trigger();
+    ASSERT_FALSE(window->unsavedChanges());
+    action("mmmUndo")->trigger();
+    EXPECT_EQ(ids(), QStringList{"one"});
+    EXPECT_FALSE(window->unsavedChanges());
+    action("mmmRedo")->trigger();
+    EXPECT_TRUE(window->unsavedChanges()) << "the list differs from the file";
+}
+
+// A list replaced as a whole, or emptied, has nothing to undo: no edit of the list before may come back into it.
+TEST_F(ReportListTest, ReplacingTheListForgetsItsEdits)
+{
+    const QString path = folder.filePath("other.eod");
+    ASSERT_TRUE(saveDatabaseFile(path, ReportEntries{"<id_>other<end!>"}, QByteArrayLiteral("k3x9q1m7v0b5t2wz")).ok);
+    const struct
+    {
+        const char *what;
+        std::function<void()> replace;
+    } cases[] = {
+        {"load",
+         [&] {
+             Dialogs::queueConfirm(true);
+             Dialogs::queueFile(path);
+             action("nnn4")->trigger();
+         }},
+        {"clear",
+         [&] {
+             Dialogs::queueConfirm(true);
+             action("nnn6")->trigger();
+         }},
+        {"sign-out", [&] { window->clearForSignOut(); }},
+    };
+    for (const auto &c : cases) {
+        // With a report left, and with the list emptied by its edits: an empty list forgets them too.
+        for (bool emptied : {false, true}) {
+            SCOPED_TRACE(testing::Message() << c.what << (emptied ? ", emptied list" : ""));
+            for (const char *id : {"one", "two"}) {
+                setId(QString::fromLatin1(id));
+                action("mmm1")->trigger();
+            }
+            action("mmm4")->trigger();
+            if (emptied) {
+                selectByUser(0);
+                action("mmm4")->trigger();
+            }
+            ASSERT_EQ(db().count(), emptied ? 0 : 1);
+            action("mmmUndo")->trigger();
+            action("mmmRedo")->trigger();
+            ASSERT_TRUE(action("mmmUndo")->isEnabled());
+
+            c.replace();
+            EXPECT_FALSE(action("mmmUndo")->isEnabled());
+            EXPECT_FALSE(action("mmmRedo")->isEnabled());
+            action("mmmUndo")->trigger();
+            EXPECT_EQ(ids(), c.what == std::string("load") ? QStringList{"other"} : QStringList{});
+            db().clear();
+        }
+    }
 }
 
 } // namespace

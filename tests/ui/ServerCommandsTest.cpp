@@ -325,33 +325,45 @@ TEST_F(ServerCommandsTest, UploadCutOffByTheServerSaysTheServerClosedTheConnecti
 
 // ------------------------------------------------------------------------------------------ download
 
-TEST_F(ServerCommandsTest, DownloadQuestionDecidesTheDatabaseAndTheInputsAreResetEitherWay)
+// Without unsaved changes the download's own question decides, and the inputs are reset whatever the answer; with
+// them, the question about unsaved work comes instead, and its No leaves the inputs too.
+TEST_F(ServerCommandsTest, DownloadQuestionsDecideTheDatabaseAndTheInputs)
 {
     putDatabase(QStringLiteral("USER7"), QStringLiteral("USER7_20190101_000000.EOD"), reportsOf("server", 2));
     const struct
     {
+        bool unsaved;
         bool answer;
+        const char *question;
         QList<QByteArray> expected;
-    } cases[] = {{false, reportsOf("local", 3)}, {true, reportsOf("server", 2)}};
+        bool inputsReset;
+    } cases[] = {
+        {false, false, "txt_confirm_download", reportsOf("local", 3), true},
+        {false, true, "txt_confirm_download", reportsOf("server", 2), true},
+        {true, false, "txt_unsaved_replace", reportsOf("local", 3), false},
+        {true, true, "txt_unsaved_replace", reportsOf("server", 2), true},
+    };
     for (const auto &c : cases) {
-        SCOPED_TRACE(c.answer ? "Yes" : "No");
+        SCOPED_TRACE(testing::Message() << "unsaved " << c.unsaved << ", answer " << c.answer);
         Dialogs::resetTestState();
         transfer()->clearLog();
         fillLocal(reportsOf("local", 3));
+        window()->setUnsavedChanges(c.unsaved);
         child<QComboBox>("cb_t")->setCurrentText(QStringLiteral("2a"));
         child<QAbstractButton>("SpeedButton27")->click();
         child<QLineEdit>("edit_id")->setText(QStringLiteral("caso 9"));
-        ASSERT_NE(window()->stagingInputs(), StagingInputs{});
+        const StagingInputs before = window()->stagingInputs();
+        ASSERT_NE(before, StagingInputs{});
         Dialogs::queueConfirm(c.answer);
+        Dialogs::queueConfirm(true); // for a second question, if one came
 
         trigger("nnn2");
-        EXPECT_EQ(Dialogs::shown(), QStringList{english("txt_confirm_download")});
+        EXPECT_EQ(Dialogs::shown(), QStringList{english(c.question)});
         EXPECT_EQ(localEntries(), c.expected);
         EXPECT_EQ(countLabel(), QStringLiteral("Current DB contains %1 reports").arg(c.expected.size()));
         EXPECT_EQ(transfer()->logText().isEmpty(), !c.answer);
-        EXPECT_TRUE(child<QLineEdit>("edit_id")->text().isEmpty());
-        EXPECT_EQ(child<QComboBox>("cb_t")->currentText(), QStringLiteral("?"));
-        EXPECT_EQ(window()->stagingInputs(), StagingInputs{});
+        EXPECT_EQ(window()->stagingInputs(), c.inputsReset ? StagingInputs{} : before);
+        EXPECT_EQ(child<QComboBox>("cb_t")->currentText(), c.inputsReset ? QStringLiteral("?") : QStringLiteral("2a"));
     }
 }
 
@@ -392,7 +404,7 @@ TEST_F(ServerCommandsTest, FailedDownloadLeavesTheDatabaseAndHidesTheWindow)
         EXPECT_TRUE(lines.contains(QStringLiteral("Couldn't transfer data.")))
             << lines.join(QLatin1Char('|')).toStdString();
         EXPECT_FALSE(lines.contains(QStringLiteral("Downloaded successfully!")));
-        EXPECT_EQ(Dialogs::shown(), QStringList{english("txt_confirm_download")}) << "a download shows no error box";
+        EXPECT_EQ(Dialogs::shown(), QStringList{english("txt_unsaved_replace")}) << "a download shows no error box";
     }
 }
 
@@ -435,9 +447,7 @@ TEST_F(ServerCommandsTest, ConsolidationAnsweredNoChangesNothing)
     Dialogs::queueConfirm(false);
 
     trigger("hhh2");
-    EXPECT_EQ(Dialogs::shown(),
-              QStringList{QStringLiteral("Do you really want to download the newest DB from the "
-                                         "server? You will lose all current unsaved data.")});
+    EXPECT_EQ(Dialogs::shown(), QStringList{english("txt_unsaved_replace")});
     EXPECT_EQ(localEntries(), reportsOf("local", 2));
     EXPECT_TRUE(window()->unsavedChanges());
     EXPECT_TRUE(transfer()->logText().isEmpty());
@@ -514,6 +524,28 @@ TEST_F(ServerCommandsTest, ConsolidationLeavingOutAnUnreadableFolderReplacesTheD
     EXPECT_EQ(lines.filter(QRegularExpression(QStringLiteral("^Skipped USER5: USER5_20210101_000000\\.EOD "))).size(),
               1)
         << lines.join(QLatin1Char('|')).toStdString();
+}
+
+// A download or a consolidation replaces the list as a whole: the edits made before it are not offered to undo.
+TEST_F(ServerCommandsTest, DownloadAndConsolidationLeaveNothingToUndo)
+{
+    putDatabase(QStringLiteral("USER7"), QStringLiteral("USER7_20190101_000000.EOD"), reportsOf("server", 2));
+    for (const char *command : {"nnn2", "hhh2"}) {
+        SCOPED_TRACE(command);
+        fillLocal(reportsOf("local", 1));
+        child<QLineEdit>("edit_id")->setText(QStringLiteral("caso 9"));
+        trigger("mmm1");
+        trigger("mmmUndo");
+        ASSERT_TRUE(child<QAction>("mmmRedo")->isEnabled());
+        Dialogs::queueConfirm(true);
+
+        trigger(command);
+        EXPECT_EQ(localEntries(), reportsOf("server", 2));
+        EXPECT_FALSE(child<QAction>("mmmUndo")->isEnabled());
+        EXPECT_FALSE(child<QAction>("mmmRedo")->isEnabled());
+        trigger("mmmRedo");
+        EXPECT_EQ(localEntries(), reportsOf("server", 2));
+    }
 }
 
 // ------------------------------------------------------------------------------------------ wipe

@@ -1084,7 +1084,8 @@ TEST_P(TextSnapshotTest, Messages)
     // The database and the server's commands, answered No before any transfer starts.
     record.step(QStringLiteral("clear, answered No"), [&] { trigger(window, "nnn6"); });
     write(file("two-users.orb"), databaseText(reportsOf("user7", 2) + reportsOf("user8", 1)));
-    record.step(QStringLiteral("load a database of two users"), [&] {
+    record.step(QStringLiteral("load a database of two users, giving up the unsaved work"), [&] {
+        Dialogs::queueConfirm(true);
         Dialogs::queueFile(file("two-users.orb"));
         trigger(window, "nnn4");
     });
@@ -1093,6 +1094,8 @@ TEST_P(TextSnapshotTest, Messages)
     record.step(QStringLiteral("download, answered No"), [&] { trigger(window, "nnn2"); });
     setId(QStringLiteral("caso 3"));
     trigger(window, "mmm1");
+    record.step(QStringLiteral("download with unsaved changes, answered No"), [&] { trigger(window, "nnn2"); });
+    record.step(QStringLiteral("load with unsaved changes, answered No"), [&] { trigger(window, "nnn4"); });
     record.step(QStringLiteral("consolidate with unsaved changes, answered No"), [&] { trigger(window, "hhh2"); });
     record.step(QStringLiteral("wipe, answered No"), [&] { trigger(window, "Azzerratuttiidatabase1"); });
     record.step(QStringLiteral("sign out with unsaved changes, answered No"), [&] { trigger(window, "Login1"); });
@@ -1291,7 +1294,13 @@ TEST_P(TextSnapshotTest, QtDialogs)
     withModal([&] { trigger(window, "nnn6"); }, describe(QStringLiteral("clear question")));
     withModal([&] { window->close(); }, describe(QStringLiteral("close question")));
     withModal([&] { trigger(window, "nnn3"); }, describeFiles(QStringLiteral("save the database")));
-    withModal([&] { trigger(window, "nnn4"); }, describeFiles(QStringLiteral("load a database")));
+    // The report appended above is unsaved still: the load asks first.
+    withModals([&] { trigger(window, "nnn4"); },
+               {[&](QWidget *modal) {
+                    describeWindow(snapshot, modal, QStringLiteral("load question"));
+                    qobject_cast<QMessageBox *>(modal)->button(QMessageBox::Yes)->click();
+                },
+                describeFiles(QStringLiteral("load a database"))});
     withModal([&] { trigger(window, "nnn5"); }, describeFiles(QStringLiteral("export")));
     withModal([&] { trigger(window, "m7"); }, describeFiles(QStringLiteral("save the report as a text file")));
 

@@ -203,6 +203,9 @@ void MainWindow::buildMenus()
     connect(makeAction(current, "mmm5", QString()), &QAction::triggered, list,
             &ReportListPanel::overwriteSelectedReport);
     connect(makeAction(current, "mmm4", QString()), &QAction::triggered, list, &ReportListPanel::deleteSelectedReport);
+    current->addSeparator();
+    current->addAction(list->undoAction());
+    current->addAction(list->redoAction());
     QMenu *database = addMenu(this, nullptr, m_popup, "mm2", QString());
     connect(makeAction(database, "nnn1", QString()), &QAction::triggered, server, &ServerCommands::askUpload);
     connect(makeAction(database, "nnn2", QString()), &QAction::triggered, server, &ServerCommands::askDownload);
@@ -381,7 +384,7 @@ void MainWindow::keepKeyboardInside(QSize clientSize)
 void MainWindow::clearForSignOut()
 {
     setWindowTitle(QString::fromLatin1(ProgramTitle));
-    reports()->clear();
+    m_reportList->clearList();
     m_staging->forgetId();
     m_state->clearIdentity();
     m_staging->setVerboseVisible(false);

@@ -63,6 +63,8 @@ void ReportListPanel::saveDatabaseFile()
 
 void ReportListPanel::loadDatabaseFile()
 {
+    if (!mayReplaceUnsavedWork())
+        return;
     const std::optional<QString> path = Dialogs::fileToOpen(
         m_window, QStringLiteral("OpenDialog1"),
         QStringLiteral("Tutti i DB supportati (*.eod *.orb);;DB ORBIKA aperto (*.orb);;DB Orbika criptato (*.eod)"),

@@ -25,7 +25,10 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QTimer>
+#include <QUndoCommand>
+#include <QUndoStack>
 
+#include <functional>
 #include <utility>
 
 namespace orbika::ui {
@@ -43,6 +46,40 @@ bool isKeyboardMenuRequest(const QEvent *e)
     return opensMenu(static_cast<const QKeyEvent *>(e));
 }
 
+// One edit of the report list as it can be taken back: where it happened, the entry it took out and the one it put
+// in. Never the list around it, which may hold a million reports.
+class ReportEdit : public QUndoCommand
+{
+public:
+    using Step =
+        std::function<void(int row, const std::optional<QByteArray> &out, const std::optional<QByteArray> &in)>;
+
+    ReportEdit(int row, std::optional<QByteArray> removed, std::optional<QByteArray> added, Step step)
+        : m_row(row)
+        , m_removed(std::move(removed))
+        , m_added(std::move(added))
+        , m_step(std::move(step))
+    {
+    }
+    void redo() override { m_step(m_row, m_removed, m_added); }
+    void undo() override { m_step(m_row, m_added, m_removed); }
+
+    const char *undoKey() const
+    {
+        return !m_removed ? "txt_undo_append" : !m_added ? "txt_undo_delete" : "txt_undo_overwrite";
+    }
+    const char *redoKey() const
+    {
+        return !m_removed ? "txt_redo_append" : !m_added ? "txt_redo_delete" : "txt_redo_overwrite";
+    }
+
+private:
+    int m_row;
+    std::optional<QByteArray> m_removed;
+    std::optional<QByteArray> m_added;
+    Step m_step;
+};
+
 } // namespace
 
 ReportListPanel::ReportListPanel(CalculatorState &state, const UiTexts &texts, AnchoredCanvas *canvas, QWidget *window)
@@ -51,7 +88,29 @@ ReportListPanel::ReportListPanel(CalculatorState &state, const UiTexts &texts, A
     , m_texts(texts)
     , m_canvas(canvas)
     , m_window(window)
+    , m_edits(new QUndoStack(this))
+    , m_undo(new QAction(this))
+    , m_redo(new QAction(this))
 {
+    m_undo->setObjectName(QStringLiteral("mmmUndo"));
+    m_undo->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
+    connect(m_undo, &QAction::triggered, this, &ReportListPanel::undo);
+    m_redo->setObjectName(QStringLiteral("mmmRedo"));
+    m_redo->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z));
+    connect(m_redo, &QAction::triggered, this, &ReportListPanel::redo);
+    // On the window as well as in the list's menu: a menu's shortcuts work only while it is open. A focused text
+    // box keeps Ctrl+Z for its own text.
+    m_window->addAction(m_undo);
+    m_window->addAction(m_redo);
+    connect(m_edits, &QUndoStack::indexChanged, this, &ReportListPanel::updateEditActions);
+    connect(m_edits, &QUndoStack::canUndoChanged, this, &ReportListPanel::updateEditActions);
+    connect(m_edits, &QUndoStack::canRedoChanged, this, &ReportListPanel::updateEditActions);
+    // A save, an upload or a load clears the flag: the list as it is now is the one to come back to.
+    connect(&m_state, &CalculatorState::unsavedChangesSet, this, [this](bool on) {
+        if (!on)
+            m_edits->setClean();
+    });
+    updateEditActions();
 }
 
 void ReportListPanel::build()
@@ -65,6 +124,8 @@ void ReportListPanel::build()
     m_db->setObjectName(QStringLiteral("DB"));
     m_reports = new ReportDatabase(m_db);
     m_db->setModel(m_reports);
+    // A list replaced as a whole (a load, a download, a consolidation) has nothing left to undo.
+    connect(m_reports, &QAbstractItemModel::modelReset, this, &ReportListPanel::forgetEdits);
     m_db->setItemDelegate(new ReportItemDelegate(m_db));
     m_db->setUniformItemSizes(true); // a million entries scroll without measuring each
     m_db->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -143,6 +204,7 @@ void ReportListPanel::setLanguage(Language language)
     }
     if (m_cohortWindow && m_cohortWindow->isVisible())
         m_cohortRefresh->start(0);
+    updateEditActions();
 }
 
 void ReportListPanel::refreshReportCount()
@@ -198,13 +260,6 @@ std::optional<QString> ReportListPanel::roundTripCurrentReport()
 
 // ---------------------------------------------------------------------------------------------- entries
 
-void ReportListPanel::selectByProgram(int row)
-{
-    m_selectingByProgram = true;
-    m_db->setCurrentIndex(m_reports->index(row));
-    m_selectingByProgram = false;
-}
-
 int ReportListPanel::selectedReport() const
 {
     const QModelIndexList selected = m_db->selectionModel()->selectedIndexes();
@@ -223,11 +278,9 @@ void ReportListPanel::appendCurrentReport()
         m_currentReportCode.clear();
         return;
     }
-    m_reports->append(entry->toLatin1());
-    selectByProgram(int(m_reports->count()) - 1);
+    pushEdit(int(m_reports->count()), std::nullopt, entry->toLatin1());
     emit statusChanged(m_texts.text("txt_report_loaded"));
     m_state.setUnsavedChanges(true);
-    refreshReportCount();
 }
 
 void ReportListPanel::overwriteSelectedReport()
@@ -244,19 +297,15 @@ void ReportListPanel::overwriteSelectedReport()
     const std::optional<QString> entry = roundTripCurrentReport();
     if (!entry)
         return;
-    m_reports->replace(row, entry->toLatin1());
+    pushEdit(row, m_reports->entry(row), entry->toLatin1());
     emit statusChanged(m_texts.text("txt_report_loaded"));
 }
 
 void ReportListPanel::deleteSelectedReport()
 {
     const int row = selectedReport();
-    if (row >= 0) {
-        m_selectingByProgram = true;
-        m_reports->remove(row);
-        m_db->selectionModel()->clear();
-        m_selectingByProgram = false;
-    }
+    if (row >= 0)
+        pushEdit(row, m_reports->entry(row), std::nullopt);
     refreshReportCount();
 }
 
@@ -264,10 +313,87 @@ void ReportListPanel::clearDatabase()
 {
     // "No" keeps the list and the flag as they were: clearing the flag would let unsaved work go unwarned.
     if (Dialogs::confirm(m_window, m_texts.text("txt_confirm_clear"), true)) {
-        m_reports->clear();
+        clearList();
         m_state.setUnsavedChanges(false);
     }
     refreshReportCount();
+}
+
+void ReportListPanel::clearList()
+{
+    m_reports->clear();
+    forgetEdits(); // also when the list was empty already: nothing of it may come back
+}
+
+// ---------------------------------------------------------------------------------------------- undo and redo
+
+void ReportListPanel::pushEdit(int row, std::optional<QByteArray> out, std::optional<QByteArray> in)
+{
+    // The stack does the edit as it takes it.
+    m_edits->push(new ReportEdit(row, std::move(out), std::move(in),
+                                 [this](int at, const std::optional<QByteArray> &taken,
+                                        const std::optional<QByteArray> &put) { putEntry(at, taken, put); }));
+}
+
+void ReportListPanel::putEntry(int row, const std::optional<QByteArray> &out, const std::optional<QByteArray> &in)
+{
+    // Selected by the program, as an append selects its entry: nothing is loaded into the calculator.
+    m_selectingByProgram = true;
+    if (out && in)
+        m_reports->replace(row, *in);
+    else if (out)
+        m_reports->remove(row);
+    else if (in)
+        m_reports->insert(row, *in);
+    if (in) {
+        m_db->setCurrentIndex(m_reports->index(row));
+        m_db->scrollTo(m_reports->index(row));
+    } else {
+        m_db->selectionModel()->clear();
+    }
+    m_selectingByProgram = false;
+    refreshReportCount();
+}
+
+void ReportListPanel::undo()
+{
+    if (!m_edits->canUndo())
+        return;
+    m_edits->undo();
+    m_state.setUnsavedChanges(!m_edits->isClean());
+}
+
+void ReportListPanel::redo()
+{
+    if (!m_edits->canRedo())
+        return;
+    m_edits->redo();
+    m_state.setUnsavedChanges(!m_edits->isClean());
+}
+
+void ReportListPanel::forgetEdits()
+{
+    m_edits->clear();
+    // Unsaved work the new list was put over: no state of the history is the saved one.
+    if (m_state.unsavedChanges())
+        m_edits->resetClean();
+}
+
+void ReportListPanel::updateEditActions()
+{
+    const Language language = messageLanguage();
+    const int next = m_edits->index();
+    const auto *undone = next > 0 ? static_cast<const ReportEdit *>(m_edits->command(next - 1)) : nullptr;
+    const auto *redone = next < m_edits->count() ? static_cast<const ReportEdit *>(m_edits->command(next)) : nullptr;
+    m_undo->setText(UiTexts::text(language, undone ? undone->undoKey() : "txt_undo"));
+    m_undo->setEnabled(undone);
+    m_redo->setText(UiTexts::text(language, redone ? redone->redoKey() : "txt_redo"));
+    m_redo->setEnabled(redone);
+}
+
+bool ReportListPanel::mayReplaceUnsavedWork()
+{
+    return !m_state.unsavedChanges() || Dialogs::confirm(m_window, m_texts.text("txt_unsaved_replace"));
 }
 
 void ReportListPanel::selectReport(int row)

@@ -2,17 +2,20 @@
 
 #include "base/UiTexts.h"
 
+#include <QByteArray>
 #include <QObject>
 
 #include <functional>
 #include <optional>
 
+class QAction;
 class QCheckBox;
 class QFrame;
 class QLabel;
 class QListView;
 class QMenu;
 class QTimer;
+class QUndoStack;
 class QWidget;
 
 namespace orbika {
@@ -61,6 +64,11 @@ public:
     void overwriteSelectedReport();
     void deleteSelectedReport();
     void clearDatabase();
+    // Empties the list and forgets its edits (a sign-out).
+    void clearList();
+    // Before the list is replaced by a load, a download or a consolidation: with unsaved changes, the question
+    // whether to give them up (No by default). True when the list may be replaced.
+    bool mayReplaceUnsavedWork();
     void selectReport(int row);
     int selectedReport() const; // -1 for none
 
@@ -75,6 +83,14 @@ public:
     CohortWindow *cohortWindow() const { return m_cohortWindow; }
     // Selects the entry at `row` as a click would (it loads into the calculator when the list says so).
     void selectEntry(qint64 row);
+
+    // Append, Overwrite and Delete are undone and redone back to the list's last replacement (a load, a download, a
+    // consolidation, a clear). Undoing back to the list as last saved or loaded clears the unsaved flag; any other
+    // undo or redo sets it. The actions, for the list's menu, answer Ctrl+Z and Ctrl+Shift+Z in the whole window.
+    QAction *undoAction() const { return m_undo; }
+    QAction *redoAction() const { return m_redo; }
+    void undo();
+    void redo();
 
     void copyReportCode();
     void saveReportTextFile();
@@ -91,7 +107,11 @@ signals:
 private:
     bool replaceAngleBracketsInId(); // false when the ID is then empty (and says so)
     std::optional<QString> roundTripCurrentReport(); // nullopt: refused, and the status line says why
-    void selectByProgram(int row);
+    // One step of an edit: at `row`, the entry `out` gives way to `in` (either may be none).
+    void putEntry(int row, const std::optional<QByteArray> &out, const std::optional<QByteArray> &in);
+    void pushEdit(int row, std::optional<QByteArray> out, std::optional<QByteArray> in);
+    void forgetEdits();
+    void updateEditActions();
     void openListMenu();
     void refreshCohortAnalysis();
 
@@ -108,6 +128,9 @@ private:
     QFrame *m_firstUseHint = nullptr;
     QLabel *m_mouseHint = nullptr;
     QMenu *m_menu = nullptr;
+    QUndoStack *m_edits = nullptr;
+    QAction *m_undo = nullptr;
+    QAction *m_redo = nullptr;
     ImportWindow *m_importWindow = nullptr;
     CohortWindow *m_cohortWindow = nullptr;
     QTimer *m_cohortRefresh = nullptr; // one analysis for a burst of changes

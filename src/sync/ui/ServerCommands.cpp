@@ -99,11 +99,15 @@ void ServerCommands::runUploadTransfer()
 
 void ServerCommands::askDownload()
 {
+    // Unsaved work is asked about first, and its No leaves everything as it was; its Yes confirms the download too.
+    const bool unsaved = m_state.unsavedChanges();
+    if (unsaved && !m_reports.mayReplaceUnsavedWork())
+        return;
     if (m_reports.reports()->count() == 0) {
         downloadFromServer(false);
         return;
     }
-    if (Dialogs::confirm(m_window, m_texts.text("txt_confirm_download")))
+    if (unsaved || Dialogs::confirm(m_window, m_texts.text("txt_confirm_download")))
         downloadFromServer(false);
     m_state.reset();
     m_state.recompute();
@@ -136,7 +140,7 @@ void ServerCommands::downloadFromServer(bool consolidate)
 
 void ServerCommands::askConsolidation()
 {
-    if (m_state.unsavedChanges() && !Dialogs::confirm(m_window, m_texts.text("txt_confirm_download")))
+    if (!m_reports.mayReplaceUnsavedWork())
         return;
     downloadFromServer(true);
 }
