@@ -394,6 +394,19 @@
         <source>%1 cannot be loaded: it is not a scrambled database of this installation (it does not decode with its key)</source>
         <translation>%1 cannot be loaded: it is not a scrambled database of this installation (it does not decode with its key)</translation>
     </message>
+    <message id="txt_db_no_reports">
+        <source>%1 cannot be loaded: it is not a report database for this installation&apos;s key (none of its lines holds a report&apos;s tags)</source>
+        <translation>%1 cannot be loaded: it is not a report database for this installation&apos;s key (none of its lines holds a report&apos;s tags)</translation>
+    </message>
+    <message id="txt_db_no_reports_open">
+        <source>%1 cannot be loaded: it is not a report database (none of its lines holds a report&apos;s tags)</source>
+        <translation>%1 cannot be loaded: it is not a report database (none of its lines holds a report&apos;s tags)</translation>
+    </message>
+    <message id="txt_db_line_too_long">
+        <source>%1 cannot be loaded: line %2 of it holds more than %3; no report is that long</source>
+        <extracomment>%2: the line, from 1; %3: the limit, such as 64 MiB.</extracomment>
+        <translation>%1 cannot be loaded: line %2 of it holds more than %3; no report is that long</translation>
+    </message>
     <message id="txt_db_not_loaded">
         <source>%1 cannot be loaded.
 <byte value="xd"/>%2</source>
