@@ -351,6 +351,11 @@
 <byte value="xd"/>%1
 <byte value="xd"/>Nessuno può accedere finché non viene corretto.</translation>
     </message>
+    <message id="txt_settings_too_large">
+        <source>The local settings file %1 holds more than %2, more than a settings file can: it was not read.</source>
+        <extracomment>%1: the file&apos;s path; %2: the limit, such as 64 KiB.</extracomment>
+        <translation>Il file delle impostazioni locali %1 contiene più di %2, più di quanto possa un file di impostazioni: non è stato letto.</translation>
+    </message>
     <message id="txt_settings_unreadable">
         <source>The local settings file %1 cannot be read (%2).</source>
         <extracomment>The local settings file (%1: its path; %2: the system&apos;s reason, or the line).</extracomment>

@@ -116,8 +116,11 @@ const char usageText[] = "Usage: orbika-cli COMMAND [OPTIONS]\n"
                          "      Show this text.\n"
                          "\n"
                          "A command whose result cannot be written to standard output (a full disk) exits\n"
-                         "with 1. Standard input is read whole by estimate (at most 16 MB), hash-password\n"
-                         "(64 KB) and scramble (1 GB).\n";
+                         "with 1. Standard input is read whole by estimate (at most 16 MB) and hash-password\n"
+                         "(64 KB); scramble and unscramble stream it, a block at a time, whatever its size.\n"
+                         "convert, export-csv and cohort stream INPUT too, holding one report line at a time:\n"
+                         "a line of more than 64 MiB is no report and exits with 1, naming its number. A\n"
+                         "settings file (--settings) of more than 64 KiB is not read and exits with 2.\n";
 
 void write(QIODevice &device, const QString &text)
 {
