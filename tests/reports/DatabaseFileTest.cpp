@@ -634,10 +634,10 @@ TEST(ReportDatabase, AFileWithoutAReportTagIsNoDatabase)
 {
     const QByteArray otherKey = "zw2t5b0v7m1q9x3k"; // the same characters: every symbol is kept, none pairs right
     const QByteArray filler(1, scrambledDatabaseText(QList<QByteArray>(), key).at(0));
-    const QByteArray png("\x89PNG\r\n\x1a\n\0\0\0\rIHDR\0\0\x02X", 24);
+    const QByteArray png("\x89PNG\r\n\x1a\n\0\0\0\rIHDR\0\0\x02X", 20);
     const QByteArray utf16NoTag("\xff\xfe"
                                 "a\0<\0i\0d\0_\0\r\0\n\0",
-                                18);
+                                16);
     const QByteArray utf16Tag("\xff\xfe"
                               "a\0<\0i\0d\0_\0>\0",
                               14);
