@@ -6,6 +6,7 @@
 #include "FuzzCheck.h"
 
 #include "reports/DatabaseFile.h"
+#include "reports/ReportText.h"
 #include "reports/TextScrambler.h"
 
 #include <QBuffer>
@@ -32,12 +33,32 @@ DatabaseLoadResult readFromDevice(QByteArray bytes, DatabaseForm form, QByteArra
     return readDatabase(buffer, form, key, FileName);
 }
 
+// The file of an empty database: one filler character, and at most a line break after it.
+bool isEmptyDatabaseFile(QByteArrayView content)
+{
+    if (content.endsWith("\r\n"))
+        content.chop(2);
+    else if (content.endsWith('\n') || content.endsWith('\r'))
+        content.chop(1);
+    return content.size() == 1
+        && ((content[0] >= '0' && content[0] <= '9') || (content[0] >= 'a' && content[0] <= 'z'));
+}
+
 void checkOpen(QByteArrayView content)
 {
     const DatabaseLoadResult result = readDatabase(content, DatabaseForm::Open, {}, FileName);
-    FUZZ_CHECK(result.ok);
     const OpenDatabaseContent open = readOpenDatabase(content);
-    FUZZ_CHECK(open.entries == result.entries && open.replacedCharacters == result.replacedCharacters);
+    const bool anyTag = std::any_of(open.entries.cbegin(), open.entries.cend(),
+                                    [](const QByteArray &entry) { return holdsReportTag(entry); });
+    FUZZ_CHECK(open.isReportDatabase == (open.entries.isEmpty() || anyTag));
+    FUZZ_CHECK(result.ok == open.isReportDatabase);
+    FUZZ_CHECK(open.replacedCharacters == result.replacedCharacters);
+    if (!result.ok) {
+        FUZZ_CHECK(result.problem == DatabaseLoadResult::Problem::NotReports && result.entries.isEmpty()
+                   && result.message.contains(FileName));
+        return;
+    }
+    FUZZ_CHECK(open.entries == result.entries);
     FUZZ_CHECK(result.message.isEmpty() == (result.replacedCharacters == 0));
     for (const QByteArrayView entry : result.entries)
         FUZZ_CHECK(!entry.contains('\r') && !entry.contains('\n'));
@@ -53,7 +74,9 @@ void checkOpen(QByteArrayView content)
 void checkScrambled(QByteArrayView content, QByteArrayView key, bool validKey)
 {
     const DatabaseLoadResult result = readDatabase(content, DatabaseForm::Scrambled, key, FileName);
-    FUZZ_CHECK(result.ok == (validKey && unscrambleBytes(content, key).has_value()));
+    const std::optional<QByteArray> decoded = validKey ? unscrambleBytes(content, key) : std::nullopt;
+    FUZZ_CHECK(result.ok
+               == (decoded && (holdsReportTag(*decoded) || (decoded->isEmpty() && isEmptyDatabaseFile(content)))));
     if (!result.ok) {
         FUZZ_CHECK(result.entries.isEmpty() && result.message.contains(FileName));
         return;

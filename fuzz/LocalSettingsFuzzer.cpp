@@ -53,7 +53,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     buffer.open(QIODevice::ReadOnly);
     const SettingsReadResult result = readLocalSettings(buffer, settings, &protection());
 
-    if (result.status == SettingsReadResult::Status::TooShort) {
+    FUZZ_CHECK((result.status == SettingsReadResult::Status::TooLarge) == (bytes.size() > MaxSettingsFileSize));
+    if (result.status == SettingsReadResult::Status::TooShort
+        || result.status == SettingsReadResult::Status::TooLarge) {
         FUZZ_CHECK(settings == before);
         return 0;
     }

@@ -389,6 +389,11 @@
 <byte value="xd"/>%1
 <byte value="xd"/>Nobody can sign in until it is mended.</translation>
     </message>
+    <message id="txt_settings_too_large">
+        <source>The local settings file %1 holds more than %2, more than a settings file can: it was not read.</source>
+        <extracomment>%1: the file&apos;s path; %2: the limit, such as 64 KiB.</extracomment>
+        <translation>The local settings file %1 holds more than %2, more than a settings file can: it was not read.</translation>
+    </message>
     <message id="txt_settings_unreadable">
         <source>The local settings file %1 cannot be read (%2).</source>
         <extracomment>The local settings file (%1: its path; %2: the system&apos;s reason, or the line).</extracomment>
@@ -434,6 +439,19 @@
     <message id="txt_db_not_ours">
         <source>%1 cannot be loaded: it is not a scrambled database of this installation (it does not decode with its key)</source>
         <translation>%1 cannot be loaded: it is not a scrambled database of this installation (it does not decode with its key)</translation>
+    </message>
+    <message id="txt_db_no_reports">
+        <source>%1 cannot be loaded: it is not a report database for this installation&apos;s key (none of its lines holds a report&apos;s tags)</source>
+        <translation>%1 cannot be loaded: it is not a report database for this installation&apos;s key (none of its lines holds a report&apos;s tags)</translation>
+    </message>
+    <message id="txt_db_no_reports_open">
+        <source>%1 cannot be loaded: it is not a report database (none of its lines holds a report&apos;s tags)</source>
+        <translation>%1 cannot be loaded: it is not a report database (none of its lines holds a report&apos;s tags)</translation>
+    </message>
+    <message id="txt_db_line_too_long">
+        <source>%1 cannot be loaded: line %2 of it holds more than %3; no report is that long</source>
+        <extracomment>%2: the line, from 1; %3: the limit, such as 64 MiB.</extracomment>
+        <translation>%1 cannot be loaded: line %2 of it holds more than %3; no report is that long</translation>
     </message>
     <message id="txt_db_not_loaded">
         <source>%1 cannot be loaded.

@@ -394,6 +394,11 @@
 <byte value="xd"/>%1
 <byte value="xd"/>Nessuno può accedere finché non viene corretto.</translation>
     </message>
+    <message id="txt_settings_too_large">
+        <source>The local settings file %1 holds more than %2, more than a settings file can: it was not read.</source>
+        <extracomment>%1: the file&apos;s path; %2: the limit, such as 64 KiB.</extracomment>
+        <translation>Il file delle impostazioni locali %1 contiene più di %2, più di quanto possa un file di impostazioni: non è stato letto.</translation>
+    </message>
     <message id="txt_settings_unreadable">
         <source>The local settings file %1 cannot be read (%2).</source>
         <extracomment>The local settings file (%1: its path; %2: the system&apos;s reason, or the line).</extracomment>
@@ -439,6 +444,19 @@
     <message id="txt_db_not_ours">
         <source>%1 cannot be loaded: it is not a scrambled database of this installation (it does not decode with its key)</source>
         <translation>Impossibile caricare %1: non è un database criptato di questa installazione (non si decodifica con la sua chiave)</translation>
+    </message>
+    <message id="txt_db_no_reports">
+        <source>%1 cannot be loaded: it is not a report database for this installation&apos;s key (none of its lines holds a report&apos;s tags)</source>
+        <translation>Impossibile caricare %1: non è un database di report per la chiave di questa installazione (nessuna sua riga contiene i tag di un report)</translation>
+    </message>
+    <message id="txt_db_no_reports_open">
+        <source>%1 cannot be loaded: it is not a report database (none of its lines holds a report&apos;s tags)</source>
+        <translation>Impossibile caricare %1: non è un database di report (nessuna sua riga contiene i tag di un report)</translation>
+    </message>
+    <message id="txt_db_line_too_long">
+        <source>%1 cannot be loaded: line %2 of it holds more than %3; no report is that long</source>
+        <extracomment>%2: the line, from 1; %3: the limit, such as 64 MiB.</extracomment>
+        <translation>Impossibile caricare %1: la riga %2 contiene più di %3; nessun report è così lungo</translation>
     </message>
     <message id="txt_db_not_loaded">
         <source>%1 cannot be loaded.

@@ -172,6 +172,10 @@ QString SettingsReadResult::message(const QString &fileName) const
     case Status::TooShort: return QStringLiteral("%1: %2").arg(fileName, reason);
     case Status::BadValue: return QStringLiteral("%1, line %2: %3").arg(fileName).arg(line + 1).arg(reason);
     case Status::Unreadable: return QStringLiteral("%1: cannot be read (%2)").arg(fileName, reason);
+    case Status::TooLarge:
+        return QStringLiteral("%1: not read, it holds more than %2 KiB, more than a settings file can")
+            .arg(fileName)
+            .arg(MaxSettingsFileSize / 1024);
     }
     return {};
 }
@@ -197,8 +201,21 @@ QString SettingsWriteResult::message(const QString &fileName) const
 SettingsReadResult readLocalSettings(QIODevice &device, LocalSettings &settings,
                                      const ProxyPasswordProtection *protection)
 {
+    // At most one byte past the limit, which is enough to know that the file is too large.
+    QByteArray bytes;
+    for (;;) {
+        const QByteArray block = device.read(MaxSettingsFileSize + 1 - bytes.size());
+        bytes += block;
+        if (block.isEmpty() || bytes.size() > MaxSettingsFileSize)
+            break;
+    }
+    if (bytes.size() > MaxSettingsFileSize) {
+        SettingsReadResult result;
+        result.status = SettingsReadResult::Status::TooLarge;
+        return result;
+    }
     // The file is 8-bit text: one byte, one character.
-    const QStringList lines = splitLines(QString::fromLatin1(device.readAll()));
+    const QStringList lines = splitLines(QString::fromLatin1(bytes));
     if (lines.size() < SettingsFileLines) {
         SettingsReadResult result;
         result.status = SettingsReadResult::Status::TooShort;

@@ -33,7 +33,8 @@ struct SettingsReadResult
         TooShort, // fewer than 18 lines: nothing applied
         BadValue, // a line that is not a number (or a truth value) stopped the read; on line 17, a sealed
                   // password that cannot be opened: every other value is applied and the password is empty
-        Unreadable // the file exists but cannot be opened
+        Unreadable, // the file exists but cannot be opened
+        TooLarge // larger than MaxSettingsFileSize: no settings file, so nothing is read or applied
     };
 
     // A number outside its range, brought into it as the settings window does.
@@ -60,6 +61,9 @@ struct SettingsReadResult
 };
 
 inline constexpr int SettingsFileLines = 18;
+// A settings file is under a kilobyte; a larger one is not read at all, so that a file that another program put
+// there, of any size, costs no more memory than this.
+inline constexpr qint64 MaxSettingsFileSize = 64 * 1024;
 inline constexpr char SettingsFileName[] = "settaggi.nfo";
 
 // Reads the settings file. A sealed proxy password is opened with `protection`; without one it is skipped (the

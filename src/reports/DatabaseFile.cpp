@@ -1,5 +1,6 @@
 #include "DatabaseFile.h"
 
+#include "reports/ReportText.h"
 #include "reports/TextScrambler.h"
 
 #include <QBuffer>
@@ -40,6 +41,13 @@ DatabaseLoadResult loadFailure(DatabaseLoadResult::Problem problem, const QStrin
     result.problem = problem;
     result.reason = reason;
     return result;
+}
+
+// "64 MiB", or the bytes when they are no whole number of MiB.
+QString byteCountText(qint64 bytes)
+{
+    constexpr qint64 MiB = qint64(1) << 20;
+    return bytes % MiB == 0 ? QStringLiteral("%1 MiB").arg(bytes / MiB) : QStringLiteral("%1 bytes").arg(bytes);
 }
 
 DatabaseLoadResult invalidKey(const QString &fileName)
@@ -158,12 +166,15 @@ OpenDatabaseContent readOpenDatabase(QByteArrayView bytes)
     const auto [encoding, markSize] = byteOrderMark(bytes);
     if (encoding == QStringConverter::Latin1) {
         content.entries = splitAnyLineBreak(bytes);
-        return content;
+    } else {
+        // Stateless: a cut-off sequence at the end becomes a replacement character instead of vanishing.
+        QStringDecoder decoder(encoding, QStringConverter::Flag::ConvertInitialBom | QStringConverter::Flag::Stateless);
+        const QString text = decoder.decode(bytes.sliced(markSize));
+        content.entries = splitAnyLineBreak(toLatin1Counting(text, content.replacedCharacters));
     }
-    // Stateless: a cut-off sequence at the end becomes a replacement character instead of vanishing.
-    QStringDecoder decoder(encoding, QStringConverter::Flag::ConvertInitialBom | QStringConverter::Flag::Stateless);
-    const QString text = decoder.decode(bytes.sliced(markSize));
-    content.entries = splitAnyLineBreak(toLatin1Counting(text, content.replacedCharacters));
+    content.isReportDatabase = content.entries.isEmpty()
+        || std::any_of(content.entries.cbegin(), content.entries.cend(),
+                       [](const QByteArray &entry) { return holdsReportTag(entry); });
     return content;
 }
 
@@ -176,6 +187,12 @@ namespace {
 class OpenTextReader
 {
 public:
+    // `maxLine`: the most bytes of one line of a marked file held before its break comes.
+    explicit OpenTextReader(qsizetype maxLine)
+        : m_maxLine(maxLine)
+    {
+    }
+
     // Appends to `out` the text that `bytes` complete; `last`: the file ends with them.
     void take(QByteArrayView bytes, bool last, QByteArray &out)
     {
@@ -193,6 +210,8 @@ public:
     }
 
     qsizetype replacedCharacters() const { return m_replaced; }
+    // A line of a marked file has grown longer than `maxLine` bytes without a break; the reading must stop.
+    bool lineTooLong() const { return m_lineTooLong; }
 
 private:
     void takeDecided(QByteArrayView bytes, bool last, QByteArray &out)
@@ -215,6 +234,7 @@ private:
                 m_decoded += cut;
             }
             m_pending.remove(0, cut);
+            m_lineTooLong = m_pending.size() > m_maxLine;
         }
         if (last && m_lineOpen) {
             out.append("\r\n", 2);
@@ -292,7 +312,104 @@ private:
     bool m_lineOpen = false;
     qsizetype m_replaced = 0;
     qint64 m_decoded = 0; // bytes decoded so far
+    qsizetype m_maxLine = 0;
+    bool m_lineTooLong = false;
 };
+
+// Watches the database text as it is read, before it is handed on: whether a line holds a report tag, and whether
+// an entry (the text up to a CR LF) grows longer than the limit.
+class TextWatch
+{
+public:
+    explicit TextWatch(qsizetype maxEntrySize)
+        : m_max(maxEntrySize)
+    {
+    }
+
+    // False when an entry is longer than the limit: the text is then not to be handed on.
+    bool take(QByteArrayView text)
+    {
+        m_size += text.size();
+        if (!m_holdsTag) {
+            // A tag may start in the end of the text before and finish in this one.
+            constexpr qsizetype Seam = LongestReportTag - 1;
+            QByteArray seam = m_tagTail;
+            seam.append(text.first(std::min(text.size(), Seam)));
+            m_holdsTag = holdsReportTag(seam) || holdsReportTag(text);
+            m_tagTail = text.size() >= Seam ? text.last(Seam).toByteArray() : seam.right(Seam);
+        }
+        const char *p = text.data();
+        const char *const end = p + text.size();
+        if (m_afterCr && p < end && *p == '\n') {
+            --m_entryLength; // the CR that ended the text before ends an entry
+            if (!endEntry())
+                return false;
+            ++p;
+        }
+        m_afterCr = false;
+        while (p < end) {
+            const void *found = std::memchr(p, '\r', size_t(end - p));
+            const char *cr = found ? static_cast<const char *>(found) : end;
+            if (cr + 1 >= end) {
+                m_entryLength += end - p;
+                m_afterCr = cr + 1 == end;
+                break;
+            }
+            if (cr[1] != '\n') { // a lone CR stays inside its entry
+                m_entryLength += cr + 1 - p;
+                p = cr + 1;
+                continue;
+            }
+            m_entryLength += cr - p;
+            if (!endEntry())
+                return false;
+            p = cr + 2;
+        }
+        return m_entryLength - (m_afterCr ? 1 : 0) <= m_max;
+    }
+
+    // False when the last entry, which ends without a break, is too long.
+    bool finish() const { return m_entryLength <= m_max; }
+
+    bool holdsTag() const { return m_holdsTag; }
+    qint64 size() const { return m_size; }
+    // The entry being read, counted from 1.
+    qint64 entryNumber() const { return m_entries + 1; }
+
+private:
+    bool endEntry()
+    {
+        if (m_entryLength > m_max)
+            return false;
+        ++m_entries;
+        m_entryLength = 0;
+        return true;
+    }
+
+    qint64 m_max;
+    qint64 m_size = 0;
+    qint64 m_entries = 0;
+    qint64 m_entryLength = 0;
+    bool m_afterCr = false;
+    bool m_holdsTag = false;
+    QByteArray m_tagTail;
+};
+
+// Whether the opening bytes of a scrambled file that holds no key character are those of an empty database: one
+// filler character, then at most a line break.
+bool isEmptyDatabaseOpening(QByteArrayView opening, qint64 size)
+{
+    if (size != opening.size())
+        return false;
+    if (opening.endsWith("\r\n"))
+        opening.chop(2);
+    else if (opening.endsWith('\n') || opening.endsWith('\r'))
+        opening.chop(1);
+    if (opening.size() != 1)
+        return false;
+    const char c = opening[0];
+    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z');
+}
 
 // Hands on the entries of a database text given in pieces, each entry as soon as its CR LF has come.
 class EntrySplitter
@@ -356,7 +473,8 @@ private:
 // Reads the database text of `device` from its position to its end, handing it on to `piece` a piece at a time.
 // Returns the failure, or success with no entries.
 DatabaseLoadResult readDatabaseText(QIODevice &device, DatabaseForm form, QByteArrayView key, const QString &fileName,
-                                    qsizetype blockSize, const std::function<bool(QByteArrayView)> &piece)
+                                    qsizetype blockSize, qsizetype maxEntrySize,
+                                    const std::function<bool(QByteArrayView)> &toHandOn)
 {
     if (form == DatabaseForm::Unknown)
         return loadFailure(DatabaseLoadResult::Problem::UnknownForm,
@@ -379,10 +497,49 @@ DatabaseLoadResult readDatabaseText(QIODevice &device, DatabaseForm form, QByteA
                            QStringLiteral("%1 cannot be read: %2").arg(shownName(fileName), device.errorString()),
                            device.errorString());
     };
-    const auto stopped = [] { return loadFailure(DatabaseLoadResult::Problem::Stopped, QString()); };
+    TextWatch watch(maxEntrySize);
+    bool entryTooLong = false;
+    const auto piece = [&](QByteArrayView text) {
+        entryTooLong = !watch.take(text);
+        return !entryTooLong && toHandOn(text);
+    };
+    const auto tooLong = [&] {
+        DatabaseLoadResult failed =
+            loadFailure(DatabaseLoadResult::Problem::EntryTooLong,
+                        QStringLiteral("%1 cannot be loaded: line %2 of it holds more than %3; no report is that long")
+                            .arg(shownName(fileName))
+                            .arg(watch.entryNumber())
+                            .arg(byteCountText(maxEntrySize)));
+        failed.line = watch.entryNumber();
+        failed.lineLimit = maxEntrySize;
+        return failed;
+    };
+    const auto stopped = [&] {
+        return entryTooLong ? tooLong() : loadFailure(DatabaseLoadResult::Problem::Stopped, QString());
+    };
+    // Once the whole text has come: the checks on the text as a whole.
+    const auto finished = [&](bool emptyDatabase, DatabaseLoadResult &done) {
+        if (!watch.finish())
+            return tooLong();
+        if (!watch.holdsTag() && !(watch.size() == 0 && emptyDatabase)) {
+            DatabaseLoadResult refused =
+                loadFailure(DatabaseLoadResult::Problem::NotReports,
+                            form == DatabaseForm::Scrambled
+                                ? QStringLiteral("%1 cannot be loaded: it is not a report database for this "
+                                                 "installation's key (none of its lines holds a report's tags)")
+                                      .arg(shownName(fileName))
+                                : QStringLiteral("%1 cannot be loaded: it is not a report database (none of its "
+                                                 "lines holds a report's tags)")
+                                      .arg(shownName(fileName)));
+            refused.replacedCharacters = done.replacedCharacters;
+            return refused;
+        }
+        done.ok = true;
+        return std::move(done);
+    };
     DatabaseLoadResult result;
     if (form == DatabaseForm::Open) {
-        OpenTextReader reader;
+        OpenTextReader reader(maxEntrySize);
         if (!device.isSequential()) // a small file needs no big block
             blockSize = qsizetype(std::clamp<qint64>(expectedSize + 1, 2, blockSize));
         QByteArray block(blockSize, Qt::Uninitialized);
@@ -397,6 +554,8 @@ DatabaseLoadResult readDatabaseText(QIODevice &device, DatabaseForm form, QByteA
             reader.take(QByteArrayView(block).first(qsizetype(got)), got == 0, text);
             if (!text.isEmpty() && !piece(text))
                 return stopped();
+            if (reader.lineTooLong())
+                return tooLong();
             if (got == 0)
                 break;
         }
@@ -407,8 +566,7 @@ DatabaseLoadResult readDatabaseText(QIODevice &device, DatabaseForm form, QByteA
             result.message = QStringLiteral("%1: %2 character(s) that a report cannot hold were read as '?'")
                                  .arg(shownName(fileName))
                                  .arg(result.replacedCharacters);
-        result.ok = true;
-        return result;
+        return finished(true, result);
     }
     if (!isValidScramblerKey(QString::fromLatin1(key)))
         return invalidKey(fileName);
@@ -423,8 +581,7 @@ DatabaseLoadResult readDatabaseText(QIODevice &device, DatabaseForm form, QByteA
     }
     if (decoded.bytesRead < expectedSize)
         return cutShort(decoded.bytesRead);
-    result.ok = true;
-    return result;
+    return finished(isEmptyDatabaseOpening(decoded.opening, decoded.bytesRead), result);
 }
 
 DatabaseLoadResult outOfMemory(const QString &fileName)
@@ -464,11 +621,12 @@ DatabaseLoadResult openDatabaseFile(const QString &path, const QString &fileName
 } // namespace
 
 DatabaseLoadResult readDatabaseEntries(QIODevice &device, DatabaseForm form, QByteArrayView key,
-                                       const QString &fileName, const DatabaseEntrySink &sink, qsizetype blockSize)
+                                       const QString &fileName, const DatabaseEntrySink &sink, qsizetype blockSize,
+                                       qsizetype maxEntrySize)
 {
     try {
         EntrySplitter entries(sink);
-        DatabaseLoadResult result = readDatabaseText(device, form, key, fileName, blockSize,
+        DatabaseLoadResult result = readDatabaseText(device, form, key, fileName, blockSize, maxEntrySize,
                                                      [&entries](QByteArrayView piece) { return entries.take(piece); });
         if (result.ok && !entries.finish())
             return loadFailure(DatabaseLoadResult::Problem::Stopped, QString());
@@ -499,7 +657,8 @@ DatabaseLoadResult readDatabase(QByteArrayView content, DatabaseForm form, QByte
     return readDatabase(buffer, form, key, fileName);
 }
 
-DatabaseLoadResult readDatabase(QIODevice &device, DatabaseForm form, QByteArrayView key, const QString &fileName)
+DatabaseLoadResult readDatabase(QIODevice &device, DatabaseForm form, QByteArrayView key, const QString &fileName,
+                                qsizetype maxEntrySize)
 {
     try {
         // Decoded straight into the compact store: the text it keeps is the text read, split where it is laid down.
@@ -508,12 +667,12 @@ DatabaseLoadResult readDatabase(QIODevice &device, DatabaseForm form, QByteArray
             const qint64 size = std::max<qint64>(device.size() - device.pos(), 0);
             entries.reserve(0, qsizetype(form == DatabaseForm::Scrambled ? size / 2 + 2 : size + size / 64 + 2));
         }
-        DatabaseLoadResult result =
-            readDatabaseText(device, form, key, fileName, DatabaseBlockSize, [&entries](QByteArrayView piece) {
-                entries.appendText(piece);
-                entries.takeCompleteEntries();
-                return true;
-            });
+        DatabaseLoadResult result = readDatabaseText(device, form, key, fileName, DatabaseBlockSize, maxEntrySize,
+                                                     [&entries](QByteArrayView piece) {
+                                                         entries.appendText(piece);
+                                                         entries.takeCompleteEntries();
+                                                         return true;
+                                                     });
         if (!result.ok)
             return result;
         entries.finishText();
@@ -567,6 +726,8 @@ UnscrambleBlocksResult unscrambleBlocks(QIODevice &device, QByteArrayView key,
             return result;
         }
         result.bytesRead += got;
+        if (result.opening.size() < 4)
+            result.opening.append(block.constData() + carried, std::min(qsizetype(got), 4 - result.opening.size()));
         const bool last = got == 0 || device.atEnd();
         qsizetype size = carried + qsizetype(got);
         const auto *bytes = reinterpret_cast<const uchar *>(block.constData());

@@ -22,6 +22,16 @@ namespace orbika {
 //    otherwise as Latin-1; lines end at CR, LF or CR LF.
 //  - scrambled (".eod"): the database text (every entry followed by CR LF) scrambled with the installation's
 //    key and no filler, so one filler character and then two symbols per character, on a single line.
+//
+// A database is a report database when one of its lines at least holds a report tag (holdsReportTag): the readers
+// refuse a file none of whose lines holds one, such as a picture or a text renamed, or a database scrambled with
+// another installation's key, which decodes to bytes at random. Two contents hold no line at all and are the empty
+// database: an empty open file (or a byte-order mark alone), and a scrambled file of one filler character, which is
+// what the program writes for an empty list (a final line break after it is ignored). An empty scrambled file, or
+// one that holds no key character, is refused.
+//
+// No line may be longer than MaxDatabaseEntrySize bytes, as it decodes for a scrambled file and as the file holds it
+// for an open one: a report is a few hundred bytes, and the readers hold a whole line at a time.
 
 enum class DatabaseForm { Unknown, Open, Scrambled };
 
@@ -41,6 +51,8 @@ struct OpenDatabaseContent
 {
     QList<QByteArray> entries;
     qsizetype replacedCharacters = 0;
+    // False when the file has lines and none of them holds a report tag: it is no report database (see below).
+    bool isReportDatabase = true;
 };
 OpenDatabaseContent readOpenDatabase(QByteArrayView bytes);
 
@@ -62,20 +74,28 @@ struct DatabaseLoadResult
         UnknownForm,
         InvalidKey,
         NotDecodable,
+        NotReports, // no line holds a report tag
+        EntryTooLong, // a line longer than the limit
         Stopped, // the receiver of the entries asked to stop
         Other
     };
     Problem problem = Problem::None;
     QString reason; // Unreadable: the system's reason
+    qint64 line = 0; // EntryTooLong: the line, counted from 1
+    qint64 lineLimit = 0; // EntryTooLong: the limit it passed, in bytes
 };
+
+// The longest line the readers take.
+inline constexpr qsizetype MaxDatabaseEntrySize = qsizetype(64) << 20;
 
 // Reads the content of a file in the given form. `fileName` is only used in the messages. A scrambled content
 // that does not decode with `key` (an odd number of key characters, or an invalid key) is an error.
 DatabaseLoadResult readDatabase(QByteArrayView content, DatabaseForm form, QByteArrayView key, const QString &fileName);
 // The same from a device, read from its position to its end; a scrambled one is decoded as it is read. A device of
 // known size whose end comes sooner (a file that another program cuts meanwhile) is an error, and so is a content
-// that needs more memory than there is.
-DatabaseLoadResult readDatabase(QIODevice &device, DatabaseForm form, QByteArrayView key, const QString &fileName);
+// that needs more memory than there is. `maxEntrySize` is the longest line taken.
+DatabaseLoadResult readDatabase(QIODevice &device, DatabaseForm form, QByteArrayView key, const QString &fileName,
+                                qsizetype maxEntrySize = MaxDatabaseEntrySize);
 // How much of a file the readers hold at once.
 inline constexpr qsizetype DatabaseBlockSize = qsizetype(1) << 20;
 
@@ -85,10 +105,13 @@ using DatabaseEntrySink = std::function<bool(QByteArrayView entry)>;
 // block of the file and the entry being read, whatever the file's size. The entries are the same, in the same order,
 // and so are the failures; but a failure can come after some entries have been handed on (a scrambled text that
 // turns out odd, a file cut short), so a receiver that writes them must be able to take them back. The result holds
-// no entries. `blockSize` is how many bytes are read at a time.
+// no entries. `blockSize` is how many bytes are read at a time, `maxEntrySize` the longest line taken: the memory
+// then holds that much at most for the entry being read. Whether a line holds a report tag is known only at the end:
+// a file that holds none is refused after its entries have been handed on.
 DatabaseLoadResult readDatabaseEntries(QIODevice &device, DatabaseForm form, QByteArrayView key,
                                        const QString &fileName, const DatabaseEntrySink &sink,
-                                       qsizetype blockSize = DatabaseBlockSize);
+                                       qsizetype blockSize = DatabaseBlockSize,
+                                       qsizetype maxEntrySize = MaxDatabaseEntrySize);
 // The same for the file at `path`, read in the given form whatever its name, with the checks of loadDatabaseFile.
 DatabaseLoadResult streamDatabaseFile(const QString &path, DatabaseForm form, QByteArrayView key,
                                       const QString &fileName, const DatabaseEntrySink &sink);
@@ -106,6 +129,7 @@ struct UnscrambleBlocksResult
     enum class Status { Done, ReadFailed, OddCount, Stopped };
     Status status = Status::Done;
     qint64 bytesRead = 0;
+    QByteArray opening; // the first bytes read, at most 4: enough to tell the file of an empty database
 };
 UnscrambleBlocksResult unscrambleBlocks(QIODevice &device, QByteArrayView key,
                                         const std::function<bool(QByteArrayView)> &piece,

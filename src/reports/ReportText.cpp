@@ -428,6 +428,27 @@ bool isLatin1(QStringView text)
     return std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() <= 0xff; });
 }
 
+bool holdsReportTag(QByteArrayView text)
+{
+    const char *p = text.data();
+    const char *const end = p + text.size();
+    while (p < end) {
+        const void *found = std::memchr(p, '<', size_t(end - p));
+        if (!found)
+            return false;
+        p = static_cast<const char *>(found) + 1;
+        char name[LongestReportTag - 1] = {};
+        const qsizetype available = std::min<qsizetype>(end - p, LongestReportTag - 1);
+        std::transform(p, p + available, name, lowerAscii);
+        qsizetype nameLength = 0;
+        if (tagAt(name, available, nameLength) >= 0)
+            return true;
+        if (available == 5 && std::memcmp(name, "end!>", 5) == 0)
+            return true;
+    }
+    return false;
+}
+
 void ReportTagReader::read(QByteArrayView text)
 {
     m_lowered.resize(text.size());

@@ -49,6 +49,14 @@ QString reportFileName(const QString &id);
 // Whether every character fits in 8 bits: report texts, database files and scrambled codes hold nothing else.
 bool isLatin1(QStringView text);
 
+// Whether `text` holds one of the nineteen tags of a report ("<id_>", "<c01_>" ... "<c14_>", "<user>", "<appv>",
+// "<oggi>", "<end!>") in any letter case, whatever follows it. A line of a report database holds one at least; a
+// file none of whose lines holds one (a picture, a text, a database scrambled with another key) is no database.
+bool holdsReportTag(QByteArrayView text);
+// The longest tag, "<c01_>": a tag that two pieces of a text share starts in the last LongestReportTag - 1 bytes
+// of the first.
+inline constexpr qsizetype LongestReportTag = 6;
+
 // The eighteen valued tags of a report text, in record order.
 enum class ReportTag { Id, C01, C02, C03, C04, C05, C06, C07, C08, C09, C10, C11, C12, C13, C14, User, Appv, Oggi };
 inline constexpr int ReportTagCount = 18;

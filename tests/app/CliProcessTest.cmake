@@ -226,10 +226,11 @@ foreach(case IN LISTS zero_cases)
     endif()
 endforeach()
 
-# Memory bounded whatever the size (a limit on the address space): files bigger than the memory left stream
-# through, and one that cannot (a single line of 4 GB) gives one line naming the file, exit 1, never std::bad_alloc's
-# abort. Files without a byte on the disk stand for the big databases. A build whose start-up alone needs more
-# (AddressSanitizer reserves terabytes) cannot show this.
+# Memory bounded whatever the size (a limit on the address space): files bigger than the memory left are read
+# through to the end and refused (1 GB without a key character is no database; a single line of 4 GB is longer than
+# a line may be) with one line naming the file, exit 1, never std::bad_alloc's abort. Files without a byte on the
+# disk stand for the big databases. A build whose start-up alone needs more (AddressSanitizer reserves terabytes)
+# cannot show this.
 set(limit "ulimit -v 400000")
 execute_process(COMMAND sh -c "${limit} && exec \"$0\" help" ${CLI} OUTPUT_QUIET ERROR_QUIET RESULT_VARIABLE rc)
 if(rc EQUAL 0)
@@ -238,15 +239,15 @@ if(rc EQUAL 0)
     execute_process(COMMAND truncate -s 500M ${work}/huge.txt)
     execute_process(COMMAND sh -c "${limit} && exec \"$0\" convert --key ${key} \"$1\" \"$2\"" ${CLI}
         ${work}/huge.eod ${work}/out.orb ERROR_VARIABLE err RESULT_VARIABLE rc)
-    file(SIZE ${work}/out.orb size)
-    if(NOT rc EQUAL 0 OR NOT err STREQUAL "" OR NOT size EQUAL 0)
+    if(NOT rc EQUAL 1 OR EXISTS ${work}/out.orb
+       OR NOT err STREQUAL "orbika-cli: ${work}/huge.eod cannot be loaded: it is not a report database for this installation's key (none of its lines holds a report's tags)\n")
         message(FATAL_ERROR "huge.eod with little memory: rc=${rc} err=${err}")
     endif()
     execute_process(COMMAND sh -c "${limit} && exec \"$0\" convert --key ${key} \"$1\" \"$2\"" ${CLI}
         ${work}/huge.orb ${work}/out.eod ERROR_VARIABLE err RESULT_VARIABLE rc)
     if(NOT rc EQUAL 1 OR EXISTS ${work}/out.eod
-       OR NOT err STREQUAL "orbika-cli: ${work}/huge.orb cannot be loaded: there is not enough memory for it\n")
-        message(FATAL_ERROR "huge.orb with too little memory: rc=${rc} err=${err}")
+       OR NOT err STREQUAL "orbika-cli: ${work}/huge.orb cannot be loaded: line 1 of it holds more than 64 MiB; no report is that long\n")
+        message(FATAL_ERROR "huge.orb with little memory: rc=${rc} err=${err}")
     endif()
     execute_process(COMMAND sh -c "${limit} && exec \"$0\" scramble --key ${key} | wc -c" ${CLI}
         INPUT_FILE ${work}/huge.txt OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE rc)

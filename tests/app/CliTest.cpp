@@ -557,12 +557,38 @@ TEST(CliDatabaseFiles, FailuresNameTheFileAndLeaveTheOutputAlone)
     const QString odd = ORBIKA_TEST_DATA "/OddSymbolCount.eod";
     const QString utf8 = ORBIKA_TEST_DATA "/Utf8MarkGreekId.orb";
     const QString underFile = output + "/x.csv";
+    // Files that are no report database, and a report line longer than any report (its bytes not on the disk).
+    const QString foreign = dir.filePath("foreign.eod");
+    const QString empty = dir.filePath("empty.eod");
+    const QString picture = dir.filePath("picture.orb");
+    const QString longLine = dir.filePath("long.orb");
+    {
+        QFile file(foreign);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(scrambledDatabaseText(QList<QByteArray>{"<id_>a<c01_>2<end!>"}, "zw2t5b0v7m1q9x3k"));
+        QFile emptyFile(empty);
+        ASSERT_TRUE(emptyFile.open(QIODevice::WriteOnly));
+        QFile pictureFile(picture);
+        ASSERT_TRUE(pictureFile.open(QIODevice::WriteOnly));
+        pictureFile.write(QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16));
+        QFile longFile(longLine);
+        ASSERT_TRUE(longFile.open(QIODevice::WriteOnly));
+        longFile.write("<id_>a<c01_>2");
+        ASSERT_TRUE(longFile.resize(MaxDatabaseEntrySize + 1));
+    }
+    const QString notOurs = "it is not a report database for this installation's key";
     const struct
     {
         QStringList args;
         int code;
         QString message;
     } cases[] = {
+        {{"convert", "--key", ScramblerKey, foreign, output}, 1, foreign + " cannot be loaded: " + notOurs},
+        {{"export-csv", "--key", ScramblerKey, foreign, output}, 1, notOurs},
+        {{"convert", "--key", ScramblerKey, empty, output}, 1, empty + " cannot be loaded: " + notOurs},
+        {{"export-csv", picture, output}, 1, picture + " cannot be loaded: it is not a report database (none"},
+        {{"convert", longLine, dir.filePath("copy.orb")}, 1, "line 1 of it holds more than 64 MiB"},
+        {{"export-csv", longLine, output}, 1, longLine + " cannot be loaded: line 1 of it holds more than 64 MiB"},
         {{"convert", "--key", ScramblerKey, odd, output}, 1, odd},
         {{"export-csv", "--key", ScramblerKey, odd, output}, 1, "does not decode"},
         {{"convert", dir.filePath("missing.orb"), output}, 1, dir.filePath("missing.orb")},

@@ -1,6 +1,8 @@
 #include "app/LocalSettings.h"
 #include "app/ProxyPasswordProtection.h"
 
+#include "AddressSpaceLimit.h"
+
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
@@ -12,6 +14,7 @@
 #include <unistd.h>
 
 using namespace orbika;
+using orbika::testsupport::AddressSpaceLimit;
 
 namespace {
 
@@ -117,6 +120,43 @@ TEST(LocalSettingsFile, ShortFileChangesNothing)
     EXPECT_EQ(r.status, SettingsReadResult::Status::TooShort);
     EXPECT_EQ(s, before);
     EXPECT_TRUE(r.message("settaggi.nfo").contains("17 lines"));
+}
+
+// A settings file is a few hundred bytes: a larger one is refused whole, before it is read into memory, however large
+// (the gigabyte is a file without a byte on the disk), and the values stay as they were. One of the limit still reads.
+TEST(LocalSettingsFile, FileLargerThanASettingsFileIsNotRead)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath("settaggi.nfo");
+    const QByteArray valid = settingsText(
+        {"60", "80", "78", "99", "91", "99", "75", "93", "94", "78", "-1", "host", "3128", "user", "pass"});
+    for (const qint64 size : {MaxSettingsFileSize, MaxSettingsFileSize + 1, qint64(1) << 30}) {
+        SCOPED_TRACE(size);
+        {
+            QFile file(path);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            file.write(valid);
+            ASSERT_TRUE(file.resize(size)); // the lines after the eighteenth are not read
+        }
+        LocalSettings s;
+        const LocalSettings before = s;
+        SettingsReadResult r;
+        {
+            const AddressSpaceLimit limit(256 << 20);
+            r = readLocalSettings(path, s);
+        }
+        if (size == MaxSettingsFileSize) {
+            EXPECT_EQ(r.status, SettingsReadResult::Status::Loaded);
+            EXPECT_EQ(s.proxyPort, 3128);
+            continue;
+        }
+        EXPECT_EQ(r.status, SettingsReadResult::Status::TooLarge);
+        EXPECT_FALSE(r.ok());
+        EXPECT_EQ(s, before);
+        EXPECT_EQ(r.message("settaggi.nfo"),
+                  "settaggi.nfo: not read, it holds more than 64 KiB, more than a settings file can");
+    }
 }
 
 TEST(LocalSettingsFile, BadLineStopsTheReadKeepingEarlierValues)

@@ -2,6 +2,7 @@
 
 #include "FileSizeLimit.h"
 #include "reports/CsvExport.h"
+#include "reports/ReportText.h"
 #include "reports/TextScrambler.h"
 
 #include <QBuffer>
@@ -152,7 +153,8 @@ TEST(ReadDatabaseEntries, AnyBlockSizeGivesTheEntriesOfTheWholeText)
         "\xff\xfe",
         "\xfe",
     };
-    const auto readInBlocks = [](const QByteArray &bytes, DatabaseForm form, qsizetype blockSize) {
+    // Entries are handed on as they come, before the end shows whether a line held a report tag.
+    const auto readInBlocks = [](const QByteArray &bytes, DatabaseForm form, qsizetype blockSize, bool database) {
         QByteArray copy = bytes;
         QBuffer buffer(&copy);
         buffer.open(QIODevice::ReadOnly);
@@ -164,7 +166,9 @@ TEST(ReadDatabaseEntries, AnyBlockSizeGivesTheEntriesOfTheWholeText)
                 return true;
             },
             blockSize);
-        EXPECT_TRUE(result.ok) << result.message.toStdString();
+        EXPECT_EQ(result.ok, database) << result.message.toStdString();
+        EXPECT_EQ(result.problem,
+                  database ? DatabaseLoadResult::Problem::None : DatabaseLoadResult::Problem::NotReports);
         EXPECT_TRUE(result.entries.isEmpty());
         return std::pair(entries, result.replacedCharacters);
     };
@@ -172,20 +176,28 @@ TEST(ReadDatabaseEntries, AnyBlockSizeGivesTheEntriesOfTheWholeText)
     for (const QByteArray &bytes : open) {
         const OpenDatabaseContent whole = readOpenDatabase(bytes);
         const DatabaseLoadResult stored = readDatabase(bytes, DatabaseForm::Open, key, "db");
-        EXPECT_EQ(stored.entries, whole.entries) << bytes.toHex().constData();
-        EXPECT_EQ(stored.entries.text(), databaseText(whole.entries)) << bytes.toHex().constData();
+        EXPECT_EQ(stored.ok, whole.isReportDatabase) << bytes.toHex().constData();
+        if (stored.ok) {
+            EXPECT_EQ(stored.entries, whole.entries) << bytes.toHex().constData();
+            EXPECT_EQ(stored.entries.text(), databaseText(whole.entries)) << bytes.toHex().constData();
+        }
         for (const qsizetype blockSize : blockSizes) {
-            const auto [entries, replaced] = readInBlocks(bytes, DatabaseForm::Open, blockSize);
+            const auto [entries, replaced] = readInBlocks(bytes, DatabaseForm::Open, blockSize, whole.isReportDatabase);
             EXPECT_EQ(entries, whole.entries) << bytes.toHex().constData() << " in blocks of " << blockSize;
             EXPECT_EQ(replaced, whole.replacedCharacters) << bytes.toHex().constData() << " in blocks of " << blockSize;
         }
     }
-    const QByteArray texts[] = {"a\r\nb\rc\n\r\n\r\nlast", "\r\n", "x\r", "", databaseText(someEntries)};
+    const QByteArray texts[] = {"a\r\nb\rc\n\r\n\r\nlast", "\r\n", "x\r", "r<\r\n<oggi>", databaseText(someEntries)};
     for (const QByteArray &text : texts) {
         const QByteArray scrambled = scrambleBytes(text, key, 0, 3);
         for (const qsizetype blockSize : blockSizes) {
-            const auto [entries, replaced] = readInBlocks(scrambled, DatabaseForm::Scrambled, blockSize);
-            EXPECT_EQ(entries, splitDatabaseText(text)) << text.toHex().constData() << " in blocks of " << blockSize;
+            const bool database = holdsReportTag(text);
+            const auto [entries, replaced] = readInBlocks(scrambled, DatabaseForm::Scrambled, blockSize, database);
+            // A refused file's last entry, which ends without a break, is never handed on.
+            QList<QByteArray> expected = splitDatabaseText(text);
+            if (!database && !text.endsWith("\r\n"))
+                expected.removeLast();
+            EXPECT_EQ(entries, expected) << text.toHex().constData() << " in blocks of " << blockSize;
         }
     }
 }
@@ -603,16 +615,156 @@ TEST(ReadDatabase, DamagedAndUnusualContent)
     EXPECT_FALSE(cutOdd.ok);
     EXPECT_TRUE(cutOdd.message.contains("cut.eod"));
 
-    // An empty file and a file of one filler character are both an empty database.
-    for (const QByteArray &content : {QByteArray(), scrambled.left(1)}) {
-        const DatabaseLoadResult empty = readDatabase(content, DatabaseForm::Scrambled, key, "empty.eod");
-        EXPECT_TRUE(empty.ok);
-        EXPECT_TRUE(empty.entries.isEmpty());
-    }
+    // A file of one filler character is an empty database.
+    const DatabaseLoadResult empty = readDatabase(scrambled.left(1), DatabaseForm::Scrambled, key, "empty.eod");
+    EXPECT_TRUE(empty.ok);
+    EXPECT_TRUE(empty.entries.isEmpty());
 
     // Open files keep lines that are no report and lines of a megabyte as they are.
     const QByteArray open = "not a report\r\n" + longLine + "\n<id_>a<end!>";
     const DatabaseLoadResult lines = readDatabase(open, DatabaseForm::Open, key, "odd.orb");
     ASSERT_TRUE(lines.ok);
     EXPECT_EQ(lines.entries, (QList<QByteArray>{"not a report", longLine, "<id_>a<end!>"}));
+}
+
+// A file is a report database when one of its lines holds a report tag, or when it is the empty database the
+// program writes. Anything else (a text, a picture, an empty server file, a database of another installation's key)
+// is refused by every reader, whatever the blocks it is read in.
+TEST(ReportDatabase, AFileWithoutAReportTagIsNoDatabase)
+{
+    const QByteArray otherKey = "zw2t5b0v7m1q9x3k"; // the same characters: every symbol is kept, none pairs right
+    const QByteArray filler(1, scrambledDatabaseText(QList<QByteArray>(), key).at(0));
+    const QByteArray png("\x89PNG\r\n\x1a\n\0\0\0\rIHDR\0\0\x02X", 20);
+    const QByteArray utf16NoTag("\xff\xfe"
+                                "a\0<\0i\0d\0_\0\r\0\n\0",
+                                16);
+    const QByteArray utf16Tag("\xff\xfe"
+                              "a\0<\0i\0d\0_\0>\0",
+                              14);
+    const struct
+    {
+        const char *what;
+        DatabaseForm form;
+        QByteArray content;
+        bool database;
+    } cases[] = {
+        {"empty open file", DatabaseForm::Open, "", true},
+        {"byte-order mark alone", DatabaseForm::Open, "\xef\xbb\xbf", true},
+        {"a letter", DatabaseForm::Open, "Dear colleague,\r\nthe reports follow by post.\r\n", false},
+        {"a picture", DatabaseForm::Open, png, false},
+        {"one empty line", DatabaseForm::Open, "\r\n", false},
+        {"a tag cut short", DatabaseForm::Open, "<id_\r\n<c15_>\r\n<end>", false},
+        {"UTF-16 without a tag", DatabaseForm::Open, utf16NoTag, false},
+        {"UTF-16 with a tag", DatabaseForm::Open, utf16Tag, true},
+        {"one tag in upper case among lines that are none", DatabaseForm::Open, "junk\r\n\r\nmore<USER>x", true},
+        {"the end marker alone", DatabaseForm::Open, "x<end!>", true},
+        {"the empty database", DatabaseForm::Scrambled, filler, true},
+        {"the empty database and a line break", DatabaseForm::Scrambled, filler + "\r\n", true},
+        {"the empty database and LF", DatabaseForm::Scrambled, filler + "\n", true},
+        {"empty scrambled file", DatabaseForm::Scrambled, "", false},
+        {"two filler characters", DatabaseForm::Scrambled, filler + filler, false},
+        {"no key character at all", DatabaseForm::Scrambled, QByteArray(4096, 'Z'), false},
+        {"lines without a tag", DatabaseForm::Scrambled, scrambledDatabaseText(QList<QByteArray>{"no report", ""}, key),
+         false},
+        {"another installation's key", DatabaseForm::Scrambled, scrambledDatabaseText(someEntries, otherKey), false},
+        {"a database", DatabaseForm::Scrambled, scrambledDatabaseText(someEntries, key), true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        const DatabaseLoadResult whole = readDatabase(c.content, c.form, key, "file.eod");
+        EXPECT_EQ(whole.ok, c.database) << whole.message.toStdString();
+        if (!c.database) {
+            EXPECT_EQ(whole.problem, DatabaseLoadResult::Problem::NotReports);
+            EXPECT_TRUE(whole.entries.isEmpty());
+            EXPECT_TRUE(whole.message.startsWith("file.eod cannot be loaded: it is not a report database"))
+                << whole.message.toStdString();
+            EXPECT_EQ(whole.message.contains("for this installation's key"), c.form == DatabaseForm::Scrambled)
+                << whole.message.toStdString();
+        }
+        if (c.form == DatabaseForm::Open) {
+            EXPECT_EQ(readOpenDatabase(c.content).isReportDatabase, c.database);
+        }
+        for (const qsizetype blockSize : {2, 3, 5, 64}) {
+            QByteArray copy = c.content;
+            QBuffer buffer(&copy);
+            buffer.open(QIODevice::ReadOnly);
+            const DatabaseLoadResult inBlocks = readDatabaseEntries(
+                buffer, c.form, key, "file.eod", [](QByteArrayView) { return true; }, blockSize);
+            EXPECT_EQ(inBlocks.ok, c.database) << "in blocks of " << blockSize;
+            EXPECT_EQ(inBlocks.message, whole.message) << "in blocks of " << blockSize;
+        }
+    }
+}
+
+// A line longer than the limit is refused with its number before it is held whole, in both forms; one of exactly
+// the limit is read. A line break that two blocks share counts as a break.
+TEST(ReadDatabase, ALineLongerThanTheLimitIsRefusedByItsNumber)
+{
+    constexpr qsizetype limit = 40;
+    const QByteArray fits = "<id_>" + QByteArray(limit - 5, 'a');
+    const QByteArray tooLong = fits + "b";
+    const auto utf16 = [](const QByteArray &latin1) {
+        QByteArray bytes = "\xff\xfe";
+        for (const char c : latin1)
+            bytes += QByteArray(1, c) + QByteArray(1, '\0');
+        return bytes;
+    };
+    const struct
+    {
+        const char *what;
+        DatabaseForm form;
+        QByteArray content;
+        qint64 line; // 0: read whole
+    } cases[] = {
+        {"open, fits", DatabaseForm::Open, fits + "\r\nx\r\n" + fits + "\n" + fits, 0},
+        {"open, third line", DatabaseForm::Open, "x\r\n" + fits + "\r" + tooLong + "\r\n" + fits, 3},
+        {"open, last line without a break", DatabaseForm::Open, fits + "\n" + tooLong, 2},
+        {"open, a lone CR at the end of a line that fits", DatabaseForm::Open, fits + "\r", 0},
+        // A marked file's line counts as the file holds it: two bytes a character in UTF-16.
+        {"UTF-16, fits", DatabaseForm::Open, utf16(fits.first(limit / 2) + "\r\n" + fits.first(limit / 2)), 0},
+        {"UTF-16, second line", DatabaseForm::Open, utf16(fits.first(limit / 2) + "\r\n" + fits.first(limit / 2 + 1)),
+         2},
+        {"scrambled, fits", DatabaseForm::Scrambled, scrambledDatabaseText(QList<QByteArray>{fits, "", fits}, key), 0},
+        {"scrambled, third line", DatabaseForm::Scrambled,
+         scrambledDatabaseText(QList<QByteArray>{fits, "", tooLong, fits}, key), 3},
+        {"scrambled, a lone CR counts", DatabaseForm::Scrambled,
+         scrambledDatabaseText(QList<QByteArray>{fits.chopped(1) + "\r"}, key), 0},
+        {"scrambled, a lone CR past the limit", DatabaseForm::Scrambled,
+         scrambledDatabaseText(QList<QByteArray>{fits + "\r"}, key), 1},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const qsizetype blockSize : {2, 3, 7, 1024}) {
+            QByteArray copy = c.content;
+            QBuffer buffer(&copy);
+            buffer.open(QIODevice::ReadOnly);
+            QList<QByteArray> handedOn;
+            const DatabaseLoadResult result = readDatabaseEntries(
+                buffer, c.form, key, "long.orb",
+                [&](QByteArrayView entry) {
+                    handedOn.append(entry.toByteArray());
+                    return true;
+                },
+                blockSize, limit);
+            EXPECT_EQ(result.ok, c.line == 0) << "in blocks of " << blockSize << ": " << result.message.toStdString();
+            for (const QByteArray &entry : handedOn)
+                EXPECT_LE(entry.size(), limit);
+            if (c.line == 0)
+                continue;
+            EXPECT_EQ(result.problem, DatabaseLoadResult::Problem::EntryTooLong);
+            EXPECT_EQ(result.line, c.line);
+            EXPECT_EQ(result.message,
+                      QStringLiteral("long.orb cannot be loaded: line %1 of it holds more than 40 bytes; no report is "
+                                     "that long")
+                          .arg(c.line));
+            EXPECT_LT(handedOn.size(), c.line);
+        }
+        QByteArray copy = c.content;
+        QBuffer buffer(&copy);
+        buffer.open(QIODevice::ReadOnly);
+        const DatabaseLoadResult whole = readDatabase(buffer, c.form, key, "long.orb", limit);
+        EXPECT_EQ(whole.ok, c.line == 0) << whole.message.toStdString();
+        EXPECT_EQ(whole.line, c.line);
+    }
+    EXPECT_GE(MaxDatabaseEntrySize, qsizetype(64) << 20); // far beyond any report
 }

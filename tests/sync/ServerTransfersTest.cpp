@@ -413,6 +413,35 @@ TEST_F(TransferFaultTest, DownloadTakesTheGreatestNameWhateverOrderTheServerList
     }
 }
 
+// A newest file that is no report database (an empty file, bytes without a key character, a database of another
+// installation's key): the download fails, naming it and why, and hands on no entries to replace the list with.
+TEST_F(TransferFaultTest, DownloadOfAFileThatIsNoDatabaseFails)
+{
+    startServer(false);
+    if (IsSkipped())
+        return;
+    const QByteArray contents[] = {"", QByteArray(5000, 'Z'),
+                                   scrambledDatabaseText(reportsOf("user7", 2), "r2t5bmz7w0aq9x3k")};
+    for (const QByteArray &content : contents) {
+        SCOPED_TRACE(content.left(20).toStdString());
+        m_view.events.clear();
+        ASSERT_TRUE(m_server->write(QStringLiteral("DB/USER7/USER7_20190101_000000.EOD"), content));
+        bool kept = false;
+        const DownloadResult fetched = runDownload(context(), QStringLiteral("User7"), [&](const ReportEntries &) {
+            kept = true;
+            return QString();
+        });
+        EXPECT_EQ(fetched.status, DownloadResult::Status::Failed);
+        EXPECT_FALSE(kept);
+        EXPECT_TRUE(fetched.entries.isEmpty());
+        EXPECT_EQ(fetched.error,
+                  QStringLiteral("USER7_20190101_000000.EOD cannot be loaded: it is not a report "
+                                 "database for this installation's key (none of its lines holds a "
+                                 "report's tags)"));
+        EXPECT_FALSE(m_view.steps().contains(UiTexts::text(Language::English, "txt_download_ok") + " @100"));
+    }
+}
+
 // A disk that fills up while the newest database comes down: the download fails, naming the download file and the
 // reason, and leaves no part of that file behind.
 TEST_F(TransferFaultTest, DownloadOntoAFullDiskLeavesNoPartOfTheFile)
@@ -494,6 +523,10 @@ TEST_F(TransferFaultTest, ConsolidationSkipsAFolderWhoseNewestDatabaseDoesNotDec
     ASSERT_TRUE(m_server->write(QStringLiteral("DB/USER5/USER5_20210101_000000.EOD"), "kq3"));
     putDatabase(QStringLiteral("USER9"), QStringLiteral("USER9_20210101_000000.EOD"), reportsOf("user9", 2));
     ASSERT_TRUE(m_server->write(QStringLiteral("DB/USER30/USER30_20210101_000000.EOD"), "not scrambled"));
+    // Files that decode but are no report database: an empty file, and one of another installation's key.
+    ASSERT_TRUE(m_server->write(QStringLiteral("DB/USER12/USER12_20210101_000000.EOD"), ""));
+    ASSERT_TRUE(m_server->write(QStringLiteral("DB/USER20/USER20_20210101_000000.EOD"),
+                                scrambledDatabaseText(reportsOf("user20", 2), "r2t5bmz7w0aq9x3k")));
     for (const Language language : {Language::English, Language::Italian}) {
         SCOPED_TRACE(int(language));
         m_view.events.clear();
@@ -503,7 +536,14 @@ TEST_F(TransferFaultTest, ConsolidationSkipsAFolderWhoseNewestDatabaseDoesNotDec
         ASSERT_TRUE(merged.ok) << merged.error.toStdString();
         EXPECT_EQ(merged.entries, reportsOf("zolvek", 1) + reportsOf("user9", 2));
         EXPECT_EQ(merged.foldersFound, 2);
-        EXPECT_EQ(merged.skippedFolders, (QStringList{"USER5", "USER30"}));
+        EXPECT_EQ(merged.skippedFolders, (QStringList{"USER5", "USER12", "USER20", "USER30"}));
+        EXPECT_EQ(m_view.steps()
+                      .filter(QRegularExpression(QStringLiteral(
+                          "USER(12|20)_20210101_000000\\.EOD cannot be loaded: it is not a report database for "
+                          "this installation's key")))
+                      .size(),
+                  2)
+            << m_view.steps().join('|').toStdString();
 
         const QStringList steps = m_view.steps();
         const QString skipped = language == Language::English ? QStringLiteral("Skipped USER5: ")
@@ -513,8 +553,8 @@ TEST_F(TransferFaultTest, ConsolidationSkipsAFolderWhoseNewestDatabaseDoesNotDec
         const qsizetype at = steps.indexOf(QRegularExpression(skipLine));
         ASSERT_GE(at, 0) << steps.join('|').toStdString();
         EXPECT_EQ(steps.at(at + 1), QStringLiteral("Downloaded (User5/40) @30"));
-        const QString summary = consolidationSkippedMessage(language, {"USER5", "USER30"});
-        EXPECT_TRUE(summary.contains(QLatin1String("USER5, USER30"))) << summary.toStdString();
+        const QString summary = consolidationSkippedMessage(language, {"USER5", "USER12", "USER20", "USER30"});
+        EXPECT_TRUE(summary.contains(QLatin1String("USER5, USER12, USER20, USER30"))) << summary.toStdString();
         EXPECT_EQ(steps.mid(steps.size() - 2),
                   (QStringList{UiTexts::text(language, "txt_download_ok")
                                    + QStringLiteral("\n\r\n\rDB trovati e consolidati: 2 - Report globali: 3 @100"),

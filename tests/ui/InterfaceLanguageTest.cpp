@@ -5,6 +5,7 @@
 #include "FileSizeLimit.h"
 #include "GuiTestBase.h"
 #include "base/ui/Dialogs.h"
+#include "app/LocalSettings.h"
 #include "app/ui/MainWindow.h"
 #include "app/ui/QtTranslations.h"
 #include "app/ui/SettingsWindow.h"
@@ -169,6 +170,12 @@ TEST_F(InterfaceLanguageTest, FileAndSettingsMessagesInItalian)
     const QString saved = folder.filePath(QStringLiteral("saved"));
     const QString settingsFolder = folder.filePath(QStringLiteral("settings-folder"));
     QDir(folder.path()).mkdir(QStringLiteral("settings-folder"));
+    const QString emptyEod = folder.filePath(QStringLiteral("empty.eod"));
+    write(emptyEod, "");
+    const QString letter = folder.filePath(QStringLiteral("letter.orb"));
+    write(letter, "Dear colleague,\r\nthe reports follow.\r\n");
+    const QString hugeSettings = folder.filePath(QStringLiteral("huge.nfo"));
+    write(hugeSettings, QByteArray(MaxSettingsFileSize + 1, '1'));
 
     const auto fill = [](int bytes, std::function<void()> action) {
         return [bytes, action] {
@@ -194,6 +201,10 @@ TEST_F(InterfaceLanguageTest, FileAndSettingsMessagesInItalian)
          "Impossibile caricare " + notes + ": un file di database ha l'estensione .eod (criptato) o .orb (aperto)"},
         {"load, not this installation's", [&] { window->loadDatabaseFile(odd); },
          "Impossibile caricare " + odd + ": non è un database criptato di questa installazione"},
+        {"load, no report database for the key", [&] { window->loadDatabaseFile(emptyEod); },
+         "Impossibile caricare " + emptyEod + ": non è un database di report per la chiave di questa installazione"},
+        {"load, an open file without a report", [&] { window->loadDatabaseFile(letter); },
+         "Impossibile caricare " + letter + ": non è un database di report (nessuna sua riga"},
         {"load, characters read as '?'", [&] { window->loadDatabaseFile(greek); },
          greek + ": caratteri non ammessi in un reperto, letti come '?': "},
         {"save, disk full",
@@ -224,6 +235,8 @@ TEST_F(InterfaceLanguageTest, FileAndSettingsMessagesInItalian)
         {"settings, a proxy password that cannot be opened",
          settingsFrom(QStringLiteral(ORBIKA_TEST_DATA "/LostKeySettings.nfo")),
          "Non è possibile recuperare la password del proxy salvata in " ORBIKA_TEST_DATA "/LostKeySettings.nfo"},
+        {"settings, larger than a settings file", settingsFrom(hugeSettings),
+         "Il file delle impostazioni locali " + hugeSettings + " contiene più di 64 KiB"},
         {"settings, not a file", settingsFrom(settingsFolder),
          "Impossibile leggere il file delle impostazioni locali " + settingsFolder + " ("},
         {"Test res, not a number",

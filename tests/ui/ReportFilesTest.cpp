@@ -129,12 +129,32 @@ TEST_F(ReportFilesTest, FailedLoadChangesNothing)
     write(odd, scrambleBytes("<id_>x<end!>\r\n", Key.toLatin1()).chopped(1));
     const QString other = folder.filePath("notes.txt");
     write(other, "<id_>x<end!>\r\n");
-    for (const QString &path : {odd, other, folder.filePath("missing.orb")}) {
+    // Files that are no report database: a picture renamed, an empty file, another installation's database.
+    const QString picture = folder.filePath("picture.orb");
+    write(picture, QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16));
+    const QString empty = folder.filePath("empty.eod");
+    write(empty, "");
+    const QString foreign = folder.filePath("foreign.eod");
+    write(foreign, scrambleBytes("<id_>x<end!>\r\n", "zw2t5b0v7m1q9x3k"));
+    const struct
+    {
+        QString path;
+        QString says;
+    } cases[] = {
+        {odd, "does not decode"},
+        {other, "*.eod"},
+        {folder.filePath("missing.orb"), "cannot be read"},
+        {picture, "it is not a report database (none of its lines holds a report's tags)"},
+        {empty, "it is not a report database for this installation's key"},
+        {foreign, "it is not a report database for this installation's key"},
+    };
+    for (const auto &[path, says] : cases) {
         SCOPED_TRACE(path.toStdString());
         Dialogs::resetTestState();
         EXPECT_FALSE(window->loadDatabaseFile(path));
         ASSERT_EQ(Dialogs::shown().size(), 1);
         EXPECT_TRUE(Dialogs::shown().first().contains(QFileInfo(path).fileName()));
+        EXPECT_TRUE(Dialogs::shown().first().contains(says)) << Dialogs::shown().first().toStdString();
         EXPECT_EQ(window->reports()->entries(), before);
         EXPECT_TRUE(window->unsavedChanges());
         EXPECT_TRUE(child<QAbstractButton>("SpeedButton4")->isChecked());

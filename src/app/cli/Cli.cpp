@@ -80,6 +80,10 @@ const char usageText[] = "Usage: orbika-cli COMMAND [OPTIONS]\n"
                          "      INPUT's form comes from its name in the same way. The key (needed for a .eod\n"
                          "      file only) comes as for scramble. A file that cannot be read, decoded or\n"
                          "      written exits with 1, a wrong option or a missing key with 2.\n"
+                         "      export-csv and convert refuse, with 1, an INPUT that is no report database:\n"
+                         "      one none of whose lines holds a report tag (<id_>, <c01_>...<end!>), such as\n"
+                         "      an empty .eod or one scrambled with another key; the empty database the\n"
+                         "      program writes (one filler character) and an empty .orb are an empty list.\n"
                          "  cohort [--key KEY | --key-file FILE | --config FILE] [--settings FILE] [--lang en|it]\n"
                          "         [--json] [--chart FILE.png] INPUT\n"
                          "      Validate the estimate on the report database INPUT (.orb or .eod): for every\n"
@@ -122,8 +126,11 @@ const char usageText[] = "Usage: orbika-cli COMMAND [OPTIONS]\n"
                          "key file, the report's file on standard input, and the installation's orbika.ini\n"
                          "and accounts file.\n"
                          "A command whose result cannot be written to standard output (a full disk) exits\n"
-                         "with 1. Standard input is read whole by estimate (at most 16 MB), hash-password\n"
-                         "(64 KB) and scramble (1 GB).\n";
+                         "with 1. Standard input is read whole by estimate (at most 16 MB) and hash-password\n"
+                         "(64 KB); scramble and unscramble stream it, a block at a time, whatever its size.\n"
+                         "convert, export-csv and cohort stream INPUT too, holding one report line at a time:\n"
+                         "a line of more than 64 MiB is no report and exits with 1, naming its number. A\n"
+                         "settings file (--settings) of more than 64 KiB is not read and exits with 2.\n";
 
 void write(QIODevice &device, const QString &text)
 {

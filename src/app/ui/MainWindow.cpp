@@ -465,6 +465,7 @@ void MainWindow::loadLocalSettings()
         return;
     case SettingsReadResult::Status::BadValue:
     case SettingsReadResult::Status::Unreadable:
+    case SettingsReadResult::Status::TooLarge:
         // Lines before the bad one stay applied; the status line keeps its text.
         keep(read);
         Dialogs::error(this, settingsReadMessage(messageLanguage(), path, result));

@@ -25,6 +25,9 @@ QString settingsReadMessage(Language language, const QString &path, const Settin
             return UiTexts::text(language, "txt_settings_password_lost").arg(shown(path));
         return UiTexts::text(language, "txt_settings_bad_value").arg(shown(path), QString::number(read.line + 1));
     case Status::Unreadable: return UiTexts::text(language, "txt_settings_unreadable").arg(shown(path), read.reason);
+    case Status::TooLarge:
+        return UiTexts::text(language, "txt_settings_too_large")
+            .arg(shown(path), QStringLiteral("%1 KiB").arg(MaxSettingsFileSize / 1024));
     }
     return {};
 }

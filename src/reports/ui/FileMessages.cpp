@@ -33,6 +33,14 @@ QString databaseLoadMessage(Language language, const QString &path, const Databa
     case Problem::UnknownForm: return UiTexts::text(language, "txt_db_unknown_form").arg(name);
     case Problem::InvalidKey: return UiTexts::text(language, "txt_db_key_invalid").arg(name);
     case Problem::NotDecodable: return UiTexts::text(language, "txt_db_not_ours").arg(name);
+    case Problem::NotReports:
+        return UiTexts::text(language,
+                             databaseFormOfPath(path) == DatabaseForm::Open ? "txt_db_no_reports_open"
+                                                                            : "txt_db_no_reports")
+            .arg(name);
+    case Problem::EntryTooLong:
+        return UiTexts::text(language, "txt_db_line_too_long")
+            .arg(name, QString::number(loaded.line), QStringLiteral("%1 MiB").arg(loaded.lineLimit >> 20));
     case Problem::None:
     case Problem::Stopped: // only readers that hand on entries stop; the windows load whole
     case Problem::Other: break;
