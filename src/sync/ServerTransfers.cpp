@@ -1,6 +1,5 @@
 #include "sync/ServerTransfers.h"
 
-#include "base/ProgramFolder.h"
 #include "reports/Cohort.h"
 #include "reports/CohortText.h"
 #include "reports/ReportText.h"
@@ -9,7 +8,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QStandardPaths>
 #include <QThread>
 
 #include <algorithm>
@@ -145,6 +143,14 @@ FtpResult fetchDatabase(FileServer &server, const TransferContext &context, cons
 {
     const QString path = context.temporaryPath(DownloadFileName);
     removeIfPresent(path);
+    // Made for this user alone before a byte arrives: the client then writes into it as it is.
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly, QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
+        FtpResult failed;
+        failed.error = QStringLiteral("Cannot write \"%1\": %2").arg(path, file.errorString());
+        return failed;
+    }
+    file.close();
     return server.retrieveToFile(name, path);
 }
 
@@ -286,22 +292,6 @@ bool isConsolidated(const ReportEntries &entries)
     });
 }
 
-QString transferWorkingFolder()
-{
-    return transferWorkingFolder(QCoreApplication::instance() ? QCoreApplication::applicationDirPath() : QString(),
-                                 QStandardPaths::writableLocation(QStandardPaths::AppDataLocation));
-}
-
-QString transferWorkingFolder(const QString &programFolder, const QString &dataFolder)
-{
-    const QFileInfo program(programFolder);
-    // An installed program never writes beside its executable, even for root, who may write in /usr/bin.
-    if (!programFolder.isEmpty() && program.isDir() && program.isWritable() && !isInstalledProgramFolder(programFolder))
-        return programFolder;
-    QDir().mkpath(dataFolder);
-    return dataFolder;
-}
-
 QString transferErrorMessage(Language language, const QString &error)
 {
     return UiTexts::text(language, "txt_transfer_failed") + kBreak + kBreak + QStringLiteral("Err: ") + error + kBreak
@@ -355,7 +345,13 @@ QString TransferContext::temporaryPath(const char *name) const
 
 FileSaveResult writeUploadFile(const TransferContext &context, const ReportEntries &entries)
 {
-    return saveDatabaseFile(context.temporaryPath(UploadFileName), entries, context.scramblerKey);
+    const QString path = context.temporaryPath(UploadFileName);
+    FileSaveResult saved = saveDatabaseFile(path, entries, context.scramblerKey);
+    if (saved.ok && !QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
+        removeIfPresent(path);
+        saved = {false, QStringLiteral("%1 cannot be made private to this user").arg(QDir::toNativeSeparators(path))};
+    }
+    return saved;
 }
 
 UploadResult runUpload(const TransferContext &context, const QString &accountName, const QString &uploadName)
@@ -456,6 +452,8 @@ DownloadResult runDownload(const TransferContext &context, const QString &accoun
     server->disconnect();
     view.showStep(QStringLiteral("Disconnected."), 90);
     view.pause(500);
+    // The entries are decoded: no copy of the database stays on the disk.
+    removeIfPresent(context.temporaryPath(DownloadFileName));
     view.hideWindow();
     if (outcome.ok && !keepEntries(keep, result.entries, result.error))
         return result;

@@ -49,11 +49,6 @@ QStringList databasesNewestFirst(QStringList names);
 // Whether the entries come from more than one user: the user fields (lower case, trimmed) are not all equal.
 bool isConsolidated(const ReportEntries &entries);
 
-// Where the temporary transfer files live: beside the executable when that folder is writable and not that of an
-// installed program (see isInstalledProgramFolder), otherwise the user's data folder (~/.local/share/orbika).
-QString transferWorkingFolder();
-QString transferWorkingFolder(const QString &programFolder, const QString &dataFolder);
-
 // Message texts; a line break inside a message is LF then CR.
 QString transferErrorMessage(Language language, const QString &error);
 QString transferErrorMessageWithStep(Language language, const QString &error, int step);
@@ -80,7 +75,8 @@ public:
 };
 
 // What every transfer needs: the server, the proxy as the settings hold it when the transfer starts, the
-// language of the log's translated lines, the key of the database files and the folder of the temporary files.
+// language of the log's translated lines, the key of the database files and the folder of the temporary files, a
+// TransferFolder of the transfer's own.
 struct TransferContext
 {
     ServerSettings server;
@@ -104,7 +100,7 @@ struct UploadResult
     QString error;
 };
 
-// Writes the scrambled database text of `entries` to the upload file, replacing an earlier one.
+// Writes the scrambled database text of `entries` to the upload file (mode 0600), replacing an earlier one.
 FileSaveResult writeUploadFile(const TransferContext &context, const ReportEntries &entries);
 // Stores the upload file as `uploadName` + ".EOD" in the account's folder, whole or not at all where the server
 // allows a rename; the upload file is deleted at the end in every case. The window keeps the lines of earlier
@@ -125,7 +121,8 @@ struct DownloadResult
     QString error;
 };
 
-// Fetches the account's newest database into the download file and decodes it. A name the server refuses to send
+// Fetches the account's newest database into the download file (mode 0600) and decodes it; the file is deleted at
+// the end. A name the server refuses to send
 // (550), or one holding a control character, gives way to the next newest, with a log line; when no name can be
 // had, that is an error. An error writes three log lines; a file that does not decode is such an error. Names are
 // shown without their control characters.

@@ -38,7 +38,9 @@ const QString kPython = QStringLiteral("/usr/bin/python3");
 // ORBIKA_TEST_FTP_DROP_AFTER=N drops every data connection after N bytes, with a 426 reply;
 // ORBIKA_TEST_FTP_DIE_ON=TEXT kills the server when a command line starts with TEXT, and ORBIKA_TEST_FTP_DIE_AFTER=N
 // once a data connection has carried N bytes, each time with a last log line "killed by the test: ...";
-// ORBIKA_TEST_FTP_NO_RENAME=1 takes away the right to rename files, ORBIKA_TEST_FTP_NO_DELETE=1 that to delete them.
+// ORBIKA_TEST_FTP_NO_RENAME=1 takes away the right to rename files, ORBIKA_TEST_FTP_NO_DELETE=1 that to delete them;
+// ORBIKA_TEST_FTP_DELAY_ON=TEXT acts on a command line that starts with TEXT only ORBIKA_TEST_FTP_DELAY_MS milliseconds
+// later, serving the other sessions meanwhile.
 const char *const kPyftpdlibScript = R"PY(
 import logging, os, signal, sys
 from pyftpdlib.authorizers import DummyAuthorizer
@@ -112,6 +114,17 @@ if die_after > 0:
         return send(self, data[:die_after - self.tot_bytes_sent])
     DTPHandler.send = send_at_most
     FTPHandler.use_sendfile = False
+delay_on = os.environ.get("ORBIKA_TEST_FTP_DELAY_ON", "")
+if delay_on:
+    delay = int(os.environ.get("ORBIKA_TEST_FTP_DELAY_MS", "0")) / 1000.0
+    act_at_once = FTPHandler.pre_process_command
+    def act_later(self, line, cmd, arg):
+        if line.startswith(delay_on):
+            logging.info("delayed by the test: %s", line)
+            self.ioloop.call_later(delay, act_at_once, self, line, cmd, arg)
+        else:
+            act_at_once(self, line, cmd, arg)
+    FTPHandler.pre_process_command = act_later
 server = FTPServer(("127.0.0.1", 0), FTPHandler)
 print(server.address[1], flush=True)
 server.serve_forever()
@@ -437,6 +450,10 @@ FtpServer::FtpServer(const Options &options)
         environment.insert(QStringLiteral("ORBIKA_TEST_FTP_DIE_ON"), options.dieOnCommand);
     if (options.dieAfterDataBytes > 0)
         environment.insert(QStringLiteral("ORBIKA_TEST_FTP_DIE_AFTER"), QString::number(options.dieAfterDataBytes));
+    if (!options.delayCommand.isEmpty()) {
+        environment.insert(QStringLiteral("ORBIKA_TEST_FTP_DELAY_ON"), options.delayCommand);
+        environment.insert(QStringLiteral("ORBIKA_TEST_FTP_DELAY_MS"), QString::number(options.delayMs));
+    }
     m_process.setProcessEnvironment(environment);
     // The log goes to a file: a pipe nobody reads while a test runs fills up and stops the server.
     m_process.setStandardErrorFile(m_logFolder.filePath(QStringLiteral("pyftpdlib.log")));

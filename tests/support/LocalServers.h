@@ -142,6 +142,10 @@ public:
         bool refuseRename = false;
         // Refuses to delete files (DELE gets 550), as a server may whose login is not allowed to.
         bool refuseDelete = false;
+        // Acts on a command line that starts with this text ("STOR", "CWD /DB/USER7") only `delayMs` later, a slow
+        // server for that command; the other sessions are served meanwhile. Empty never.
+        QString delayCommand{};
+        int delayMs = 0;
     };
 
     // Why no pyftpdlib server can start here, empty when one can.

@@ -1,4 +1,5 @@
 #include "sync/ServerTransfers.h"
+#include "sync/TransferFolder.h"
 
 #include "FileSizeLimit.h"
 #include "LocalServers.h"
@@ -10,12 +11,14 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <functional>
 #include <memory>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace orbika;
@@ -31,6 +34,13 @@ QList<QByteArray> reportsOf(const QString &user, int count)
     for (int i = 1; i <= count; ++i)
         entries.append(QStringLiteral("<id_>%1-%2<user>%1<c01_>2<c02_>1").arg(user).arg(i).toLatin1());
     return entries;
+}
+
+// The permission bits of a file or folder.
+int modeOf(const QString &path)
+{
+    struct stat info = {};
+    return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? int(info.st_mode & 07777) : -1;
 }
 
 // Everything a transfer shows, in order: "show", "show+clear", "TEXT @POS", "hide", "box: TEXT", "pause N".
@@ -142,6 +152,16 @@ TEST_P(ServerTransfersTest, UploadStoresWhatALocalSaveWritesAndDownloadBringsItB
     TransferContext upload = context();
     ASSERT_TRUE(writeUploadFile(upload, entries).ok);
 
+    // The temporary files are this user's alone while they are there.
+    QStringList seen;
+    m_view.onStep = [&](const QString &text) {
+        for (const char *name : {UploadFileName, DownloadFileName}) {
+            if (QFile::exists(local(name))) {
+                seen << QStringLiteral("%1 at %2").arg(QLatin1String(name), text);
+                EXPECT_EQ(modeOf(local(name)), 0600) << name;
+            }
+        }
+    };
     const UploadResult stored = runUpload(upload, QStringLiteral("User7"), QStringLiteral("USER7_20181204_093005"));
     ASSERT_TRUE(stored.ok) << stored.error.toStdString();
     EXPECT_EQ(stored.remoteName, QStringLiteral("USER7_20181204_093005.EOD"));
@@ -164,8 +184,10 @@ TEST_P(ServerTransfersTest, UploadStoresWhatALocalSaveWritesAndDownloadBringsItB
               (QStringList{"show+clear", "Not using proxy. @0", "Setting FTP parameters @0", "pause 200",
                            "Connected... @25", "USER7_20181204_093005.EOD @50", "Download completed @80",
                            "Disconnected. @90", "pause 500", "hide", "Downloaded successfully! @100"}));
-    // The downloaded file stays until the program ends.
-    EXPECT_EQ(QFile(local(DownloadFileName)).size(), scrambledDatabaseText(entries, kKey).size());
+    // No copy of the database stays behind.
+    EXPECT_FALSE(QFile::exists(local(DownloadFileName)));
+    EXPECT_TRUE(seen.contains(QStringLiteral("2save.$$$ at Connected...")));
+    EXPECT_TRUE(seen.contains(QStringLiteral("2load.$$$ at Download completed")));
 }
 
 TEST_P(ServerTransfersTest, DownloadOfAnEmptyFolderEndsAtOnceAndKeepsTheWindowOpen)
@@ -1106,37 +1128,82 @@ TEST(ServerLayout, UploadNamesFoldersAndTheNewestName)
     EXPECT_EQ(newestDatabaseName({}), QString());
 }
 
-TEST(ServerLayout, TemporaryFilesGoBesideTheProgramOrToTheUsersDataFolder)
+TEST(TransferFolders, EachTransferHasAPrivateFolderThatGoesWithItsFiles)
 {
-    QTemporaryDir folder;
-    const QString program = folder.filePath(QStringLiteral("bin"));
-    const QString data = folder.filePath(QStringLiteral("data/orbika"));
-    ASSERT_TRUE(QDir().mkpath(program));
-    EXPECT_EQ(transferWorkingFolder(program, data), program);
-    if (::geteuid() == 0)
-        GTEST_SKIP() << "root writes into read-only folders";
-    ASSERT_TRUE(QFile::setPermissions(program, QFile::ReadOwner | QFile::ExeOwner));
-    EXPECT_EQ(transferWorkingFolder(program, data), data);
-    EXPECT_TRUE(QFileInfo(data).isDir());
-    QFile::setPermissions(program, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QTemporaryDir base;
+    ASSERT_TRUE(base.isValid());
+    QString first;
+    {
+        TransferFolder one(base.path());
+        TransferFolder two(base.path());
+        ASSERT_TRUE(one.isValid()) << one.errorString().toStdString();
+        ASSERT_TRUE(two.isValid()) << two.errorString().toStdString();
+        first = one.path();
+        EXPECT_NE(one.path(), two.path());
+        EXPECT_EQ(QFileInfo(one.path()).absolutePath(), QFileInfo(base.path()).absoluteFilePath());
+        EXPECT_TRUE(QFileInfo(one.path()).fileName().startsWith(QStringLiteral("orbika-%1-").arg(::getpid())));
+        EXPECT_EQ(modeOf(one.path()), 0700);
+        for (const char *name : {UploadFileName, DownloadFileName, "2save.$$$.Xy12ab"}) {
+            QFile file(QDir(one.path()).filePath(QString::fromLatin1(name)));
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write("a database");
+        }
+    }
+    EXPECT_FALSE(QFileInfo::exists(first));
+    EXPECT_TRUE(QDir(base.path()).isEmpty());
+
+    // What a signal handler and the end of the program do: the folders open now go, and their objects then remove
+    // nothing more.
+    TransferFolder open(base.path());
+    QFile file(QDir(open.path()).filePath(QString::fromLatin1(UploadFileName)));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    removeOpenTransferFolders();
+    EXPECT_TRUE(QDir(base.path()).isEmpty());
 }
 
-// An installed program keeps its temporary files in the user's data folder even where it could write beside its
-// executable (root in /usr/bin, a user's own installed tree).
-TEST(ServerLayout, AnInstalledProgramNeverWritesBesideItself)
+TEST(TransferFolders, TheBaseIsTheRuntimeFolderOnlyWhenItIsPrivate)
 {
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
-    const QString installed = folder.filePath(QStringLiteral("prefix/bin"));
-    ASSERT_TRUE(QDir().mkpath(installed));
-    ASSERT_TRUE(QDir().mkpath(folder.filePath(QStringLiteral("prefix/share/applications"))));
-    QFile entry(folder.filePath(QStringLiteral("prefix/share/applications/orbika.desktop")));
-    ASSERT_TRUE(entry.open(QIODevice::WriteOnly));
-    entry.close();
-    const QString data = folder.filePath(QStringLiteral("data/orbika"));
-    EXPECT_EQ(transferWorkingFolder(installed, data), data);
-    EXPECT_EQ(transferWorkingFolder(QStringLiteral("/usr/bin"), data), data);
-    EXPECT_TRUE(QFileInfo(data).isDir());
+    const QString temporary = folder.filePath(QStringLiteral("tmp"));
+    const QString runtime = folder.filePath(QStringLiteral("run"));
+    ASSERT_TRUE(QDir().mkpath(runtime));
+    const auto owner = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner;
+    ASSERT_TRUE(QFile::setPermissions(runtime, owner));
+    EXPECT_EQ(transferFolderBase(runtime, temporary), runtime);
+    EXPECT_EQ(transferFolderBase(QString(), temporary), temporary);
+    EXPECT_EQ(transferFolderBase(QStringLiteral("run"), temporary), temporary) << "a relative folder";
+    EXPECT_EQ(transferFolderBase(folder.filePath(QStringLiteral("missing")), temporary), temporary);
+    ASSERT_TRUE(QFile::setPermissions(runtime, owner | QFileDevice::ReadGroup | QFileDevice::ExeGroup));
+    EXPECT_EQ(transferFolderBase(runtime, temporary), temporary) << "others may enter it";
+}
+
+// A program killed outright leaves its folder; the next one removes it, and nothing of a process still running.
+TEST(TransferFolders, FoldersOfProcessesThatAreGoneAreRemoved)
+{
+    ensureCoreApplication();
+    QTemporaryDir base;
+    ASSERT_TRUE(base.isValid());
+    QProcess ended;
+    ended.start(QStringLiteral("/bin/true"), {});
+    ASSERT_TRUE(ended.waitForStarted());
+    const qint64 gone = ended.processId();
+    ASSERT_TRUE(ended.waitForFinished());
+    const QString stale = QStringLiteral("orbika-%1-aB3xYz").arg(gone);
+    const QStringList kept = {QStringLiteral("orbika-%1-aB3xYz").arg(::getpid()),
+                              QStringLiteral("orbika-%1-aB3xYz").arg(::getppid()), QStringLiteral("orbika-notes")};
+    for (const QString &name : kept + QStringList{stale})
+        ASSERT_TRUE(QDir(base.path()).mkdir(name));
+    QFile leftover(QDir(base.path()).filePath(stale + QStringLiteral("/2load.$$$")));
+    ASSERT_TRUE(leftover.open(QIODevice::WriteOnly));
+    leftover.close();
+
+    EXPECT_EQ(removeStaleTransferFolders(base.path()), 1);
+    QStringList left = QDir(base.path()).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
+    QStringList expected = kept;
+    expected.sort();
+    EXPECT_EQ(left, expected);
 }
 
 TEST(ServerLayout, ADatabaseIsConsolidatedWhenItsUserFieldsDiffer)

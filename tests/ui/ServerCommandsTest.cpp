@@ -219,8 +219,8 @@ TEST_F(ServerCommandsTest, ShellSessionUploadsItsReportAndDownloadsItBackAfterAC
               QStringLiteral("Current DB contains 1 reports"));
     EXPECT_EQ(log->logLines().last(), QStringLiteral("Downloaded successfully!"));
     EXPECT_FALSE(log->logText().contains(QLatin1String("Uploaded successfully!"))) << "a download starts a fresh log";
-    // The temporary files went to this test's folder: the upload file is gone, the download file stays.
-    EXPECT_EQ(QDir(m_transferFolder.path()).entryList(QDir::Files), QStringList{QString::fromLatin1(DownloadFileName)});
+    // Each transfer kept its files in a folder of its own under this test's folder, and took it away.
+    EXPECT_TRUE(QDir(m_transferFolder.path()).isEmpty());
 }
 
 // ------------------------------------------------------------------------------------------ upload
@@ -298,7 +298,7 @@ TEST_F(ServerCommandsTest, FailedUploadShowsTheErrorAndKeepsTheUnsavedFlag)
         EXPECT_TRUE(window()->unsavedChanges());
         EXPECT_EQ(localEntries(), reportsOf(QStringLiteral("user7"), 3));
         EXPECT_FALSE(transfer()->logText().contains(QLatin1String("Uploaded successfully!")));
-        EXPECT_TRUE(QDir(m_transferFolder.path()).entryList(QDir::Files).isEmpty()) << "the upload file was left";
+        EXPECT_TRUE(QDir(m_transferFolder.path()).isEmpty()) << "the upload file was left";
     }
 }
 
@@ -321,6 +321,62 @@ TEST_F(ServerCommandsTest, UploadCutOffByTheServerSaysTheServerClosedTheConnecti
               transferErrorMessage(Language::Italian,
                                    QStringLiteral("Il server ha chiuso la connessione durante il caricamento.")));
     EXPECT_TRUE(window()->unsavedChanges());
+}
+
+// Two windows of one program folder, two users, each uploading while the other's transfer waits on a slow server:
+// each stores its own reports.
+TEST_F(ServerCommandsTest, TwoWindowsUploadingAtOnceEachStoreTheirOwnReports)
+{
+    FtpServer::Options slow;
+    slow.delayCommand = QStringLiteral("CWD");
+    slow.delayMs = 1500;
+    FtpServer slowServer(slow);
+    ASSERT_GT(slowServer.port(), 0) << slowServer.failure().toStdString();
+    ASSERT_TRUE(slowServer.mkpath(QStringLiteral("DB/USER1")));
+    ServerSettings slowSettings = serverSettings();
+    slowSettings.ftpPort = slowServer.port();
+    slowSettings.dbRoot = slowServer.remotePath(QStringLiteral("DB")) + QLatin1Char('/');
+
+    // User1's window talks to the slow server; User2's, sharing its transfer folder, to the quick one.
+    MainWindow *first = window();
+    first->setAccountName(QStringLiteral("User1"));
+    first->setServerSettings(slowSettings);
+    fillLocal(reportsOf(QStringLiteral("user1"), 2));
+    TransferWindow secondLog;
+    MainWindow second;
+    second.setSettingsPath(folder.filePath(QStringLiteral("settaggi.nfo")));
+    second.setSplashLanguage([] { return Language::English; });
+    second.applyLanguage(Language::English);
+    second.setServerSettings(serverSettings());
+    second.setScramblerKey(kKey);
+    second.setAccountName(QStringLiteral("User2"));
+    second.setTransferFolder(m_transferFolder.path());
+    second.setTransferWindow(&secondLog);
+    second.reports()->setEntries(reportsOf(QStringLiteral("user2"), 5));
+    ASSERT_TRUE(m_server->mkpath(QStringLiteral("DB/USER2")));
+    Dialogs::queueConfirm(true);
+    Dialogs::queueConfirm(true);
+    bool secondDone = false;
+    QTimer::singleShot(300, &second, [&] {
+        second.findChild<QAction *>(QStringLiteral("nnn1"))->trigger();
+        secondDone = true;
+    });
+    trigger("nnn1");
+    ASSERT_TRUE(secondDone) << "User2's upload did not run during User1's";
+    EXPECT_TRUE(slowServer.log().contains(QLatin1String("delayed by the test")));
+
+    const QStringList firstFiles = QDir(slowServer.path(QStringLiteral("DB/USER1"))).entryList(QDir::Files);
+    ASSERT_EQ(firstFiles.size(), 1) << transfer()->logText().toStdString();
+    const DatabaseLoadResult firstStored =
+        readDatabase(slowServer.read(QStringLiteral("DB/USER1/") + firstFiles.first()), DatabaseForm::Scrambled,
+                     kKey.toLatin1(), firstFiles.first());
+    EXPECT_EQ(firstStored.entries, reportsOf(QStringLiteral("user1"), 2));
+    EXPECT_FALSE(first->unsavedChanges());
+
+    const QStringList secondFiles = filesOnServer(QStringLiteral("USER2"));
+    ASSERT_EQ(secondFiles.size(), 1) << secondLog.logText().toStdString();
+    EXPECT_EQ(decodedOnServer(QStringLiteral("USER2"), secondFiles.first()), reportsOf(QStringLiteral("user2"), 5));
+    EXPECT_TRUE(QDir(m_transferFolder.path()).isEmpty());
 }
 
 // ------------------------------------------------------------------------------------------ download
