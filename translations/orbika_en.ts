@@ -163,6 +163,10 @@
         <source>The server closed the connection during the upload.</source>
         <translation>The server closed the connection during the upload.</translation>
     </message>
+    <message id="txt_upload_size_mismatch">
+        <source>The server kept %1 of the %2 bytes sent; the incomplete file was deleted and nothing was saved.</source>
+        <translation>The server kept %1 of the %2 bytes sent; the incomplete file was deleted and nothing was saved.</translation>
+    </message>
     <message id="txt_web_request_sent">
         <source>Sending request to website... Done.</source>
         <translation>Sending request to website... Done.</translation>

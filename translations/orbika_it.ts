@@ -166,6 +166,10 @@
         <source>The server closed the connection during the upload.</source>
         <translation>Il server ha chiuso la connessione durante il caricamento.</translation>
     </message>
+    <message id="txt_upload_size_mismatch">
+        <source>The server kept %1 of the %2 bytes sent; the incomplete file was deleted and nothing was saved.</source>
+        <translation>Il server ha conservato %1 dei %2 byte inviati; il file incompleto è stato eliminato e non è stato salvato nulla.</translation>
+    </message>
     <message id="txt_web_request_sent">
         <source>Sending request to website... Done.</source>
         <translation>Mando richiesta al sito web... Fatto.</translation>

@@ -178,6 +178,20 @@ FtpResult fetchNewestDatabase(FileServer &server, const TransferContext &context
     return step;
 }
 
+// Compares the size of the file just stored with what was sent. A server may keep less than it received and still
+// answer 226 (a full disk, a quota); such a file is deleted rather than left as the newest database. A server that
+// cannot tell passes.
+FtpResult checkStoredSize(FileServer &server, const TransferContext &context, const QString &name, qint64 sent)
+{
+    const FtpResult stored = server.fileSize(name);
+    if (!stored.ok || stored.size < 0 || stored.size == sent)
+        return stored;
+    server.remove(name);
+    FtpResult failed;
+    failed.error = UiTexts::text(context.language, "txt_upload_size_mismatch").arg(stored.size).arg(sent);
+    return failed;
+}
+
 // Deletes a name of the current folder. A DELE refused with 550 for a name the server says it does not hold
 // (MDTM 550, or, where MDTM tells nothing, a fresh listing without it) is gone already: a listing split at a
 // line break inside a name shows parts that are no file. A refusal for a file that is there stays an error.
@@ -360,6 +374,7 @@ UploadResult runUpload(const TransferContext &context, const QString &accountNam
     UploadResult result;
     result.remoteName = uploadName + QStringLiteral(".EOD");
     const QString uploadPath = context.temporaryPath(UploadFileName);
+    const qint64 uploadSize = QFileInfo(uploadPath).size();
 
     view.showWindow(false);
     view.showStep(connectingLine(context), 0);
@@ -379,11 +394,15 @@ UploadResult runUpload(const TransferContext &context, const QString &accountNam
         // refuses the rename gets the file under its final name at once, as it always did.
         const QString temporaryName = result.remoteName + QLatin1String(UploadTemporarySuffix);
         step = server->storeFile(temporaryName, uploadPath);
+        if (step.ok)
+            step = checkStoredSize(*server, context, temporaryName, uploadSize);
         if (step.ok) {
             step = server->rename(temporaryName, result.remoteName);
             if (!step.ok && step.refused) {
                 server->remove(temporaryName);
                 step = server->storeFile(result.remoteName, uploadPath);
+                if (step.ok)
+                    step = checkStoredSize(*server, context, result.remoteName, uploadSize);
             }
         }
         if (!step.ok && step.connectionLost) {

@@ -103,7 +103,8 @@ struct UploadResult
 // Writes the scrambled database text of `entries` to the upload file (mode 0600), replacing an earlier one.
 FileSaveResult writeUploadFile(const TransferContext &context, const ReportEntries &entries);
 // Stores the upload file as `uploadName` + ".EOD" in the account's folder, whole or not at all where the server
-// allows a rename; the upload file is deleted at the end in every case. The window keeps the lines of earlier
+// allows a rename; a file that the server keeps shorter or longer than sent (SIZE, where the server has it) is
+// deleted and is an error. The upload file is deleted at the end in every case. The window keeps the lines of earlier
 // transfers; an error shows in a message box.
 UploadResult runUpload(const TransferContext &context, const QString &accountName, const QString &uploadName);
 

@@ -504,6 +504,56 @@ TEST_F(TransferFaultTest, UploadTakesItsFinalNameOnceWhole)
     }
 }
 
+// A server that keeps part of a file and still answers 226 makes the upload fail, whatever name the file had then;
+// what it kept is deleted. A server without SIZE cannot tell, and the upload goes on as it always did.
+TEST_F(TransferFaultTest, UploadCutShortByTheServerFailsAndLeavesNoFile)
+{
+    const struct
+    {
+        const char *name;
+        bool refuseRename;
+        bool refuseSize;
+        bool ok;
+    } cases[] = {
+        {"kept short", false, false, false},
+        {"kept short, rename refused", true, false, false},
+        {"kept short, no SIZE", false, true, true},
+    };
+    const QList<QByteArray> entries = reportsOf(QStringLiteral("user7"), 3);
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        FtpServer::Options options;
+        options.keepStoredBytes = 10;
+        options.refuseRename = c.refuseRename;
+        options.refuseSize = c.refuseSize;
+        startServer(false, options);
+        if (IsSkipped())
+            return;
+        m_view.events.clear();
+        const TransferContext upload = context();
+        ASSERT_TRUE(writeUploadFile(upload, entries).ok);
+        const qint64 size = QFileInfo(local(UploadFileName)).size();
+        const UploadResult stored = runUpload(upload, QStringLiteral("User7"), QStringLiteral("USER7_20181204_093005"));
+        EXPECT_EQ(stored.ok, c.ok) << stored.error.toStdString();
+        const QStringList files = QDir(m_server->path(QStringLiteral("DB/USER7"))).entryList(QDir::Files);
+        EXPECT_FALSE(QFile::exists(local(UploadFileName)));
+        if (c.ok) {
+            EXPECT_EQ(files, QStringList{"USER7_20181204_093005.EOD"});
+            EXPECT_TRUE(m_server->log().contains(QLatin1String("-> 502 "))) << m_server->log().toStdString();
+            continue;
+        }
+        EXPECT_TRUE(files.isEmpty()) << files.join(' ').toStdString();
+        EXPECT_EQ(stored.error,
+                  QStringLiteral("The server kept 10 of the %1 bytes sent; the incomplete file was deleted and nothing "
+                                 "was saved.")
+                      .arg(size));
+        EXPECT_EQ(m_view.events.filter(QRegularExpression(QStringLiteral("^box: "))),
+                  QStringList{QStringLiteral("box: ") + transferErrorMessage(Language::English, stored.error)});
+        EXPECT_TRUE(m_view.steps().filter(QStringLiteral("successfully")).isEmpty());
+        EXPECT_FALSE(m_view.steps().contains(QStringLiteral("Upload completed! @90")));
+    }
+}
+
 // One folder whose newest database does not decode is left out, named in a log line with its file and at the end;
 // an older database of that folder is not taken for it. The other folders are merged.
 TEST_F(TransferFaultTest, ConsolidationSkipsAFolderWhoseNewestDatabaseDoesNotDecode)

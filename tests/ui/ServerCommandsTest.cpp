@@ -323,6 +323,32 @@ TEST_F(ServerCommandsTest, UploadCutOffByTheServerSaysTheServerClosedTheConnecti
     EXPECT_TRUE(window()->unsavedChanges());
 }
 
+// A server that keeps part of the file and answers 226 makes a failed upload: the error in its box, no success line,
+// the list still unsaved, and nothing left on the server.
+TEST_F(ServerCommandsTest, UploadThatTheServerKeepsShortIsAFailure)
+{
+    FtpServer::Options options;
+    options.keepStoredBytes = 10;
+    m_server = std::make_unique<FtpServer>(options);
+    ASSERT_GT(m_server->port(), 0) << m_server->failure().toStdString();
+    ASSERT_TRUE(m_server->mkpath(QStringLiteral("DB/USER7")));
+    window()->setServerSettings(serverSettings());
+    window()->applyLanguage(Language::Italian);
+    fillLocal(reportsOf(QStringLiteral("user7"), 3));
+    Dialogs::queueConfirm(true);
+
+    trigger("nnn1");
+    const QStringList shown = Dialogs::shown();
+    ASSERT_EQ(shown.size(), 2);
+    EXPECT_TRUE(shown.at(1).startsWith(UiTexts::text(Language::Italian, "txt_transfer_failed")
+                                       + QStringLiteral("\n\r\n\rErr: Il server ha conservato 10 dei ")))
+        << shown.at(1).toStdString();
+    EXPECT_TRUE(window()->unsavedChanges());
+    EXPECT_TRUE(filesOnServer(QStringLiteral("USER7")).isEmpty());
+    EXPECT_FALSE(transfer()->logText().contains(QLatin1String("con successo")));
+    EXPECT_TRUE(QDir(m_transferFolder.path()).isEmpty());
+}
+
 // Two windows of one program folder, two users, each uploading while the other's transfer waits on a slow server:
 // each stores its own reports.
 TEST_F(ServerCommandsTest, TwoWindowsUploadingAtOnceEachStoreTheirOwnReports)
