@@ -8,6 +8,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QThread>
 
 #include <algorithm>
@@ -279,6 +281,27 @@ QStringList databasesNewestFirst(QStringList names)
     return names;
 }
 
+QString unusedUploadName(const QString &uploadName, const QStringList &names)
+{
+    const QString plain = uploadName + QStringLiteral(".EOD");
+    static const QRegularExpression suffixed(QStringLiteral("^_([0-9]{2})\\.EOD$"));
+    int greatest = 0; // 1 for the plain name
+    for (const QString &name : names) {
+        if (name == plain) {
+            greatest = std::max(greatest, 1);
+        } else if (name.startsWith(uploadName)) {
+            const QRegularExpressionMatch match = suffixed.match(QStringView(name).mid(uploadName.size()));
+            if (match.hasMatch())
+                greatest = std::max(greatest, match.captured(1).toInt());
+        }
+    }
+    if (greatest == 0)
+        return plain;
+    if (greatest >= 99)
+        return {};
+    return uploadName + QStringLiteral("_%1.EOD").arg(std::max(greatest + 1, 2), 2, 10, QLatin1Char('0'));
+}
+
 QString newestDatabaseName(const QStringList &names)
 {
     QString newest;
@@ -379,6 +402,23 @@ UploadResult runUpload(const TransferContext &context, const QString &accountNam
     view.showWindow(false);
     view.showStep(connectingLine(context), 0);
     const std::unique_ptr<FileServer> server = context.makeServer();
+    // Never replaces a database: the name gets a suffix when taken, from a listing made just before. `temporary`,
+    // when given, is deleted when no name is left.
+    const auto chooseName = [&](const QString &temporary) -> FtpResult {
+        FtpResult step = server->listNames(QString::fromLatin1(DatabasePattern));
+        if (step.ok) {
+            const QString name = unusedUploadName(uploadName, step.names);
+            if (name.isEmpty()) {
+                step.ok = false;
+                step.error = UiTexts::text(context.language, "txt_upload_names_taken").arg(uploadName);
+            } else {
+                result.remoteName = name;
+            }
+        }
+        if (!step.ok && !step.connectionLost && !temporary.isEmpty())
+            server->remove(temporary);
+        return step;
+    };
     const auto work = [&]() -> FtpResult {
         FtpResult step = logIn(*server, view, QStringLiteral("Connected..."), 25);
         if (!step.ok)
@@ -390,17 +430,26 @@ UploadResult runUpload(const TransferContext &context, const QString &accountNam
         if (!step.ok)
             return step;
         // Stored under a temporary name and renamed once whole: a transfer cut off midway never leaves part of a
-        // database under a name that a download or a consolidation would take for the newest. A server that
+        // database under a name that a download or a consolidation would take for the newest. The random part keeps
+        // two uploads of one second (two computers of one account) off each other's temporary file. A server that
         // refuses the rename gets the file under its final name at once, as it always did.
-        const QString temporaryName = result.remoteName + QLatin1String(UploadTemporarySuffix);
+        const QString temporaryName = uploadName
+            + QStringLiteral("_%1.EOD").arg(QRandomGenerator::system()->generate(), 8, 16, QLatin1Char('0'))
+            + QLatin1String(UploadTemporarySuffix);
         step = server->storeFile(temporaryName, uploadPath);
         if (step.ok)
             step = checkStoredSize(*server, context, temporaryName, uploadSize);
+        if (step.ok)
+            step = chooseName(temporaryName);
         if (step.ok) {
+            // The listing and the rename are two commands, and RNTO replaces a file (as STOR does, below): an upload
+            // of the same name that lands between them is still lost. The window is the time of one reply.
             step = server->rename(temporaryName, result.remoteName);
             if (!step.ok && step.refused) {
                 server->remove(temporaryName);
-                step = server->storeFile(result.remoteName, uploadPath);
+                step = chooseName({});
+                if (step.ok)
+                    step = server->storeFile(result.remoteName, uploadPath);
                 if (step.ok)
                     step = checkStoredSize(*server, context, result.remoteName, uploadSize);
             }
@@ -429,7 +478,7 @@ UploadResult runUpload(const TransferContext &context, const QString &accountNam
     removeIfPresent(uploadPath);
     if (outcome.ok) {
         result.ok = true;
-        view.showStep(UiTexts::text(context.language, "txt_upload_ok"), 100);
+        view.showStep(UiTexts::text(context.language, "txt_upload_ok_as").arg(printableText(result.remoteName)), 100);
     }
     return result;
 }

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <QBuffer>
+#include <QDateTime>
 #include <QDir>
 #include <QDeadlineTimer>
 #include <QDirIterator>
@@ -227,6 +228,31 @@ TEST_F(CliTransfersTest, ServerNamesArePrintedWithoutControlCharacters)
     for (const QChar control : {QChar(0x1b), QChar(0x7f), QChar(0x9b)})
         EXPECT_FALSE(run.err.contains(control)) << run.err.toStdString();
     EXPECT_TRUE(run.err.contains(QLatin1String("X[31m.EOD cannot be retrieved ("))) << run.err.toStdString();
+}
+
+// An upload whose name is taken in the server folder prints the name it stored, and replaces nothing.
+TEST_F(CliTransfersTest, UploadPrintsTheSuffixedNameItStored)
+{
+    const QList<QByteArray> entries{"<id_>a1<user>user7<c01_>2"};
+    ASSERT_TRUE(saveFileWhole(file("mine.orb"), databaseText(entries)).ok);
+    // Every second the upload may fall in is taken.
+    const QDateTime now = QDateTime::currentDateTime();
+    QStringList taken;
+    for (int second = 0; second < 5; ++second) {
+        taken << buildUploadName(QStringLiteral("User7"), now.addSecs(second)) + QStringLiteral(".EOD");
+        ASSERT_TRUE(m_server->write(QStringLiteral("DB/USER7/") + taken.last(), "earlier"));
+    }
+    const CliRun upload = cli({"upload", "--config", m_config, "--account", "User7", file("mine.orb")}, "user7-pw");
+    ASSERT_EQ(upload.code, 0) << upload.err.toStdString();
+    const QString stored = upload.out.trimmed();
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^USER7_\\d{8}_\\d{6}_02\\.EOD$")).match(stored).hasMatch())
+        << stored.toStdString();
+    EXPECT_TRUE(taken.contains(stored.left(stored.size() - 7) + QStringLiteral(".EOD"))) << stored.toStdString();
+    EXPECT_TRUE(upload.err.contains(QStringLiteral("Uploaded successfully! Stored as %1").arg(stored)))
+        << upload.err.toStdString();
+    for (const QString &name : taken)
+        EXPECT_EQ(m_server->read(QStringLiteral("DB/USER7/") + name), "earlier") << name.toStdString();
+    EXPECT_EQ(loadDatabaseFile(m_server->path(QStringLiteral("DB/USER7/") + stored), kKey).entries, entries);
 }
 
 // orbika-cli ended by SIGTERM or SIGINT in the middle of a transfer, with a database file in its temporary folder:

@@ -174,7 +174,8 @@ TEST_P(ServerTransfersTest, UploadStoresWhatALocalSaveWritesAndDownloadBringsItB
     const QString root = m_server->remotePath();
     EXPECT_EQ(m_view.events,
               (QStringList{"show", "Connecting... @0", "Connected... @25", QStringLiteral("%1 @30").arg(root),
-                           "Upload completed! @90", "Disconnected @100", "pause 500", "Uploaded successfully! @100"}));
+                           "Upload completed! @90", "Disconnected @100", "pause 500",
+                           "Uploaded successfully! Stored as USER7_20181204_093005.EOD @100"}));
 
     m_view.events.clear();
     const DownloadResult fetched = runDownload(context(), QStringLiteral("User7"));
@@ -188,6 +189,34 @@ TEST_P(ServerTransfersTest, UploadStoresWhatALocalSaveWritesAndDownloadBringsItB
     EXPECT_FALSE(QFile::exists(local(DownloadFileName)));
     EXPECT_TRUE(seen.contains(QStringLiteral("2save.$$$ at Connected...")));
     EXPECT_TRUE(seen.contains(QStringLiteral("2load.$$$ at Download completed")));
+}
+
+// Uploads of one account in one second (two computers, a script): none replaces another, the names sort in upload
+// order after the plain one, and each upload says which name it stored.
+TEST_P(ServerTransfersTest, UploadOfANameTakenStoresUnderTheNextSuffix)
+{
+    putDatabase(QStringLiteral("USER7"), QStringLiteral("USER7_20181204_093005.EOD"), reportsOf("first", 1));
+    QStringList stored;
+    for (int upload = 2; upload <= 3; ++upload) {
+        const QList<QByteArray> entries = reportsOf(QStringLiteral("upload%1").arg(upload), upload);
+        TransferContext context = this->context();
+        ASSERT_TRUE(writeUploadFile(context, entries).ok);
+        m_view.events.clear();
+        const UploadResult result =
+            runUpload(context, QStringLiteral("User7"), QStringLiteral("USER7_20181204_093005"));
+        ASSERT_TRUE(result.ok) << result.error.toStdString();
+        EXPECT_EQ(m_view.steps().last(),
+                  QStringLiteral("Uploaded successfully! Stored as %1 @100").arg(result.remoteName));
+        stored << result.remoteName;
+    }
+    EXPECT_EQ(stored, (QStringList{"USER7_20181204_093005_02.EOD", "USER7_20181204_093005_03.EOD"}));
+    EXPECT_EQ(readDatabase(m_server->read(QStringLiteral("DB/USER7/USER7_20181204_093005.EOD")),
+                           DatabaseForm::Scrambled, kKey, QStringLiteral("first"))
+                  .entries,
+              reportsOf("first", 1));
+    const DownloadResult fetched = runDownload(context(), QStringLiteral("User7"));
+    EXPECT_EQ(fetched.remoteName, QStringLiteral("USER7_20181204_093005_03.EOD"));
+    EXPECT_EQ(fetched.entries, reportsOf("upload3", 3));
 }
 
 TEST_P(ServerTransfersTest, DownloadOfAnEmptyFolderEndsAtOnceAndKeepsTheWindowOpen)
@@ -461,20 +490,33 @@ TEST_F(TransferFaultTest, DownloadOntoAFullDiskLeavesNoPartOfTheFile)
 // gets it under the final name at once. Either way the folder ends with the one database file, byte for byte.
 TEST_F(TransferFaultTest, UploadTakesItsFinalNameOnceWhole)
 {
+    // The log from the STOR on, as patterns; T is the temporary name, random for each upload.
+    const QString t = QStringLiteral("USER7_20181204_093005_[0-9a-f]{8}\\.EOD\\.\\$\\$\\$");
     const struct
     {
         const char *name;
         bool refuseRename;
-        QStringList commands; // the server's log from the STOR on
+        bool taken; // the folder holds USER7_20181204_093005.EOD already
+        QStringList commands;
     } cases[] = {
         {"rename allowed",
          false,
-         {"<- STOR USER7_20181204_093005.EOD.$$$", "<- RNFR USER7_20181204_093005.EOD.$$$",
-          "<- RNTO USER7_20181204_093005.EOD"}},
+         false,
+         {"<- STOR (T)", "<- SIZE \\1", "-> 213 ", "<- NLST", "<- RNFR \\1", "<- RNTO USER7_20181204_093005\\.EOD"}},
+        {"rename allowed, name taken",
+         false,
+         true,
+         {"<- STOR (T)", "<- SIZE \\1", "<- NLST", "<- RNFR \\1", "<- RNTO USER7_20181204_093005_02\\.EOD"}},
         {"rename refused",
          true,
-         {"<- STOR USER7_20181204_093005.EOD.$$$", "<- RNFR USER7_20181204_093005.EOD.$$$", "-> 550 ",
-          "<- DELE USER7_20181204_093005.EOD.$$$", "<- STOR USER7_20181204_093005.EOD"}},
+         false,
+         {"<- STOR (T)", "<- SIZE \\1", "<- NLST", "<- RNFR \\1", "-> 550 ", "<- DELE \\1", "<- NLST",
+          "<- STOR USER7_20181204_093005\\.EOD", "<- SIZE USER7_20181204_093005\\.EOD", "-> 213 "}},
+        {"rename refused, name taken",
+         true,
+         true,
+         {"<- STOR (T)", "<- SIZE \\1", "<- NLST", "<- RNFR \\1", "-> 550 ", "<- DELE \\1", "<- NLST",
+          "<- STOR USER7_20181204_093005_02\\.EOD", "<- SIZE USER7_20181204_093005_02\\.EOD"}},
     };
     const QList<QByteArray> entries = reportsOf(QStringLiteral("user7"), 30);
     for (const auto &c : cases) {
@@ -484,6 +526,11 @@ TEST_F(TransferFaultTest, UploadTakesItsFinalNameOnceWhole)
         startServer(false, options);
         if (IsSkipped())
             return;
+        QStringList expectedFiles{"USER7_20181204_093005.EOD"};
+        if (c.taken) {
+            ASSERT_TRUE(m_server->write(QStringLiteral("DB/USER7/USER7_20181204_093005.EOD"), "an earlier upload"));
+            expectedFiles << QStringLiteral("USER7_20181204_093005_02.EOD");
+        }
         const TransferContext upload = context();
         ASSERT_TRUE(writeUploadFile(upload, entries).ok);
         QFile uploadFile(local(UploadFileName));
@@ -492,15 +539,19 @@ TEST_F(TransferFaultTest, UploadTakesItsFinalNameOnceWhole)
         uploadFile.close();
         const UploadResult stored = runUpload(upload, QStringLiteral("User7"), QStringLiteral("USER7_20181204_093005"));
         ASSERT_TRUE(stored.ok) << stored.error.toStdString();
-        EXPECT_EQ(QDir(m_server->path(QStringLiteral("DB/USER7"))).entryList(QDir::Files),
-                  QStringList{"USER7_20181204_093005.EOD"});
-        EXPECT_EQ(m_server->read(QStringLiteral("DB/USER7/USER7_20181204_093005.EOD")), written);
-        const QString log = m_server->log();
-        qsizetype at = log.indexOf(QLatin1String("<- STOR"));
-        for (const QString &command : c.commands) {
-            at = log.indexOf(command, at);
-            ASSERT_GE(at, 0) << command.toStdString() << " missing from\n" << log.toStdString();
+        EXPECT_EQ(stored.remoteName, expectedFiles.last());
+        EXPECT_EQ(QDir(m_server->path(QStringLiteral("DB/USER7"))).entryList(QDir::Files, QDir::Name), expectedFiles);
+        EXPECT_EQ(m_server->read(QStringLiteral("DB/USER7/") + expectedFiles.last()), written);
+        if (c.taken) {
+            EXPECT_EQ(m_server->read(QStringLiteral("DB/USER7/USER7_20181204_093005.EOD")), "an earlier upload");
         }
+        // The commands in order, each pattern matched after the one before.
+        const QString log = m_server->log();
+        QString pattern = c.commands.join(QLatin1String("[\\s\\S]*?"));
+        pattern.replace(QLatin1String("(T)"), QLatin1Char('(') + t + QLatin1Char(')'));
+        EXPECT_TRUE(QRegularExpression(pattern).match(log.mid(log.indexOf(QLatin1String("<- STOR")))).hasMatch())
+            << c.commands.join(QLatin1String(" | ")).toStdString() << "\nnot in\n"
+            << log.toStdString();
     }
 }
 
@@ -1176,6 +1227,42 @@ TEST(ServerLayout, UploadNamesFoldersAndTheNewestName)
     EXPECT_EQ(newestDatabaseName({"USER7_20190101_000000.EOD", "USER7_20181204_093005.EOD"}),
               QStringLiteral("USER7_20190101_000000.EOD"));
     EXPECT_EQ(newestDatabaseName({}), QString());
+}
+
+TEST(ServerLayout, AnUploadNameTakenGetsASuffixThatSortsAfterEveryEarlierOne)
+{
+    const QString base = QStringLiteral("USER3_20270104_085521");
+    const struct
+    {
+        QStringList names;
+        QString expected;
+    } cases[] = {
+        {{}, "USER3_20270104_085521.EOD"},
+        {{"USER3_20270104_085520.EOD", "USER3_20270104_085521.EOD.$$$"}, "USER3_20270104_085521.EOD"},
+        {{"USER3_20270104_085521.EOD"}, "USER3_20270104_085521_02.EOD"},
+        {{"USER3_20270104_085521.EOD", "USER3_20270104_085521_02.EOD"}, "USER3_20270104_085521_03.EOD"},
+        {{"USER3_20270104_085521_09.EOD", "USER3_20270104_085521.EOD"}, "USER3_20270104_085521_10.EOD"},
+        // One past the greatest, whatever is missing below it; a suffix alone still counts.
+        {{"USER3_20270104_085521_05.EOD"}, "USER3_20270104_085521_06.EOD"},
+        // Names of another form are no upload of this one.
+        {{"USER3_20270104_085521.EOD", "USER3_20270104_085521_7.EOD", "USER3_20270104_085521_123.EOD"},
+         "USER3_20270104_085521_02.EOD"},
+        {{"USER3_20270104_085521.EOD", "USER3_20270104_085521_98.EOD"}, "USER3_20270104_085521_99.EOD"},
+        {{"USER3_20270104_085521.EOD", "USER3_20270104_085521_99.EOD"}, ""},
+    };
+    for (const auto &c : cases) {
+        const QString name = unusedUploadName(base, c.names);
+        EXPECT_EQ(name, c.expected) << c.names.join(' ').toStdString();
+        // Among the uploads of this form, the new one is the newest.
+        const QStringList uploads =
+            c.names.filter(QRegularExpression(QStringLiteral("^USER3_20270104_0855[0-9]{2}(_[0-9]{2})?\\.EOD$")));
+        if (!name.isEmpty()) {
+            EXPECT_EQ(newestDatabaseName(uploads + QStringList{name}), name) << "sorts before an earlier upload";
+        }
+    }
+    // The next second still sorts after every suffix of this one.
+    EXPECT_EQ(newestDatabaseName({"USER3_20270104_085521_99.EOD", "USER3_20270104_085522.EOD"}),
+              QStringLiteral("USER3_20270104_085522.EOD"));
 }
 
 TEST(TransferFolders, EachTransferHasAPrivateFolderThatGoesWithItsFiles)

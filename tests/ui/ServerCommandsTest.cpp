@@ -22,6 +22,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -205,7 +206,7 @@ TEST_F(ServerCommandsTest, ShellSessionUploadsItsReportAndDownloadsItBackAfterAC
     EXPECT_EQ(decodedOnServer(QStringLiteral("USER7"), stored.first()), uploaded);
     EXPECT_FALSE(main->unsavedChanges());
     EXPECT_TRUE(log->isVisible());
-    EXPECT_EQ(log->logLines().last(), QStringLiteral("Uploaded successfully!"));
+    EXPECT_EQ(log->logLines().last(), QStringLiteral("Uploaded successfully! Stored as ") + stored.first());
     EXPECT_EQ(log->position(), 100);
 
     Dialogs::queueConfirm(true);
@@ -350,7 +351,7 @@ TEST_F(ServerCommandsTest, UploadThatTheServerKeepsShortIsAFailure)
 }
 
 // Two windows of one program folder, two users, each uploading while the other's transfer waits on a slow server:
-// each stores its own reports.
+// each stores its own reports, and an upload of a name already taken on the server stores under a suffix.
 TEST_F(ServerCommandsTest, TwoWindowsUploadingAtOnceEachStoreTheirOwnReports)
 {
     FtpServer::Options slow;
@@ -380,6 +381,15 @@ TEST_F(ServerCommandsTest, TwoWindowsUploadingAtOnceEachStoreTheirOwnReports)
     second.setTransferWindow(&secondLog);
     second.reports()->setEntries(reportsOf(QStringLiteral("user2"), 5));
     ASSERT_TRUE(m_server->mkpath(QStringLiteral("DB/USER2")));
+    // User2's upload name is taken on the server already, by an upload of the same second from elsewhere: every
+    // second the upload may fall in is.
+    const QDateTime now = QDateTime::currentDateTime();
+    QStringList taken;
+    for (int later = 0; later < 6; ++later) {
+        taken << buildUploadName(QStringLiteral("User2"), now.addSecs(later)) + QStringLiteral(".EOD");
+        putDatabase(QStringLiteral("USER2"), taken.last(), reportsOf(QStringLiteral("elsewhere"), 1));
+    }
+
     Dialogs::queueConfirm(true);
     Dialogs::queueConfirm(true);
     bool secondDone = false;
@@ -400,8 +410,13 @@ TEST_F(ServerCommandsTest, TwoWindowsUploadingAtOnceEachStoreTheirOwnReports)
     EXPECT_FALSE(first->unsavedChanges());
 
     const QStringList secondFiles = filesOnServer(QStringLiteral("USER2"));
-    ASSERT_EQ(secondFiles.size(), 1) << secondLog.logText().toStdString();
-    EXPECT_EQ(decodedOnServer(QStringLiteral("USER2"), secondFiles.first()), reportsOf(QStringLiteral("user2"), 5));
+    ASSERT_EQ(secondFiles.size(), taken.size() + 1) << secondLog.logText().toStdString();
+    const QString secondName = secondFiles.filter(QRegularExpression(QStringLiteral("_02\\.EOD$"))).value(0);
+    ASSERT_FALSE(secondName.isEmpty()) << secondFiles.join(' ').toStdString();
+    EXPECT_EQ(decodedOnServer(QStringLiteral("USER2"), secondName), reportsOf(QStringLiteral("user2"), 5));
+    for (const QString &name : std::as_const(taken))
+        EXPECT_EQ(decodedOnServer(QStringLiteral("USER2"), name), reportsOf(QStringLiteral("elsewhere"), 1));
+    EXPECT_EQ(secondLog.logLines().last(), QStringLiteral("Uploaded successfully! Stored as ") + secondName);
     EXPECT_TRUE(QDir(m_transferFolder.path()).isEmpty());
 }
 
@@ -494,7 +509,8 @@ TEST_F(ServerCommandsTest, UploadAfterADownloadKeepsTheDownloadsLinesAndCopiesTh
     const qsizetype connecting = lines.indexOf(QStringLiteral("Connecting..."));
     ASSERT_GE(downloaded, 0);
     EXPECT_GT(connecting, downloaded);
-    EXPECT_EQ(lines.last(), QStringLiteral("Uploaded successfully!"));
+    EXPECT_TRUE(lines.last().startsWith(QLatin1String("Uploaded successfully! Stored as USER7_")))
+        << lines.last().toStdString();
     EXPECT_TRUE(transfer()->isVisible());
 
     QApplication::clipboard()->clear();
@@ -502,7 +518,7 @@ TEST_F(ServerCommandsTest, UploadAfterADownloadKeepsTheDownloadsLinesAndCopiesTh
     const QString copied = QApplication::clipboard()->text();
     EXPECT_EQ(copied, transfer()->logText());
     EXPECT_TRUE(copied.contains(QLatin1String("Downloaded successfully!\n")));
-    EXPECT_TRUE(copied.endsWith(QLatin1String("Uploaded successfully!")));
+    EXPECT_TRUE(copied.endsWith(lines.last()));
 
     QTest::mouseClick(transfer()->findChild<QAbstractButton *>(QStringLiteral("Button4")), Qt::LeftButton);
     EXPECT_FALSE(transfer()->isVisible());
