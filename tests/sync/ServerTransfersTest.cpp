@@ -555,6 +555,32 @@ TEST_F(TransferFaultTest, UploadTakesItsFinalNameOnceWhole)
     }
 }
 
+// When the plain name and every suffix are taken, the upload fails, replaces nothing and deletes its temporary file.
+TEST_F(TransferFaultTest, UploadWithEveryNameTakenFailsAndReplacesNothing)
+{
+    startServer(false);
+    if (IsSkipped())
+        return;
+    QStringList taken{"USER7_20181204_093005.EOD"};
+    for (int suffix = 2; suffix <= 99; ++suffix)
+        taken << QStringLiteral("USER7_20181204_093005_%1.EOD").arg(suffix, 2, 10, QLatin1Char('0'));
+    for (const QString &name : taken)
+        ASSERT_TRUE(m_server->write(QStringLiteral("DB/USER7/") + name, "earlier"));
+    const TransferContext upload = context();
+    ASSERT_TRUE(writeUploadFile(upload, reportsOf(QStringLiteral("user7"), 3)).ok);
+    const UploadResult stored = runUpload(upload, QStringLiteral("User7"), QStringLiteral("USER7_20181204_093005"));
+    EXPECT_FALSE(stored.ok);
+    EXPECT_TRUE(
+        stored.error.contains(QLatin1String("USER7_20181204_093005.EOD and every name with a suffix up to _99")))
+        << stored.error.toStdString();
+    QStringList files = QDir(m_server->path(QStringLiteral("DB/USER7"))).entryList(QDir::Files, QDir::Name);
+    taken.sort();
+    EXPECT_EQ(files, taken);
+    for (const QString &name : std::as_const(files))
+        EXPECT_EQ(m_server->read(QStringLiteral("DB/USER7/") + name), "earlier") << name.toStdString();
+    EXPECT_TRUE(m_view.steps().filter(QStringLiteral("successfully")).isEmpty());
+}
+
 // A server that keeps part of a file and still answers 226 makes the upload fail, whatever name the file had then;
 // what it kept is deleted. A server without SIZE cannot tell, and the upload goes on as it always did.
 TEST_F(TransferFaultTest, UploadCutShortByTheServerFailsAndLeavesNoFile)
