@@ -204,6 +204,18 @@
         <source>The server closed the connection during the upload.</source>
         <translation>The server closed the connection during the upload.</translation>
     </message>
+    <message id="txt_upload_ok_as">
+        <source>Uploaded successfully! Stored as %1</source>
+        <translation>Uploaded successfully! Stored as %1</translation>
+    </message>
+    <message id="txt_upload_size_mismatch">
+        <source>The server kept %1 of the %2 bytes sent; the incomplete file was deleted and nothing was saved.</source>
+        <translation>The server kept %1 of the %2 bytes sent; the incomplete file was deleted and nothing was saved.</translation>
+    </message>
+    <message id="txt_upload_names_taken">
+        <source>The server folder already holds %1.EOD and every name with a suffix up to _99; nothing was replaced. Try again in a second.</source>
+        <translation>The server folder already holds %1.EOD and every name with a suffix up to _99; nothing was replaced. Try again in a second.</translation>
+    </message>
     <message id="txt_web_request_sent">
         <source>Sending request to website... Done.</source>
         <translation>Sending request to website... Done.</translation>

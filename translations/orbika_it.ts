@@ -209,6 +209,18 @@
         <source>The server closed the connection during the upload.</source>
         <translation>Il server ha chiuso la connessione durante il caricamento.</translation>
     </message>
+    <message id="txt_upload_ok_as">
+        <source>Uploaded successfully! Stored as %1</source>
+        <translation>Salvataggio sul server eseguito con successo! Salvato come %1</translation>
+    </message>
+    <message id="txt_upload_size_mismatch">
+        <source>The server kept %1 of the %2 bytes sent; the incomplete file was deleted and nothing was saved.</source>
+        <translation>Il server ha conservato %1 dei %2 byte inviati; il file incompleto è stato eliminato e non è stato salvato nulla.</translation>
+    </message>
+    <message id="txt_upload_names_taken">
+        <source>The server folder already holds %1.EOD and every name with a suffix up to _99; nothing was replaced. Try again in a second.</source>
+        <translation>La cartella del server contiene già %1.EOD e tutti i nomi con un suffisso fino a _99; nessun file è stato sostituito. Riprovare tra un secondo.</translation>
+    </message>
     <message id="txt_web_request_sent">
         <source>Sending request to website... Done.</source>
         <translation>Mando richiesta al sito web... Fatto.</translation>

@@ -2,6 +2,14 @@
 
 namespace orbika {
 
+FtpResult FileServer::fileSize(const QString &remoteName)
+{
+    Q_UNUSED(remoteName);
+    FtpResult unknown;
+    unknown.ok = true;
+    return unknown;
+}
+
 QString printableText(const QString &text)
 {
     QString printable;

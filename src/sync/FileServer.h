@@ -50,6 +50,8 @@ struct FtpResult
     QByteArray data;
     // listNames(): the names in the order the server sent them.
     QStringList names;
+    // fileSize(): the size in bytes; -1 when the server cannot tell (no SIZE command).
+    qint64 size = -1;
     // Why the operation failed, fit to show the user; never holds a password.
     QString error;
     // The command was refused while the connection stayed: rename() by any refusal, retrieve() and remove() by a
@@ -84,6 +86,9 @@ public:
     virtual FtpResult retrieveToFile(const QString &remoteName, const QString &localPath) = 0;
     virtual FtpResult remove(const QString &remoteName) = 0;
     virtual FtpFileState fileState(const QString &remoteName) = 0;
+    // The size of a file of the current folder in binary type, in `size`; -1 there when the server cannot tell,
+    // which is what a server without a size query gives.
+    virtual FtpResult fileSize(const QString &remoteName);
     // Replaces a file of the new name.
     virtual FtpResult rename(const QString &remoteName, const QString &newName) = 0;
     // Safe in any state, also after a failed connect or twice.

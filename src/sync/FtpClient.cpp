@@ -739,6 +739,34 @@ FtpFileState FtpClient::fileState(const QString &remoteName)
     return FtpFileState::Unknown;
 }
 
+FtpResult FtpClient::fileSize(const QString &remoteName)
+{
+    if (std::optional<FtpResult> refused = refusal(remoteName, QStringLiteral("file name"), true))
+        return *refused;
+    // In binary type: some servers refuse SIZE in ASCII type, others count the bytes as an ASCII transfer would
+    // send them. The '*' lets the command fail without failing the request, so the reply can be read here.
+    Transfer transfer;
+    FtpResult result = performCommands(transfer, {"TYPE I", "*SIZE " + remoteName.toUtf8()});
+    if (!result.ok)
+        return result;
+    const int code = replyCode(result.lastReply);
+    if (code == 213) {
+        bool ok = false;
+        const qint64 size = QStringView(result.lastReply).mid(4).trimmed().toLongLong(&ok);
+        if (ok && size >= 0) {
+            result.size = size;
+            return result;
+        }
+    }
+    if (code == 550) {
+        result.ok = false;
+        result.refused = true;
+        result.error = QStringLiteral("The server cannot tell the size of \"%1\" (%2).")
+                           .arg(printableText(remoteName), result.lastReply);
+    }
+    return result;
+}
+
 FtpResult FtpClient::rename(const QString &remoteName, const QString &newName)
 {
     if (std::optional<FtpResult> refused = refusal(remoteName, QStringLiteral("file name"), true))

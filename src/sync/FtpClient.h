@@ -49,6 +49,8 @@ public:
     // Whether the current folder holds a file of that name, asked with MDTM: 213 present, 550 missing; Unknown
     // when the server answers otherwise (no MDTM) or the connection fails.
     FtpFileState fileState(const QString &remoteName) override;
+    // SIZE after TYPE I: 213 gives the size; a server without SIZE (500, 502) gives -1; 550 is an error, refused.
+    FtpResult fileSize(const QString &remoteName) override;
     // RNFR and RNTO: gives a file of the current folder another name, replacing a file of that name.
     FtpResult rename(const QString &remoteName, const QString &newName) override;
     // QUIT and close; safe in any state, also after a failed connect or twice.

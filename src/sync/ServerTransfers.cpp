@@ -1,6 +1,5 @@
 #include "sync/ServerTransfers.h"
 
-#include "base/ProgramFolder.h"
 #include "reports/Cohort.h"
 #include "reports/CohortText.h"
 #include "reports/ReportText.h"
@@ -9,7 +8,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QStandardPaths>
+#include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QThread>
 
 #include <algorithm>
@@ -145,6 +145,14 @@ FtpResult fetchDatabase(FileServer &server, const TransferContext &context, cons
 {
     const QString path = context.temporaryPath(DownloadFileName);
     removeIfPresent(path);
+    // Made for this user alone before a byte arrives: the client then writes into it as it is.
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly, QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
+        FtpResult failed;
+        failed.error = QStringLiteral("Cannot write \"%1\": %2").arg(path, file.errorString());
+        return failed;
+    }
+    file.close();
     return server.retrieveToFile(name, path);
 }
 
@@ -170,6 +178,20 @@ FtpResult fetchNewestDatabase(FileServer &server, const TransferContext &context
                                position);
     }
     return step;
+}
+
+// Compares the size of the file just stored with what was sent. A server may keep less than it received and still
+// answer 226 (a full disk, a quota); such a file is deleted rather than left as the newest database. A server that
+// cannot tell passes.
+FtpResult checkStoredSize(FileServer &server, const TransferContext &context, const QString &name, qint64 sent)
+{
+    const FtpResult stored = server.fileSize(name);
+    if (!stored.ok || stored.size < 0 || stored.size == sent)
+        return stored;
+    server.remove(name);
+    FtpResult failed;
+    failed.error = UiTexts::text(context.language, "txt_upload_size_mismatch").arg(stored.size).arg(sent);
+    return failed;
 }
 
 // Deletes a name of the current folder. A DELE refused with 550 for a name the server says it does not hold
@@ -259,6 +281,27 @@ QStringList databasesNewestFirst(QStringList names)
     return names;
 }
 
+QString unusedUploadName(const QString &uploadName, const QStringList &names)
+{
+    const QString plain = uploadName + QStringLiteral(".EOD");
+    static const QRegularExpression suffixed(QStringLiteral("^_([0-9]{2})\\.EOD$"));
+    int greatest = 0; // 1 for the plain name
+    for (const QString &name : names) {
+        if (name == plain) {
+            greatest = std::max(greatest, 1);
+        } else if (name.startsWith(uploadName)) {
+            const QRegularExpressionMatch match = suffixed.match(QStringView(name).mid(uploadName.size()));
+            if (match.hasMatch())
+                greatest = std::max(greatest, match.captured(1).toInt());
+        }
+    }
+    if (greatest == 0)
+        return plain;
+    if (greatest >= 99)
+        return {};
+    return uploadName + QStringLiteral("_%1.EOD").arg(std::max(greatest + 1, 2), 2, 10, QLatin1Char('0'));
+}
+
 QString newestDatabaseName(const QStringList &names)
 {
     QString newest;
@@ -284,22 +327,6 @@ bool isConsolidated(const ReportEntries &entries)
         reader.read(entry);
         return reader.value(ReportTag::User) != first;
     });
-}
-
-QString transferWorkingFolder()
-{
-    return transferWorkingFolder(QCoreApplication::instance() ? QCoreApplication::applicationDirPath() : QString(),
-                                 QStandardPaths::writableLocation(QStandardPaths::AppDataLocation));
-}
-
-QString transferWorkingFolder(const QString &programFolder, const QString &dataFolder)
-{
-    const QFileInfo program(programFolder);
-    // An installed program never writes beside its executable, even for root, who may write in /usr/bin.
-    if (!programFolder.isEmpty() && program.isDir() && program.isWritable() && !isInstalledProgramFolder(programFolder))
-        return programFolder;
-    QDir().mkpath(dataFolder);
-    return dataFolder;
 }
 
 QString transferErrorMessage(Language language, const QString &error)
@@ -355,7 +382,13 @@ QString TransferContext::temporaryPath(const char *name) const
 
 FileSaveResult writeUploadFile(const TransferContext &context, const ReportEntries &entries)
 {
-    return saveDatabaseFile(context.temporaryPath(UploadFileName), entries, context.scramblerKey);
+    const QString path = context.temporaryPath(UploadFileName);
+    FileSaveResult saved = saveDatabaseFile(path, entries, context.scramblerKey);
+    if (saved.ok && !QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
+        removeIfPresent(path);
+        saved = {false, QStringLiteral("%1 cannot be made private to this user").arg(QDir::toNativeSeparators(path))};
+    }
+    return saved;
 }
 
 UploadResult runUpload(const TransferContext &context, const QString &accountName, const QString &uploadName)
@@ -364,10 +397,28 @@ UploadResult runUpload(const TransferContext &context, const QString &accountNam
     UploadResult result;
     result.remoteName = uploadName + QStringLiteral(".EOD");
     const QString uploadPath = context.temporaryPath(UploadFileName);
+    const qint64 uploadSize = QFileInfo(uploadPath).size();
 
     view.showWindow(false);
     view.showStep(connectingLine(context), 0);
     const std::unique_ptr<FileServer> server = context.makeServer();
+    // Never replaces a database: the name gets a suffix when taken, from a listing made just before. `temporary`,
+    // when given, is deleted when no name is left.
+    const auto chooseName = [&](const QString &temporary) -> FtpResult {
+        FtpResult step = server->listNames(QString::fromLatin1(DatabasePattern));
+        if (step.ok) {
+            const QString name = unusedUploadName(uploadName, step.names);
+            if (name.isEmpty()) {
+                step.ok = false;
+                step.error = UiTexts::text(context.language, "txt_upload_names_taken").arg(uploadName);
+            } else {
+                result.remoteName = name;
+            }
+        }
+        if (!step.ok && !step.connectionLost && !temporary.isEmpty())
+            server->remove(temporary);
+        return step;
+    };
     const auto work = [&]() -> FtpResult {
         FtpResult step = logIn(*server, view, QStringLiteral("Connected..."), 25);
         if (!step.ok)
@@ -379,15 +430,28 @@ UploadResult runUpload(const TransferContext &context, const QString &accountNam
         if (!step.ok)
             return step;
         // Stored under a temporary name and renamed once whole: a transfer cut off midway never leaves part of a
-        // database under a name that a download or a consolidation would take for the newest. A server that
+        // database under a name that a download or a consolidation would take for the newest. The random part keeps
+        // two uploads of one second (two computers of one account) off each other's temporary file. A server that
         // refuses the rename gets the file under its final name at once, as it always did.
-        const QString temporaryName = result.remoteName + QLatin1String(UploadTemporarySuffix);
+        const QString temporaryName = uploadName
+            + QStringLiteral("_%1.EOD").arg(QRandomGenerator::system()->generate(), 8, 16, QLatin1Char('0'))
+            + QLatin1String(UploadTemporarySuffix);
         step = server->storeFile(temporaryName, uploadPath);
+        if (step.ok)
+            step = checkStoredSize(*server, context, temporaryName, uploadSize);
+        if (step.ok)
+            step = chooseName(temporaryName);
         if (step.ok) {
+            // The listing and the rename are two commands, and RNTO replaces a file (as STOR does, below): an upload
+            // of the same name that lands between them is still lost. The window is the time of one reply.
             step = server->rename(temporaryName, result.remoteName);
             if (!step.ok && step.refused) {
                 server->remove(temporaryName);
-                step = server->storeFile(result.remoteName, uploadPath);
+                step = chooseName({});
+                if (step.ok)
+                    step = server->storeFile(result.remoteName, uploadPath);
+                if (step.ok)
+                    step = checkStoredSize(*server, context, result.remoteName, uploadSize);
             }
         }
         if (!step.ok && step.connectionLost) {
@@ -414,7 +478,7 @@ UploadResult runUpload(const TransferContext &context, const QString &accountNam
     removeIfPresent(uploadPath);
     if (outcome.ok) {
         result.ok = true;
-        view.showStep(UiTexts::text(context.language, "txt_upload_ok"), 100);
+        view.showStep(UiTexts::text(context.language, "txt_upload_ok_as").arg(printableText(result.remoteName)), 100);
     }
     return result;
 }
@@ -456,6 +520,8 @@ DownloadResult runDownload(const TransferContext &context, const QString &accoun
     server->disconnect();
     view.showStep(QStringLiteral("Disconnected."), 90);
     view.pause(500);
+    // The entries are decoded: no copy of the database stays on the disk.
+    removeIfPresent(context.temporaryPath(DownloadFileName));
     view.hideWindow();
     if (outcome.ok && !keepEntries(keep, result.entries, result.error))
         return result;

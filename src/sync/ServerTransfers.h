@@ -22,8 +22,9 @@ namespace orbika {
 //
 // Server layout: `dbRoot` holds one folder per account, named as the account in upper case; every upload adds
 // a file NAME_YYYYMMDD_HHMMSS.EOD that holds the scrambled database text. While it travels the file is named
-// NAME_YYYYMMDD_HHMMSS.EOD.$$$, which no listing of "*.EOD" shows; an upload cut off midway leaves it so, until
-// the wipe deletes it with the databases.
+// NAME_YYYYMMDD_HHMMSS_TOKEN.EOD.$$$ (TOKEN random, so two uploads of one second never share it), which no listing
+// of "*.EOD" shows; an upload cut off midway leaves it so, until the wipe deletes it with the databases. An upload
+// never replaces a database: a name already taken gets a suffix (see unusedUploadName).
 
 inline constexpr char UploadFileName[] = "2save.$$$";
 inline constexpr char UploadTemporarySuffix[] = ".$$$";
@@ -46,13 +47,12 @@ QStringList consolidationFolders();
 QString newestDatabaseName(const QStringList &names);
 // The names of a listing from the newest to the oldest, in that order.
 QStringList databasesNewestFirst(QStringList names);
+// The file name for an upload of `uploadName` into a folder that holds `names`: uploadName + ".EOD" when no such
+// name is taken, else uploadName + "_02.EOD", "_03.EOD" and on, one past the greatest taken, so that it sorts after
+// every earlier upload of that second (two digits: "_10" after "_09"). Empty when "_99" is taken.
+QString unusedUploadName(const QString &uploadName, const QStringList &names);
 // Whether the entries come from more than one user: the user fields (lower case, trimmed) are not all equal.
 bool isConsolidated(const ReportEntries &entries);
-
-// Where the temporary transfer files live: beside the executable when that folder is writable and not that of an
-// installed program (see isInstalledProgramFolder), otherwise the user's data folder (~/.local/share/orbika).
-QString transferWorkingFolder();
-QString transferWorkingFolder(const QString &programFolder, const QString &dataFolder);
 
 // Message texts; a line break inside a message is LF then CR.
 QString transferErrorMessage(Language language, const QString &error);
@@ -80,7 +80,8 @@ public:
 };
 
 // What every transfer needs: the server, the proxy as the settings hold it when the transfer starts, the
-// language of the log's translated lines, the key of the database files and the folder of the temporary files.
+// language of the log's translated lines, the key of the database files and the folder of the temporary files, a
+// TransferFolder of the transfer's own.
 struct TransferContext
 {
     ServerSettings server;
@@ -100,15 +101,17 @@ struct TransferContext
 struct UploadResult
 {
     bool ok = false;
-    QString remoteName; // the name the file was stored under
+    QString remoteName; // the name the file was stored under, which may carry a suffix
     QString error;
 };
 
-// Writes the scrambled database text of `entries` to the upload file, replacing an earlier one.
+// Writes the scrambled database text of `entries` to the upload file (mode 0600), replacing an earlier one.
 FileSaveResult writeUploadFile(const TransferContext &context, const ReportEntries &entries);
-// Stores the upload file as `uploadName` + ".EOD" in the account's folder, whole or not at all where the server
-// allows a rename; the upload file is deleted at the end in every case. The window keeps the lines of earlier
-// transfers; an error shows in a message box.
+// Stores the upload file as `uploadName` + ".EOD" in the account's folder, or under unusedUploadName() when that
+// name is taken, whole or not at all where the server allows a rename; a file that the server keeps shorter or
+// longer than sent (SIZE, where the server has it) is deleted and is an error. The upload file is deleted at the
+// end in every case. The window keeps the lines of earlier transfers; the success line names the stored file; an
+// error shows in a message box.
 UploadResult runUpload(const TransferContext &context, const QString &accountName, const QString &uploadName);
 
 // Where a download or a consolidation hands its entries before it reports success: returns an empty text when
@@ -125,7 +128,8 @@ struct DownloadResult
     QString error;
 };
 
-// Fetches the account's newest database into the download file and decodes it. A name the server refuses to send
+// Fetches the account's newest database into the download file (mode 0600) and decodes it; the file is deleted at
+// the end. A name the server refuses to send
 // (550), or one holding a control character, gives way to the next newest, with a log line; when no name can be
 // had, that is an error. An error writes three log lines; a file that does not decode is such an error. Names are
 // shown without their control characters.

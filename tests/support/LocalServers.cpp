@@ -38,7 +38,10 @@ const QString kPython = QStringLiteral("/usr/bin/python3");
 // ORBIKA_TEST_FTP_DROP_AFTER=N drops every data connection after N bytes, with a 426 reply;
 // ORBIKA_TEST_FTP_DIE_ON=TEXT kills the server when a command line starts with TEXT, and ORBIKA_TEST_FTP_DIE_AFTER=N
 // once a data connection has carried N bytes, each time with a last log line "killed by the test: ...";
-// ORBIKA_TEST_FTP_NO_RENAME=1 takes away the right to rename files, ORBIKA_TEST_FTP_NO_DELETE=1 that to delete them.
+// ORBIKA_TEST_FTP_NO_RENAME=1 takes away the right to rename files, ORBIKA_TEST_FTP_NO_DELETE=1 that to delete them;
+// ORBIKA_TEST_FTP_KEEP_STORED=N keeps only the first N bytes of every STOR and still answers 226;
+// ORBIKA_TEST_FTP_NO_SIZE=1 answers SIZE with 502; ORBIKA_TEST_FTP_DELAY_ON=TEXT acts on a command line that starts
+// with TEXT only ORBIKA_TEST_FTP_DELAY_MS milliseconds later, serving the other sessions meanwhile.
 const char *const kPyftpdlibScript = R"PY(
 import logging, os, signal, sys
 from pyftpdlib.authorizers import DummyAuthorizer
@@ -112,6 +115,27 @@ if die_after > 0:
         return send(self, data[:die_after - self.tot_bytes_sent])
     DTPHandler.send = send_at_most
     FTPHandler.use_sendfile = False
+keep_stored = int(os.environ.get("ORBIKA_TEST_FTP_KEEP_STORED", "-1"))
+if keep_stored >= 0:
+    def keep_first_bytes(self, file):
+        if os.path.getsize(file) > keep_stored:
+            os.truncate(file, keep_stored)
+    FTPHandler.on_file_received = keep_first_bytes
+if os.environ.get("ORBIKA_TEST_FTP_NO_SIZE"):
+    def no_size(self, path):
+        self.respond("502 Command not implemented by the test server.")
+    FTPHandler.ftp_SIZE = no_size
+delay_on = os.environ.get("ORBIKA_TEST_FTP_DELAY_ON", "")
+if delay_on:
+    delay = int(os.environ.get("ORBIKA_TEST_FTP_DELAY_MS", "0")) / 1000.0
+    act_at_once = FTPHandler.pre_process_command
+    def act_later(self, line, cmd, arg):
+        if line.startswith(delay_on):
+            logging.info("delayed by the test: %s", line)
+            self.ioloop.call_later(delay, act_at_once, self, line, cmd, arg)
+        else:
+            act_at_once(self, line, cmd, arg)
+    FTPHandler.pre_process_command = act_later
 server = FTPServer(("127.0.0.1", 0), FTPHandler)
 print(server.address[1], flush=True)
 server.serve_forever()
@@ -437,6 +461,14 @@ FtpServer::FtpServer(const Options &options)
         environment.insert(QStringLiteral("ORBIKA_TEST_FTP_DIE_ON"), options.dieOnCommand);
     if (options.dieAfterDataBytes > 0)
         environment.insert(QStringLiteral("ORBIKA_TEST_FTP_DIE_AFTER"), QString::number(options.dieAfterDataBytes));
+    if (options.keepStoredBytes >= 0)
+        environment.insert(QStringLiteral("ORBIKA_TEST_FTP_KEEP_STORED"), QString::number(options.keepStoredBytes));
+    if (options.refuseSize)
+        environment.insert(QStringLiteral("ORBIKA_TEST_FTP_NO_SIZE"), QStringLiteral("1"));
+    if (!options.delayCommand.isEmpty()) {
+        environment.insert(QStringLiteral("ORBIKA_TEST_FTP_DELAY_ON"), options.delayCommand);
+        environment.insert(QStringLiteral("ORBIKA_TEST_FTP_DELAY_MS"), QString::number(options.delayMs));
+    }
     m_process.setProcessEnvironment(environment);
     // The log goes to a file: a pipe nobody reads while a test runs fills up and stops the server.
     m_process.setStandardErrorFile(m_logFolder.filePath(QStringLiteral("pyftpdlib.log")));

@@ -142,6 +142,15 @@ public:
         bool refuseRename = false;
         // Refuses to delete files (DELE gets 550), as a server may whose login is not allowed to.
         bool refuseDelete = false;
+        // Keeps only the first this many bytes of every stored file and still answers 226, as a full disk or a
+        // quota may; -1 keeps them all.
+        qint64 keepStoredBytes = -1;
+        // Has no SIZE command (502), as some servers do not.
+        bool refuseSize = false;
+        // Acts on a command line that starts with this text ("STOR", "CWD /DB/USER7") only `delayMs` later, a slow
+        // server for that command; the other sessions are served meanwhile. Empty never.
+        QString delayCommand{};
+        int delayMs = 0;
     };
 
     // Why no pyftpdlib server can start here, empty when one can.

@@ -9,13 +9,19 @@
 #include <gtest/gtest.h>
 
 #include <QBuffer>
+#include <QDateTime>
 #include <QDir>
+#include <QDeadlineTimer>
+#include <QDirIterator>
 #include <QFile>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <memory>
 
+#include <csignal>
+#include <sys/types.h>
 #include <unistd.h>
 
 using namespace orbika;
@@ -223,6 +229,101 @@ TEST_F(CliTransfersTest, ServerNamesArePrintedWithoutControlCharacters)
     for (const QChar control : {QChar(0x1b), QChar(0x7f), QChar(0x9b)})
         EXPECT_FALSE(run.err.contains(control)) << run.err.toStdString();
     EXPECT_TRUE(run.err.contains(QLatin1String("X[31m.EOD cannot be retrieved ("))) << run.err.toStdString();
+}
+
+// An upload whose name is taken in the server folder prints the name it stored, and replaces nothing.
+TEST_F(CliTransfersTest, UploadPrintsTheSuffixedNameItStored)
+{
+    const QList<QByteArray> entries{"<id_>a1<user>user7<c01_>2"};
+    ASSERT_TRUE(saveFileWhole(file("mine.orb"), databaseText(entries)).ok);
+    // Every second the upload may fall in is taken.
+    const QDateTime now = QDateTime::currentDateTime();
+    QStringList taken;
+    for (int second = 0; second < 5; ++second) {
+        taken << buildUploadName(QStringLiteral("User7"), now.addSecs(second)) + QStringLiteral(".EOD");
+        ASSERT_TRUE(m_server->write(QStringLiteral("DB/USER7/") + taken.last(), "earlier"));
+    }
+    const CliRun upload = cli({"upload", "--config", m_config, "--account", "User7", file("mine.orb")}, "user7-pw");
+    ASSERT_EQ(upload.code, 0) << upload.err.toStdString();
+    const QString stored = upload.out.trimmed();
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^USER7_\\d{8}_\\d{6}_02\\.EOD$")).match(stored).hasMatch())
+        << stored.toStdString();
+    EXPECT_TRUE(taken.contains(stored.left(stored.size() - 7) + QStringLiteral(".EOD"))) << stored.toStdString();
+    EXPECT_TRUE(upload.err.contains(QStringLiteral("Uploaded successfully! Stored as %1").arg(stored)))
+        << upload.err.toStdString();
+    for (const QString &name : taken)
+        EXPECT_EQ(m_server->read(QStringLiteral("DB/USER7/") + name), "earlier") << name.toStdString();
+    EXPECT_EQ(loadDatabaseFile(m_server->path(QStringLiteral("DB/USER7/") + stored), kKey).entries, entries);
+}
+
+// orbika-cli ended by SIGTERM or SIGINT in the middle of a transfer, with a database file in its temporary folder:
+// the folder goes, and the command still ends by that signal.
+TEST_F(CliTransfersTest, ASignalInTheMiddleOfATransferLeavesNoTemporaryFile)
+{
+    const struct
+    {
+        const char *name;
+        int signal;
+        const char *command;
+        const char *account;
+        const char *password;
+        const char *delayed; // the command the server is slow to answer, with the file in the folder
+        const char *file;
+    } cases[] = {
+        {"download, SIGTERM", SIGTERM, "download", "User7", "user7-pw", "RETR", DownloadFileName},
+        {"upload, SIGINT", SIGINT, "upload", "User7", "user7-pw", "STOR", UploadFileName},
+        {"consolidation, SIGTERM", SIGTERM, "consolidate", "Admin", "admin-pw", "RETR", DownloadFileName},
+    };
+    ASSERT_TRUE(saveFileWhole(file("mine.orb"), databaseText({"<id_>a1<user>user7"})).ok);
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        FtpServer::Options options;
+        options.delayCommand = QString::fromLatin1(c.delayed);
+        options.delayMs = 60000;
+        m_server = std::make_unique<FtpServer>(options);
+        ASSERT_GT(m_server->port(), 0) << m_server->failure().toStdString();
+        for (const QString &folder : consolidationFolders())
+            ASSERT_TRUE(m_server->mkpath(QStringLiteral("DB/") + folder));
+        putDatabase(QStringLiteral("USER7"), QStringLiteral("USER7_20210101_000000.EOD"), {"<id_>a1<user>user7"});
+        writeInstallation(m_server->port());
+        QTemporaryDir runtime;
+        ASSERT_TRUE(runtime.isValid());
+        const QString output = file(c.command == QLatin1String("upload") ? "mine.orb" : "out.eod");
+
+        QProcess cli;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
+        cli.setProcessEnvironment(environment);
+        cli.start(QStringLiteral(ORBIKA_CLI_PROGRAM),
+                  {QLatin1String(c.command), "--config", m_config, "--account", QLatin1String(c.account), output});
+        ASSERT_TRUE(cli.waitForStarted());
+        cli.write(QByteArray(c.password) + "\n");
+        cli.waitForBytesWritten();
+        cli.closeWriteChannel();
+        ASSERT_TRUE(m_server->log(QStringLiteral("delayed by the test")).contains(QLatin1String("delayed by the test")))
+            << m_server->log().toStdString() << cli.readAllStandardError().toStdString();
+        QStringList files;
+        QDirIterator it(runtime.path(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+        while (it.hasNext())
+            files << QDir(runtime.path()).relativeFilePath(it.next());
+        ASSERT_EQ(files.size(), 1) << files.join(' ').toStdString();
+        EXPECT_TRUE(QRegularExpression(QStringLiteral("^orbika-%1-\\w{6}/%2$")
+                                           .arg(cli.processId())
+                                           .arg(QRegularExpression::escape(QLatin1String(c.file))))
+                        .match(files.first())
+                        .hasMatch())
+            << files.first().toStdString();
+
+        ASSERT_EQ(::kill(pid_t(cli.processId()), c.signal), 0);
+        ASSERT_TRUE(cli.waitForFinished(10000));
+        EXPECT_EQ(cli.exitStatus(), QProcess::CrashExit) << cli.readAllStandardError().toStdString();
+        EXPECT_EQ(cli.exitCode(), c.signal);
+        EXPECT_TRUE(QDir(runtime.path()).isEmpty())
+            << QDir(runtime.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).join(' ').toStdString();
+        if (c.command != QLatin1String("upload")) {
+            EXPECT_FALSE(QFile::exists(output));
+        }
+    }
 }
 
 TEST_F(CliTransfersTest, ATransferErrorExitsOneWithItsText)

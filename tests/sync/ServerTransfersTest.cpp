@@ -1,4 +1,5 @@
 #include "sync/ServerTransfers.h"
+#include "sync/TransferFolder.h"
 
 #include "FileSizeLimit.h"
 #include "LocalServers.h"
@@ -10,12 +11,14 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <functional>
 #include <memory>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace orbika;
@@ -31,6 +34,13 @@ QList<QByteArray> reportsOf(const QString &user, int count)
     for (int i = 1; i <= count; ++i)
         entries.append(QStringLiteral("<id_>%1-%2<user>%1<c01_>2<c02_>1").arg(user).arg(i).toLatin1());
     return entries;
+}
+
+// The permission bits of a file or folder.
+int modeOf(const QString &path)
+{
+    struct stat info = {};
+    return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? int(info.st_mode & 07777) : -1;
 }
 
 // Everything a transfer shows, in order: "show", "show+clear", "TEXT @POS", "hide", "box: TEXT", "pause N".
@@ -142,6 +152,16 @@ TEST_P(ServerTransfersTest, UploadStoresWhatALocalSaveWritesAndDownloadBringsItB
     TransferContext upload = context();
     ASSERT_TRUE(writeUploadFile(upload, entries).ok);
 
+    // The temporary files are this user's alone while they are there.
+    QStringList seen;
+    m_view.onStep = [&](const QString &text) {
+        for (const char *name : {UploadFileName, DownloadFileName}) {
+            if (QFile::exists(local(name))) {
+                seen << QStringLiteral("%1 at %2").arg(QLatin1String(name), text);
+                EXPECT_EQ(modeOf(local(name)), 0600) << name;
+            }
+        }
+    };
     const UploadResult stored = runUpload(upload, QStringLiteral("User7"), QStringLiteral("USER7_20181204_093005"));
     ASSERT_TRUE(stored.ok) << stored.error.toStdString();
     EXPECT_EQ(stored.remoteName, QStringLiteral("USER7_20181204_093005.EOD"));
@@ -154,7 +174,8 @@ TEST_P(ServerTransfersTest, UploadStoresWhatALocalSaveWritesAndDownloadBringsItB
     const QString root = m_server->remotePath();
     EXPECT_EQ(m_view.events,
               (QStringList{"show", "Connecting... @0", "Connected... @25", QStringLiteral("%1 @30").arg(root),
-                           "Upload completed! @90", "Disconnected @100", "pause 500", "Uploaded successfully! @100"}));
+                           "Upload completed! @90", "Disconnected @100", "pause 500",
+                           "Uploaded successfully! Stored as USER7_20181204_093005.EOD @100"}));
 
     m_view.events.clear();
     const DownloadResult fetched = runDownload(context(), QStringLiteral("User7"));
@@ -164,8 +185,38 @@ TEST_P(ServerTransfersTest, UploadStoresWhatALocalSaveWritesAndDownloadBringsItB
               (QStringList{"show+clear", "Not using proxy. @0", "Setting FTP parameters @0", "pause 200",
                            "Connected... @25", "USER7_20181204_093005.EOD @50", "Download completed @80",
                            "Disconnected. @90", "pause 500", "hide", "Downloaded successfully! @100"}));
-    // The downloaded file stays until the program ends.
-    EXPECT_EQ(QFile(local(DownloadFileName)).size(), scrambledDatabaseText(entries, kKey).size());
+    // No copy of the database stays behind.
+    EXPECT_FALSE(QFile::exists(local(DownloadFileName)));
+    EXPECT_TRUE(seen.contains(QStringLiteral("2save.$$$ at Connected...")));
+    EXPECT_TRUE(seen.contains(QStringLiteral("2load.$$$ at Download completed")));
+}
+
+// Uploads of one account in one second (two computers, a script): none replaces another, the names sort in upload
+// order after the plain one, and each upload says which name it stored.
+TEST_P(ServerTransfersTest, UploadOfANameTakenStoresUnderTheNextSuffix)
+{
+    putDatabase(QStringLiteral("USER7"), QStringLiteral("USER7_20181204_093005.EOD"), reportsOf("first", 1));
+    QStringList stored;
+    for (int upload = 2; upload <= 3; ++upload) {
+        const QList<QByteArray> entries = reportsOf(QStringLiteral("upload%1").arg(upload), upload);
+        TransferContext context = this->context();
+        ASSERT_TRUE(writeUploadFile(context, entries).ok);
+        m_view.events.clear();
+        const UploadResult result =
+            runUpload(context, QStringLiteral("User7"), QStringLiteral("USER7_20181204_093005"));
+        ASSERT_TRUE(result.ok) << result.error.toStdString();
+        EXPECT_EQ(m_view.steps().last(),
+                  QStringLiteral("Uploaded successfully! Stored as %1 @100").arg(result.remoteName));
+        stored << result.remoteName;
+    }
+    EXPECT_EQ(stored, (QStringList{"USER7_20181204_093005_02.EOD", "USER7_20181204_093005_03.EOD"}));
+    EXPECT_EQ(readDatabase(m_server->read(QStringLiteral("DB/USER7/USER7_20181204_093005.EOD")),
+                           DatabaseForm::Scrambled, kKey, QStringLiteral("first"))
+                  .entries,
+              reportsOf("first", 1));
+    const DownloadResult fetched = runDownload(context(), QStringLiteral("User7"));
+    EXPECT_EQ(fetched.remoteName, QStringLiteral("USER7_20181204_093005_03.EOD"));
+    EXPECT_EQ(fetched.entries, reportsOf("upload3", 3));
 }
 
 TEST_P(ServerTransfersTest, DownloadOfAnEmptyFolderEndsAtOnceAndKeepsTheWindowOpen)
@@ -468,20 +519,33 @@ TEST_F(TransferFaultTest, DownloadOntoAFullDiskLeavesNoPartOfTheFile)
 // gets it under the final name at once. Either way the folder ends with the one database file, byte for byte.
 TEST_F(TransferFaultTest, UploadTakesItsFinalNameOnceWhole)
 {
+    // The log from the STOR on, as patterns; T is the temporary name, random for each upload.
+    const QString t = QStringLiteral("USER7_20181204_093005_[0-9a-f]{8}\\.EOD\\.\\$\\$\\$");
     const struct
     {
         const char *name;
         bool refuseRename;
-        QStringList commands; // the server's log from the STOR on
+        bool taken; // the folder holds USER7_20181204_093005.EOD already
+        QStringList commands;
     } cases[] = {
         {"rename allowed",
          false,
-         {"<- STOR USER7_20181204_093005.EOD.$$$", "<- RNFR USER7_20181204_093005.EOD.$$$",
-          "<- RNTO USER7_20181204_093005.EOD"}},
+         false,
+         {"<- STOR (T)", "<- SIZE \\1", "-> 213 ", "<- NLST", "<- RNFR \\1", "<- RNTO USER7_20181204_093005\\.EOD"}},
+        {"rename allowed, name taken",
+         false,
+         true,
+         {"<- STOR (T)", "<- SIZE \\1", "<- NLST", "<- RNFR \\1", "<- RNTO USER7_20181204_093005_02\\.EOD"}},
         {"rename refused",
          true,
-         {"<- STOR USER7_20181204_093005.EOD.$$$", "<- RNFR USER7_20181204_093005.EOD.$$$", "-> 550 ",
-          "<- DELE USER7_20181204_093005.EOD.$$$", "<- STOR USER7_20181204_093005.EOD"}},
+         false,
+         {"<- STOR (T)", "<- SIZE \\1", "<- NLST", "<- RNFR \\1", "-> 550 ", "<- DELE \\1", "<- NLST",
+          "<- STOR USER7_20181204_093005\\.EOD", "<- SIZE USER7_20181204_093005\\.EOD", "-> 213 "}},
+        {"rename refused, name taken",
+         true,
+         true,
+         {"<- STOR (T)", "<- SIZE \\1", "<- NLST", "<- RNFR \\1", "-> 550 ", "<- DELE \\1", "<- NLST",
+          "<- STOR USER7_20181204_093005_02\\.EOD", "<- SIZE USER7_20181204_093005_02\\.EOD"}},
     };
     const QList<QByteArray> entries = reportsOf(QStringLiteral("user7"), 30);
     for (const auto &c : cases) {
@@ -491,6 +555,11 @@ TEST_F(TransferFaultTest, UploadTakesItsFinalNameOnceWhole)
         startServer(false, options);
         if (IsSkipped())
             return;
+        QStringList expectedFiles{"USER7_20181204_093005.EOD"};
+        if (c.taken) {
+            ASSERT_TRUE(m_server->write(QStringLiteral("DB/USER7/USER7_20181204_093005.EOD"), "an earlier upload"));
+            expectedFiles << QStringLiteral("USER7_20181204_093005_02.EOD");
+        }
         const TransferContext upload = context();
         ASSERT_TRUE(writeUploadFile(upload, entries).ok);
         QFile uploadFile(local(UploadFileName));
@@ -499,15 +568,95 @@ TEST_F(TransferFaultTest, UploadTakesItsFinalNameOnceWhole)
         uploadFile.close();
         const UploadResult stored = runUpload(upload, QStringLiteral("User7"), QStringLiteral("USER7_20181204_093005"));
         ASSERT_TRUE(stored.ok) << stored.error.toStdString();
-        EXPECT_EQ(QDir(m_server->path(QStringLiteral("DB/USER7"))).entryList(QDir::Files),
-                  QStringList{"USER7_20181204_093005.EOD"});
-        EXPECT_EQ(m_server->read(QStringLiteral("DB/USER7/USER7_20181204_093005.EOD")), written);
-        const QString log = m_server->log();
-        qsizetype at = log.indexOf(QLatin1String("<- STOR"));
-        for (const QString &command : c.commands) {
-            at = log.indexOf(command, at);
-            ASSERT_GE(at, 0) << command.toStdString() << " missing from\n" << log.toStdString();
+        EXPECT_EQ(stored.remoteName, expectedFiles.last());
+        EXPECT_EQ(QDir(m_server->path(QStringLiteral("DB/USER7"))).entryList(QDir::Files, QDir::Name), expectedFiles);
+        EXPECT_EQ(m_server->read(QStringLiteral("DB/USER7/") + expectedFiles.last()), written);
+        if (c.taken) {
+            EXPECT_EQ(m_server->read(QStringLiteral("DB/USER7/USER7_20181204_093005.EOD")), "an earlier upload");
         }
+        // The commands in order, each pattern matched after the one before.
+        const QString log = m_server->log();
+        QString pattern = c.commands.join(QLatin1String("[\\s\\S]*?"));
+        pattern.replace(QLatin1String("(T)"), QLatin1Char('(') + t + QLatin1Char(')'));
+        EXPECT_TRUE(QRegularExpression(pattern).match(log.mid(log.indexOf(QLatin1String("<- STOR")))).hasMatch())
+            << c.commands.join(QLatin1String(" | ")).toStdString() << "\nnot in\n"
+            << log.toStdString();
+    }
+}
+
+// When the plain name and every suffix are taken, the upload fails, replaces nothing and deletes its temporary file.
+TEST_F(TransferFaultTest, UploadWithEveryNameTakenFailsAndReplacesNothing)
+{
+    startServer(false);
+    if (IsSkipped())
+        return;
+    QStringList taken{"USER7_20181204_093005.EOD"};
+    for (int suffix = 2; suffix <= 99; ++suffix)
+        taken << QStringLiteral("USER7_20181204_093005_%1.EOD").arg(suffix, 2, 10, QLatin1Char('0'));
+    for (const QString &name : taken)
+        ASSERT_TRUE(m_server->write(QStringLiteral("DB/USER7/") + name, "earlier"));
+    const TransferContext upload = context();
+    ASSERT_TRUE(writeUploadFile(upload, reportsOf(QStringLiteral("user7"), 3)).ok);
+    const UploadResult stored = runUpload(upload, QStringLiteral("User7"), QStringLiteral("USER7_20181204_093005"));
+    EXPECT_FALSE(stored.ok);
+    EXPECT_TRUE(
+        stored.error.contains(QLatin1String("USER7_20181204_093005.EOD and every name with a suffix up to _99")))
+        << stored.error.toStdString();
+    QStringList files = QDir(m_server->path(QStringLiteral("DB/USER7"))).entryList(QDir::Files, QDir::Name);
+    taken.sort();
+    EXPECT_EQ(files, taken);
+    for (const QString &name : std::as_const(files))
+        EXPECT_EQ(m_server->read(QStringLiteral("DB/USER7/") + name), "earlier") << name.toStdString();
+    EXPECT_TRUE(m_view.steps().filter(QStringLiteral("successfully")).isEmpty());
+}
+
+// A server that keeps part of a file and still answers 226 makes the upload fail, whatever name the file had then;
+// what it kept is deleted. A server without SIZE cannot tell, and the upload goes on as it always did.
+TEST_F(TransferFaultTest, UploadCutShortByTheServerFailsAndLeavesNoFile)
+{
+    const struct
+    {
+        const char *name;
+        bool refuseRename;
+        bool refuseSize;
+        bool ok;
+    } cases[] = {
+        {"kept short", false, false, false},
+        {"kept short, rename refused", true, false, false},
+        {"kept short, no SIZE", false, true, true},
+    };
+    const QList<QByteArray> entries = reportsOf(QStringLiteral("user7"), 3);
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        FtpServer::Options options;
+        options.keepStoredBytes = 10;
+        options.refuseRename = c.refuseRename;
+        options.refuseSize = c.refuseSize;
+        startServer(false, options);
+        if (IsSkipped())
+            return;
+        m_view.events.clear();
+        const TransferContext upload = context();
+        ASSERT_TRUE(writeUploadFile(upload, entries).ok);
+        const qint64 size = QFileInfo(local(UploadFileName)).size();
+        const UploadResult stored = runUpload(upload, QStringLiteral("User7"), QStringLiteral("USER7_20181204_093005"));
+        EXPECT_EQ(stored.ok, c.ok) << stored.error.toStdString();
+        const QStringList files = QDir(m_server->path(QStringLiteral("DB/USER7"))).entryList(QDir::Files);
+        EXPECT_FALSE(QFile::exists(local(UploadFileName)));
+        if (c.ok) {
+            EXPECT_EQ(files, QStringList{"USER7_20181204_093005.EOD"});
+            EXPECT_TRUE(m_server->log().contains(QLatin1String("-> 502 "))) << m_server->log().toStdString();
+            continue;
+        }
+        EXPECT_TRUE(files.isEmpty()) << files.join(' ').toStdString();
+        EXPECT_EQ(stored.error,
+                  QStringLiteral("The server kept 10 of the %1 bytes sent; the incomplete file was deleted and nothing "
+                                 "was saved.")
+                      .arg(size));
+        EXPECT_EQ(m_view.events.filter(QRegularExpression(QStringLiteral("^box: "))),
+                  QStringList{QStringLiteral("box: ") + transferErrorMessage(Language::English, stored.error)});
+        EXPECT_TRUE(m_view.steps().filter(QStringLiteral("successfully")).isEmpty());
+        EXPECT_FALSE(m_view.steps().contains(QStringLiteral("Upload completed! @90")));
     }
 }
 
@@ -1146,37 +1295,118 @@ TEST(ServerLayout, UploadNamesFoldersAndTheNewestName)
     EXPECT_EQ(newestDatabaseName({}), QString());
 }
 
-TEST(ServerLayout, TemporaryFilesGoBesideTheProgramOrToTheUsersDataFolder)
+TEST(ServerLayout, AnUploadNameTakenGetsASuffixThatSortsAfterEveryEarlierOne)
 {
-    QTemporaryDir folder;
-    const QString program = folder.filePath(QStringLiteral("bin"));
-    const QString data = folder.filePath(QStringLiteral("data/orbika"));
-    ASSERT_TRUE(QDir().mkpath(program));
-    EXPECT_EQ(transferWorkingFolder(program, data), program);
-    if (::geteuid() == 0)
-        GTEST_SKIP() << "root writes into read-only folders";
-    ASSERT_TRUE(QFile::setPermissions(program, QFile::ReadOwner | QFile::ExeOwner));
-    EXPECT_EQ(transferWorkingFolder(program, data), data);
-    EXPECT_TRUE(QFileInfo(data).isDir());
-    QFile::setPermissions(program, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    const QString base = QStringLiteral("USER3_20270104_085521");
+    const struct
+    {
+        QStringList names;
+        QString expected;
+    } cases[] = {
+        {{}, "USER3_20270104_085521.EOD"},
+        {{"USER3_20270104_085520.EOD", "USER3_20270104_085521.EOD.$$$"}, "USER3_20270104_085521.EOD"},
+        {{"USER3_20270104_085521.EOD"}, "USER3_20270104_085521_02.EOD"},
+        {{"USER3_20270104_085521.EOD", "USER3_20270104_085521_02.EOD"}, "USER3_20270104_085521_03.EOD"},
+        {{"USER3_20270104_085521_09.EOD", "USER3_20270104_085521.EOD"}, "USER3_20270104_085521_10.EOD"},
+        // One past the greatest, whatever is missing below it; a suffix alone still counts.
+        {{"USER3_20270104_085521_05.EOD"}, "USER3_20270104_085521_06.EOD"},
+        // Names of another form are no upload of this one.
+        {{"USER3_20270104_085521.EOD", "USER3_20270104_085521_7.EOD", "USER3_20270104_085521_123.EOD"},
+         "USER3_20270104_085521_02.EOD"},
+        {{"USER3_20270104_085521.EOD", "USER3_20270104_085521_98.EOD"}, "USER3_20270104_085521_99.EOD"},
+        {{"USER3_20270104_085521.EOD", "USER3_20270104_085521_99.EOD"}, ""},
+    };
+    for (const auto &c : cases) {
+        const QString name = unusedUploadName(base, c.names);
+        EXPECT_EQ(name, c.expected) << c.names.join(' ').toStdString();
+        // Among the uploads of this form, the new one is the newest.
+        const QStringList uploads =
+            c.names.filter(QRegularExpression(QStringLiteral("^USER3_20270104_0855[0-9]{2}(_[0-9]{2})?\\.EOD$")));
+        if (!name.isEmpty()) {
+            EXPECT_EQ(newestDatabaseName(uploads + QStringList{name}), name) << "sorts before an earlier upload";
+        }
+    }
+    // The next second still sorts after every suffix of this one.
+    EXPECT_EQ(newestDatabaseName({"USER3_20270104_085521_99.EOD", "USER3_20270104_085522.EOD"}),
+              QStringLiteral("USER3_20270104_085522.EOD"));
 }
 
-// An installed program keeps its temporary files in the user's data folder even where it could write beside its
-// executable (root in /usr/bin, a user's own installed tree).
-TEST(ServerLayout, AnInstalledProgramNeverWritesBesideItself)
+TEST(TransferFolders, EachTransferHasAPrivateFolderThatGoesWithItsFiles)
+{
+    QTemporaryDir base;
+    ASSERT_TRUE(base.isValid());
+    QString first;
+    {
+        TransferFolder one(base.path());
+        TransferFolder two(base.path());
+        ASSERT_TRUE(one.isValid()) << one.errorString().toStdString();
+        ASSERT_TRUE(two.isValid()) << two.errorString().toStdString();
+        first = one.path();
+        EXPECT_NE(one.path(), two.path());
+        EXPECT_EQ(QFileInfo(one.path()).absolutePath(), QFileInfo(base.path()).absoluteFilePath());
+        EXPECT_TRUE(QFileInfo(one.path()).fileName().startsWith(QStringLiteral("orbika-%1-").arg(::getpid())));
+        EXPECT_EQ(modeOf(one.path()), 0700);
+        for (const char *name : {UploadFileName, DownloadFileName, "2save.$$$.Xy12ab"}) {
+            QFile file(QDir(one.path()).filePath(QString::fromLatin1(name)));
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write("a database");
+        }
+    }
+    EXPECT_FALSE(QFileInfo::exists(first));
+    EXPECT_TRUE(QDir(base.path()).isEmpty());
+
+    // What a signal handler and the end of the program do: the folders open now go, and their objects then remove
+    // nothing more.
+    TransferFolder open(base.path());
+    QFile file(QDir(open.path()).filePath(QString::fromLatin1(UploadFileName)));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    removeOpenTransferFolders();
+    EXPECT_TRUE(QDir(base.path()).isEmpty());
+}
+
+TEST(TransferFolders, TheBaseIsTheRuntimeFolderOnlyWhenItIsPrivate)
 {
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
-    const QString installed = folder.filePath(QStringLiteral("prefix/bin"));
-    ASSERT_TRUE(QDir().mkpath(installed));
-    ASSERT_TRUE(QDir().mkpath(folder.filePath(QStringLiteral("prefix/share/applications"))));
-    QFile entry(folder.filePath(QStringLiteral("prefix/share/applications/orbika.desktop")));
-    ASSERT_TRUE(entry.open(QIODevice::WriteOnly));
-    entry.close();
-    const QString data = folder.filePath(QStringLiteral("data/orbika"));
-    EXPECT_EQ(transferWorkingFolder(installed, data), data);
-    EXPECT_EQ(transferWorkingFolder(QStringLiteral("/usr/bin"), data), data);
-    EXPECT_TRUE(QFileInfo(data).isDir());
+    const QString temporary = folder.filePath(QStringLiteral("tmp"));
+    const QString runtime = folder.filePath(QStringLiteral("run"));
+    ASSERT_TRUE(QDir().mkpath(runtime));
+    const auto owner = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner;
+    ASSERT_TRUE(QFile::setPermissions(runtime, owner));
+    EXPECT_EQ(transferFolderBase(runtime, temporary), runtime);
+    EXPECT_EQ(transferFolderBase(QString(), temporary), temporary);
+    EXPECT_EQ(transferFolderBase(QStringLiteral("run"), temporary), temporary) << "a relative folder";
+    EXPECT_EQ(transferFolderBase(folder.filePath(QStringLiteral("missing")), temporary), temporary);
+    ASSERT_TRUE(QFile::setPermissions(runtime, owner | QFileDevice::ReadGroup | QFileDevice::ExeGroup));
+    EXPECT_EQ(transferFolderBase(runtime, temporary), temporary) << "others may enter it";
+}
+
+// A program killed outright leaves its folder; the next one removes it, and nothing of a process still running.
+TEST(TransferFolders, FoldersOfProcessesThatAreGoneAreRemoved)
+{
+    ensureCoreApplication();
+    QTemporaryDir base;
+    ASSERT_TRUE(base.isValid());
+    QProcess ended;
+    ended.start(QStringLiteral("/bin/true"), {});
+    ASSERT_TRUE(ended.waitForStarted());
+    const qint64 gone = ended.processId();
+    ASSERT_TRUE(ended.waitForFinished());
+    const QString stale = QStringLiteral("orbika-%1-aB3xYz").arg(gone);
+    const QStringList kept = {QStringLiteral("orbika-%1-aB3xYz").arg(::getpid()),
+                              QStringLiteral("orbika-%1-aB3xYz").arg(::getppid()), QStringLiteral("orbika-notes")};
+    for (const QString &name : kept + QStringList{stale})
+        ASSERT_TRUE(QDir(base.path()).mkdir(name));
+    QFile leftover(QDir(base.path()).filePath(stale + QStringLiteral("/2load.$$$")));
+    ASSERT_TRUE(leftover.open(QIODevice::WriteOnly));
+    leftover.close();
+
+    EXPECT_EQ(removeStaleTransferFolders(base.path()), 1);
+    QStringList left = QDir(base.path()).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
+    QStringList expected = kept;
+    expected.sort();
+    EXPECT_EQ(left, expected);
 }
 
 TEST(ServerLayout, ADatabaseIsConsolidatedWhenItsUserFieldsDiffer)

@@ -22,6 +22,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -205,7 +206,7 @@ TEST_F(ServerCommandsTest, ShellSessionUploadsItsReportAndDownloadsItBackAfterAC
     EXPECT_EQ(decodedOnServer(QStringLiteral("USER7"), stored.first()), uploaded);
     EXPECT_FALSE(main->unsavedChanges());
     EXPECT_TRUE(log->isVisible());
-    EXPECT_EQ(log->logLines().last(), QStringLiteral("Uploaded successfully!"));
+    EXPECT_EQ(log->logLines().last(), QStringLiteral("Uploaded successfully! Stored as ") + stored.first());
     EXPECT_EQ(log->position(), 100);
 
     Dialogs::queueConfirm(true);
@@ -219,8 +220,8 @@ TEST_F(ServerCommandsTest, ShellSessionUploadsItsReportAndDownloadsItBackAfterAC
               QStringLiteral("Current DB contains 1 reports"));
     EXPECT_EQ(log->logLines().last(), QStringLiteral("Downloaded successfully!"));
     EXPECT_FALSE(log->logText().contains(QLatin1String("Uploaded successfully!"))) << "a download starts a fresh log";
-    // The temporary files went to this test's folder: the upload file is gone, the download file stays.
-    EXPECT_EQ(QDir(m_transferFolder.path()).entryList(QDir::Files), QStringList{QString::fromLatin1(DownloadFileName)});
+    // Each transfer kept its files in a folder of its own under this test's folder, and took it away.
+    EXPECT_TRUE(QDir(m_transferFolder.path()).isEmpty());
 }
 
 // ------------------------------------------------------------------------------------------ upload
@@ -298,7 +299,7 @@ TEST_F(ServerCommandsTest, FailedUploadShowsTheErrorAndKeepsTheUnsavedFlag)
         EXPECT_TRUE(window()->unsavedChanges());
         EXPECT_EQ(localEntries(), reportsOf(QStringLiteral("user7"), 3));
         EXPECT_FALSE(transfer()->logText().contains(QLatin1String("Uploaded successfully!")));
-        EXPECT_TRUE(QDir(m_transferFolder.path()).entryList(QDir::Files).isEmpty()) << "the upload file was left";
+        EXPECT_TRUE(QDir(m_transferFolder.path()).isEmpty()) << "the upload file was left";
     }
 }
 
@@ -321,6 +322,102 @@ TEST_F(ServerCommandsTest, UploadCutOffByTheServerSaysTheServerClosedTheConnecti
               transferErrorMessage(Language::Italian,
                                    QStringLiteral("Il server ha chiuso la connessione durante il caricamento.")));
     EXPECT_TRUE(window()->unsavedChanges());
+}
+
+// A server that keeps part of the file and answers 226 makes a failed upload: the error in its box, no success line,
+// the list still unsaved, and nothing left on the server.
+TEST_F(ServerCommandsTest, UploadThatTheServerKeepsShortIsAFailure)
+{
+    FtpServer::Options options;
+    options.keepStoredBytes = 10;
+    m_server = std::make_unique<FtpServer>(options);
+    ASSERT_GT(m_server->port(), 0) << m_server->failure().toStdString();
+    ASSERT_TRUE(m_server->mkpath(QStringLiteral("DB/USER7")));
+    window()->setServerSettings(serverSettings());
+    window()->applyLanguage(Language::Italian);
+    fillLocal(reportsOf(QStringLiteral("user7"), 3));
+    Dialogs::queueConfirm(true);
+
+    trigger("nnn1");
+    const QStringList shown = Dialogs::shown();
+    ASSERT_EQ(shown.size(), 2);
+    EXPECT_TRUE(shown.at(1).startsWith(UiTexts::text(Language::Italian, "txt_transfer_failed")
+                                       + QStringLiteral("\n\r\n\rErr: Il server ha conservato 10 dei ")))
+        << shown.at(1).toStdString();
+    EXPECT_TRUE(window()->unsavedChanges());
+    EXPECT_TRUE(filesOnServer(QStringLiteral("USER7")).isEmpty());
+    EXPECT_FALSE(transfer()->logText().contains(QLatin1String("con successo")));
+    EXPECT_TRUE(QDir(m_transferFolder.path()).isEmpty());
+}
+
+// Two windows of one program folder, two users, each uploading while the other's transfer waits on a slow server:
+// each stores its own reports, and an upload of a name already taken on the server stores under a suffix.
+TEST_F(ServerCommandsTest, TwoWindowsUploadingAtOnceEachStoreTheirOwnReports)
+{
+    FtpServer::Options slow;
+    slow.delayCommand = QStringLiteral("CWD");
+    slow.delayMs = 1500;
+    FtpServer slowServer(slow);
+    ASSERT_GT(slowServer.port(), 0) << slowServer.failure().toStdString();
+    ASSERT_TRUE(slowServer.mkpath(QStringLiteral("DB/USER1")));
+    ServerSettings slowSettings = serverSettings();
+    slowSettings.ftpPort = slowServer.port();
+    slowSettings.dbRoot = slowServer.remotePath(QStringLiteral("DB")) + QLatin1Char('/');
+
+    // User1's window talks to the slow server; User2's, sharing its transfer folder, to the quick one.
+    MainWindow *first = window();
+    first->setAccountName(QStringLiteral("User1"));
+    first->setServerSettings(slowSettings);
+    fillLocal(reportsOf(QStringLiteral("user1"), 2));
+    TransferWindow secondLog;
+    MainWindow second;
+    second.setSettingsPath(folder.filePath(QStringLiteral("settaggi.nfo")));
+    second.setSplashLanguage([] { return Language::English; });
+    second.applyLanguage(Language::English);
+    second.setServerSettings(serverSettings());
+    second.setScramblerKey(kKey);
+    second.setAccountName(QStringLiteral("User2"));
+    second.setTransferFolder(m_transferFolder.path());
+    second.setTransferWindow(&secondLog);
+    second.reports()->setEntries(reportsOf(QStringLiteral("user2"), 5));
+    ASSERT_TRUE(m_server->mkpath(QStringLiteral("DB/USER2")));
+    // User2's upload name is taken on the server already, by an upload of the same second from elsewhere: every
+    // second the upload may fall in is.
+    const QDateTime now = QDateTime::currentDateTime();
+    QStringList taken;
+    for (int later = 0; later < 6; ++later) {
+        taken << buildUploadName(QStringLiteral("User2"), now.addSecs(later)) + QStringLiteral(".EOD");
+        putDatabase(QStringLiteral("USER2"), taken.last(), reportsOf(QStringLiteral("elsewhere"), 1));
+    }
+
+    Dialogs::queueConfirm(true);
+    Dialogs::queueConfirm(true);
+    bool secondDone = false;
+    QTimer::singleShot(300, &second, [&] {
+        second.findChild<QAction *>(QStringLiteral("nnn1"))->trigger();
+        secondDone = true;
+    });
+    trigger("nnn1");
+    ASSERT_TRUE(secondDone) << "User2's upload did not run during User1's";
+    EXPECT_TRUE(slowServer.log().contains(QLatin1String("delayed by the test")));
+
+    const QStringList firstFiles = QDir(slowServer.path(QStringLiteral("DB/USER1"))).entryList(QDir::Files);
+    ASSERT_EQ(firstFiles.size(), 1) << transfer()->logText().toStdString();
+    const DatabaseLoadResult firstStored =
+        readDatabase(slowServer.read(QStringLiteral("DB/USER1/") + firstFiles.first()), DatabaseForm::Scrambled,
+                     kKey.toLatin1(), firstFiles.first());
+    EXPECT_EQ(firstStored.entries, reportsOf(QStringLiteral("user1"), 2));
+    EXPECT_FALSE(first->unsavedChanges());
+
+    const QStringList secondFiles = filesOnServer(QStringLiteral("USER2"));
+    ASSERT_EQ(secondFiles.size(), taken.size() + 1) << secondLog.logText().toStdString();
+    const QString secondName = secondFiles.filter(QRegularExpression(QStringLiteral("_02\\.EOD$"))).value(0);
+    ASSERT_FALSE(secondName.isEmpty()) << secondFiles.join(' ').toStdString();
+    EXPECT_EQ(decodedOnServer(QStringLiteral("USER2"), secondName), reportsOf(QStringLiteral("user2"), 5));
+    for (const QString &name : std::as_const(taken))
+        EXPECT_EQ(decodedOnServer(QStringLiteral("USER2"), name), reportsOf(QStringLiteral("elsewhere"), 1));
+    EXPECT_EQ(secondLog.logLines().last(), QStringLiteral("Uploaded successfully! Stored as ") + secondName);
+    EXPECT_TRUE(QDir(m_transferFolder.path()).isEmpty());
 }
 
 // ------------------------------------------------------------------------------------------ download
@@ -424,7 +521,8 @@ TEST_F(ServerCommandsTest, UploadAfterADownloadKeepsTheDownloadsLinesAndCopiesTh
     const qsizetype connecting = lines.indexOf(QStringLiteral("Connecting..."));
     ASSERT_GE(downloaded, 0);
     EXPECT_GT(connecting, downloaded);
-    EXPECT_EQ(lines.last(), QStringLiteral("Uploaded successfully!"));
+    EXPECT_TRUE(lines.last().startsWith(QLatin1String("Uploaded successfully! Stored as USER7_")))
+        << lines.last().toStdString();
     EXPECT_TRUE(transfer()->isVisible());
 
     QApplication::clipboard()->clear();
@@ -432,7 +530,7 @@ TEST_F(ServerCommandsTest, UploadAfterADownloadKeepsTheDownloadsLinesAndCopiesTh
     const QString copied = QApplication::clipboard()->text();
     EXPECT_EQ(copied, transfer()->logText());
     EXPECT_TRUE(copied.contains(QLatin1String("Downloaded successfully!\n")));
-    EXPECT_TRUE(copied.endsWith(QLatin1String("Uploaded successfully!")));
+    EXPECT_TRUE(copied.endsWith(lines.last()));
 
     QTest::mouseClick(transfer()->findChild<QAbstractButton *>(QStringLiteral("Button4")), Qt::LeftButton);
     EXPECT_FALSE(transfer()->isVisible());

@@ -8,11 +8,11 @@
 #include "reports/DatabaseFile.h"
 #include "sync/ConnectionCheck.h"
 #include "sync/ServerTransfers.h"
+#include "sync/TransferFolder.h"
 
 #include <QDateTime>
 #include <QFileInfo>
 #include <QIODevice>
-#include <QTemporaryDir>
 
 #include <optional>
 
@@ -233,7 +233,8 @@ int transferCommand(Kind kind, const QString &command, const QStringList &rawArg
         return refuse(err, QStringLiteral("consolidate is for administrators; '%1' is not one").arg(account.name));
 
     StreamTransferView view(err);
-    QTemporaryDir work;
+    // A folder of this transfer's own, removed at its end and on SIGINT, SIGTERM or SIGHUP.
+    const TransferFolder work;
     if (!work.isValid())
         return fail(err, QStringLiteral("no folder for temporary files: %1").arg(work.errorString()));
     TransferContext context;

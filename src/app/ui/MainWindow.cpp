@@ -16,6 +16,7 @@
 #include "reports/ui/ReportListPanel.h"
 #include "reports/ReportDatabase.h"
 #include "sync/ServerTransfers.h"
+#include "sync/TransferFolder.h"
 #include "sync/ui/ServerCommands.h"
 
 #include <QAction>
@@ -115,7 +116,10 @@ MainWindow::MainWindow(QWidget *parent)
 
 MainWindow::~MainWindow()
 {
-    const QDir work(m_server->transferFolder());
+    // A transfer still under way as the program ends leaves no copy of a database behind.
+    removeOpenTransferFolders();
+    // Earlier versions kept these beside the executable, where whoever shares the program's folder could read them.
+    const QDir work(workingFolder());
     for (const char *name : {DownloadFileName, UploadFileName}) {
         const QString path = work.filePath(QString::fromLatin1(name));
         if (QFile::exists(path))

@@ -6,6 +6,7 @@
 #include "reports/ui/ReportListPanel.h"
 #include "sync/ConnectionCheck.h"
 #include "sync/ServerTransfers.h"
+#include "sync/TransferFolder.h"
 #include "sync/WebSubmission.h"
 #include "sync/ui/TransferRunner.h"
 #include "sync/ui/TransferWindow.h"
@@ -33,17 +34,29 @@ TransferWindow *ServerCommands::transferWindow()
 
 QString ServerCommands::transferFolder() const
 {
-    return m_transferFolder.isEmpty() ? transferWorkingFolder() : m_transferFolder;
+    return m_transferFolder.isEmpty() ? transferFolderBase() : m_transferFolder;
 }
 
-TransferContext ServerCommands::transferContext(TransferView &view) const
+std::unique_ptr<TransferFolder> ServerCommands::makeTransferFolder() const
+{
+    auto folder = std::make_unique<TransferFolder>(transferFolder());
+    if (folder->isValid())
+        return folder;
+    const Language language = m_texts.language().value_or(Language::English);
+    Dialogs::error(
+        m_window,
+        transferErrorMessage(language, QStringLiteral("no folder for temporary files: %1").arg(folder->errorString())));
+    return nullptr;
+}
+
+TransferContext ServerCommands::transferContext(TransferView &view, const QString &workingFolder) const
 {
     TransferContext context;
     context.server = m_server;
     context.proxy = m_proxy;
     context.language = m_texts.language().value_or(Language::English);
     context.scramblerKey = m_reports.scramblerKey().toLatin1();
-    context.workingFolder = transferFolder();
+    context.workingFolder = workingFolder;
     context.view = &view;
     return context;
 }
@@ -73,22 +86,26 @@ void ServerCommands::uploadDatabase()
         return;
     }
     m_lastUploadName = buildUploadName(m_reports.accountName(), QDateTime::currentDateTime());
+    // The upload file lives in a folder of this transfer's own, gone when the transfer ends.
+    const std::unique_ptr<TransferFolder> folder = makeTransferFolder();
+    if (!folder)
+        return;
     {
         WindowTransferView view(transferWindow(), m_window);
-        const TransferContext context = transferContext(view);
+        const TransferContext context = transferContext(view, folder->path());
         const FileSaveResult written = writeUploadFile(context, m_reports.reports()->entries());
         if (!written.ok) {
             Dialogs::error(m_window, transferErrorMessage(context.language, written.message));
             return;
         }
     }
-    runUploadTransfer();
+    runUploadTransfer(folder->path());
 }
 
-void ServerCommands::runUploadTransfer()
+void ServerCommands::runUploadTransfer(const QString &workingFolder)
 {
     WindowTransferView view(transferWindow(), m_window);
-    const TransferContext context = transferContext(view);
+    const TransferContext context = transferContext(view, workingFolder);
     const QString account = m_reports.accountName();
     const QString name = m_lastUploadName;
     UploadResult result;
@@ -115,8 +132,11 @@ void ServerCommands::askDownload()
 
 void ServerCommands::downloadFromServer(bool consolidate)
 {
+    const std::unique_ptr<TransferFolder> folder = makeTransferFolder();
+    if (!folder)
+        return;
     WindowTransferView view(transferWindow(), m_window);
-    const TransferContext context = transferContext(view);
+    const TransferContext context = transferContext(view, folder->path());
     ReportDatabase *reports = m_reports.reports();
     if (consolidate) {
         ConsolidationResult result;
@@ -156,7 +176,8 @@ void ServerCommands::askWipe()
 void ServerCommands::wipeServerDatabases()
 {
     WindowTransferView view(transferWindow(), m_window);
-    const TransferContext context = transferContext(view);
+    // The wipe writes no file.
+    const TransferContext context = transferContext(view, QString());
     runWithoutInput([&] { runWipe(context); });
     m_reports.refreshReportCount();
 }

@@ -6,10 +6,13 @@
 
 #include <QObject>
 
+#include <memory>
+
 class QWidget;
 
 namespace orbika {
 class CalculatorState;
+class TransferFolder;
 class TransferView;
 struct TransferContext;
 } // namespace orbika
@@ -35,7 +38,7 @@ public:
     void setAccountEmail(const QString &email) { m_accountEmail = email; }
     void setTransferWindow(TransferWindow *window) { m_transferWindow = window; }
     TransferWindow *transferWindow();
-    // Where the temporary transfer files go; empty: beside the executable or in the user's data folder.
+    // Where each transfer makes its private folder for its temporary files; empty: transferFolderBase().
     void setTransferFolder(const QString &folder) { m_transferFolder = folder; }
     QString transferFolder() const;
     QString lastUploadName() const { return m_lastUploadName; }
@@ -58,8 +61,10 @@ signals:
     void urlRequested(const QString &address);
 
 private:
-    TransferContext transferContext(TransferView &view) const;
-    void runUploadTransfer();
+    TransferContext transferContext(TransferView &view, const QString &workingFolder) const;
+    // The private folder of one transfer; none, after a message box saying why, when it cannot be made.
+    std::unique_ptr<TransferFolder> makeTransferFolder() const;
+    void runUploadTransfer(const QString &workingFolder);
 
     CalculatorState &m_state;
     const UiTexts &m_texts;
