@@ -16,8 +16,6 @@ namespace orbika {
 
 namespace {
 
-const QString kHidden = QStringLiteral("********");
-
 // libcurl is loaded at the first connection instead of being linked: a program that makes no transfer, the
 // windows at start above all, then maps neither it nor the thirty libraries it brings (TLS, SSH, LDAP,
 // Kerberos...).
@@ -365,7 +363,7 @@ FtpResult FtpClient::perform(Transfer &transfer)
     if (m_settings.proxy.enabled)
         curl().easy_getinfo(easy, CURLINFO_HTTP_CONNECTCODE, &proxyCode);
 
-    result.lastReply = printableText(hideSecrets(transfer.lastReply()));
+    result.lastReply = printableText(quotableReply(transfer.lastReply()));
     if (multiCode != CURLM_OK) {
         result.error = QString::fromUtf8(curl().multi_strerror(multiCode));
         return result;
@@ -398,7 +396,7 @@ FtpResult FtpClient::perform(Transfer &transfer)
             error = QStringLiteral("The server closed the connection.");
         if (lastCode >= 400 && !error.contains(result.lastReply))
             error += QStringLiteral(" (server: %1)").arg(result.lastReply);
-        result.error = printableText(hideSecrets(error));
+        result.error = printableText(error);
         return result;
     }
     result.ok = true;
@@ -435,13 +433,15 @@ QString FtpClient::untrustedCertificate(const QString &detail) const
         .arg(m_settings.caFile, detail);
 }
 
-QString FtpClient::hideSecrets(QString text) const
+QString FtpClient::quotableReply(const QString &line) const
 {
+    // Masking the password inside the text would show where it stood, and a short one ("0") would mask half of it.
+    const QStringView text = QStringView(line).mid(3);
     for (const QString &secret : {m_settings.password, m_settings.proxy.password}) {
-        if (!secret.isEmpty())
-            text.replace(secret, kHidden);
+        if (!secret.isEmpty() && text.contains(secret))
+            return line.left(3);
     }
-    return text;
+    return line;
 }
 
 FtpResult FtpClient::connect()

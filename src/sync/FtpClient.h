@@ -70,7 +70,9 @@ private:
     FtpResult notConnected() const;
     // Why an operation cannot start: no connection, or an argument that could smuggle in a command.
     std::optional<FtpResult> refusal(const QString &argument, const QString &what, bool plainName) const;
-    QString hideSecrets(QString text) const;
+    // A server reply line fit to quote: libcurl gets the credentials through its options, so they never stand in
+    // its own texts, but a server may echo what it was sent; such a line is quoted by its code alone.
+    QString quotableReply(const QString &line) const;
     // The error for a server certificate that failed verification, from libcurl's `detail`.
     QString untrustedCertificate(const QString &detail) const;
 

@@ -39,6 +39,10 @@ const QString kPython = QStringLiteral("/usr/bin/python3");
 // ORBIKA_TEST_FTP_DIE_ON=TEXT kills the server when a command line starts with TEXT, and ORBIKA_TEST_FTP_DIE_AFTER=N
 // once a data connection has carried N bytes, each time with a last log line "killed by the test: ...";
 // ORBIKA_TEST_FTP_NO_RENAME=1 takes away the right to rename files, ORBIKA_TEST_FTP_NO_DELETE=1 that to delete them.
+// Hostile servers: ORBIKA_TEST_FTP_SEND_RATE=N sends data connections at about N bytes a second and
+// ORBIKA_TEST_FTP_READ_RATE=N reads them so; ORBIKA_TEST_FTP_ENDLESS_NLST=1 lists names without end,
+// ORBIKA_TEST_FTP_ENDLESS_RETR=1 sends bytes without end for any file there is; ORBIKA_TEST_FTP_ECHO_PASS=1 refuses
+// every login with a reply that repeats the password.
 const char *const kPyftpdlibScript = R"PY(
 import logging, os, signal, sys
 from pyftpdlib.authorizers import DummyAuthorizer
@@ -112,6 +116,36 @@ if die_after > 0:
         return send(self, data[:die_after - self.tot_bytes_sent])
     DTPHandler.send = send_at_most
     FTPHandler.use_sendfile = False
+send_rate = int(os.environ.get("ORBIKA_TEST_FTP_SEND_RATE", "0"))
+read_rate = int(os.environ.get("ORBIKA_TEST_FTP_READ_RATE", "0"))
+if send_rate > 0 or read_rate > 0:
+    from pyftpdlib.handlers import ThrottledDTPHandler
+    ThrottledDTPHandler.write_limit = send_rate
+    ThrottledDTPHandler.read_limit = read_rate
+    FTPHandler.dtp_handler = ThrottledDTPHandler
+    FTPHandler.use_sendfile = False
+class Endless:
+    def __init__(self, block):
+        self.block = block
+        self.count = 0
+    def more(self):
+        self.count += 1
+        return self.block(self.count)
+if os.environ.get("ORBIKA_TEST_FTP_ENDLESS_NLST"):
+    def endless_nlst(self, path):
+        names = lambda n: b"".join(b"N%d_%d.EOD\r\n" % (n, i) for i in range(1000))
+        self.push_dtp_data(Endless(names), isproducer=True, cmd="NLST")
+        return path
+    FTPHandler.ftp_NLST = endless_nlst
+if os.environ.get("ORBIKA_TEST_FTP_ENDLESS_RETR"):
+    def endless_retr(self, file):
+        self.push_dtp_data(Endless(lambda n: b"x" * 65536), isproducer=True, cmd="RETR")
+        return file
+    FTPHandler.ftp_RETR = endless_retr
+if os.environ.get("ORBIKA_TEST_FTP_ECHO_PASS"):
+    def echo_pass(self, line):
+        self.respond("530 Password %s is wrong." % line)
+    FTPHandler.ftp_PASS = echo_pass
 server = FTPServer(("127.0.0.1", 0), FTPHandler)
 print(server.address[1], flush=True)
 server.serve_forever()
@@ -437,6 +471,16 @@ FtpServer::FtpServer(const Options &options)
         environment.insert(QStringLiteral("ORBIKA_TEST_FTP_DIE_ON"), options.dieOnCommand);
     if (options.dieAfterDataBytes > 0)
         environment.insert(QStringLiteral("ORBIKA_TEST_FTP_DIE_AFTER"), QString::number(options.dieAfterDataBytes));
+    if (options.sendBytesPerSecond > 0)
+        environment.insert(QStringLiteral("ORBIKA_TEST_FTP_SEND_RATE"), QString::number(options.sendBytesPerSecond));
+    if (options.readBytesPerSecond > 0)
+        environment.insert(QStringLiteral("ORBIKA_TEST_FTP_READ_RATE"), QString::number(options.readBytesPerSecond));
+    if (options.endlessListing)
+        environment.insert(QStringLiteral("ORBIKA_TEST_FTP_ENDLESS_NLST"), QStringLiteral("1"));
+    if (options.endlessFiles)
+        environment.insert(QStringLiteral("ORBIKA_TEST_FTP_ENDLESS_RETR"), QStringLiteral("1"));
+    if (options.echoPassword)
+        environment.insert(QStringLiteral("ORBIKA_TEST_FTP_ECHO_PASS"), QStringLiteral("1"));
     m_process.setProcessEnvironment(environment);
     // The log goes to a file: a pipe nobody reads while a test runs fills up and stops the server.
     m_process.setStandardErrorFile(m_logFolder.filePath(QStringLiteral("pyftpdlib.log")));

@@ -142,6 +142,16 @@ public:
         bool refuseRename = false;
         // Refuses to delete files (DELE gets 550), as a server may whose login is not allowed to.
         bool refuseDelete = false;
+        // Sends every data connection (RETR, NLST) at about this many bytes a second; 0 at full speed.
+        qint64 sendBytesPerSecond = 0;
+        // Reads every data connection (STOR) at about this many bytes a second; 0 at full speed.
+        qint64 readBytesPerSecond = 0;
+        // NLST sends names without end.
+        bool endlessListing = false;
+        // RETR of a file that is there sends bytes without end.
+        bool endlessFiles = false;
+        // Refuses every login with a reply that repeats the password it was sent.
+        bool echoPassword = false;
     };
 
     // Why no pyftpdlib server can start here, empty when one can.

@@ -195,6 +195,58 @@ INSTANTIATE_TEST_SUITE_P(
                       ConnectFailure{"HostHoldingAPath", ConnectFailure::BadHost, "host"}),
     [](const auto &paramInfo) { return std::string(paramInfo.param.name); });
 
+// A password that happens to stand in an error's words ("0" in an address, "connect") leaves them whole; a server
+// that echoes the password gets its reply quoted by the code alone.
+TEST(FtpSecrets, ErrorsKeepTheirWordsAndNeverHoldThePassword)
+{
+    ensureCoreApplication();
+    if (const QString reason = FtpServer::unavailableReason(); !reason.isEmpty())
+        GTEST_SKIP() << reason.toStdString();
+    FtpServer server;
+    FtpServer::Options echo;
+    echo.echoPassword = true;
+    FtpServer echoing(echo);
+    ASSERT_GT(server.port(), 0) << server.failure().toStdString();
+    ASSERT_GT(echoing.port(), 0) << echoing.failure().toStdString();
+    const int closed = closedPort();
+    const struct
+    {
+        const char *name;
+        int port;
+        const char *password;
+        QString expectedError;
+        QString expectedReply;
+    } cases[] = {
+        {"nothing listening, password 0",
+         closed,
+         "0",
+         QStringLiteral("Failed to connect to 127.0.0.1 port %1").arg(closed),
+         {}},
+        {"nothing listening, password connect",
+         closed,
+         "connect",
+         QStringLiteral("Failed to connect to 127.0.0.1 port %1").arg(closed),
+         {}},
+        {"wrong password 0", server.port(), "0", QStringLiteral("Access denied: 530"),
+         QStringLiteral("530 Authentication failed.")},
+        {"a reply repeating the password", echoing.port(), "Pa55-echoed", QStringLiteral("Access denied: 530"),
+         QStringLiteral("530")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        FtpSettings settings = settingsFor(c.port, kFtpUser, QString::fromLatin1(c.password));
+        FtpClient client(settings);
+        const FtpResult result = client.connect();
+        EXPECT_FALSE(result.ok);
+        EXPECT_TRUE(result.error.startsWith(c.expectedError)) << result.error.toStdString();
+        EXPECT_EQ(result.lastReply, c.expectedReply);
+        EXPECT_FALSE(result.error.contains(QLatin1String("**"))) << result.error.toStdString();
+        EXPECT_FALSE(result.error.contains(QLatin1String("Pa55-echoed"))) << result.error.toStdString();
+    }
+    const QString echoed = QStringLiteral("Password Pa55-echoed is wrong.");
+    EXPECT_TRUE(echoing.log(echoed).contains(echoed)) << echoing.log().toStdString();
+}
+
 // proftpd over TLS, presenting a self-signed certificate for 127.0.0.1.
 class FtpCertificateTest : public FtpClientTest
 {
@@ -574,7 +626,8 @@ TEST_P(FtpProxyLoginTest, RefusedProxyLoginFailsClearlyAndNothingReachesTheServe
     EXPECT_TRUE(result.error.contains(QLatin1String(failure.expectedText))) << result.error.toStdString();
     EXPECT_TRUE(result.error.contains(QLatin1String("proxy"), Qt::CaseInsensitive)) << result.error.toStdString();
     for (const QString &secret : {proxyPassword, kProxyPassword, kFtpPassword}) {
-        if (secret.isEmpty())
+        // A letter or two stand in any text; the error must keep its words for them.
+        if (secret.size() < 4)
             continue;
         EXPECT_FALSE(result.error.contains(secret)) << result.error.toStdString();
         EXPECT_FALSE(result.lastReply.contains(secret)) << result.lastReply.toStdString();
@@ -591,6 +644,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, FtpProxyLoginTest,
                          ::testing::Values(ProxyLoginFailure{"WrongPassword", "orbika-proxy", "not-the-pr0xy-password",
                                                              "401"},
                                            ProxyLoginFailure{"UnknownUser", "someone-else", "pr0xy-Pa55word", "401"},
+                                           ProxyLoginFailure{"OneLetterPassword", "orbika-proxy", "x", "401"},
                                            ProxyLoginFailure{"NoCredentials", "", "", "407"}),
                          [](const auto &paramInfo) { return std::string(paramInfo.param.name); });
 
