@@ -159,6 +159,15 @@ QString caFileProblem(const QString &path)
         .arg(path, reason);
 }
 
+// The result of the TLS library's verification of the server's certificate, -1 when there is none.
+long verifyResult(void *easy)
+{
+    long result = -1;
+    if (curl().easy_getinfo(easy, CURLINFO_SSL_VERIFYRESULT, &result) != CURLE_OK)
+        return -1;
+    return result;
+}
+
 // What an HTTP proxy's refusal of a CONNECT tunnel means for the user.
 QString proxyRefusal(long code)
 {
@@ -380,7 +389,7 @@ FtpResult FtpClient::perform(Transfer &transfer)
                                    "orbika.ini, the login is never sent over plain FTP.")
                         .arg(result.lastReply.isEmpty() ? error : QStringLiteral("server: ") + result.lastReply);
         else if (transfer.code == CURLE_PEER_FAILED_VERIFICATION)
-            error = untrustedCertificate(error);
+            error = untrustedCertificate(error, verifyResult(easy));
         else if (transfer.code == CURLE_SSL_CACERT_BADFILE)
             error = QStringLiteral("The file of trusted certificates \"%1\" (ftpCaFile in orbika.ini) holds no "
                                    "certificate that can be used.")
@@ -421,8 +430,15 @@ FtpResult FtpClient::notConnected() const
     return result;
 }
 
-QString FtpClient::untrustedCertificate(const QString &detail) const
+QString FtpClient::untrustedCertificate(const QString &detail, long verifyResult) const
 {
+    // libcurl checks the name itself once the chain is trusted ("... does not match target host name ...", "no
+    // alternative certificate subject name matches target host name ..."); OpenSSL, when it checks the name, says
+    // X509_V_ERR_HOSTNAME_MISMATCH (62) or X509_V_ERR_IP_ADDRESS_MISMATCH (64).
+    if (detail.contains(QLatin1String("target host name")) || verifyResult == 62 || verifyResult == 64)
+        return QStringLiteral("The FTP server's certificate is trusted, but it is made out for another name than "
+                              "\"%1\" (ftpHost in orbika.ini): %2")
+            .arg(m_settings.host, detail);
     if (m_settings.caFile.isEmpty())
         return QStringLiteral("The FTP server's certificate is not trusted (%1). For a server with a self-signed or "
                               "private certificate, name a file holding that certificate, or its authority's, in "

@@ -615,7 +615,8 @@ QByteArray proftpdGroup()
     return ::getgrnam("nogroup") ? "nogroup" : "nobody";
 }
 
-TestCertificate makeCertificate(const QString &name)
+// For the address 127.0.0.1 unless another `host` name is given.
+TestCertificate makeCertificate(const QString &name, const QString &host = {})
 {
     ensureCoreApplication();
     static QTemporaryDir folder;
@@ -629,13 +630,14 @@ TestCertificate makeCertificate(const QString &name)
     made.key = folder.filePath(name + QStringLiteral(".key"));
     QProcess process;
     process.setProcessChannelMode(QProcess::MergedChannels);
-    process.start(openssl,
-                  {QStringLiteral("req"), QStringLiteral("-x509"), QStringLiteral("-newkey"), QStringLiteral("ec"),
-                   QStringLiteral("-pkeyopt"), QStringLiteral("ec_paramgen_curve:prime256v1"), QStringLiteral("-nodes"),
-                   QStringLiteral("-days"), QStringLiteral("30"), QStringLiteral("-subj"),
-                   QStringLiteral("/CN=127.0.0.1"), QStringLiteral("-addext"),
-                   QStringLiteral("subjectAltName=IP:127.0.0.1"), QStringLiteral("-keyout"), made.key,
-                   QStringLiteral("-out"), made.certificate});
+    process.start(
+        openssl,
+        {QStringLiteral("req"), QStringLiteral("-x509"), QStringLiteral("-newkey"), QStringLiteral("ec"),
+         QStringLiteral("-pkeyopt"), QStringLiteral("ec_paramgen_curve:prime256v1"), QStringLiteral("-nodes"),
+         QStringLiteral("-days"), QStringLiteral("30"), QStringLiteral("-subj"),
+         QStringLiteral("/CN=") + (host.isEmpty() ? QStringLiteral("127.0.0.1") : host), QStringLiteral("-addext"),
+         host.isEmpty() ? QStringLiteral("subjectAltName=IP:127.0.0.1") : QStringLiteral("subjectAltName=DNS:") + host,
+         QStringLiteral("-keyout"), made.key, QStringLiteral("-out"), made.certificate});
     if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
         made.error =
             QStringLiteral("openssl could not make a certificate: ") + QString::fromLocal8Bit(process.readAll());
@@ -653,6 +655,13 @@ const TestCertificate &serverCertificate()
 const TestCertificate &strangerCertificate()
 {
     static const TestCertificate certificate = makeCertificate(QStringLiteral("stranger"));
+    return certificate;
+}
+
+const TestCertificate &otherNameCertificate()
+{
+    static const TestCertificate certificate =
+        makeCertificate(QStringLiteral("other-name"), QStringLiteral("ftp.orbika.invalid"));
     return certificate;
 }
 
@@ -687,7 +696,7 @@ ProftpdServer::ProftpdServer(const Options &options)
         return;
     }
     if (options.tls) {
-        const TestCertificate &certificate = serverCertificate();
+        const TestCertificate &certificate = options.certificate ? *options.certificate : serverCertificate();
         if (!certificate.error.isEmpty()) {
             m_log = certificate.error;
             return;
@@ -770,7 +779,7 @@ bool ProftpdServer::start(const Options &options)
     // One line per command: the command (PASS shows as "PASS (hidden)"), a tab, the reply.
     config += "LogFormat orbika \"%r\t%s %S\"\nExtendedLog " + folder + "/commands.log ALL orbika\n";
     if (options.tls) {
-        const TestCertificate &certificate = serverCertificate();
+        const TestCertificate &certificate = options.certificate ? *options.certificate : serverCertificate();
         config += "ModulePath " + unpacked + "/usr/lib/proftpd\nLoadModule mod_tls.c\n";
         config += "TLSEngine on\nTLSProtocol TLSv1.2 TLSv1.3\nTLSVerifyClient off\nTLSRequired off\n";
         config += "TLSECCertificateFile " + QFile::encodeName(certificate.certificate) + '\n';

@@ -222,6 +222,9 @@ struct TestCertificate
 const TestCertificate &serverCertificate();
 // Another one, which no server presents: a client that trusts only it refuses every server.
 const TestCertificate &strangerCertificate();
+// One for the host name ftp.orbika.invalid, which a server may present instead (ProftpdServer::Options): trusted,
+// it still does not match the address 127.0.0.1.
+const TestCertificate &otherNameCertificate();
 
 // proftpd 1.3.8 from Debian's proftpd-core and proftpd-mod-crypto, unpacked (not installed, since it conflicts
 // with vsftpd) by scripts/unpack-proftpd.sh into ORBIKA_PROFTPD_DIR, by default ~/.cache/orbika/proftpd. It logs
@@ -238,6 +241,8 @@ public:
     struct Options
     {
         bool tls = false;
+        // With tls, the certificate it presents instead of serverCertificate().
+        const TestCertificate *certificate = nullptr;
     };
 
     // Why no proftpd can start here, empty when one can.

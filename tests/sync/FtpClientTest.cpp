@@ -314,6 +314,30 @@ TEST_F(FtpCertificateTest, OnlyTheCertificatesOfTheFileAreTrustedAndNoPasswordGo
     EXPECT_EQ(log.count(QLatin1String("<- USER")), logins) << log.toStdString();
 }
 
+// A certificate the client trusts, made out for another name than the server's address, is a mismatch of names,
+// not a certificate that is not trusted; the server gets no login either way.
+TEST(FtpCertificateName, ATrustedCertificateForAnotherNameSaysTheNameDoesNotMatch)
+{
+    ensureCoreApplication();
+    if (const QString reason = unavailableReason(FtpServerProgram::ProftpdTls); !reason.isEmpty())
+        GTEST_SKIP() << reason.toStdString();
+    const TestCertificate &otherName = otherNameCertificate();
+    ASSERT_TRUE(otherName.error.isEmpty()) << otherName.error.toStdString();
+    ProftpdServer server({.tls = true, .certificate = &otherName});
+    ASSERT_GT(server.port(), 0) << server.failure().toStdString();
+    FtpSettings settings = settingsFor(server);
+    ASSERT_EQ(settings.caFile, otherName.certificate);
+
+    FtpClient client(settings);
+    const FtpResult connected = client.connect();
+    EXPECT_FALSE(connected.ok);
+    EXPECT_TRUE(connected.error.contains(QLatin1String("made out for another name than \"127.0.0.1\"")))
+        << connected.error.toStdString();
+    EXPECT_TRUE(connected.error.contains(QLatin1String("ftpHost"))) << connected.error.toStdString();
+    EXPECT_FALSE(connected.error.contains(QLatin1String("not trusted"))) << connected.error.toStdString();
+    EXPECT_FALSE(server.log().contains(QLatin1String("<- PASS")));
+}
+
 // proftpd without TLS refuses AUTH TLS (500), as a server may, or a relay on the way.
 TEST(FtpTlsDowngrade, ThePasswordGoesInClearOnlyWhereTheSettingsAllowIt)
 {
