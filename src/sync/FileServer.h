@@ -37,6 +37,11 @@ struct FtpSettings
     // reply to a refused login by several seconds.
     int connectTimeoutMs = 30000;
     FtpProxy proxy;
+    // A server that lists or sends without end must not fill the memory or the disk: a listing of more names or
+    // bytes than these fails, and so does the retrieval of a larger file, leaving nothing of it.
+    int maxListingNames = 100000;
+    qint64 maxListingBytes = qint64(64) << 20;
+    qint64 maxFileBytes = qint64(4) << 30;
 };
 
 struct FtpResult
@@ -58,6 +63,8 @@ struct FtpResult
     bool refused = false;
     // The server closed the connection, or dropped the data connection (426), in the middle of the operation.
     bool connectionLost = false;
+    // listNames() or a retrieval ran past a limit of FtpSettings.
+    bool tooLarge = false;
 };
 
 // What a server says about one name of the current folder.

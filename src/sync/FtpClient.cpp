@@ -159,6 +159,14 @@ QString caFileProblem(const QString &path)
         .arg(path, reason);
 }
 
+// A size for a message: in MiB when it is a whole number of them.
+QString sizeText(qint64 bytes)
+{
+    constexpr qint64 MiB = qint64(1) << 20;
+    return bytes >= MiB && bytes % MiB == 0 ? QStringLiteral("%1 MiB").arg(bytes / MiB)
+                                            : QStringLiteral("%1 bytes").arg(bytes);
+}
+
 // The result of the TLS library's verification of the server's certificate, -1 when there is none.
 long verifyResult(void *easy)
 {
@@ -186,6 +194,13 @@ struct FtpClient::Transfer
     char errorBuffer[CURL_ERROR_SIZE] = {};
     QStringList replies;
     QByteArray received;
+    // The most bytes the data callbacks take, and for a listing the most names; past them `overLimit`.
+    qint64 maxBytes = -1;
+    qint64 maxNames = -1;
+    qint64 names = 0; // a listing's names so far: the runs of line breaks after a name
+    bool inName = false;
+    qint64 written = 0; // retrieveToFile(): the bytes written to the file
+    bool overLimit = false;
     const QByteArray *upload = nullptr;
     qsizetype uploaded = 0;
     QFile *file = nullptr; // storeFile() reads it, retrieveToFile() writes it
@@ -211,16 +226,47 @@ struct FtpClient::Transfer
         return size * count;
     }
 
+    // Whether `more` bytes fit under maxBytes; sets overLimit when not.
+    bool takes(qint64 already, qint64 more)
+    {
+        overLimit = maxBytes >= 0 && already + more > maxBytes;
+        return !overLimit;
+    }
+
     static size_t onData(char *buffer, size_t size, size_t count, void *self)
     {
-        static_cast<Transfer *>(self)->received.append(buffer, qsizetype(size * count));
+        auto *transfer = static_cast<Transfer *>(self);
+        if (!transfer->takes(transfer->received.size(), qint64(size * count)))
+            return 0;
+        transfer->received.append(buffer, qsizetype(size * count));
         return size * count;
+    }
+
+    // A listing, counted a name at a time as it comes: an endless one stops at the limit, not at the memory's end.
+    static size_t onListing(char *buffer, size_t size, size_t count, void *self)
+    {
+        auto *transfer = static_cast<Transfer *>(self);
+        for (size_t i = 0; i < size * count; ++i) {
+            const bool lineBreak = buffer[i] == '\n' || buffer[i] == '\r';
+            if (lineBreak && transfer->inName)
+                ++transfer->names;
+            transfer->inName = !lineBreak;
+        }
+        if (transfer->maxNames >= 0 && transfer->names + (transfer->inName ? 1 : 0) > transfer->maxNames) {
+            transfer->overLimit = true;
+            return 0;
+        }
+        return onData(buffer, size, count, self);
     }
 
     static size_t onFileData(char *buffer, size_t size, size_t count, void *self)
     {
-        QFile *file = static_cast<Transfer *>(self)->file;
+        auto *transfer = static_cast<Transfer *>(self);
+        QFile *file = transfer->file;
         const qint64 total = qint64(size * count);
+        if (!transfer->takes(transfer->written, total))
+            return 0;
+        transfer->written += total;
         // A full disk first shortens a write; the next one fails and leaves the system's reason in the file.
         for (qint64 written = 0; written < total;) {
             const qint64 chunk = file->write(buffer + written, total - written);
@@ -574,15 +620,27 @@ FtpResult FtpClient::listNames(const QString &pattern)
         Transfer transfer;
         prepare(transfer, urlFor({}));
         curl().easy_setopt(m_easy, CURLOPT_DIRLISTONLY, 1L);
-        curl().easy_setopt(m_easy, CURLOPT_WRITEFUNCTION, &Transfer::onData);
+        curl().easy_setopt(m_easy, CURLOPT_WRITEFUNCTION, &Transfer::onListing);
         curl().easy_setopt(m_easy, CURLOPT_WRITEDATA, &transfer);
+        transfer.maxBytes = m_settings.maxListingBytes;
+        transfer.maxNames = m_settings.maxListingNames;
         const QByteArray request = "NLST " + argument.toUtf8();
         if (!argument.isEmpty())
             curl().easy_setopt(m_easy, CURLOPT_CUSTOMREQUEST, request.constData());
         FtpResult listed = perform(transfer);
         if (listed.ok)
             listed.names = namesOfListing(transfer.received);
-        else if (transfer.code == CURLE_FTP_COULDNT_RETR_FILE)
+        if (transfer.overLimit) {
+            listed.ok = false;
+            listed.tooLarge = true;
+            listed.names.clear();
+            listed.error = transfer.names >= m_settings.maxListingNames
+                ? QStringLiteral("The server listed more than %1 names in the folder \"%2\"; the listing was stopped.")
+                      .arg(m_settings.maxListingNames)
+                      .arg(printableText(m_directory))
+                : QStringLiteral("The server's listing of the folder \"%1\" ran past %2; the listing was stopped.")
+                      .arg(printableText(m_directory), sizeText(m_settings.maxListingBytes));
+        } else if (transfer.code == CURLE_FTP_COULDNT_RETR_FILE)
             listed.error = QStringLiteral("The server refused the name listing (%1).").arg(listed.lastReply);
         return std::pair{std::move(listed), transfer.responseCode};
     };
@@ -634,7 +692,18 @@ FtpResult FtpClient::performDownload(Transfer &transfer, const QString &remoteNa
     prepare(transfer, urlFor(remoteName));
     curl().easy_setopt(m_easy, CURLOPT_WRITEFUNCTION, write);
     curl().easy_setopt(m_easy, CURLOPT_WRITEDATA, &transfer);
+    // A size the server announces (SIZE, or the 150 reply) fails at once; the callbacks catch a server that sends
+    // more than it announced.
+    curl().easy_setopt(m_easy, CURLOPT_MAXFILESIZE_LARGE, curl_off_t(m_settings.maxFileBytes));
+    transfer.maxBytes = m_settings.maxFileBytes;
     FtpResult result = perform(transfer);
+    if (!result.ok && (transfer.overLimit || transfer.code == CURLE_FILESIZE_EXCEEDED)) {
+        result.tooLarge = true;
+        result.error = QStringLiteral("\"%1\" on the server is larger than %2, the most a database may be "
+                                      "(maxDatabaseMiB in orbika.ini); it was not retrieved.")
+                           .arg(printableText(remoteName), sizeText(m_settings.maxFileBytes));
+        return result;
+    }
     // 550 to SIZE or RETR: the name is not there, or not ours to read; libcurl calls both "does not exist".
     if (!result.ok && transfer.responseCode == 550
         && (transfer.code == CURLE_REMOTE_FILE_NOT_FOUND || transfer.code == CURLE_FTP_COULDNT_RETR_FILE)) {
@@ -700,7 +769,7 @@ FtpResult FtpClient::retrieveToFile(const QString &remoteName, const QString &lo
     FtpResult result = performDownload(transfer, remoteName, &Transfer::onFileData);
     if (result.ok && !file.flush())
         result.ok = false;
-    if (!result.ok && file.error() != QFileDevice::NoError)
+    if (!result.ok && !result.tooLarge && file.error() != QFileDevice::NoError)
         result.error = QStringLiteral("Cannot write \"%1\": %2").arg(localPath, file.errorString());
     file.close();
     if (!result.ok)

@@ -151,8 +151,11 @@ FtpResult fetchDatabase(FileServer &server, const TransferContext &context, cons
 // Retrieves into the download file the newest of `names` that can be had; `fetched` gets its name. A name the
 // server refuses (550), or one holding a control character, gives way to the next newest, with a log line: a
 // listing split at a line break inside a name shows parts that no RETR finds, and the part after the break may
-// sort as the newest. When no name can be had, the last refusal is the result. `showNames` writes each name
-// tried at `position`.
+// sort as the newest. When no name can be had, the last refusal is the result; so it is after MostRefusedNames
+// refusals, since a server listing names it never sends would otherwise be asked for each of them. `showNames`
+// writes each name tried at `position`.
+constexpr qsizetype MostRefusedNames = 20;
+
 FtpResult fetchNewestDatabase(FileServer &server, const TransferContext &context, const QStringList &names,
                               bool showNames, int position, QString &fetched)
 {
@@ -165,6 +168,14 @@ FtpResult fetchNewestDatabase(FileServer &server, const TransferContext &context
         step = fetchDatabase(server, context, fetched);
         if (step.ok || !step.refused || i + 1 == candidates.size())
             return step;
+        if (i + 1 == MostRefusedNames) {
+            step.error = QStringLiteral("The server refused the %1 newest of the %2 databases it listed (%3); the "
+                                        "older ones were not tried.")
+                             .arg(MostRefusedNames)
+                             .arg(candidates.size())
+                             .arg(step.lastReply.isEmpty() ? step.error : step.lastReply);
+            return step;
+        }
         context.view->showStep(UiTexts::text(context.language, "txt_retrieve_refused")
                                    .arg(printableText(fetched), step.lastReply.isEmpty() ? step.error : step.lastReply),
                                position);
@@ -340,6 +351,7 @@ FtpSettings TransferContext::ftpSettings() const
     settings.tls = server.ftpTls;
     settings.caFile = server.ftpCaFile;
     settings.proxy = proxy;
+    settings.maxFileBytes = qint64(server.maxDatabaseMiB) << 20;
     return settings;
 }
 

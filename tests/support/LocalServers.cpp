@@ -41,8 +41,8 @@ const QString kPython = QStringLiteral("/usr/bin/python3");
 // ORBIKA_TEST_FTP_NO_RENAME=1 takes away the right to rename files, ORBIKA_TEST_FTP_NO_DELETE=1 that to delete them.
 // Hostile servers: ORBIKA_TEST_FTP_SEND_RATE=N sends data connections at about N bytes a second and
 // ORBIKA_TEST_FTP_READ_RATE=N reads them so; ORBIKA_TEST_FTP_ENDLESS_NLST=1 lists names without end,
-// ORBIKA_TEST_FTP_ENDLESS_RETR=1 sends bytes without end for any file there is; ORBIKA_TEST_FTP_ECHO_PASS=1 refuses
-// every login with a reply that repeats the password.
+// ORBIKA_TEST_FTP_ENDLESS_RETR=1 sends bytes without end for any file there is, and has no SIZE;
+// ORBIKA_TEST_FTP_ECHO_PASS=1 refuses every login with a reply that repeats the password.
 const char *const kPyftpdlibScript = R"PY(
 import logging, os, signal, sys
 from pyftpdlib.authorizers import DummyAuthorizer
@@ -142,6 +142,8 @@ if os.environ.get("ORBIKA_TEST_FTP_ENDLESS_RETR"):
         self.push_dtp_data(Endless(lambda n: b"x" * 65536), isproducer=True, cmd="RETR")
         return file
     FTPHandler.ftp_RETR = endless_retr
+    # A server that announced no size; libcurl would otherwise stop reading at the size SIZE gave.
+    FTPHandler.ftp_SIZE = lambda self, path: self.respond("502 SIZE not implemented.")
 if os.environ.get("ORBIKA_TEST_FTP_ECHO_PASS"):
     def echo_pass(self, line):
         self.respond("530 Password %s is wrong." % line)

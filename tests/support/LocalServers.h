@@ -148,7 +148,7 @@ public:
         qint64 readBytesPerSecond = 0;
         // NLST sends names without end.
         bool endlessListing = false;
-        // RETR of a file that is there sends bytes without end.
+        // RETR of a file that is there sends bytes without end; SIZE is not implemented (502).
         bool endlessFiles = false;
         // Refuses every login with a reply that repeats the password it was sent.
         bool echoPassword = false;

@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QThread>
@@ -722,6 +723,94 @@ TEST_F(FtpProxyTest, AProxyRefusingTheDataPortsFailsTransfersWithoutWaitingForTh
         refusedADataPort =
             refusedADataPort || log.contains(QStringLiteral("Refused CONNECT method on port %1").arg(port));
     EXPECT_TRUE(refusedADataPort) << log.toStdString();
+}
+
+// A server that lists or sends without end meets the limits of the settings: the operation fails saying which, and
+// keeps nothing of what came; what stays within them arrives whole.
+TEST(FtpLimits, ListingsAndFilesPastTheirLimitsFailAndLeaveNothing)
+{
+    ensureCoreApplication();
+    if (const QString reason = FtpServer::unavailableReason(); !reason.isEmpty())
+        GTEST_SKIP() << reason.toStdString();
+    constexpr qint64 MiB = qint64(1) << 20;
+    enum class Server { Plain, EndlessListing, EndlessFiles };
+    enum class Operation { List, RetrieveToFile, Retrieve };
+    const struct
+    {
+        const char *name;
+        Server server;
+        Operation operation;
+        int fileCount; // files in the folder, or the size of the one file USER1_1.EOD
+        int maxNames;
+        qint64 maxBytes; // of a listing or a file
+        QString expectedError; // empty: the operation succeeds
+    } cases[] = {
+        {"as many names as allowed", Server::Plain, Operation::List, 10, 10, 64 * MiB, {}},
+        {"a name too many", Server::Plain, Operation::List, 11, 10, 64 * MiB,
+         QStringLiteral("The server listed more than 10 names in the folder \"/DB/USER1\"")},
+        {"endless listing, default limits", Server::EndlessListing, Operation::List, 0, 100000, 64 * MiB,
+         QStringLiteral("The server listed more than 100000 names")},
+        {"endless listing, few bytes allowed", Server::EndlessListing, Operation::List, 0, 100000, MiB,
+         QStringLiteral("The server's listing of the folder \"/DB/USER1\" ran past 1 MiB")},
+        {"a file as large as allowed", Server::Plain, Operation::RetrieveToFile, int(MiB), 0, MiB, {}},
+        {"a file one byte too large", Server::Plain, Operation::RetrieveToFile, int(MiB) + 1, 0, MiB,
+         QStringLiteral("\"USER1_1.EOD\" on the server is larger than 1 MiB")},
+        {"endless file", Server::EndlessFiles, Operation::RetrieveToFile, 10, 0, MiB,
+         QStringLiteral("\"USER1_1.EOD\" on the server is larger than 1 MiB")},
+        {"endless file into memory", Server::EndlessFiles, Operation::Retrieve, 10, 0, MiB,
+         QStringLiteral("\"USER1_1.EOD\" on the server is larger than 1 MiB")},
+    };
+    QTemporaryDir local;
+    ASSERT_TRUE(local.isValid());
+    const QString target = local.filePath(QStringLiteral("2load.$$$"));
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        FtpServer::Options options;
+        options.endlessListing = c.server == Server::EndlessListing;
+        options.endlessFiles = c.server == Server::EndlessFiles;
+        FtpServer server(options);
+        ASSERT_GT(server.port(), 0) << server.failure().toStdString();
+        ASSERT_TRUE(server.mkpath(QStringLiteral("DB/USER1")));
+        if (c.operation == Operation::List) {
+            for (int i = 0; i < c.fileCount; ++i)
+                server.write(QStringLiteral("DB/USER1/USER1_%1.EOD").arg(i), "x");
+        } else {
+            server.write(QStringLiteral("DB/USER1/USER1_1.EOD"), randomBytes(c.fileCount));
+        }
+        FtpSettings settings = settingsFor(server.port());
+        settings.maxListingNames = c.maxNames > 0 ? c.maxNames : settings.maxListingNames;
+        (c.operation == Operation::List ? settings.maxListingBytes : settings.maxFileBytes) = c.maxBytes;
+        FtpClient client(settings);
+        ASSERT_TRUE(client.connect().ok);
+        ASSERT_TRUE(client.changeDirectory(QStringLiteral("/DB/USER1")).ok);
+
+        QElapsedTimer timer;
+        timer.start();
+        FtpResult result;
+        switch (c.operation) {
+        case Operation::List: result = client.listNames(QStringLiteral("*.EOD")); break;
+        case Operation::RetrieveToFile: result = client.retrieveToFile(QStringLiteral("USER1_1.EOD"), target); break;
+        case Operation::Retrieve: result = client.retrieve(QStringLiteral("USER1_1.EOD")); break;
+        }
+        EXPECT_LT(timer.elapsed(), 15000);
+        if (c.expectedError.isEmpty()) {
+            ASSERT_TRUE(result.ok) << result.error.toStdString();
+            if (c.operation == Operation::List)
+                EXPECT_EQ(result.names.size(), c.fileCount);
+            else
+                EXPECT_EQ(QFileInfo(target).size(), c.fileCount);
+        } else {
+            EXPECT_FALSE(result.ok);
+            EXPECT_TRUE(result.tooLarge);
+            EXPECT_TRUE(result.error.startsWith(c.expectedError)) << result.error.toStdString();
+            EXPECT_TRUE(result.names.isEmpty());
+            EXPECT_TRUE(result.data.isEmpty());
+            EXPECT_FALSE(QFile::exists(target));
+        }
+        QFile::remove(target);
+        // The session goes on after the limit.
+        EXPECT_TRUE(client.changeDirectory(QStringLiteral("/DB")).ok);
+    }
 }
 
 TEST(FtpClientOffline, OperationsBeforeConnectFailAndDisconnectIsSafe)

@@ -435,6 +435,51 @@ TEST_F(TransferFaultTest, DownloadOntoAFullDiskLeavesNoPartOfTheFile)
     EXPECT_TRUE(m_view.events.contains(QStringLiteral("Couldn't transfer data. @0")));
 }
 
+// A server that sends a database or a listing without end fails the transfer at its limit: the retrieved part is
+// removed and nothing comes back.
+TEST_F(TransferFaultTest, AServerSendingWithoutEndFailsTheTransferAtItsLimit)
+{
+    const struct
+    {
+        const char *name;
+        bool endlessListing;
+        bool consolidate;
+        const char *expectedText;
+    } cases[] = {
+        {"download of an endless database", false, false, "larger than 1 MiB, the most a database may be"},
+        {"consolidation of an endless listing", true, true, "listed more than 100000 names"},
+        {"download of an endless listing", true, false, "listed more than 100000 names"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        FtpServer::Options options;
+        options.endlessFiles = !c.endlessListing;
+        options.endlessListing = c.endlessListing;
+        startServer(false, options);
+        if (IsSkipped())
+            return;
+        m_view.events.clear();
+        putDatabase(QStringLiteral("USER7"), QStringLiteral("USER7_20190101_000000.EOD"), reportsOf("user7", 2));
+        TransferContext transfer = context();
+        transfer.server.maxDatabaseMiB = 1;
+        QString error;
+        if (c.consolidate) {
+            const ConsolidationResult merged = runConsolidation(transfer);
+            EXPECT_FALSE(merged.ok);
+            EXPECT_TRUE(merged.entries.isEmpty());
+            error = merged.error;
+        } else {
+            const DownloadResult fetched = runDownload(transfer, QStringLiteral("User7"));
+            EXPECT_EQ(fetched.status, DownloadResult::Status::Failed);
+            EXPECT_TRUE(fetched.entries.isEmpty());
+            error = fetched.error;
+        }
+        EXPECT_TRUE(error.contains(QLatin1String(c.expectedText))) << error.toStdString();
+        EXPECT_TRUE(m_view.events.contains(QStringLiteral("Couldn't transfer data. @0")));
+        EXPECT_FALSE(QFile::exists(local(DownloadFileName)));
+    }
+}
+
 // An upload travels under a temporary name and takes its final name once whole; a server that refuses renames
 // gets it under the final name at once. Either way the folder ends with the one database file, byte for byte.
 TEST_F(TransferFaultTest, UploadTakesItsFinalNameOnceWhole)
@@ -672,6 +717,60 @@ TEST(WipeWithoutMdtm, ARefusedNameCountsAsDeletedOnlyWhenAFreshListingLacksIt)
             EXPECT_EQ(script.folders.value(QStringLiteral("/DB/USER5/")).size(), 1);
         }
         EXPECT_EQ(view.events.last(), QStringLiteral("box: ") + wipeResultMessage(wiped.foldersFound));
+    }
+}
+
+// A server that lists databases it refuses to send, name after name: the download gives up after twenty, and the
+// consolidation skips the folder.
+class RefusingServer : public NoMdtmServer
+{
+public:
+    using NoMdtmServer::NoMdtmServer;
+    FtpResult retrieveToFile(const QString &remoteName, const QString &) override
+    {
+        ++retrievals;
+        FtpResult result;
+        result.refused = true;
+        result.lastReply = QStringLiteral("550 Not yours.");
+        result.error = QStringLiteral("The server refused to send \"%1\" (550 Not yours.).").arg(remoteName);
+        return result;
+    }
+    int retrievals = 0;
+};
+
+TEST(RefusedDatabases, ATransferAsksForTwentyNamesAtMost)
+{
+    NoMdtmServer::Script script;
+    for (int i = 0; i < 5000; ++i)
+        script.folders[QStringLiteral("/DB/USER7/")] << QStringLiteral("USER7_%1.EOD").arg(i, 6, 10, QLatin1Char('0'));
+    for (const bool consolidate : {false, true}) {
+        SCOPED_TRACE(consolidate ? "consolidation" : "download");
+        RecordingView view;
+        TransferContext context;
+        context.server.dbRoot = QStringLiteral("/DB/");
+        context.view = &view;
+        RefusingServer *made = nullptr;
+        context.serverFactory = [&](const FtpSettings &) {
+            auto server = std::make_unique<RefusingServer>(script);
+            made = server.get();
+            return server;
+        };
+        QTemporaryDir work;
+        context.workingFolder = work.path();
+        QString error;
+        if (consolidate) {
+            const ConsolidationResult merged = runConsolidation(context);
+            EXPECT_TRUE(merged.ok) << merged.error.toStdString();
+            EXPECT_EQ(merged.skippedFolders, QStringList{QStringLiteral("USER7")});
+        } else {
+            const DownloadResult fetched = runDownload(context, QStringLiteral("User7"));
+            EXPECT_EQ(fetched.status, DownloadResult::Status::Failed);
+            EXPECT_EQ(fetched.error,
+                      QStringLiteral("The server refused the 20 newest of the 5000 databases it listed "
+                                     "(550 Not yours.); the older ones were not tried."));
+        }
+        ASSERT_NE(made, nullptr);
+        EXPECT_EQ(made->retrievals, 20);
     }
 }
 
