@@ -159,6 +159,12 @@ QString caFileProblem(const QString &path)
         .arg(path, reason);
 }
 
+// libcurl's progress callback, on the cancel flag of the settings: non-zero stops the operation.
+int onProgress(void *cancel, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
+{
+    return cancel && static_cast<const std::atomic<bool> *>(cancel)->load() ? 1 : 0;
+}
+
 // A size for a message: in MiB when it is a whole number of them.
 QString sizeText(qint64 bytes)
 {
@@ -347,8 +353,13 @@ void FtpClient::prepare(Transfer &transfer, const QByteArray &url)
     curl().easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, long(m_settings.connectTimeoutMs));
     const long readTimeoutSeconds = std::max(1L, long(m_settings.readTimeoutMs / 1000));
     curl().easy_setopt(easy, CURLOPT_SERVER_RESPONSE_TIMEOUT, readTimeoutSeconds);
-    curl().easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, 1L);
-    curl().easy_setopt(easy, CURLOPT_LOW_SPEED_TIME, readTimeoutSeconds);
+    curl().easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, long(std::max(1, m_settings.lowSpeedBytesPerSecond)));
+    curl().easy_setopt(easy, CURLOPT_LOW_SPEED_TIME, long(std::max(1, (m_settings.lowSpeedTimeMs + 999) / 1000)));
+    // libcurl waits for the reply that ends a transfer (226) inside one call, where the loop in perform() cannot
+    // see a cancel; it asks this callback about once a second meanwhile.
+    curl().easy_setopt(easy, CURLOPT_NOPROGRESS, 0L);
+    curl().easy_setopt(easy, CURLOPT_XFERINFOFUNCTION, &onProgress);
+    curl().easy_setopt(easy, CURLOPT_XFERINFODATA, m_settings.cancel.get());
     curl().easy_setopt(easy, CURLOPT_FTP_FILEMETHOD, long(CURLFTPMETHOD_SINGLECWD));
     curl().easy_setopt(easy, CURLOPT_FTP_USE_EPSV, 0L);
     // Databases run to a hundred megabytes: a big receive buffer moves them in fewer rounds through the loop
@@ -397,9 +408,18 @@ FtpResult FtpClient::perform(Transfer &transfer)
     // Driving the handle through the multi interface with short polls avoids an idle second the easy interface
     // sometimes spends after a passive-mode reply; the multi handle also keeps the control connection between
     // operations.
+    if (cancelRequested())
+        return cancelled();
     CURLMcode multiCode = curl().multi_add_handle(multi, easy);
     bool done = false;
+    bool stopped = false;
     while (multiCode == CURLM_OK && !done) {
+        // Taking the handle off the multi handle below ends the operation wherever it is; libcurl then closes its
+        // connection.
+        if (cancelRequested()) {
+            stopped = true;
+            break;
+        }
         int running = 0;
         multiCode = curl().multi_perform(multi, &running);
         int left = 0;
@@ -413,6 +433,8 @@ FtpResult FtpClient::perform(Transfer &transfer)
             multiCode = curl().multi_poll(multi, nullptr, 0, 20, nullptr);
     }
     curl().multi_remove_handle(multi, easy);
+    if (stopped || (transfer.code == CURLE_ABORTED_BY_CALLBACK && cancelRequested()))
+        return cancelled();
     curl().easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &transfer.responseCode);
     long proxyCode = 0;
     if (m_settings.proxy.enabled)
@@ -436,6 +458,11 @@ FtpResult FtpClient::perform(Transfer &transfer)
                         .arg(result.lastReply.isEmpty() ? error : QStringLiteral("server: ") + result.lastReply);
         else if (transfer.code == CURLE_PEER_FAILED_VERIFICATION)
             error = untrustedCertificate(error, verifyResult(easy));
+        else if (transfer.code == CURLE_OPERATION_TIMEDOUT && error.startsWith(QLatin1String("Operation too slow")))
+            error = QStringLiteral("The data connection moved less than %1 bytes a second for %2 s; the transfer "
+                                   "was stopped.")
+                        .arg(m_settings.lowSpeedBytesPerSecond)
+                        .arg(std::max(1, (m_settings.lowSpeedTimeMs + 999) / 1000));
         else if (transfer.code == CURLE_SSL_CACERT_BADFILE)
             error = QStringLiteral("The file of trusted certificates \"%1\" (ftpCaFile in orbika.ini) holds no "
                                    "certificate that can be used.")
@@ -466,6 +493,19 @@ std::optional<FtpResult> FtpClient::refusal(const QString &argument, const QStri
     result.error = checkArgument(argument, what, plainName);
     if (result.error.isEmpty())
         return std::nullopt;
+    return result;
+}
+
+bool FtpClient::cancelRequested() const
+{
+    return m_settings.cancel && m_settings.cancel->load();
+}
+
+FtpResult FtpClient::cancelled() const
+{
+    FtpResult result;
+    result.cancelled = true;
+    result.error = QStringLiteral("The transfer was cancelled.");
     return result;
 }
 

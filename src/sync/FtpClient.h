@@ -68,6 +68,8 @@ private:
     // Commands sent after the current folder is reached (DELE, RNFR and RNTO), with no data connection.
     FtpResult performCommands(Transfer &transfer, const QList<QByteArray> &commands);
     FtpResult notConnected() const;
+    bool cancelRequested() const;
+    FtpResult cancelled() const;
     // Why an operation cannot start: no connection, or an argument that could smuggle in a command.
     std::optional<FtpResult> refusal(const QString &argument, const QString &what, bool plainName) const;
     // A server reply line fit to quote: libcurl gets the credentials through its options, so they never stand in

@@ -813,6 +813,85 @@ TEST(FtpLimits, ListingsAndFilesPastTheirLimitsFailAndLeaveNothing)
     }
 }
 
+// A data connection that trickles, either way, is stopped once it has moved too little for lowSpeedTimeMs; a cancel
+// stops any operation at once, and every one after it.
+TEST(FtpSlowServer, ATricklingDataConnectionIsStoppedAndACancelStopsAnyOperation)
+{
+    ensureCoreApplication();
+    if (const QString reason = FtpServer::unavailableReason(); !reason.isEmpty())
+        GTEST_SKIP() << reason.toStdString();
+    enum class Operation { List, Retrieve, Store };
+    const struct
+    {
+        const char *name;
+        Operation operation;
+        bool cancel; // cancelled after 300 ms instead of waiting for the speed floor
+    } cases[] = {
+        {"listing", Operation::List, false},
+        {"retrieval", Operation::Retrieve, false},
+        {"store to a server that stops reading", Operation::Store, false},
+        {"listing, cancelled", Operation::List, true},
+        {"retrieval, cancelled", Operation::Retrieve, true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        FtpServer::Options options;
+        options.sendBytesPerSecond = 2;
+        options.readBytesPerSecond = 2;
+        FtpServer server(options);
+        ASSERT_GT(server.port(), 0) << server.failure().toStdString();
+        ASSERT_TRUE(server.mkpath(QStringLiteral("DB/USER1")));
+        for (int i = 0; i < 200; ++i)
+            server.write(QStringLiteral("DB/USER1/USER1_%1.EOD").arg(i), i == 1 ? randomBytes(64 * 1024) : "x");
+        FtpSettings settings = settingsFor(server.port());
+        settings.lowSpeedTimeMs = c.cancel ? 60000 : 1000;
+        const auto cancel = std::make_shared<std::atomic<bool>>(false);
+        settings.cancel = cancel;
+        FtpClient client(settings);
+        ASSERT_TRUE(client.connect().ok);
+        ASSERT_TRUE(client.changeDirectory(QStringLiteral("/DB/USER1")).ok);
+
+        std::unique_ptr<QThread> canceller;
+        if (c.cancel) {
+            canceller.reset(QThread::create([&cancel] {
+                QThread::msleep(300);
+                cancel->store(true);
+            }));
+            canceller->start();
+        }
+        QElapsedTimer timer;
+        timer.start();
+        FtpResult result;
+        switch (c.operation) {
+        case Operation::List: result = client.listNames(QStringLiteral("*.EOD")); break;
+        case Operation::Retrieve: result = client.retrieve(QStringLiteral("USER1_1.EOD")); break;
+        case Operation::Store: result = client.store(QStringLiteral("NEW.EOD"), randomBytes(24 << 20)); break;
+        }
+        const qint64 elapsed = timer.elapsed();
+        if (canceller)
+            canceller->wait();
+        EXPECT_FALSE(result.ok);
+        EXPECT_EQ(result.cancelled, c.cancel);
+        if (c.cancel) {
+            EXPECT_LT(elapsed, 2000);
+            EXPECT_EQ(result.error, QStringLiteral("The transfer was cancelled."));
+            EXPECT_TRUE(client.changeDirectory(QStringLiteral("/DB")).cancelled);
+        } else {
+            EXPECT_LT(elapsed, 15000);
+            EXPECT_TRUE(result.error.startsWith(QLatin1String("The data connection moved less than 1024 bytes a second "
+                                                              "for 1 s; the transfer was stopped.")))
+                << result.error.toStdString();
+            EXPECT_TRUE(client.changeDirectory(QStringLiteral("/DB")).ok);
+        }
+        EXPECT_TRUE(result.names.isEmpty());
+        EXPECT_TRUE(result.data.isEmpty());
+        QElapsedTimer quitting;
+        quitting.start();
+        EXPECT_TRUE(client.disconnect().ok);
+        EXPECT_LT(quitting.elapsed(), 2000);
+    }
+}
+
 TEST(FtpClientOffline, OperationsBeforeConnectFailAndDisconnectIsSafe)
 {
     FtpClient client(settingsFor(closedPort()));

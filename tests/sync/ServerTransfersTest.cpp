@@ -1118,6 +1118,86 @@ INSTANTIATE_TEST_SUITE_P(
         KillCase{"WipeAtDeletingUser3", TransferKind::Wipe, nullptr, "DELE USER3_", 0, 4}),
     [](const auto &paramInfo) { return std::string(paramInfo.param.name); });
 
+// A transfer cancelled at any step stops there and ends as a failed one does, changing nothing, with a line that
+// says it was cancelled in place of its error report; a wipe still counts what it deleted before.
+TEST_F(TransferFaultTest, ACancelledTransferSaysSoAndChangesNothing)
+{
+    const struct
+    {
+        const char *name;
+        TransferKind transfer;
+        const char *cancelAtStep;
+    } cases[] = {
+        {"upload after connecting", TransferKind::Upload, "Connected..."},
+        {"download before retrieving", TransferKind::Download, "USER7_20190101_000000.EOD"},
+        {"download once retrieved", TransferKind::Download, "Download completed"},
+        {"consolidation midway", TransferKind::Consolidation, "Downloaded (User3/40)"},
+        {"wipe after Zolvek", TransferKind::Wipe, "Deleting... (Zolvek)"},
+    };
+    startServer(false);
+    if (IsSkipped())
+        return;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        putDatabase(QStringLiteral("ZOLVEK"), QStringLiteral("ZOLVEK_20210101_000000.EOD"), reportsOf("zolvek", 1));
+        putDatabase(QStringLiteral("USER7"), QStringLiteral("USER7_20190101_000000.EOD"), reportsOf("user7", 3));
+        m_view.events.clear();
+        TransferContext transfer = context();
+        transfer.language = Language::Italian;
+        transfer.cancel = std::make_shared<std::atomic<bool>>(false);
+        m_view.onStep = [&](const QString &text) {
+            if (text == QLatin1String(c.cancelAtStep))
+                transfer.cancel->store(true);
+        };
+        QString error;
+        switch (c.transfer) {
+        case TransferKind::Upload: {
+            ASSERT_TRUE(writeUploadFile(transfer, reportsOf("user7", 3)).ok);
+            const UploadResult stored =
+                runUpload(transfer, QStringLiteral("User7"), QStringLiteral("USER7_20300101_000000"));
+            EXPECT_FALSE(stored.ok);
+            error = stored.error;
+            EXPECT_FALSE(QFile::exists(local(UploadFileName)));
+            EXPECT_EQ(m_server->read(QStringLiteral("DB/USER7/USER7_20300101_000000.EOD")), QByteArray());
+            break;
+        }
+        case TransferKind::Download: {
+            const DownloadResult fetched = runDownload(transfer, QStringLiteral("User7"));
+            EXPECT_EQ(fetched.status, DownloadResult::Status::Failed);
+            EXPECT_TRUE(fetched.entries.isEmpty());
+            error = fetched.error;
+            break;
+        }
+        case TransferKind::Consolidation: {
+            const ConsolidationResult merged = runConsolidation(transfer);
+            EXPECT_FALSE(merged.ok);
+            EXPECT_TRUE(merged.entries.isEmpty());
+            EXPECT_FALSE(m_server->log().contains(QLatin1String("CWD /DB/USER5")));
+            error = merged.error;
+            break;
+        }
+        case TransferKind::Wipe: {
+            const WipeResult wiped = runWipe(transfer);
+            EXPECT_FALSE(wiped.ok);
+            EXPECT_EQ(wiped.foldersFound, 1);
+            EXPECT_FALSE(m_server->read(QStringLiteral("DB/USER7/USER7_20190101_000000.EOD")).isEmpty());
+            EXPECT_EQ(m_view.events.filter(QRegularExpression(QStringLiteral("^box: "))),
+                      QStringList{QStringLiteral("box: ") + wipeResultMessage(1)});
+            error = wiped.error;
+            break;
+        }
+        }
+        EXPECT_EQ(error, QStringLiteral("Trasferimento annullato."));
+        EXPECT_TRUE(m_view.events.contains(QStringLiteral("Trasferimento annullato. @0")))
+            << m_view.events.join(QLatin1Char('|')).toStdString();
+        EXPECT_TRUE(m_view.steps().filter(QStringLiteral("successo")).isEmpty());
+        EXPECT_TRUE(m_view.steps().filter(QStringLiteral("non riuscito")).isEmpty());
+        if (c.transfer != TransferKind::Wipe) {
+            EXPECT_TRUE(m_view.events.filter(QRegularExpression(QStringLiteral("^box: "))).isEmpty());
+        }
+    }
+}
+
 // Through an HTTP proxy that tunnels the control connection and the passive data connections.
 class ProxiedTransferTest : public TransferFixture
 {

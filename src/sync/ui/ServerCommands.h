@@ -6,6 +6,8 @@
 
 #include <QObject>
 
+#include <functional>
+
 class QWidget;
 
 namespace orbika {
@@ -59,6 +61,9 @@ signals:
 
 private:
     TransferContext transferContext(TransferView &view) const;
+    // Runs a transfer's `work` off the window's thread with the transfer window's Cancel wired to `context`; an
+    // exception that escaped it is shown, and then the result is false.
+    bool runTransfer(TransferContext &context, const std::function<void()> &work);
     void runUploadTransfer();
 
     CalculatorState &m_state;
