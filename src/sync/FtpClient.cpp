@@ -405,11 +405,11 @@ FtpResult FtpClient::perform(Transfer &transfer)
     CURLM *multi = m_multi;
     FtpResult result;
 
+    if (cancelRequested())
+        return cancelled();
     // Driving the handle through the multi interface with short polls avoids an idle second the easy interface
     // sometimes spends after a passive-mode reply; the multi handle also keeps the control connection between
     // operations.
-    if (cancelRequested())
-        return cancelled();
     CURLMcode multiCode = curl().multi_add_handle(multi, easy);
     bool done = false;
     bool stopped = false;

@@ -725,17 +725,23 @@ TEST(WipeWithoutMdtm, ARefusedNameCountsAsDeletedOnlyWhenAFreshListingLacksIt)
 class RefusingServer : public NoMdtmServer
 {
 public:
-    using NoMdtmServer::NoMdtmServer;
+    RefusingServer(Script &script, int &retrievals)
+        : NoMdtmServer(script)
+        , m_retrievals(retrievals)
+    {
+    }
     FtpResult retrieveToFile(const QString &remoteName, const QString &) override
     {
-        ++retrievals;
+        ++m_retrievals;
         FtpResult result;
         result.refused = true;
         result.lastReply = QStringLiteral("550 Not yours.");
         result.error = QStringLiteral("The server refused to send \"%1\" (550 Not yours.).").arg(remoteName);
         return result;
     }
-    int retrievals = 0;
+
+private:
+    int &m_retrievals;
 };
 
 TEST(RefusedDatabases, ATransferAsksForTwentyNamesAtMost)
@@ -749,11 +755,9 @@ TEST(RefusedDatabases, ATransferAsksForTwentyNamesAtMost)
         TransferContext context;
         context.server.dbRoot = QStringLiteral("/DB/");
         context.view = &view;
-        RefusingServer *made = nullptr;
+        int retrievals = 0;
         context.serverFactory = [&](const FtpSettings &) {
-            auto server = std::make_unique<RefusingServer>(script);
-            made = server.get();
-            return server;
+            return std::make_unique<RefusingServer>(script, retrievals);
         };
         QTemporaryDir work;
         context.workingFolder = work.path();
@@ -769,8 +773,7 @@ TEST(RefusedDatabases, ATransferAsksForTwentyNamesAtMost)
                       QStringLiteral("The server refused the 20 newest of the 5000 databases it listed "
                                      "(550 Not yours.); the older ones were not tried."));
         }
-        ASSERT_NE(made, nullptr);
-        EXPECT_EQ(made->retrievals, 20);
+        EXPECT_EQ(retrievals, 20);
     }
 }
 
