@@ -200,6 +200,14 @@
         <source>%1 was no longer on the server (%2); counted as deleted.</source>
         <translation>%1 was no longer on the server (%2); counted as deleted.</translation>
     </message>
+    <message id="txt_transfer_cancelled">
+        <source>Transfer cancelled.</source>
+        <translation>Transfer cancelled.</translation>
+    </message>
+    <message id="txt_confirm_cancel_transfer">
+        <source>Cancel the transfer? It stops at once and changes nothing here, as a failed transfer.</source>
+        <translation>Cancel the transfer? It stops at once and changes nothing here, as a failed transfer.</translation>
+    </message>
     <message id="txt_upload_connection_closed">
         <source>The server closed the connection during the upload.</source>
         <translation>The server closed the connection during the upload.</translation>

@@ -205,6 +205,14 @@
         <source>%1 was no longer on the server (%2); counted as deleted.</source>
         <translation>%1 non era più sul server (%2); considerato eliminato.</translation>
     </message>
+    <message id="txt_transfer_cancelled">
+        <source>Transfer cancelled.</source>
+        <translation>Trasferimento annullato.</translation>
+    </message>
+    <message id="txt_confirm_cancel_transfer">
+        <source>Cancel the transfer? It stops at once and changes nothing here, as a failed transfer.</source>
+        <translation>Annullare il trasferimento? Si ferma subito e non cambia nulla qui, come un trasferimento non riuscito.</translation>
+    </message>
     <message id="txt_upload_connection_closed">
         <source>The server closed the connection during the upload.</source>
         <translation>Il server ha chiuso la connessione durante il caricamento.</translation>

@@ -17,7 +17,10 @@ namespace {
 using Status = ConfigReadResult::Status;
 using configfile::failure;
 
-enum class Kind { Text, Port, Tls, ScramblerKey };
+enum class Kind { Text, Port, Tls, Mebibytes, ScramblerKey };
+
+// The range of [server] maxDatabaseMiB: up to 1 TiB.
+constexpr int MaxDatabaseMiB = 1 << 20;
 
 struct KeyDefinition
 {
@@ -25,7 +28,7 @@ struct KeyDefinition
     QLatin1String name;
     Kind kind;
     QString ServerSettings::*text = nullptr;
-    int ServerSettings::*port = nullptr;
+    int ServerSettings::*port = nullptr; // also the number of a Mebibytes key
 };
 
 const KeyDefinition keys[] = {
@@ -36,6 +39,8 @@ const KeyDefinition keys[] = {
     {QLatin1String("server"), QLatin1String("dbRoot"), Kind::Text, &ServerSettings::dbRoot},
     {QLatin1String("server"), QLatin1String("ftpTls"), Kind::Tls},
     {QLatin1String("server"), QLatin1String("ftpCaFile"), Kind::Text, &ServerSettings::ftpCaFile},
+    {QLatin1String("server"), QLatin1String("maxDatabaseMiB"), Kind::Mebibytes, nullptr,
+     &ServerSettings::maxDatabaseMiB},
     {QLatin1String("server"), QLatin1String("siteUrl"), Kind::Text, &ServerSettings::siteUrl},
     {QLatin1String("server"), QLatin1String("developerSiteUrl"), Kind::Text, &ServerSettings::developerSiteUrl},
     {QLatin1String("server"), QLatin1String("publicProbeHost"), Kind::Text, &ServerSettings::publicProbeHost},
@@ -159,6 +164,23 @@ ConfigReadResult readInstallationConfig(QIODevice &device, const QString &fileNa
                     Status::BadValue, fileName, line.number, name,
                     QStringLiteral("%1: port %2 is outside 1 to 65535").arg(qualified(*definition)).arg(port));
             draft.server.*definition->port = port;
+            break;
+        }
+        case Kind::Mebibytes: {
+            if (value.isEmpty())
+                break; // the default
+            bool isNumber = false;
+            const int mebibytes = value.toInt(&isNumber, 10);
+            if (!isNumber)
+                return failure(Status::BadValue, fileName, line.number, name,
+                               QStringLiteral("%1: '%2' is not a whole number").arg(qualified(*definition), value));
+            if (mebibytes < 1 || mebibytes > MaxDatabaseMiB)
+                return failure(Status::BadValue, fileName, line.number, name,
+                               QStringLiteral("%1: %2 is outside 1 to %3")
+                                   .arg(qualified(*definition))
+                                   .arg(mebibytes)
+                                   .arg(MaxDatabaseMiB));
+            draft.server.*definition->port = mebibytes;
             break;
         }
         case Kind::Tls:

@@ -15,7 +15,8 @@ namespace orbika {
 // scrambler key and the server addresses live only there.
 //
 //   [server]     ftpHost, ftpPort (21), ftpUser, ftpPassword, dbRoot, ftpTls (off|try|require; require),
-//                ftpCaFile, siteUrl, developerSiteUrl, publicProbeHost, siteProbeHost, dbProbeHost, probePort (80)
+//                ftpCaFile, maxDatabaseMiB (4096), siteUrl, developerSiteUrl, publicProbeHost, siteProbeHost,
+//                dbProbeHost, probePort (80)
 //   [scrambler]  key
 //
 // Only the scrambler key is required: databases and report codes cannot be read without it. An installation

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <atomic>
 #include <functional>
 #include <memory>
 
@@ -37,6 +38,17 @@ struct FtpSettings
     // reply to a refused login by several seconds.
     int connectTimeoutMs = 30000;
     FtpProxy proxy;
+    // A server that lists or sends without end must not fill the memory or the disk: a listing of more names or
+    // bytes than these fails, and so does the retrieval of a larger file, leaving nothing of it.
+    int maxListingNames = 100000;
+    qint64 maxListingBytes = qint64(64) << 20;
+    qint64 maxFileBytes = qint64(4) << 30;
+    // A data connection that moves fewer bytes a second than this for lowSpeedTimeMs is stopped: a server that
+    // trickles would otherwise hold the transfer, and the window with it, for ever.
+    int lowSpeedBytesPerSecond = 1024;
+    int lowSpeedTimeMs = 30000;
+    // Set from any thread to stop the operation under way at once; every later one fails at once too.
+    std::shared_ptr<const std::atomic<bool>> cancel;
 };
 
 struct FtpResult
@@ -60,6 +72,10 @@ struct FtpResult
     bool refused = false;
     // The server closed the connection, or dropped the data connection (426), in the middle of the operation.
     bool connectionLost = false;
+    // listNames() or a retrieval ran past a limit of FtpSettings.
+    bool tooLarge = false;
+    // FtpSettings.cancel stopped it.
+    bool cancelled = false;
 };
 
 // What a server says about one name of the current folder.

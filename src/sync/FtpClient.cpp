@@ -16,8 +16,6 @@ namespace orbika {
 
 namespace {
 
-const QString kHidden = QStringLiteral("********");
-
 // libcurl is loaded at the first connection instead of being linked: a program that makes no transfer, the
 // windows at start above all, then maps neither it nor the thirty libraries it brings (TLS, SSH, LDAP,
 // Kerberos...).
@@ -161,6 +159,29 @@ QString caFileProblem(const QString &path)
         .arg(path, reason);
 }
 
+// libcurl's progress callback, on the cancel flag of the settings: non-zero stops the operation.
+int onProgress(void *cancel, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
+{
+    return cancel && static_cast<const std::atomic<bool> *>(cancel)->load() ? 1 : 0;
+}
+
+// A size for a message: in MiB when it is a whole number of them.
+QString sizeText(qint64 bytes)
+{
+    constexpr qint64 MiB = qint64(1) << 20;
+    return bytes >= MiB && bytes % MiB == 0 ? QStringLiteral("%1 MiB").arg(bytes / MiB)
+                                            : QStringLiteral("%1 bytes").arg(bytes);
+}
+
+// The result of the TLS library's verification of the server's certificate, -1 when there is none.
+long verifyResult(void *easy)
+{
+    long result = -1;
+    if (curl().easy_getinfo(easy, CURLINFO_SSL_VERIFYRESULT, &result) != CURLE_OK)
+        return -1;
+    return result;
+}
+
 // What an HTTP proxy's refusal of a CONNECT tunnel means for the user.
 QString proxyRefusal(long code)
 {
@@ -179,6 +200,13 @@ struct FtpClient::Transfer
     char errorBuffer[CURL_ERROR_SIZE] = {};
     QStringList replies;
     QByteArray received;
+    // The most bytes the data callbacks take, and for a listing the most names; past them `overLimit`.
+    qint64 maxBytes = -1;
+    qint64 maxNames = -1;
+    qint64 names = 0; // a listing's names so far: the runs of line breaks after a name
+    bool inName = false;
+    qint64 written = 0; // retrieveToFile(): the bytes written to the file
+    bool overLimit = false;
     const QByteArray *upload = nullptr;
     qsizetype uploaded = 0;
     QFile *file = nullptr; // storeFile() reads it, retrieveToFile() writes it
@@ -204,16 +232,47 @@ struct FtpClient::Transfer
         return size * count;
     }
 
+    // Whether `more` bytes fit under maxBytes; sets overLimit when not.
+    bool takes(qint64 already, qint64 more)
+    {
+        overLimit = maxBytes >= 0 && already + more > maxBytes;
+        return !overLimit;
+    }
+
     static size_t onData(char *buffer, size_t size, size_t count, void *self)
     {
-        static_cast<Transfer *>(self)->received.append(buffer, qsizetype(size * count));
+        auto *transfer = static_cast<Transfer *>(self);
+        if (!transfer->takes(transfer->received.size(), qint64(size * count)))
+            return 0;
+        transfer->received.append(buffer, qsizetype(size * count));
         return size * count;
+    }
+
+    // A listing, counted a name at a time as it comes: an endless one stops at the limit, not at the memory's end.
+    static size_t onListing(char *buffer, size_t size, size_t count, void *self)
+    {
+        auto *transfer = static_cast<Transfer *>(self);
+        for (size_t i = 0; i < size * count; ++i) {
+            const bool lineBreak = buffer[i] == '\n' || buffer[i] == '\r';
+            if (lineBreak && transfer->inName)
+                ++transfer->names;
+            transfer->inName = !lineBreak;
+        }
+        if (transfer->maxNames >= 0 && transfer->names + (transfer->inName ? 1 : 0) > transfer->maxNames) {
+            transfer->overLimit = true;
+            return 0;
+        }
+        return onData(buffer, size, count, self);
     }
 
     static size_t onFileData(char *buffer, size_t size, size_t count, void *self)
     {
-        QFile *file = static_cast<Transfer *>(self)->file;
+        auto *transfer = static_cast<Transfer *>(self);
+        QFile *file = transfer->file;
         const qint64 total = qint64(size * count);
+        if (!transfer->takes(transfer->written, total))
+            return 0;
+        transfer->written += total;
         // A full disk first shortens a write; the next one fails and leaves the system's reason in the file.
         for (qint64 written = 0; written < total;) {
             const qint64 chunk = file->write(buffer + written, total - written);
@@ -294,8 +353,13 @@ void FtpClient::prepare(Transfer &transfer, const QByteArray &url)
     curl().easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, long(m_settings.connectTimeoutMs));
     const long readTimeoutSeconds = std::max(1L, long(m_settings.readTimeoutMs / 1000));
     curl().easy_setopt(easy, CURLOPT_SERVER_RESPONSE_TIMEOUT, readTimeoutSeconds);
-    curl().easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, 1L);
-    curl().easy_setopt(easy, CURLOPT_LOW_SPEED_TIME, readTimeoutSeconds);
+    curl().easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, long(std::max(1, m_settings.lowSpeedBytesPerSecond)));
+    curl().easy_setopt(easy, CURLOPT_LOW_SPEED_TIME, long(std::max(1, (m_settings.lowSpeedTimeMs + 999) / 1000)));
+    // libcurl waits for the reply that ends a transfer (226) inside one call, where the loop in perform() cannot
+    // see a cancel; it asks this callback about once a second meanwhile.
+    curl().easy_setopt(easy, CURLOPT_NOPROGRESS, 0L);
+    curl().easy_setopt(easy, CURLOPT_XFERINFOFUNCTION, &onProgress);
+    curl().easy_setopt(easy, CURLOPT_XFERINFODATA, m_settings.cancel.get());
     curl().easy_setopt(easy, CURLOPT_FTP_FILEMETHOD, long(CURLFTPMETHOD_SINGLECWD));
     curl().easy_setopt(easy, CURLOPT_FTP_USE_EPSV, 0L);
     // Databases run to a hundred megabytes: a big receive buffer moves them in fewer rounds through the loop
@@ -341,12 +405,21 @@ FtpResult FtpClient::perform(Transfer &transfer)
     CURLM *multi = m_multi;
     FtpResult result;
 
+    if (cancelRequested())
+        return cancelled();
     // Driving the handle through the multi interface with short polls avoids an idle second the easy interface
     // sometimes spends after a passive-mode reply; the multi handle also keeps the control connection between
     // operations.
     CURLMcode multiCode = curl().multi_add_handle(multi, easy);
     bool done = false;
+    bool stopped = false;
     while (multiCode == CURLM_OK && !done) {
+        // Taking the handle off the multi handle below ends the operation wherever it is; libcurl then closes its
+        // connection.
+        if (cancelRequested()) {
+            stopped = true;
+            break;
+        }
         int running = 0;
         multiCode = curl().multi_perform(multi, &running);
         int left = 0;
@@ -360,12 +433,14 @@ FtpResult FtpClient::perform(Transfer &transfer)
             multiCode = curl().multi_poll(multi, nullptr, 0, 20, nullptr);
     }
     curl().multi_remove_handle(multi, easy);
+    if (stopped || (transfer.code == CURLE_ABORTED_BY_CALLBACK && cancelRequested()))
+        return cancelled();
     curl().easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &transfer.responseCode);
     long proxyCode = 0;
     if (m_settings.proxy.enabled)
         curl().easy_getinfo(easy, CURLINFO_HTTP_CONNECTCODE, &proxyCode);
 
-    result.lastReply = printableText(hideSecrets(transfer.lastReply()));
+    result.lastReply = printableText(quotableReply(transfer.lastReply()));
     if (multiCode != CURLM_OK) {
         result.error = QString::fromUtf8(curl().multi_strerror(multiCode));
         return result;
@@ -382,7 +457,12 @@ FtpResult FtpClient::perform(Transfer &transfer)
                                    "orbika.ini, the login is never sent over plain FTP.")
                         .arg(result.lastReply.isEmpty() ? error : QStringLiteral("server: ") + result.lastReply);
         else if (transfer.code == CURLE_PEER_FAILED_VERIFICATION)
-            error = untrustedCertificate(error);
+            error = untrustedCertificate(error, verifyResult(easy));
+        else if (transfer.code == CURLE_OPERATION_TIMEDOUT && error.startsWith(QLatin1String("Operation too slow")))
+            error = QStringLiteral("The data connection moved less than %1 bytes a second for %2 s; the transfer "
+                                   "was stopped.")
+                        .arg(m_settings.lowSpeedBytesPerSecond)
+                        .arg(std::max(1, (m_settings.lowSpeedTimeMs + 999) / 1000));
         else if (transfer.code == CURLE_SSL_CACERT_BADFILE)
             error = QStringLiteral("The file of trusted certificates \"%1\" (ftpCaFile in orbika.ini) holds no "
                                    "certificate that can be used.")
@@ -398,7 +478,7 @@ FtpResult FtpClient::perform(Transfer &transfer)
             error = QStringLiteral("The server closed the connection.");
         if (lastCode >= 400 && !error.contains(result.lastReply))
             error += QStringLiteral(" (server: %1)").arg(result.lastReply);
-        result.error = printableText(hideSecrets(error));
+        result.error = printableText(error);
         return result;
     }
     result.ok = true;
@@ -416,6 +496,19 @@ std::optional<FtpResult> FtpClient::refusal(const QString &argument, const QStri
     return result;
 }
 
+bool FtpClient::cancelRequested() const
+{
+    return m_settings.cancel && m_settings.cancel->load();
+}
+
+FtpResult FtpClient::cancelled() const
+{
+    FtpResult result;
+    result.cancelled = true;
+    result.error = QStringLiteral("The transfer was cancelled.");
+    return result;
+}
+
 FtpResult FtpClient::notConnected() const
 {
     FtpResult result;
@@ -423,8 +516,15 @@ FtpResult FtpClient::notConnected() const
     return result;
 }
 
-QString FtpClient::untrustedCertificate(const QString &detail) const
+QString FtpClient::untrustedCertificate(const QString &detail, long verifyResult) const
 {
+    // libcurl checks the name itself once the chain is trusted ("... does not match target host name ...", "no
+    // alternative certificate subject name matches target host name ..."); OpenSSL, when it checks the name, says
+    // X509_V_ERR_HOSTNAME_MISMATCH (62) or X509_V_ERR_IP_ADDRESS_MISMATCH (64).
+    if (detail.contains(QLatin1String("target host name")) || verifyResult == 62 || verifyResult == 64)
+        return QStringLiteral("The FTP server's certificate is trusted, but it is made out for another name than "
+                              "\"%1\" (ftpHost in orbika.ini): %2")
+            .arg(m_settings.host, detail);
     if (m_settings.caFile.isEmpty())
         return QStringLiteral("The FTP server's certificate is not trusted (%1). For a server with a self-signed or "
                               "private certificate, name a file holding that certificate, or its authority's, in "
@@ -435,13 +535,15 @@ QString FtpClient::untrustedCertificate(const QString &detail) const
         .arg(m_settings.caFile, detail);
 }
 
-QString FtpClient::hideSecrets(QString text) const
+QString FtpClient::quotableReply(const QString &line) const
 {
+    // Masking the password inside the text would show where it stood, and a short one ("0") would mask half of it.
+    const QStringView text = QStringView(line).mid(3);
     for (const QString &secret : {m_settings.password, m_settings.proxy.password}) {
-        if (!secret.isEmpty())
-            text.replace(secret, kHidden);
+        if (!secret.isEmpty() && text.contains(secret))
+            return line.left(3);
     }
-    return text;
+    return line;
 }
 
 FtpResult FtpClient::connect()
@@ -558,15 +660,27 @@ FtpResult FtpClient::listNames(const QString &pattern)
         Transfer transfer;
         prepare(transfer, urlFor({}));
         curl().easy_setopt(m_easy, CURLOPT_DIRLISTONLY, 1L);
-        curl().easy_setopt(m_easy, CURLOPT_WRITEFUNCTION, &Transfer::onData);
+        curl().easy_setopt(m_easy, CURLOPT_WRITEFUNCTION, &Transfer::onListing);
         curl().easy_setopt(m_easy, CURLOPT_WRITEDATA, &transfer);
+        transfer.maxBytes = m_settings.maxListingBytes;
+        transfer.maxNames = m_settings.maxListingNames;
         const QByteArray request = "NLST " + argument.toUtf8();
         if (!argument.isEmpty())
             curl().easy_setopt(m_easy, CURLOPT_CUSTOMREQUEST, request.constData());
         FtpResult listed = perform(transfer);
         if (listed.ok)
             listed.names = namesOfListing(transfer.received);
-        else if (transfer.code == CURLE_FTP_COULDNT_RETR_FILE)
+        if (transfer.overLimit) {
+            listed.ok = false;
+            listed.tooLarge = true;
+            listed.names.clear();
+            listed.error = transfer.names >= m_settings.maxListingNames
+                ? QStringLiteral("The server listed more than %1 names in the folder \"%2\"; the listing was stopped.")
+                      .arg(m_settings.maxListingNames)
+                      .arg(printableText(m_directory))
+                : QStringLiteral("The server's listing of the folder \"%1\" ran past %2; the listing was stopped.")
+                      .arg(printableText(m_directory), sizeText(m_settings.maxListingBytes));
+        } else if (transfer.code == CURLE_FTP_COULDNT_RETR_FILE)
             listed.error = QStringLiteral("The server refused the name listing (%1).").arg(listed.lastReply);
         return std::pair{std::move(listed), transfer.responseCode};
     };
@@ -618,7 +732,18 @@ FtpResult FtpClient::performDownload(Transfer &transfer, const QString &remoteNa
     prepare(transfer, urlFor(remoteName));
     curl().easy_setopt(m_easy, CURLOPT_WRITEFUNCTION, write);
     curl().easy_setopt(m_easy, CURLOPT_WRITEDATA, &transfer);
+    // A size the server announces (SIZE, or the 150 reply) fails at once; the callbacks catch a server that sends
+    // more than it announced.
+    curl().easy_setopt(m_easy, CURLOPT_MAXFILESIZE_LARGE, curl_off_t(m_settings.maxFileBytes));
+    transfer.maxBytes = m_settings.maxFileBytes;
     FtpResult result = perform(transfer);
+    if (!result.ok && (transfer.overLimit || transfer.code == CURLE_FILESIZE_EXCEEDED)) {
+        result.tooLarge = true;
+        result.error = QStringLiteral("\"%1\" on the server is larger than %2, the most a database may be "
+                                      "(maxDatabaseMiB in orbika.ini); it was not retrieved.")
+                           .arg(printableText(remoteName), sizeText(m_settings.maxFileBytes));
+        return result;
+    }
     // 550 to SIZE or RETR: the name is not there, or not ours to read; libcurl calls both "does not exist".
     if (!result.ok && transfer.responseCode == 550
         && (transfer.code == CURLE_REMOTE_FILE_NOT_FOUND || transfer.code == CURLE_FTP_COULDNT_RETR_FILE)) {
@@ -684,7 +809,7 @@ FtpResult FtpClient::retrieveToFile(const QString &remoteName, const QString &lo
     FtpResult result = performDownload(transfer, remoteName, &Transfer::onFileData);
     if (result.ok && !file.flush())
         result.ok = false;
-    if (!result.ok && file.error() != QFileDevice::NoError)
+    if (!result.ok && !result.tooLarge && file.error() != QFileDevice::NoError)
         result.error = QStringLiteral("Cannot write \"%1\": %2").arg(localPath, file.errorString());
     file.close();
     if (!result.ok)

@@ -70,11 +70,16 @@ private:
     // Commands sent after the current folder is reached (DELE, RNFR and RNTO), with no data connection.
     FtpResult performCommands(Transfer &transfer, const QList<QByteArray> &commands);
     FtpResult notConnected() const;
+    bool cancelRequested() const;
+    FtpResult cancelled() const;
     // Why an operation cannot start: no connection, or an argument that could smuggle in a command.
     std::optional<FtpResult> refusal(const QString &argument, const QString &what, bool plainName) const;
-    QString hideSecrets(QString text) const;
-    // The error for a server certificate that failed verification, from libcurl's `detail`.
-    QString untrustedCertificate(const QString &detail) const;
+    // A server reply line fit to quote: libcurl gets the credentials through its options, so they never stand in
+    // its own texts, but a server may echo what it was sent; such a line is quoted by its code alone.
+    QString quotableReply(const QString &line) const;
+    // The error for a server certificate that failed verification, from libcurl's `detail` and the TLS library's
+    // `verifyResult`: a certificate that is not trusted, or a trusted one made out for another name.
+    QString untrustedCertificate(const QString &detail, long verifyResult) const;
 
     FtpSettings m_settings;
     QString m_directory;

@@ -19,6 +19,9 @@ struct ServerSettings
     // A PEM file of the certificates to trust instead of the system's; read from a file, a relative path is taken
     // from the configuration file's folder.
     QString ftpCaFile;
+    // The largest database a download or a consolidation retrieves, in MiB: a server that sends without end
+    // must not fill the disk.
+    int maxDatabaseMiB = 4096;
     QString siteUrl;
     QString developerSiteUrl;
     QString publicProbeHost;

@@ -25,6 +25,21 @@ QString connectingLine(const TransferContext &context)
     return context.proxy.enabled ? QStringLiteral("Connecting (via http proxy)...") : QStringLiteral("Connecting...");
 }
 
+// The result of a transfer the user cancelled, whatever the server was doing.
+FtpResult cancelledStep(const TransferContext &context)
+{
+    FtpResult step;
+    step.cancelled = true;
+    step.error = UiTexts::text(context.language, "txt_transfer_cancelled");
+    return step;
+}
+
+// The line that ends a cancelled transfer in place of its error report.
+void showCancelled(const TransferContext &context)
+{
+    context.view->showStep(UiTexts::text(context.language, "txt_transfer_cancelled"), 0);
+}
+
 // The three log lines of a failed download or consolidation.
 void showErrorLines(const TransferContext &context, const QString &error)
 {
@@ -159,8 +174,11 @@ FtpResult fetchDatabase(FileServer &server, const TransferContext &context, cons
 // Retrieves into the download file the newest of `names` that can be had; `fetched` gets its name. A name the
 // server refuses (550), or one holding a control character, gives way to the next newest, with a log line: a
 // listing split at a line break inside a name shows parts that no RETR finds, and the part after the break may
-// sort as the newest. When no name can be had, the last refusal is the result. `showNames` writes each name
-// tried at `position`.
+// sort as the newest. When no name can be had, the last refusal is the result; so it is after MostRefusedNames
+// refusals, since a server listing names it never sends would otherwise be asked for each of them. `showNames`
+// writes each name tried at `position`.
+constexpr qsizetype MostRefusedNames = 20;
+
 FtpResult fetchNewestDatabase(FileServer &server, const TransferContext &context, const QStringList &names,
                               bool showNames, int position, QString &fetched)
 {
@@ -173,6 +191,14 @@ FtpResult fetchNewestDatabase(FileServer &server, const TransferContext &context
         step = fetchDatabase(server, context, fetched);
         if (step.ok || !step.refused || i + 1 == candidates.size())
             return step;
+        if (i + 1 == MostRefusedNames) {
+            step.error = QStringLiteral("The server refused the %1 newest of the %2 databases it listed (%3); the "
+                                        "older ones were not tried.")
+                             .arg(MostRefusedNames)
+                             .arg(candidates.size())
+                             .arg(step.lastReply.isEmpty() ? step.error : step.lastReply);
+            return step;
+        }
         context.view->showStep(UiTexts::text(context.language, "txt_retrieve_refused")
                                    .arg(printableText(fetched), step.lastReply.isEmpty() ? step.error : step.lastReply),
                                position);
@@ -367,6 +393,8 @@ FtpSettings TransferContext::ftpSettings() const
     settings.tls = server.ftpTls;
     settings.caFile = server.ftpCaFile;
     settings.proxy = proxy;
+    settings.maxFileBytes = qint64(server.maxDatabaseMiB) << 20;
+    settings.cancel = cancel;
     return settings;
 }
 
@@ -467,8 +495,13 @@ UploadResult runUpload(const TransferContext &context, const QString &accountNam
         view.showStep(QStringLiteral("Upload completed!"), 90);
         return step;
     };
-    const FtpResult outcome = work();
-    if (!outcome.ok) {
+    FtpResult outcome = work();
+    if (outcome.cancelled)
+        outcome = cancelledStep(context);
+    if (outcome.cancelled) {
+        result.error = outcome.error;
+        showCancelled(context);
+    } else if (!outcome.ok) {
         result.error = outcome.error;
         view.message(transferErrorMessage(context.language, outcome.error));
     }
@@ -505,6 +538,9 @@ DownloadResult runDownload(const TransferContext &context, const QString &accoun
         outcome = walkFolders(*server, context.server.dbRoot, {accountName}, QString::fromLatin1(DatabasePattern),
                               fetchNewest);
     }
+    // Cancelled even after the last step: the entries are not handed over.
+    if (outcome.cancelled || context.cancelRequested())
+        outcome = cancelledStep(context);
     if (outcome.ok && result.remoteName.isEmpty()) {
         // An empty folder ends the transfer at once, with the window left open on the message.
         server->disconnect();
@@ -515,7 +551,10 @@ DownloadResult runDownload(const TransferContext &context, const QString &accoun
     if (!outcome.ok) {
         result.entries.clear();
         result.error = outcome.error;
-        showErrorLines(context, outcome.error);
+        if (outcome.cancelled)
+            showCancelled(context);
+        else
+            showErrorLines(context, outcome.error);
     }
     server->disconnect();
     view.showStep(QStringLiteral("Disconnected."), 90);
@@ -572,10 +611,15 @@ ConsolidationResult runConsolidation(const TransferContext &context, const KeepE
         outcome = walkFolders(*server, context.server.dbRoot, consolidationFolders(),
                               QString::fromLatin1(DatabasePattern), mergeNewest);
     }
+    if (outcome.cancelled || context.cancelRequested())
+        outcome = cancelledStep(context);
     if (!outcome.ok) {
         result.error = outcome.error;
         result.entries.clear();
-        showErrorLines(context, outcome.error);
+        if (outcome.cancelled)
+            showCancelled(context);
+        else
+            showErrorLines(context, outcome.error);
     }
     server->disconnect();
     view.showStep(QStringLiteral("Disconnected."), 100);
@@ -648,9 +692,15 @@ WipeResult runWipe(const TransferContext &context)
         outcome = walkFolders(*server, context.server.dbRoot, consolidationFolders(), pattern, deleteAll, &stopped);
         result.failedStep = stopped == WalkStage::ChangeFolder ? 3 : 4;
     }
+    if (outcome.cancelled)
+        outcome = cancelledStep(context);
     if (outcome.ok) {
         result.ok = true;
         result.failedStep = 0;
+    } else if (outcome.cancelled) {
+        // What was deleted before the cancel stays deleted: the count below says how much.
+        result.error = outcome.error;
+        showCancelled(context);
     } else {
         result.error = outcome.error;
         view.message(transferErrorMessageWithStep(context.language, outcome.error, result.failedStep));

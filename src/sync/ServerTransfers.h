@@ -11,6 +11,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <atomic>
 #include <functional>
 #include <memory>
 
@@ -92,6 +93,11 @@ struct TransferContext
     TransferView *view = nullptr;
     // Makes the server a transfer talks to; empty for the FTP client.
     FileServerFactory serverFactory;
+    // Set from any thread to cancel the transfer: it stops at once, and ends as a failed one would, changing
+    // nothing, with a log line that says it was cancelled. Empty: no cancel.
+    std::shared_ptr<std::atomic<bool>> cancel;
+
+    bool cancelRequested() const { return cancel && cancel->load(); }
 
     FtpSettings ftpSettings() const;
     std::unique_ptr<FileServer> makeServer() const;

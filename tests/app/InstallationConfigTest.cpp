@@ -49,6 +49,7 @@ TEST(InstallationConfigFile, ReadsEveryKeyOfTheExampleInstallation)
     expected.ftpTls = FtpTls::Require;
     // Relative to the configuration's folder, wherever the program runs from.
     expected.ftpCaFile = QStringLiteral(ORBIKA_TEST_DATA "/installation/server-ca.pem");
+    expected.maxDatabaseMiB = 512;
     expected.siteUrl = "https://www.example.org/orbika/";
     expected.developerSiteUrl = "https://dev.example.org/";
     expected.publicProbeHost = "www.example.com";
@@ -71,7 +72,7 @@ TEST(InstallationConfigFile, AcceptsTheLayoutsPeopleWrite)
         {"comments, blanks, indented lines",
          "# installation\n\n  ; old key below\n  [ scrambler ]  \n\tkey\t=\t" + goodKey + "  \n[server]\n"},
         {"empty server values keep the defaults",
-         "[server]\nftpPort =\nprobePort=\nftpTls=\n[scrambler]\nkey=" + goodKey + "\n"},
+         "[server]\nftpPort =\nprobePort=\nftpTls=\nmaxDatabaseMiB=\n[scrambler]\nkey=" + goodKey + "\n"},
     };
     for (const auto &c : cases) {
         InstallationConfig config;
@@ -81,6 +82,7 @@ TEST(InstallationConfigFile, AcceptsTheLayoutsPeopleWrite)
         EXPECT_EQ(config.server, ServerSettings()) << c.name;
         EXPECT_EQ(config.server.ftpPort, 21);
         EXPECT_EQ(config.server.probePort, 80);
+        EXPECT_EQ(config.server.maxDatabaseMiB, 4096);
         // No password in clear unless the installation says so.
         EXPECT_EQ(config.server.ftpTls, FtpTls::Require);
     }
@@ -117,6 +119,10 @@ TEST(InstallationConfigFile, RefusesBadFilesNamingLineAndKey)
          "line 2: [server] ftpPort: port 0 is outside 1 to 65535"},
         {"port above 65535", key + "[server]\nprobePort = 65536\n", Status::BadValue, 4, "probePort",
          "line 4: [server] probePort: port 65536 is outside 1 to 65535"},
+        {"database size not a number", "[server]\nmaxDatabaseMiB = 4G\n" + key, Status::BadValue, 2, "maxDatabaseMiB",
+         "line 2: [server] maxDatabaseMiB: '4G' is not a whole number"},
+        {"database size zero", "[server]\nmaxDatabaseMiB = 0\n" + key, Status::BadValue, 2, "maxDatabaseMiB",
+         "line 2: [server] maxDatabaseMiB: 0 is outside 1 to 1048576"},
         {"unknown tls mode", "[server]\n\nftpTls = yes\n" + key, Status::BadValue, 3, "ftpTls",
          "line 3: [server] ftpTls is 'yes'; it takes off, try or require"},
         {"tls mode in capitals", "[server]\nftpTls = Require\n" + key, Status::BadValue, 2, "ftpTls", "takes off, try"},

@@ -42,6 +42,10 @@ const QString kPython = QStringLiteral("/usr/bin/python3");
 // ORBIKA_TEST_FTP_KEEP_STORED=N keeps only the first N bytes of every STOR and still answers 226;
 // ORBIKA_TEST_FTP_NO_SIZE=1 answers SIZE with 502; ORBIKA_TEST_FTP_DELAY_ON=TEXT acts on a command line that starts
 // with TEXT only ORBIKA_TEST_FTP_DELAY_MS milliseconds later, serving the other sessions meanwhile.
+// Hostile servers: ORBIKA_TEST_FTP_SEND_RATE=N sends data connections at about N bytes a second and
+// ORBIKA_TEST_FTP_READ_RATE=N reads them so; ORBIKA_TEST_FTP_ENDLESS_NLST=1 lists names without end,
+// ORBIKA_TEST_FTP_ENDLESS_RETR=1 sends bytes without end for any file there is, and has no SIZE;
+// ORBIKA_TEST_FTP_ECHO_PASS=1 refuses every login with a reply that repeats the password.
 const char *const kPyftpdlibScript = R"PY(
 import logging, os, signal, sys
 from pyftpdlib.authorizers import DummyAuthorizer
@@ -136,6 +140,38 @@ if delay_on:
         else:
             act_at_once(self, line, cmd, arg)
     FTPHandler.pre_process_command = act_later
+send_rate = int(os.environ.get("ORBIKA_TEST_FTP_SEND_RATE", "0"))
+read_rate = int(os.environ.get("ORBIKA_TEST_FTP_READ_RATE", "0"))
+if send_rate > 0 or read_rate > 0:
+    from pyftpdlib.handlers import ThrottledDTPHandler
+    ThrottledDTPHandler.write_limit = send_rate
+    ThrottledDTPHandler.read_limit = read_rate
+    FTPHandler.dtp_handler = ThrottledDTPHandler
+    FTPHandler.use_sendfile = False
+class Endless:
+    def __init__(self, block):
+        self.block = block
+        self.count = 0
+    def more(self):
+        self.count += 1
+        return self.block(self.count)
+if os.environ.get("ORBIKA_TEST_FTP_ENDLESS_NLST"):
+    def endless_nlst(self, path):
+        names = lambda n: b"".join(b"N%d_%d.EOD\r\n" % (n, i) for i in range(1000))
+        self.push_dtp_data(Endless(names), isproducer=True, cmd="NLST")
+        return path
+    FTPHandler.ftp_NLST = endless_nlst
+if os.environ.get("ORBIKA_TEST_FTP_ENDLESS_RETR"):
+    def endless_retr(self, file):
+        self.push_dtp_data(Endless(lambda n: b"x" * 65536), isproducer=True, cmd="RETR")
+        return file
+    FTPHandler.ftp_RETR = endless_retr
+    # A server that announced no size; libcurl would otherwise stop reading at the size SIZE gave.
+    FTPHandler.ftp_SIZE = lambda self, path: self.respond("502 SIZE not implemented.")
+if os.environ.get("ORBIKA_TEST_FTP_ECHO_PASS"):
+    def echo_pass(self, line):
+        self.respond("530 Password %s is wrong." % line)
+    FTPHandler.ftp_PASS = echo_pass
 server = FTPServer(("127.0.0.1", 0), FTPHandler)
 print(server.address[1], flush=True)
 server.serve_forever()
@@ -469,6 +505,16 @@ FtpServer::FtpServer(const Options &options)
         environment.insert(QStringLiteral("ORBIKA_TEST_FTP_DELAY_ON"), options.delayCommand);
         environment.insert(QStringLiteral("ORBIKA_TEST_FTP_DELAY_MS"), QString::number(options.delayMs));
     }
+    if (options.sendBytesPerSecond > 0)
+        environment.insert(QStringLiteral("ORBIKA_TEST_FTP_SEND_RATE"), QString::number(options.sendBytesPerSecond));
+    if (options.readBytesPerSecond > 0)
+        environment.insert(QStringLiteral("ORBIKA_TEST_FTP_READ_RATE"), QString::number(options.readBytesPerSecond));
+    if (options.endlessListing)
+        environment.insert(QStringLiteral("ORBIKA_TEST_FTP_ENDLESS_NLST"), QStringLiteral("1"));
+    if (options.endlessFiles)
+        environment.insert(QStringLiteral("ORBIKA_TEST_FTP_ENDLESS_RETR"), QStringLiteral("1"));
+    if (options.echoPassword)
+        environment.insert(QStringLiteral("ORBIKA_TEST_FTP_ECHO_PASS"), QStringLiteral("1"));
     m_process.setProcessEnvironment(environment);
     // The log goes to a file: a pipe nobody reads while a test runs fills up and stops the server.
     m_process.setStandardErrorFile(m_logFolder.filePath(QStringLiteral("pyftpdlib.log")));
@@ -603,7 +649,8 @@ QByteArray proftpdGroup()
     return ::getgrnam("nogroup") ? "nogroup" : "nobody";
 }
 
-TestCertificate makeCertificate(const QString &name)
+// For the address 127.0.0.1 unless another `host` name is given.
+TestCertificate makeCertificate(const QString &name, const QString &host = {})
 {
     ensureCoreApplication();
     static QTemporaryDir folder;
@@ -617,13 +664,14 @@ TestCertificate makeCertificate(const QString &name)
     made.key = folder.filePath(name + QStringLiteral(".key"));
     QProcess process;
     process.setProcessChannelMode(QProcess::MergedChannels);
-    process.start(openssl,
-                  {QStringLiteral("req"), QStringLiteral("-x509"), QStringLiteral("-newkey"), QStringLiteral("ec"),
-                   QStringLiteral("-pkeyopt"), QStringLiteral("ec_paramgen_curve:prime256v1"), QStringLiteral("-nodes"),
-                   QStringLiteral("-days"), QStringLiteral("30"), QStringLiteral("-subj"),
-                   QStringLiteral("/CN=127.0.0.1"), QStringLiteral("-addext"),
-                   QStringLiteral("subjectAltName=IP:127.0.0.1"), QStringLiteral("-keyout"), made.key,
-                   QStringLiteral("-out"), made.certificate});
+    process.start(
+        openssl,
+        {QStringLiteral("req"), QStringLiteral("-x509"), QStringLiteral("-newkey"), QStringLiteral("ec"),
+         QStringLiteral("-pkeyopt"), QStringLiteral("ec_paramgen_curve:prime256v1"), QStringLiteral("-nodes"),
+         QStringLiteral("-days"), QStringLiteral("30"), QStringLiteral("-subj"),
+         QStringLiteral("/CN=") + (host.isEmpty() ? QStringLiteral("127.0.0.1") : host), QStringLiteral("-addext"),
+         host.isEmpty() ? QStringLiteral("subjectAltName=IP:127.0.0.1") : QStringLiteral("subjectAltName=DNS:") + host,
+         QStringLiteral("-keyout"), made.key, QStringLiteral("-out"), made.certificate});
     if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
         made.error =
             QStringLiteral("openssl could not make a certificate: ") + QString::fromLocal8Bit(process.readAll());
@@ -641,6 +689,13 @@ const TestCertificate &serverCertificate()
 const TestCertificate &strangerCertificate()
 {
     static const TestCertificate certificate = makeCertificate(QStringLiteral("stranger"));
+    return certificate;
+}
+
+const TestCertificate &otherNameCertificate()
+{
+    static const TestCertificate certificate =
+        makeCertificate(QStringLiteral("other-name"), QStringLiteral("ftp.orbika.invalid"));
     return certificate;
 }
 
@@ -675,7 +730,7 @@ ProftpdServer::ProftpdServer(const Options &options)
         return;
     }
     if (options.tls) {
-        const TestCertificate &certificate = serverCertificate();
+        const TestCertificate &certificate = options.certificate ? *options.certificate : serverCertificate();
         if (!certificate.error.isEmpty()) {
             m_log = certificate.error;
             return;
@@ -758,7 +813,7 @@ bool ProftpdServer::start(const Options &options)
     // One line per command: the command (PASS shows as "PASS (hidden)"), a tab, the reply.
     config += "LogFormat orbika \"%r\t%s %S\"\nExtendedLog " + folder + "/commands.log ALL orbika\n";
     if (options.tls) {
-        const TestCertificate &certificate = serverCertificate();
+        const TestCertificate &certificate = options.certificate ? *options.certificate : serverCertificate();
         config += "ModulePath " + unpacked + "/usr/lib/proftpd\nLoadModule mod_tls.c\n";
         config += "TLSEngine on\nTLSProtocol TLSv1.2 TLSv1.3\nTLSVerifyClient off\nTLSRequired off\n";
         config += "TLSECCertificateFile " + QFile::encodeName(certificate.certificate) + '\n';

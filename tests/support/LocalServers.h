@@ -151,6 +151,16 @@ public:
         // server for that command; the other sessions are served meanwhile. Empty never.
         QString delayCommand{};
         int delayMs = 0;
+        // Sends every data connection (RETR, NLST) at about this many bytes a second; 0 at full speed.
+        qint64 sendBytesPerSecond = 0;
+        // Reads every data connection (STOR) at about this many bytes a second; 0 at full speed.
+        qint64 readBytesPerSecond = 0;
+        // NLST sends names without end.
+        bool endlessListing = false;
+        // RETR of a file that is there sends bytes without end; SIZE is not implemented (502).
+        bool endlessFiles = false;
+        // Refuses every login with a reply that repeats the password it was sent.
+        bool echoPassword = false;
     };
 
     // Why no pyftpdlib server can start here, empty when one can.
@@ -221,6 +231,9 @@ struct TestCertificate
 const TestCertificate &serverCertificate();
 // Another one, which no server presents: a client that trusts only it refuses every server.
 const TestCertificate &strangerCertificate();
+// One for the host name ftp.orbika.invalid, which a server may present instead (ProftpdServer::Options): trusted,
+// it still does not match the address 127.0.0.1.
+const TestCertificate &otherNameCertificate();
 
 // proftpd 1.3.8 from Debian's proftpd-core and proftpd-mod-crypto, unpacked (not installed, since it conflicts
 // with vsftpd) by scripts/unpack-proftpd.sh into ORBIKA_PROFTPD_DIR, by default ~/.cache/orbika/proftpd. It logs
@@ -237,6 +250,8 @@ public:
     struct Options
     {
         bool tls = false;
+        // With tls, the certificate it presents instead of serverCertificate().
+        const TestCertificate *certificate = nullptr;
     };
 
     // Why no proftpd can start here, empty when one can.

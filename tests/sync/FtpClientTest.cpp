@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QThread>
@@ -195,6 +196,58 @@ INSTANTIATE_TEST_SUITE_P(
                       ConnectFailure{"HostHoldingAPath", ConnectFailure::BadHost, "host"}),
     [](const auto &paramInfo) { return std::string(paramInfo.param.name); });
 
+// A password that happens to stand in an error's words ("0" in an address, "connect") leaves them whole; a server
+// that echoes the password gets its reply quoted by the code alone.
+TEST(FtpSecrets, ErrorsKeepTheirWordsAndNeverHoldThePassword)
+{
+    ensureCoreApplication();
+    if (const QString reason = FtpServer::unavailableReason(); !reason.isEmpty())
+        GTEST_SKIP() << reason.toStdString();
+    FtpServer server;
+    FtpServer::Options echo;
+    echo.echoPassword = true;
+    FtpServer echoing(echo);
+    ASSERT_GT(server.port(), 0) << server.failure().toStdString();
+    ASSERT_GT(echoing.port(), 0) << echoing.failure().toStdString();
+    const int closed = closedPort();
+    const struct
+    {
+        const char *name;
+        int port;
+        const char *password;
+        QString expectedError;
+        QString expectedReply;
+    } cases[] = {
+        {"nothing listening, password 0",
+         closed,
+         "0",
+         QStringLiteral("Failed to connect to 127.0.0.1 port %1").arg(closed),
+         {}},
+        {"nothing listening, password connect",
+         closed,
+         "connect",
+         QStringLiteral("Failed to connect to 127.0.0.1 port %1").arg(closed),
+         {}},
+        {"wrong password 0", server.port(), "0", QStringLiteral("Access denied: 530"),
+         QStringLiteral("530 Authentication failed.")},
+        {"a reply repeating the password", echoing.port(), "Pa55-echoed", QStringLiteral("Access denied: 530"),
+         QStringLiteral("530")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        FtpSettings settings = settingsFor(c.port, kFtpUser, QString::fromLatin1(c.password));
+        FtpClient client(settings);
+        const FtpResult result = client.connect();
+        EXPECT_FALSE(result.ok);
+        EXPECT_TRUE(result.error.startsWith(c.expectedError)) << result.error.toStdString();
+        EXPECT_EQ(result.lastReply, c.expectedReply);
+        EXPECT_FALSE(result.error.contains(QLatin1String("**"))) << result.error.toStdString();
+        EXPECT_FALSE(result.error.contains(QLatin1String("Pa55-echoed"))) << result.error.toStdString();
+    }
+    const QString echoed = QStringLiteral("Password Pa55-echoed is wrong.");
+    EXPECT_TRUE(echoing.log(echoed).contains(echoed)) << echoing.log().toStdString();
+}
+
 // proftpd over TLS, presenting a self-signed certificate for 127.0.0.1.
 class FtpCertificateTest : public FtpClientTest
 {
@@ -260,6 +313,30 @@ TEST_F(FtpCertificateTest, OnlyTheCertificatesOfTheFileAreTrustedAndNoPasswordGo
     const QString log = m_server->log();
     EXPECT_EQ(log.count(QLatin1String("<- PASS")), logins) << log.toStdString();
     EXPECT_EQ(log.count(QLatin1String("<- USER")), logins) << log.toStdString();
+}
+
+// A certificate the client trusts, made out for another name than the server's address, is a mismatch of names,
+// not a certificate that is not trusted; the server gets no login either way.
+TEST(FtpCertificateName, ATrustedCertificateForAnotherNameSaysTheNameDoesNotMatch)
+{
+    ensureCoreApplication();
+    if (const QString reason = unavailableReason(FtpServerProgram::ProftpdTls); !reason.isEmpty())
+        GTEST_SKIP() << reason.toStdString();
+    const TestCertificate &otherName = otherNameCertificate();
+    ASSERT_TRUE(otherName.error.isEmpty()) << otherName.error.toStdString();
+    ProftpdServer server({.tls = true, .certificate = &otherName});
+    ASSERT_GT(server.port(), 0) << server.failure().toStdString();
+    FtpSettings settings = settingsFor(server);
+    ASSERT_EQ(settings.caFile, otherName.certificate);
+
+    FtpClient client(settings);
+    const FtpResult connected = client.connect();
+    EXPECT_FALSE(connected.ok);
+    EXPECT_TRUE(connected.error.contains(QLatin1String("made out for another name than \"127.0.0.1\"")))
+        << connected.error.toStdString();
+    EXPECT_TRUE(connected.error.contains(QLatin1String("ftpHost"))) << connected.error.toStdString();
+    EXPECT_FALSE(connected.error.contains(QLatin1String("not trusted"))) << connected.error.toStdString();
+    EXPECT_FALSE(server.log().contains(QLatin1String("<- PASS")));
 }
 
 // proftpd without TLS refuses AUTH TLS (500), as a server may, or a relay on the way.
@@ -574,7 +651,8 @@ TEST_P(FtpProxyLoginTest, RefusedProxyLoginFailsClearlyAndNothingReachesTheServe
     EXPECT_TRUE(result.error.contains(QLatin1String(failure.expectedText))) << result.error.toStdString();
     EXPECT_TRUE(result.error.contains(QLatin1String("proxy"), Qt::CaseInsensitive)) << result.error.toStdString();
     for (const QString &secret : {proxyPassword, kProxyPassword, kFtpPassword}) {
-        if (secret.isEmpty())
+        // A letter or two stand in any text; the error must keep its words for them.
+        if (secret.size() < 4)
             continue;
         EXPECT_FALSE(result.error.contains(secret)) << result.error.toStdString();
         EXPECT_FALSE(result.lastReply.contains(secret)) << result.lastReply.toStdString();
@@ -591,6 +669,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, FtpProxyLoginTest,
                          ::testing::Values(ProxyLoginFailure{"WrongPassword", "orbika-proxy", "not-the-pr0xy-password",
                                                              "401"},
                                            ProxyLoginFailure{"UnknownUser", "someone-else", "pr0xy-Pa55word", "401"},
+                                           ProxyLoginFailure{"OneLetterPassword", "orbika-proxy", "x", "401"},
                                            ProxyLoginFailure{"NoCredentials", "", "", "407"}),
                          [](const auto &paramInfo) { return std::string(paramInfo.param.name); });
 
@@ -644,6 +723,173 @@ TEST_F(FtpProxyTest, AProxyRefusingTheDataPortsFailsTransfersWithoutWaitingForTh
         refusedADataPort =
             refusedADataPort || log.contains(QStringLiteral("Refused CONNECT method on port %1").arg(port));
     EXPECT_TRUE(refusedADataPort) << log.toStdString();
+}
+
+// A server that lists or sends without end meets the limits of the settings: the operation fails saying which, and
+// keeps nothing of what came; what stays within them arrives whole.
+TEST(FtpLimits, ListingsAndFilesPastTheirLimitsFailAndLeaveNothing)
+{
+    ensureCoreApplication();
+    if (const QString reason = FtpServer::unavailableReason(); !reason.isEmpty())
+        GTEST_SKIP() << reason.toStdString();
+    constexpr qint64 MiB = qint64(1) << 20;
+    enum class Server { Plain, EndlessListing, EndlessFiles };
+    enum class Operation { List, RetrieveToFile, Retrieve };
+    const struct
+    {
+        const char *name;
+        Server server;
+        Operation operation;
+        int fileCount; // files in the folder, or the size of the one file USER1_1.EOD
+        int maxNames;
+        qint64 maxBytes; // of a listing or a file
+        QString expectedError; // empty: the operation succeeds
+    } cases[] = {
+        {"as many names as allowed", Server::Plain, Operation::List, 10, 10, 64 * MiB, {}},
+        {"a name too many", Server::Plain, Operation::List, 11, 10, 64 * MiB,
+         QStringLiteral("The server listed more than 10 names in the folder \"/DB/USER1\"")},
+        {"endless listing, default limits", Server::EndlessListing, Operation::List, 0, 100000, 64 * MiB,
+         QStringLiteral("The server listed more than 100000 names")},
+        {"endless listing, few bytes allowed", Server::EndlessListing, Operation::List, 0, 100000, MiB,
+         QStringLiteral("The server's listing of the folder \"/DB/USER1\" ran past 1 MiB")},
+        {"a file as large as allowed", Server::Plain, Operation::RetrieveToFile, int(MiB), 0, MiB, {}},
+        {"a file one byte too large", Server::Plain, Operation::RetrieveToFile, int(MiB) + 1, 0, MiB,
+         QStringLiteral("\"USER1_1.EOD\" on the server is larger than 1 MiB")},
+        {"endless file", Server::EndlessFiles, Operation::RetrieveToFile, 10, 0, MiB,
+         QStringLiteral("\"USER1_1.EOD\" on the server is larger than 1 MiB")},
+        {"endless file into memory", Server::EndlessFiles, Operation::Retrieve, 10, 0, MiB,
+         QStringLiteral("\"USER1_1.EOD\" on the server is larger than 1 MiB")},
+    };
+    QTemporaryDir local;
+    ASSERT_TRUE(local.isValid());
+    const QString target = local.filePath(QStringLiteral("2load.$$$"));
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        FtpServer::Options options;
+        options.endlessListing = c.server == Server::EndlessListing;
+        options.endlessFiles = c.server == Server::EndlessFiles;
+        FtpServer server(options);
+        ASSERT_GT(server.port(), 0) << server.failure().toStdString();
+        ASSERT_TRUE(server.mkpath(QStringLiteral("DB/USER1")));
+        if (c.operation == Operation::List) {
+            for (int i = 0; i < c.fileCount; ++i)
+                server.write(QStringLiteral("DB/USER1/USER1_%1.EOD").arg(i), "x");
+        } else {
+            server.write(QStringLiteral("DB/USER1/USER1_1.EOD"), randomBytes(c.fileCount));
+        }
+        FtpSettings settings = settingsFor(server.port());
+        settings.maxListingNames = c.maxNames > 0 ? c.maxNames : settings.maxListingNames;
+        (c.operation == Operation::List ? settings.maxListingBytes : settings.maxFileBytes) = c.maxBytes;
+        FtpClient client(settings);
+        ASSERT_TRUE(client.connect().ok);
+        ASSERT_TRUE(client.changeDirectory(QStringLiteral("/DB/USER1")).ok);
+
+        QElapsedTimer timer;
+        timer.start();
+        FtpResult result;
+        switch (c.operation) {
+        case Operation::List: result = client.listNames(QStringLiteral("*.EOD")); break;
+        case Operation::RetrieveToFile: result = client.retrieveToFile(QStringLiteral("USER1_1.EOD"), target); break;
+        case Operation::Retrieve: result = client.retrieve(QStringLiteral("USER1_1.EOD")); break;
+        }
+        EXPECT_LT(timer.elapsed(), 15000);
+        if (c.expectedError.isEmpty()) {
+            ASSERT_TRUE(result.ok) << result.error.toStdString();
+            if (c.operation == Operation::List)
+                EXPECT_EQ(result.names.size(), c.fileCount);
+            else
+                EXPECT_EQ(QFileInfo(target).size(), c.fileCount);
+        } else {
+            EXPECT_FALSE(result.ok);
+            EXPECT_TRUE(result.tooLarge);
+            EXPECT_TRUE(result.error.startsWith(c.expectedError)) << result.error.toStdString();
+            EXPECT_TRUE(result.names.isEmpty());
+            EXPECT_TRUE(result.data.isEmpty());
+            EXPECT_FALSE(QFile::exists(target));
+        }
+        QFile::remove(target);
+        // The session goes on after the limit.
+        EXPECT_TRUE(client.changeDirectory(QStringLiteral("/DB")).ok);
+    }
+}
+
+// A data connection that trickles, either way, is stopped once it has moved too little for lowSpeedTimeMs; a cancel
+// stops any operation at once, and every one after it.
+TEST(FtpSlowServer, ATricklingDataConnectionIsStoppedAndACancelStopsAnyOperation)
+{
+    ensureCoreApplication();
+    if (const QString reason = FtpServer::unavailableReason(); !reason.isEmpty())
+        GTEST_SKIP() << reason.toStdString();
+    enum class Operation { List, Retrieve, Store };
+    const struct
+    {
+        const char *name;
+        Operation operation;
+        bool cancel; // cancelled after 300 ms instead of waiting for the speed floor
+    } cases[] = {
+        {"listing", Operation::List, false},
+        {"retrieval", Operation::Retrieve, false},
+        {"store to a server that stops reading", Operation::Store, false},
+        {"listing, cancelled", Operation::List, true},
+        {"retrieval, cancelled", Operation::Retrieve, true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        FtpServer::Options options;
+        options.sendBytesPerSecond = 2;
+        options.readBytesPerSecond = 2;
+        FtpServer server(options);
+        ASSERT_GT(server.port(), 0) << server.failure().toStdString();
+        ASSERT_TRUE(server.mkpath(QStringLiteral("DB/USER1")));
+        for (int i = 0; i < 200; ++i)
+            server.write(QStringLiteral("DB/USER1/USER1_%1.EOD").arg(i), i == 1 ? randomBytes(64 * 1024) : "x");
+        FtpSettings settings = settingsFor(server.port());
+        settings.lowSpeedTimeMs = c.cancel ? 60000 : 1000;
+        const auto cancel = std::make_shared<std::atomic<bool>>(false);
+        settings.cancel = cancel;
+        FtpClient client(settings);
+        ASSERT_TRUE(client.connect().ok);
+        ASSERT_TRUE(client.changeDirectory(QStringLiteral("/DB/USER1")).ok);
+
+        std::unique_ptr<QThread> canceller;
+        if (c.cancel) {
+            canceller.reset(QThread::create([&cancel] {
+                QThread::msleep(300);
+                cancel->store(true);
+            }));
+            canceller->start();
+        }
+        QElapsedTimer timer;
+        timer.start();
+        FtpResult result;
+        switch (c.operation) {
+        case Operation::List: result = client.listNames(QStringLiteral("*.EOD")); break;
+        case Operation::Retrieve: result = client.retrieve(QStringLiteral("USER1_1.EOD")); break;
+        case Operation::Store: result = client.store(QStringLiteral("NEW.EOD"), randomBytes(24 << 20)); break;
+        }
+        const qint64 elapsed = timer.elapsed();
+        if (canceller)
+            canceller->wait();
+        EXPECT_FALSE(result.ok);
+        EXPECT_EQ(result.cancelled, c.cancel);
+        if (c.cancel) {
+            EXPECT_LT(elapsed, 2000);
+            EXPECT_EQ(result.error, QStringLiteral("The transfer was cancelled."));
+            EXPECT_TRUE(client.changeDirectory(QStringLiteral("/DB")).cancelled);
+        } else {
+            EXPECT_LT(elapsed, 15000);
+            EXPECT_TRUE(result.error.startsWith(QLatin1String("The data connection moved less than 1024 bytes a second "
+                                                              "for 1 s; the transfer was stopped.")))
+                << result.error.toStdString();
+            EXPECT_TRUE(client.changeDirectory(QStringLiteral("/DB")).ok);
+        }
+        EXPECT_TRUE(result.names.isEmpty());
+        EXPECT_TRUE(result.data.isEmpty());
+        QElapsedTimer quitting;
+        quitting.start();
+        EXPECT_TRUE(client.disconnect().ok);
+        EXPECT_LT(quitting.elapsed(), 2000);
+    }
 }
 
 TEST(FtpClientOffline, OperationsBeforeConnectFailAndDisconnectIsSafe)

@@ -515,6 +515,51 @@ TEST_F(TransferFaultTest, DownloadOntoAFullDiskLeavesNoPartOfTheFile)
     EXPECT_TRUE(m_view.events.contains(QStringLiteral("Couldn't transfer data. @0")));
 }
 
+// A server that sends a database or a listing without end fails the transfer at its limit: the retrieved part is
+// removed and nothing comes back.
+TEST_F(TransferFaultTest, AServerSendingWithoutEndFailsTheTransferAtItsLimit)
+{
+    const struct
+    {
+        const char *name;
+        bool endlessListing;
+        bool consolidate;
+        const char *expectedText;
+    } cases[] = {
+        {"download of an endless database", false, false, "larger than 1 MiB, the most a database may be"},
+        {"consolidation of an endless listing", true, true, "listed more than 100000 names"},
+        {"download of an endless listing", true, false, "listed more than 100000 names"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        FtpServer::Options options;
+        options.endlessFiles = !c.endlessListing;
+        options.endlessListing = c.endlessListing;
+        startServer(false, options);
+        if (IsSkipped())
+            return;
+        m_view.events.clear();
+        putDatabase(QStringLiteral("USER7"), QStringLiteral("USER7_20190101_000000.EOD"), reportsOf("user7", 2));
+        TransferContext transfer = context();
+        transfer.server.maxDatabaseMiB = 1;
+        QString error;
+        if (c.consolidate) {
+            const ConsolidationResult merged = runConsolidation(transfer);
+            EXPECT_FALSE(merged.ok);
+            EXPECT_TRUE(merged.entries.isEmpty());
+            error = merged.error;
+        } else {
+            const DownloadResult fetched = runDownload(transfer, QStringLiteral("User7"));
+            EXPECT_EQ(fetched.status, DownloadResult::Status::Failed);
+            EXPECT_TRUE(fetched.entries.isEmpty());
+            error = fetched.error;
+        }
+        EXPECT_TRUE(error.contains(QLatin1String(c.expectedText))) << error.toStdString();
+        EXPECT_TRUE(m_view.events.contains(QStringLiteral("Couldn't transfer data. @0")));
+        EXPECT_FALSE(QFile::exists(local(DownloadFileName)));
+    }
+}
+
 // An upload travels under a temporary name and takes its final name once whole; a server that refuses renames
 // gets it under the final name at once. Either way the folder ends with the one database file, byte for byte.
 TEST_F(TransferFaultTest, UploadTakesItsFinalNameOnceWhole)
@@ -864,6 +909,63 @@ TEST(WipeWithoutMdtm, ARefusedNameCountsAsDeletedOnlyWhenAFreshListingLacksIt)
     }
 }
 
+// A server that lists databases it refuses to send, name after name: the download gives up after twenty, and the
+// consolidation skips the folder.
+class RefusingServer : public NoMdtmServer
+{
+public:
+    RefusingServer(Script &script, int &retrievals)
+        : NoMdtmServer(script)
+        , m_retrievals(retrievals)
+    {
+    }
+    FtpResult retrieveToFile(const QString &remoteName, const QString &) override
+    {
+        ++m_retrievals;
+        FtpResult result;
+        result.refused = true;
+        result.lastReply = QStringLiteral("550 Not yours.");
+        result.error = QStringLiteral("The server refused to send \"%1\" (550 Not yours.).").arg(remoteName);
+        return result;
+    }
+
+private:
+    int &m_retrievals;
+};
+
+TEST(RefusedDatabases, ATransferAsksForTwentyNamesAtMost)
+{
+    NoMdtmServer::Script script;
+    for (int i = 0; i < 5000; ++i)
+        script.folders[QStringLiteral("/DB/USER7/")] << QStringLiteral("USER7_%1.EOD").arg(i, 6, 10, QLatin1Char('0'));
+    for (const bool consolidate : {false, true}) {
+        SCOPED_TRACE(consolidate ? "consolidation" : "download");
+        RecordingView view;
+        TransferContext context;
+        context.server.dbRoot = QStringLiteral("/DB/");
+        context.view = &view;
+        int retrievals = 0;
+        context.serverFactory = [&](const FtpSettings &) {
+            return std::make_unique<RefusingServer>(script, retrievals);
+        };
+        QTemporaryDir work;
+        context.workingFolder = work.path();
+        QString error;
+        if (consolidate) {
+            const ConsolidationResult merged = runConsolidation(context);
+            EXPECT_TRUE(merged.ok) << merged.error.toStdString();
+            EXPECT_EQ(merged.skippedFolders, QStringList{QStringLiteral("USER7")});
+        } else {
+            const DownloadResult fetched = runDownload(context, QStringLiteral("User7"));
+            EXPECT_EQ(fetched.status, DownloadResult::Status::Failed);
+            EXPECT_EQ(fetched.error,
+                      QStringLiteral("The server refused the 20 newest of the 5000 databases it listed "
+                                     "(550 Not yours.); the older ones were not tried."));
+        }
+        EXPECT_EQ(retrievals, 20);
+    }
+}
+
 // An upload the server cuts off says so in the interface language, not in libcurl's words ("response reading
 // failed (errno: 115)").
 TEST_F(TransferFaultTest, UploadCutOffByTheServerSaysTheServerClosedTheConnection)
@@ -1207,6 +1309,86 @@ INSTANTIATE_TEST_SUITE_P(
         KillCase{"WipeAfterZolvek", TransferKind::Wipe, "Deleting... (Zolvek)", nullptr, 0, 3},
         KillCase{"WipeAtDeletingUser3", TransferKind::Wipe, nullptr, "DELE USER3_", 0, 4}),
     [](const auto &paramInfo) { return std::string(paramInfo.param.name); });
+
+// A transfer cancelled at any step stops there and ends as a failed one does, changing nothing, with a line that
+// says it was cancelled in place of its error report; a wipe still counts what it deleted before.
+TEST_F(TransferFaultTest, ACancelledTransferSaysSoAndChangesNothing)
+{
+    const struct
+    {
+        const char *name;
+        TransferKind transfer;
+        const char *cancelAtStep;
+    } cases[] = {
+        {"upload after connecting", TransferKind::Upload, "Connected..."},
+        {"download before retrieving", TransferKind::Download, "USER7_20190101_000000.EOD"},
+        {"download once retrieved", TransferKind::Download, "Download completed"},
+        {"consolidation midway", TransferKind::Consolidation, "Downloaded (User3/40)"},
+        {"wipe after Zolvek", TransferKind::Wipe, "Deleting... (Zolvek)"},
+    };
+    startServer(false);
+    if (IsSkipped())
+        return;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        putDatabase(QStringLiteral("ZOLVEK"), QStringLiteral("ZOLVEK_20210101_000000.EOD"), reportsOf("zolvek", 1));
+        putDatabase(QStringLiteral("USER7"), QStringLiteral("USER7_20190101_000000.EOD"), reportsOf("user7", 3));
+        m_view.events.clear();
+        TransferContext transfer = context();
+        transfer.language = Language::Italian;
+        transfer.cancel = std::make_shared<std::atomic<bool>>(false);
+        m_view.onStep = [&](const QString &text) {
+            if (text == QLatin1String(c.cancelAtStep))
+                transfer.cancel->store(true);
+        };
+        QString error;
+        switch (c.transfer) {
+        case TransferKind::Upload: {
+            ASSERT_TRUE(writeUploadFile(transfer, reportsOf("user7", 3)).ok);
+            const UploadResult stored =
+                runUpload(transfer, QStringLiteral("User7"), QStringLiteral("USER7_20300101_000000"));
+            EXPECT_FALSE(stored.ok);
+            error = stored.error;
+            EXPECT_FALSE(QFile::exists(local(UploadFileName)));
+            EXPECT_EQ(m_server->read(QStringLiteral("DB/USER7/USER7_20300101_000000.EOD")), QByteArray());
+            break;
+        }
+        case TransferKind::Download: {
+            const DownloadResult fetched = runDownload(transfer, QStringLiteral("User7"));
+            EXPECT_EQ(fetched.status, DownloadResult::Status::Failed);
+            EXPECT_TRUE(fetched.entries.isEmpty());
+            error = fetched.error;
+            break;
+        }
+        case TransferKind::Consolidation: {
+            const ConsolidationResult merged = runConsolidation(transfer);
+            EXPECT_FALSE(merged.ok);
+            EXPECT_TRUE(merged.entries.isEmpty());
+            EXPECT_FALSE(m_server->log().contains(QLatin1String("CWD /DB/USER5")));
+            error = merged.error;
+            break;
+        }
+        case TransferKind::Wipe: {
+            const WipeResult wiped = runWipe(transfer);
+            EXPECT_FALSE(wiped.ok);
+            EXPECT_EQ(wiped.foldersFound, 1);
+            EXPECT_FALSE(m_server->read(QStringLiteral("DB/USER7/USER7_20190101_000000.EOD")).isEmpty());
+            EXPECT_EQ(m_view.events.filter(QRegularExpression(QStringLiteral("^box: "))),
+                      QStringList{QStringLiteral("box: ") + wipeResultMessage(1)});
+            error = wiped.error;
+            break;
+        }
+        }
+        EXPECT_EQ(error, QStringLiteral("Trasferimento annullato."));
+        EXPECT_TRUE(m_view.events.contains(QStringLiteral("Trasferimento annullato. @0")))
+            << m_view.events.join(QLatin1Char('|')).toStdString();
+        EXPECT_TRUE(m_view.steps().filter(QStringLiteral("successo")).isEmpty());
+        EXPECT_TRUE(m_view.steps().filter(QStringLiteral("non riuscito")).isEmpty());
+        if (c.transfer != TransferKind::Wipe) {
+            EXPECT_TRUE(m_view.events.filter(QRegularExpression(QStringLiteral("^box: "))).isEmpty());
+        }
+    }
+}
 
 // Through an HTTP proxy that tunnels the control connection and the passive data connections.
 class ProxiedTransferTest : public TransferFixture

@@ -24,6 +24,7 @@
 #include <QComboBox>
 #include <QDateTime>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -39,6 +40,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <stdexcept>
 
 using namespace orbika;
 using namespace orbika::ui;
@@ -744,6 +746,110 @@ TEST_F(ServerCommandsTest, ConnectionCheckReportsEachProbe)
                                   .arg(QLatin1String(c.state))});
         EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
     }
+}
+
+// ------------------------------------------------------------------------------------------ cancel
+
+// A transfer on a server that trickles runs until the user cancels it from its window: with Cancel at once, with
+// Escape or the window's close once confirmed. It then changes nothing, as a failed transfer.
+TEST_F(ServerCommandsTest, ATransferIsCancelledFromItsWindowAndChangesNothing)
+{
+    FtpServer::Options options;
+    options.sendBytesPerSecond = 2;
+    options.readBytesPerSecond = 2;
+    m_server = std::make_unique<FtpServer>(options);
+    ASSERT_GT(m_server->port(), 0) << m_server->failure().toStdString();
+    ASSERT_TRUE(m_server->mkpath(QStringLiteral("DB/USER7")));
+    putDatabase(QStringLiteral("USER7"), QStringLiteral("USER7_20190101_000000.EOD"), reportsOf("server", 300));
+    window()->setServerSettings(serverSettings());
+
+    enum class Way { Button, EscapeYes, CloseYes, EscapeNoThenButton };
+    const struct
+    {
+        const char *name;
+        bool upload;
+        Way way;
+    } cases[] = {
+        {"download, Cancel", false, Way::Button},
+        {"download, Escape and Yes", false, Way::EscapeYes},
+        {"download, close and Yes", false, Way::CloseYes},
+        {"download, Escape and No, then Cancel", false, Way::EscapeNoThenButton},
+        {"upload, Cancel", true, Way::Button},
+    };
+    auto *cancel = transfer()->findChild<QAbstractButton *>(QStringLiteral("btn_cancel"));
+    auto *ok = transfer()->findChild<QAbstractButton *>(QStringLiteral("Button4"));
+    ASSERT_NE(cancel, nullptr);
+    ASSERT_NE(ok, nullptr);
+    EXPECT_FALSE(cancel->isEnabled());
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        Dialogs::resetTestState();
+        transfer()->clearLog();
+        fillLocal(reportsOf("local", 3));
+        Dialogs::queueConfirm(true); // the upload's question, or the download's about the unsaved reports
+        if (c.way != Way::Button)
+            Dialogs::queueConfirm(c.way != Way::EscapeNoThenButton);
+        const QString command = c.upload ? QStringLiteral("<- STOR") : QStringLiteral("<- NLST");
+        const qsizetype commandsBefore = m_server->log().count(command);
+
+        // Once a data connection trickles (the listing, the store), the way out; after a No, Cancel on a later tick.
+        bool acted = false;
+        bool stillRunningAfterNo = false;
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            if (!transfer()->isTransferRunning() || m_server->log().count(command) == commandsBefore)
+                return;
+            if (acted) {
+                stillRunningAfterNo = cancel->isEnabled();
+                QTest::mouseClick(cancel, Qt::LeftButton);
+                poll.stop();
+                return;
+            }
+            acted = true;
+            EXPECT_FALSE(ok->isEnabled());
+            switch (c.way) {
+            case Way::Button: QTest::mouseClick(cancel, Qt::LeftButton); break;
+            case Way::EscapeYes:
+            case Way::EscapeNoThenButton: QTest::keyClick(transfer(), Qt::Key_Escape); break;
+            case Way::CloseYes: transfer()->close(); break;
+            }
+            if (c.way != Way::EscapeNoThenButton)
+                poll.stop();
+        });
+        poll.start(50);
+        QElapsedTimer timer;
+        timer.start();
+        trigger(c.upload ? "nnn1" : "nnn2");
+        EXPECT_LT(timer.elapsed(), 15000);
+        ASSERT_TRUE(acted) << "the transfer ended before it could be cancelled";
+
+        QStringList questions{english(c.upload ? "txt_confirm_upload" : "txt_unsaved_replace")};
+        if (c.way != Way::Button)
+            questions << english("txt_confirm_cancel_transfer");
+        EXPECT_EQ(Dialogs::shown(), questions);
+        EXPECT_EQ(stillRunningAfterNo, c.way == Way::EscapeNoThenButton);
+        EXPECT_EQ(localEntries(), reportsOf("local", 3));
+        EXPECT_TRUE(window()->unsavedChanges());
+        const QStringList lines = transfer()->logLines();
+        EXPECT_TRUE(lines.contains(QStringLiteral("Transfer cancelled.")))
+            << lines.join(QLatin1Char('|')).toStdString();
+        EXPECT_TRUE(lines.filter(QStringLiteral("successfully")).isEmpty());
+        EXPECT_FALSE(cancel->isEnabled());
+        EXPECT_TRUE(ok->isEnabled());
+        EXPECT_EQ(filesOnServer(QStringLiteral("USER7")).filter(QRegularExpression(QStringLiteral("\\.EOD$"))),
+                  QStringList{QStringLiteral("USER7_20190101_000000.EOD")});
+        EXPECT_TRUE(QDir(m_transferFolder.path()).entryList({QStringLiteral("2save*")}, QDir::Files).isEmpty());
+    }
+}
+
+// No exception leaves a transfer's thread: the program would end, and the unsaved reports with it.
+TEST_F(ServerCommandsTest, AnExceptionInATransferThreadEndsItAsAFailure)
+{
+    EXPECT_EQ(runWithoutInput([] { throw std::bad_alloc(); }),
+              QStringLiteral("There is not enough memory to finish the transfer."));
+    EXPECT_EQ(runWithoutInput([] { throw std::runtime_error("broken"); }),
+              QStringLiteral("The transfer stopped on an unexpected error."));
+    EXPECT_EQ(runWithoutInput([] {}), QString());
 }
 
 // ------------------------------------------------------------------------------------------ input during a transfer

@@ -12,6 +12,7 @@
 #include "sync/ui/TransferWindow.h"
 
 #include <QDateTime>
+#include <QFile>
 #include <QGuiApplication>
 
 namespace orbika::ui {
@@ -102,14 +103,28 @@ void ServerCommands::uploadDatabase()
     runUploadTransfer(folder->path());
 }
 
+bool ServerCommands::runTransfer(TransferContext &context, const std::function<void()> &work)
+{
+    TransferWindow *window = transferWindow();
+    context.cancel = std::make_shared<std::atomic<bool>>(false);
+    window->beginTransfer(context.cancel, context.language);
+    const QString failure = runWithoutInput(work, window);
+    window->endTransfer();
+    if (failure.isEmpty())
+        return true;
+    Dialogs::error(m_window, transferErrorMessage(context.language, failure));
+    return false;
+}
+
 void ServerCommands::runUploadTransfer(const QString &workingFolder)
 {
     WindowTransferView view(transferWindow(), m_window);
-    const TransferContext context = transferContext(view, workingFolder);
+    TransferContext context = transferContext(view, workingFolder);
     const QString account = m_reports.accountName();
     const QString name = m_lastUploadName;
     UploadResult result;
-    runWithoutInput([&] { result = runUpload(context, account, name); });
+    if (!runTransfer(context, [&] { result = runUpload(context, account, name); }))
+        QFile::remove(context.temporaryPath(UploadFileName));
     if (result.ok)
         m_state.setUnsavedChanges(false);
 }
@@ -136,11 +151,11 @@ void ServerCommands::downloadFromServer(bool consolidate)
     if (!folder)
         return;
     WindowTransferView view(transferWindow(), m_window);
-    const TransferContext context = transferContext(view, folder->path());
+    TransferContext context = transferContext(view, folder->path());
     ReportDatabase *reports = m_reports.reports();
     if (consolidate) {
         ConsolidationResult result;
-        runWithoutInput([&] { result = runConsolidation(context); });
+        runTransfer(context, [&] { result = runConsolidation(context); });
         // Replaced only when every folder was merged: an error leaves the local database and its flag alone.
         if (result.ok) {
             reports->setEntries(std::move(result.entries));
@@ -151,7 +166,7 @@ void ServerCommands::downloadFromServer(bool consolidate)
     }
     const QString account = m_reports.accountName();
     DownloadResult result;
-    runWithoutInput([&] { result = runDownload(context, account); });
+    runTransfer(context, [&] { result = runDownload(context, account); });
     if (result.status == DownloadResult::Status::Downloaded) {
         reports->setEntries(std::move(result.entries));
         m_reports.refreshReportCount();
@@ -177,8 +192,8 @@ void ServerCommands::wipeServerDatabases()
 {
     WindowTransferView view(transferWindow(), m_window);
     // The wipe writes no file.
-    const TransferContext context = transferContext(view, QString());
-    runWithoutInput([&] { runWipe(context); });
+    TransferContext context = transferContext(view, QString());
+    runTransfer(context, [&] { runWipe(context); });
     m_reports.refreshReportCount();
 }
 

@@ -6,6 +6,7 @@
 
 #include <QObject>
 
+#include <functional>
 #include <memory>
 
 class QWidget;
@@ -64,6 +65,9 @@ private:
     TransferContext transferContext(TransferView &view, const QString &workingFolder) const;
     // The private folder of one transfer; none, after a message box saying why, when it cannot be made.
     std::unique_ptr<TransferFolder> makeTransferFolder() const;
+    // Runs a transfer's `work` off the window's thread with the transfer window's Cancel wired to `context`; an
+    // exception that escaped it is shown, and then the result is false.
+    bool runTransfer(TransferContext &context, const std::function<void()> &work);
     void runUploadTransfer(const QString &workingFolder);
 
     CalculatorState &m_state;

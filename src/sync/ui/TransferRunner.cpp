@@ -23,10 +23,12 @@ std::atomic<double> pauseFactor{1.0};
 class InputBlocker : public QObject
 {
 public:
-    InputBlocker()
+    explicit InputBlocker(QWidget *reachable)
     {
-        for (QWidget *widget : QApplication::topLevelWidgets())
-            m_windows.insert(widget);
+        for (QWidget *widget : QApplication::topLevelWidgets()) {
+            if (widget != reachable)
+                m_windows.insert(widget);
+        }
         qApp->installEventFilter(this);
     }
     ~InputBlocker() override { qApp->removeEventFilter(this); }
@@ -134,11 +136,21 @@ void WindowTransferView::pause(int milliseconds)
     TransferView::pause(int(milliseconds * pauseFactor.load()));
 }
 
-void runWithoutInput(const std::function<void()> &work)
+QString runWithoutInput(const std::function<void()> &work, QWidget *reachable)
 {
-    InputBlocker blocker;
+    InputBlocker blocker(reachable);
     QEventLoop loop;
-    QThread *thread = QThread::create(work);
+    QString failure;
+    // An exception leaving a thread ends the program, and the unsaved reports with it.
+    QThread *thread = QThread::create([&work, &failure] {
+        try {
+            work();
+        } catch (const std::bad_alloc &) {
+            failure = QStringLiteral("There is not enough memory to finish the transfer.");
+        } catch (...) {
+            failure = QStringLiteral("The transfer stopped on an unexpected error.");
+        }
+    });
     QObject::connect(thread, &QThread::finished, &loop, &QEventLoop::quit);
     thread->start();
     loop.exec();
@@ -147,6 +159,7 @@ void runWithoutInput(const std::function<void()> &work)
     while (!thread->wait(10))
         QCoreApplication::processEvents();
     delete thread;
+    return failure;
 }
 
 } // namespace orbika::ui

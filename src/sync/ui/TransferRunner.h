@@ -37,7 +37,9 @@ private:
 };
 
 // Runs `work` on a worker thread and returns when it is done. Meanwhile the windows that were open take no
-// input (no click, key or close reaches them) but keep painting; message boxes opened meanwhile take input.
-void runWithoutInput(const std::function<void()> &work);
+// input (no click, key or close reaches them) but keep painting, but for `reachable` (the transfer window, whose
+// Cancel stops the work); message boxes opened meanwhile take input. No exception leaves the worker thread: one
+// that escapes `work` ends it, and the returned text says why (empty when `work` returned).
+QString runWithoutInput(const std::function<void()> &work, QWidget *reachable = nullptr);
 
 } // namespace orbika::ui

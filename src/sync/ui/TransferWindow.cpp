@@ -1,10 +1,12 @@
 #include "TransferWindow.h"
 
+#include "base/ui/Dialogs.h"
 #include "base/ui/Pictures.h"
 
 #include <QApplication>
 #include <QClipboard>
 #include <QCloseEvent>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
 #include <QPlainTextEdit>
@@ -61,6 +63,13 @@ TransferWindow::TransferWindow(QWidget *parent)
     // Enter on the focused "Copy To Clipboard" copies; elsewhere it is "OK".
     m_copy->setAutoDefault(true);
     connect(m_copy, &QPushButton::clicked, this, &TransferWindow::Button5Click);
+
+    m_cancelButton = new QPushButton(QStringLiteral("Cancel"), this);
+    m_cancelButton->setObjectName(QStringLiteral("btn_cancel"));
+    m_cancelButton->setGeometry(143, 436, 115, 25);
+    m_cancelButton->setAutoDefault(false);
+    m_cancelButton->setEnabled(false);
+    connect(m_cancelButton, &QPushButton::clicked, this, &TransferWindow::cancelTransfer);
 
     m_ok = new QPushButton(QStringLiteral("OK"), this);
     m_ok->setObjectName(QStringLiteral("Button4"));
@@ -140,10 +149,54 @@ void TransferWindow::Button5Click()
     QApplication::clipboard()->setText(m_log->toPlainText());
 }
 
+void TransferWindow::beginTransfer(std::shared_ptr<std::atomic<bool>> cancel, Language language)
+{
+    m_cancel = std::move(cancel);
+    m_language = language;
+    m_cancelButton->setEnabled(m_cancel != nullptr);
+    // Hiding the window would hide the way to cancel too.
+    m_ok->setEnabled(m_cancel == nullptr);
+}
+
+void TransferWindow::endTransfer()
+{
+    beginTransfer(nullptr, m_language);
+}
+
+void TransferWindow::cancelTransfer()
+{
+    if (!m_cancel)
+        return;
+    m_cancel->store(true);
+    m_cancelButton->setEnabled(false);
+}
+
+void TransferWindow::askCancel()
+{
+    // The transfer may end while the question is open; that transfer's flag is then set to no effect.
+    const std::shared_ptr<std::atomic<bool>> cancel = m_cancel;
+    if (cancel && !cancel->load() && Dialogs::confirm(this, UiTexts::text(m_language, "txt_confirm_cancel_transfer"))
+        && m_cancel == cancel)
+        cancelTransfer();
+}
+
+void TransferWindow::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Escape && isTransferRunning()) {
+        askCancel();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
 void TransferWindow::closeEvent(QCloseEvent *event)
 {
-    // No way out through the frame: "OK" hides the window.
+    // Closing the window during a transfer asks to cancel it; otherwise it hides the window, as "OK" does.
     event->ignore();
+    if (isTransferRunning())
+        askCancel();
+    else
+        hide();
 }
 
 } // namespace orbika::ui

@@ -1,6 +1,11 @@
 #pragma once
 
+#include "base/UiTexts.h"
+
 #include <QDialog>
+
+#include <atomic>
+#include <memory>
 
 class QLabel;
 class QListWidget;
@@ -36,17 +41,31 @@ public:
     void Button4Click(); // "OK"
     void Button5Click(); // "Copy To Clipboard"
 
+    // While a transfer runs, "Cancel" sets `cancel`, and so do Escape and closing the window once the user confirms
+    // in `language`; "OK" waits for the end.
+    void beginTransfer(std::shared_ptr<std::atomic<bool>> cancel, Language language);
+    void endTransfer();
+    bool isTransferRunning() const { return m_cancel != nullptr; }
+    void cancelTransfer(); // "Cancel"
+
 protected:
     void closeEvent(QCloseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     QLabel *m_icon;
     QLabel *m_ready;
     QProgressBar *m_progress;
     QPlainTextEdit *m_log;
+    // Asks whether to cancel the running transfer, and cancels it on Yes.
+    void askCancel();
+
     QPushButton *m_copy;
+    QPushButton *m_cancelButton;
     QPushButton *m_ok;
     QListWidget *m_listing;
+    std::shared_ptr<std::atomic<bool>> m_cancel; // set while a transfer runs
+    Language m_language = Language::English;
 };
 
 } // namespace orbika::ui
