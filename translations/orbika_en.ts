@@ -192,6 +192,10 @@
         <source>Skipped %1: %2</source>
         <translation>Skipped %1: %2</translation>
     </message>
+    <message id="txt_consolidation_nothing_read">
+        <source>No folder&apos;s newest database could be read (%1): the list is left as it was.</source>
+        <translation>No folder&apos;s newest database could be read (%1): the list is left as it was.</translation>
+    </message>
     <message id="txt_consolidation_skipped">
         <source>Not merged: %1. The newest database of these folders could not be read; the merged database holds the reports of the other folders only.</source>
         <translation>Not merged: %1. The newest database of these folders could not be read; the merged database holds the reports of the other folders only.</translation>

@@ -197,6 +197,10 @@
         <source>Skipped %1: %2</source>
         <translation>Cartella %1 saltata: %2</translation>
     </message>
+    <message id="txt_consolidation_nothing_read">
+        <source>No folder&apos;s newest database could be read (%1): the list is left as it was.</source>
+        <translation>Nessuna cartella ha un database più recente leggibile (%1): la lista resta com&apos;era.</translation>
+    </message>
     <message id="txt_consolidation_skipped">
         <source>Not merged: %1. The newest database of these folders could not be read; the merged database holds the reports of the other folders only.</source>
         <translation>Non consolidate: %1. Il database più recente di queste cartelle non è leggibile; il database consolidato contiene solo i reperti delle altre cartelle.</translation>

@@ -613,6 +613,13 @@ ConsolidationResult runConsolidation(const TransferContext &context, const KeepE
     }
     if (outcome.cancelled || context.cancelRequested())
         outcome = cancelledStep(context);
+    if (outcome.ok && result.foldersFound == 0 && !result.skippedFolders.isEmpty()) {
+        // Every folder that held databases gave an unreadable one: an empty list would pass for the merge of them
+        // all and replace the administrator's list.
+        outcome.ok = false;
+        outcome.error = UiTexts::text(context.language, "txt_consolidation_nothing_read")
+                            .arg(result.skippedFolders.join(QLatin1String(", ")));
+    }
     if (!outcome.ok) {
         result.error = outcome.error;
         result.entries.clear();

@@ -952,9 +952,14 @@ TEST(RefusedDatabases, ATransferAsksForTwentyNamesAtMost)
         context.workingFolder = work.path();
         QString error;
         if (consolidate) {
+            // The one folder with databases gave none: nothing merged is no merge, and the caller keeps its list.
             const ConsolidationResult merged = runConsolidation(context);
-            EXPECT_TRUE(merged.ok) << merged.error.toStdString();
+            EXPECT_FALSE(merged.ok);
+            EXPECT_TRUE(merged.entries.isEmpty());
             EXPECT_EQ(merged.skippedFolders, QStringList{QStringLiteral("USER7")});
+            EXPECT_EQ(merged.error,
+                      QStringLiteral("No folder's newest database could be read (USER7): the list is "
+                                     "left as it was."));
         } else {
             const DownloadResult fetched = runDownload(context, QStringLiteral("User7"));
             EXPECT_EQ(fetched.status, DownloadResult::Status::Failed);

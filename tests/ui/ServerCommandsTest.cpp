@@ -491,11 +491,16 @@ TEST_F(ServerCommandsTest, FailedDownloadLeavesTheDatabaseAndHidesTheWindow)
         }
         fillLocal(reportsOf("local", 2));
         const QString countBefore = countLabel();
+        // The case being entered stays too: a failed download changes nothing.
+        child<QAbstractButton>("SpeedButton27")->click();
+        child<QLineEdit>("edit_id")->setText(QStringLiteral("caso 9"));
+        const StagingInputs inputsBefore = window()->stagingInputs();
         Dialogs::resetTestState();
         Dialogs::queueConfirm(true);
 
         trigger("nnn2");
         EXPECT_EQ(localEntries(), reportsOf("local", 2));
+        EXPECT_EQ(window()->stagingInputs(), inputsBefore);
         EXPECT_TRUE(window()->unsavedChanges());
         EXPECT_EQ(countLabel(), countBefore);
         EXPECT_FALSE(transfer()->isVisible());
@@ -624,6 +629,24 @@ TEST_F(ServerCommandsTest, ConsolidationLeavingOutAnUnreadableFolderReplacesTheD
     EXPECT_EQ(lines.filter(QRegularExpression(QStringLiteral("^Skipped USER5: USER5_20210101_000000\\.EOD "))).size(),
               1)
         << lines.join(QLatin1Char('|')).toStdString();
+}
+
+// When no folder that held databases gave a readable one, there is nothing merged to replace the list with.
+TEST_F(ServerCommandsTest, ConsolidationWithEveryFolderUnreadableKeepsTheDatabase)
+{
+    ASSERT_TRUE(m_server->write(QStringLiteral("DB/ZOLVEK/ZOLVEK_20210101_000000.EOD"), QByteArray(300, 'Z')));
+    ASSERT_TRUE(m_server->write(QStringLiteral("DB/USER5/USER5_20210101_000000.EOD"), "kq3"));
+    fillLocal(reportsOf("local", 7));
+    window()->setUnsavedChanges(false);
+
+    trigger("hhh2");
+    EXPECT_EQ(localEntries(), reportsOf("local", 7));
+    EXPECT_EQ(countLabel(), QStringLiteral("Current DB contains 7 reports"));
+    const QStringList lines = transfer()->logLines();
+    EXPECT_TRUE(lines.contains(QStringLiteral("No folder's newest database could be read (ZOLVEK, USER5): the list is "
+                                              "left as it was.")))
+        << lines.join(QLatin1Char('|')).toStdString();
+    EXPECT_FALSE(lines.contains(QStringLiteral("Downloaded successfully!")));
 }
 
 // A download or a consolidation replaces the list as a whole: the edits made before it are not offered to undo.

@@ -139,17 +139,18 @@ void ServerCommands::askDownload()
         downloadFromServer(false);
         return;
     }
-    if (unsaved || Dialogs::confirm(m_window, m_texts.text("txt_confirm_download")))
-        downloadFromServer(false);
+    // A failed or cancelled download changes nothing here, the case being entered included.
+    if ((unsaved || Dialogs::confirm(m_window, m_texts.text("txt_confirm_download"))) && !downloadFromServer(false))
+        return;
     m_state.reset();
     m_state.recompute();
 }
 
-void ServerCommands::downloadFromServer(bool consolidate)
+bool ServerCommands::downloadFromServer(bool consolidate)
 {
     const std::unique_ptr<TransferFolder> folder = makeTransferFolder();
     if (!folder)
-        return;
+        return false;
     WindowTransferView view(transferWindow(), m_window);
     TransferContext context = transferContext(view, folder->path());
     ReportDatabase *reports = m_reports.reports();
@@ -162,15 +163,16 @@ void ServerCommands::downloadFromServer(bool consolidate)
             m_state.setUnsavedChanges(false);
         }
         m_reports.refreshReportCount();
-        return;
+        return result.ok;
     }
     const QString account = m_reports.accountName();
     DownloadResult result;
     runTransfer(context, [&] { result = runDownload(context, account); });
-    if (result.status == DownloadResult::Status::Downloaded) {
-        reports->setEntries(std::move(result.entries));
-        m_reports.refreshReportCount();
-    }
+    if (result.status != DownloadResult::Status::Downloaded)
+        return false;
+    reports->setEntries(std::move(result.entries));
+    m_reports.refreshReportCount();
+    return true;
 }
 
 void ServerCommands::askConsolidation()

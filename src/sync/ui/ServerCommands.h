@@ -48,7 +48,8 @@ public:
     void askUpload(); // after the questions, the upload
     void uploadDatabase();
     void askDownload(); // after the question, the download of the account's database
-    void downloadFromServer(bool consolidate);
+    // True when the list was replaced.
+    bool downloadFromServer(bool consolidate);
     void askConsolidation();
     void askWipe();
     void wipeServerDatabases();
