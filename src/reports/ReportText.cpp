@@ -144,9 +144,13 @@ template <typename ValueOf> void applyTags(const ValueOf &value, StagingInputs &
         // Only a single digit counts as a code: " 2" is trimmed to "2", but "02" is not a code.
         inputs.selectByCode(groups[i], singleDigit(value(static_cast<ReportTag>(int(ReportTag::C01) + i))));
     }
-    inputs.tnmT = matchItem(tnmTItems(), value(ReportTag::C11));
-    inputs.tnmN = matchItem(tnmNItems(), value(ReportTag::C12));
-    inputs.tnmM = matchItem(tnmMItems(), value(ReportTag::C13));
+    const auto tnm = [&](const QStringList &items, ReportTag tag, QString &item, QString &recorded) {
+        item = matchItem(items, value(tag));
+        recorded = item.isEmpty() ? toQString(value(tag)) : QString();
+    };
+    tnm(tnmTItems(), ReportTag::C11, inputs.tnmT, inputs.recordedT);
+    tnm(tnmNItems(), ReportTag::C12, inputs.tnmN, inputs.recordedN);
+    tnm(tnmMItems(), ReportTag::C13, inputs.tnmM, inputs.recordedM);
     const auto med = value(ReportTag::C14);
     if (med.isEmpty())
         inputs.mediastinoscopyResult = code::NotDone;

@@ -115,6 +115,15 @@ TEST(CliEstimate, EndsWithTheStageGroup)
         {"<c11_>is<c12_>1<c13_>0<end!>", "- (Tis has a stage group only with N0)", "- (Tis ha uno stadio solo con N0)"},
         {"<c11_>1b<c12_>x<c13_>0<end!>", "- (NX has no stage group: regional nodes not assessed)",
          "- (NX non ha uno stadio: linfonodi regionali non valutati)"},
+        // What the lists do not offer is read as recorded, not as "not recorded".
+        {"<c11_>2a<c12_>0<c13_>1<end!>", "IV (IASLC 9th ed.)", "IV (IASLC 9a ed.)"},
+        {"<c11_>2a<c12_>0<c13_>1c1<end!>", "IVB (IASLC 9th ed.)", "IVB (IASLC 9a ed.)"},
+        {"<c11_>t3<c12_>n2a<c13_>m0<end!>", "IIIA (IASLC 9th ed.)", "IIIA (IASLC 9a ed.)"},
+        {"<c11_>1mi<c12_>0<c13_>0<end!>", "IA1 (IASLC 9th ed.)", "IA1 (IASLC 9a ed.)"},
+        {"<c11_>2a<c12_>0<c13_>7<end!>", "- (M '7' is not a category of the table)",
+         "- (M '7' non è una categoria della tabella)"},
+        {"<c11_>2a<c12_>0<c13_>1\x1b]0;x\x07<end!>", "- (M '1]0;x' is not a category of the table)",
+         "- (M '1]0;x' non è una categoria della tabella)"},
     };
     for (const auto &c : cases) {
         const CliRun english = cli({"estimate", c.report});

@@ -49,9 +49,11 @@ const char usageText[] = "Usage: orbika-cli COMMAND [OPTIONS]\n"
                          "      shows it, as a PNG picture (no display needed); one that cannot be written\n"
                          "      exits with 1 and prints nothing else.\n"
                          "      Prints the calculation log, then Result, Colour, Title, Comment and the\n"
-                         "      pathologic Stage group of the report's T, N and M. A value of --settings out\n"
-                         "      of its range (an accuracy of 0 or 150) is brought into it, with a note on\n"
-                         "      standard error naming the line.\n"
+                         "      pathologic Stage group of the report's T, N and M (<c11_>, <c12_>, <c13_>: the\n"
+                         "      list texts, and also T 1mi, M 1, 1c1, 1c2, with or without their letter, as\n"
+                         "      T3, N2a, M1c1; a text it does not understand gives no group and is named; T, N\n"
+                         "      and M are never refused). A value of --settings out of its range (an accuracy\n"
+                         "      of 0 or 150) is brought into it, with a note on standard error naming the line.\n"
                          "  hash-password\n"
                          "      Read one password from standard input (asked for without echo on a terminal)\n"
                          "      and print its Argon2id hash, the last field of a line of the accounts file.\n"
@@ -373,10 +375,12 @@ int estimateCommand(const QStringList &args, QIODevice &in, QIODevice &out, QIOD
     text += QStringLiteral("Colour: %1\n").arg(QLatin1String(bandColourName(display.colour)));
     text += QStringLiteral("Title: %1\n").arg(UiTexts::text(language, display.titleKey));
     text += QStringLiteral("Comment: %1\n").arg(UiTexts::text(language, display.commentKey));
-    const StageGroup stage = pathologicStageGroup(inputs.tnmT, inputs.tnmN, inputs.tnmM);
+    const StageGroup stage = pathologicStageGroup(inputs);
+    // The note may quote what the report recorded for T, N or M, control characters and all.
     text += QStringLiteral("Stage: %1 (%2)\n")
                 .arg(stageGroupShort(stage, language),
-                     stage.hasGroup() ? UiTexts::text(language, "txt_stage_edition") : stageGroupNote(stage, language));
+                     printableText(stage.hasGroup() ? UiTexts::text(language, "txt_stage_edition")
+                                                    : stageGroupNote(stage, language)));
     write(out, text);
     return 0;
 }
