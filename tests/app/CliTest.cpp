@@ -792,6 +792,34 @@ protected:
 
 // Every command that prints its result: a standard output that cannot take it (a full disk, /dev/full) is a failure
 // with one line, never a success, whether nothing or part of the result got out.
+// A file name in a message is the user's own text and may hold what a terminal acts on (a title change, a colour,
+// a bell): every message shows it without its control characters, as it shows the values of a report.
+TEST(CliOutput, MessagesShowFileNamesWithoutTheirControlCharacters)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString evil = folder.filePath(QStringLiteral("evil\x1b]0;x\x07\r\t.nfo"));
+    const QString shown = folder.filePath(QStringLiteral("evil]0;x.nfo"));
+    const QStringList commands[] = {
+        {"estimate", "--settings", evil, "<end!>"},
+        {"estimate", "--chart", evil, "--settings", evil, "<end!>"},
+        {"convert", "--key", ScramblerKey, evil, folder.filePath("out.orb")},
+        {"cohort", "--key", ScramblerKey, evil},
+        {"scramble", "--key-file", evil},
+        {"check-connection", "--config", evil},
+        {"upload", "--config", evil, "--account", "User1", folder.filePath("in.orb")},
+    };
+    for (const QStringList &args : commands) {
+        SCOPED_TRACE(args.join(' ').toStdString());
+        const CliRun run = cli(args, "x\n");
+        EXPECT_NE(run.code, 0);
+        EXPECT_TRUE(run.err.contains(shown)) << run.err.toStdString();
+        EXPECT_FALSE(std::any_of(run.err.cbegin(), run.err.cend(), [](QChar c) {
+            return c != u'\n' && (c.unicode() < 32 || c.unicode() == 127);
+        })) << run.err.toStdString();
+    }
+}
+
 TEST(CliOutput, AFailedWriteExitsOneWithOneLine)
 {
     const CliBytesRun scrambled = cliBytes({"scramble", "--key", ScramblerKey}, QByteArray(3 * 1024 * 1024, 'x'));

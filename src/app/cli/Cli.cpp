@@ -211,6 +211,32 @@ private:
     QString m_problem;
 };
 
+// Standard error as the commands see it: every message without its control characters but the line breaks. A file
+// name, an ID, a value or a server's reply quoted in a message comes from the user, a report or the server, and may
+// hold escape sequences that a terminal would act on; filtering here covers every message, a new one included.
+class PrintableMessages : public QIODevice
+{
+public:
+    explicit PrintableMessages(QIODevice &target)
+        : m_target(target)
+    {
+        open(QIODevice::WriteOnly | QIODevice::Unbuffered);
+    }
+    bool isSequential() const override { return true; }
+
+protected:
+    qint64 readData(char *, qint64) override { return -1; }
+    qint64 writeData(const char *data, qint64 size) override
+    {
+        // Each write is one whole message, so no character is split between two writes.
+        const QByteArray printable = printableLines(QString::fromUtf8(data, size)).toUtf8();
+        return m_target.write(printable) == printable.size() ? size : -1;
+    }
+
+private:
+    QIODevice &m_target;
+};
+
 constexpr qint64 MiB = qint64(1) << 20;
 
 // Standard input whole, up to `limit` bytes: a device such as /dev/zero never ends, and reading it to its end would
@@ -975,9 +1001,10 @@ int runCli(const QStringList &args, QIODevice &in, QIODevice &out, QIODevice &er
            const CliTransfers &transfers)
 {
     CheckedOutput checked(out);
+    PrintableMessages messages(err);
     int code = 1;
     try {
-        code = runCommand(args, in, checked, err, painting, transfers);
+        code = runCommand(args, in, checked, messages, painting, transfers);
     } catch (const std::bad_alloc &) {
         // The commands name the file that did not fit where they can; this is what is left.
         err.write("orbika-cli: there is not enough memory to finish the command\n");
