@@ -46,6 +46,14 @@ user=$(server_value ftpUser)
 password=$(server_value ftpPassword)
 db_root=$(server_value dbRoot)
 port=${port:-21}
+# As Orbika reads it: a whole number from 1 to 65535, leading zeros allowed. The value is not echoed: a line that
+# lost its break may hold the password after the port.
+if [[ ! $port =~ ^\+?0*([0-9]{1,5})$ ]] || ((10#${BASH_REMATCH[1]} < 1 || 10#${BASH_REMATCH[1]} > 65535)); then
+    echo "demo-server.sh: ftpPort in $config is not a valid port (a whole number from 1 to 65535)." >&2
+    echo "The demo server does not start; set ftpPort to a free port and start this script again." >&2
+    exit 1
+fi
+port=$((10#${BASH_REMATCH[1]}))
 if [[ $host != 127.0.0.1 && $host != localhost ]]; then
     echo "demo-server.sh: $config points at $host; the demo server runs on 127.0.0.1 only" >&2
     exit 1

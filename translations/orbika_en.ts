@@ -294,20 +294,20 @@
         <translation>T0 has no stage group: no evidence of a primary tumour</translation>
     </message>
     <message id="txt_stage_why_t_other">
-        <source>T %1 is not in the table</source>
-        <translation>T %1 is not in the table</translation>
+        <source>T '%1' is not a category of the table</source>
+        <translation>T '%1' is not a category of the table</translation>
     </message>
     <message id="txt_stage_why_nx">
         <source>NX has no stage group: regional nodes not assessed</source>
         <translation>NX has no stage group: regional nodes not assessed</translation>
     </message>
     <message id="txt_stage_why_n_other">
-        <source>N %1 is not in the table</source>
-        <translation>N %1 is not in the table</translation>
+        <source>N '%1' is not a category of the table</source>
+        <translation>N '%1' is not a category of the table</translation>
     </message>
     <message id="txt_stage_why_m_other">
-        <source>M %1 is not in the table</source>
-        <translation>M %1 is not in the table</translation>
+        <source>M '%1' is not a category of the table</source>
+        <translation>M '%1' is not a category of the table</translation>
     </message>
     <message id="txt_stage_why_tis">
         <source>Tis has a stage group only with N0</source>

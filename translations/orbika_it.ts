@@ -299,20 +299,20 @@
         <translation>T0 non ha uno stadio: nessuna evidenza di tumore primitivo</translation>
     </message>
     <message id="txt_stage_why_t_other">
-        <source>T %1 is not in the table</source>
-        <translation>T %1 non compare nella tabella</translation>
+        <source>T '%1' is not a category of the table</source>
+        <translation>T '%1' non è una categoria della tabella</translation>
     </message>
     <message id="txt_stage_why_nx">
         <source>NX has no stage group: regional nodes not assessed</source>
         <translation>NX non ha uno stadio: linfonodi regionali non valutati</translation>
     </message>
     <message id="txt_stage_why_n_other">
-        <source>N %1 is not in the table</source>
-        <translation>N %1 non compare nella tabella</translation>
+        <source>N '%1' is not a category of the table</source>
+        <translation>N '%1' non è una categoria della tabella</translation>
     </message>
     <message id="txt_stage_why_m_other">
-        <source>M %1 is not in the table</source>
-        <translation>M %1 non compare nella tabella</translation>
+        <source>M '%1' is not a category of the table</source>
+        <translation>M '%1' non è una categoria della tabella</translation>
     </message>
     <message id="txt_stage_why_tis">
         <source>Tis has a stage group only with N0</source>

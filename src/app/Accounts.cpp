@@ -52,6 +52,25 @@ QStringList accountFields(const QString &line)
     return fields;
 }
 
+// How a message names the line's account. A name is quoted only when it cannot be a hash that slid into the
+// first field; a name with control characters is not quoted either.
+QString accountLabel(const QString &name)
+{
+    constexpr qsizetype MaxQuoted = 40;
+    const bool plain = name.size() <= MaxQuoted
+        && std::all_of(name.cbegin(), name.cend(), [](QChar c) { return c.isPrint() && c != u'$'; });
+    return plain ? QStringLiteral("account '%1'").arg(name) : QStringLiteral("the account of this line");
+}
+
+// "has role 'guest'; it takes admin or user", or without the value when it may be a hash or a password that
+// slid into the wrong field.
+QString badChoice(const QString &field, const QString &value, const QString &choices)
+{
+    if (const QString quoted = configfile::quotedWord(value); !quoted.isEmpty())
+        return QStringLiteral("has %1 %2; it takes %3").arg(field, quoted, choices);
+    return QStringLiteral("has a %1 other than %2").arg(field, choices);
+}
+
 } // namespace
 
 ConfigReadResult readAccounts(QIODevice &device, const QString &fileName, AccountTable &accounts)
@@ -82,7 +101,7 @@ ConfigReadResult readAccounts(QIODevice &device, const QString &fileName, Accoun
         if (const int first = nameLines.value(folded); first > 0)
             return failure(
                 Status::Duplicate, fileName, line.number, QStringLiteral("name"),
-                QStringLiteral("account '%1' is given again (first on line %2)").arg(account.name).arg(first));
+                QStringLiteral("%1 is given again (first on line %2)").arg(accountLabel(account.name)).arg(first));
         nameLines.insert(folded, line.number);
 
         const QString role = fields.at(1).trimmed();
@@ -93,23 +112,26 @@ ConfigReadResult readAccounts(QIODevice &device, const QString &fileName, Accoun
         else
             return failure(
                 Status::BadValue, fileName, line.number, QStringLiteral("role"),
-                QStringLiteral("account '%1' has role '%2'; it takes admin or user").arg(account.name, role));
+                QStringLiteral("%1 %2").arg(accountLabel(account.name),
+                                            badChoice(QStringLiteral("role"), role, QStringLiteral("admin or user"))));
 
         account.email = fields.at(2).trimmed();
 
         const QString verbose = fields.at(3).trimmed();
         if (verbose != QLatin1String("0") && verbose != QLatin1String("1"))
-            return failure(Status::BadValue, fileName, line.number, QStringLiteral("verbose"),
-                           QStringLiteral("account '%1' has verbose '%2'; it takes 0 or 1").arg(account.name, verbose));
+            return failure(
+                Status::BadValue, fileName, line.number, QStringLiteral("verbose"),
+                QStringLiteral("%1 %2").arg(accountLabel(account.name),
+                                            badChoice(QStringLiteral("verbose"), verbose, QStringLiteral("0 or 1"))));
         account.verboseSwitch = verbose == QLatin1String("1");
 
         // The hash is never quoted back: it would help an offline guess.
         const QString hash = fields.at(4).trimmed();
         if (!hash.startsWith(QLatin1String(Argon2idPrefix)) || !isHashText(hash))
             return failure(Status::BadValue, fileName, line.number, QStringLiteral("passwordHash"),
-                           QStringLiteral("the password hash of account '%1' is not an Argon2id string "
+                           QStringLiteral("the password hash of %1 is not an Argon2id string "
                                           "($argon2id$...); make one with 'orbika-cli hash-password'")
-                               .arg(account.name));
+                               .arg(accountLabel(account.name)));
         account.passwordHash = hash.toLatin1();
         // Decodes the parameters, salt and hash: a damaged string would otherwise just never match.
         if (!sodiumReady()
@@ -117,7 +139,7 @@ ConfigReadResult readAccounts(QIODevice &device, const QString &fileName, Accoun
                                               crypto_pwhash_MEMLIMIT_MIN)
                 < 0)
             return failure(Status::BadValue, fileName, line.number, QStringLiteral("passwordHash"),
-                           QStringLiteral("the password hash of account '%1' is damaged").arg(account.name));
+                           QStringLiteral("the password hash of %1 is damaged").arg(accountLabel(account.name)));
 
         table.push_back(std::move(account));
     }

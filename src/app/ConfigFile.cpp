@@ -3,6 +3,8 @@
 #include <QFile>
 #include <QStringDecoder>
 
+#include <algorithm>
+
 namespace orbika::configfile {
 
 ConfigReadResult failure(ConfigReadResult::Status status, const QString &fileName, int line, const QString &key,
@@ -15,6 +17,15 @@ ConfigReadResult failure(ConfigReadResult::Status status, const QString &fileNam
     result.message = line > 0 ? QStringLiteral("%1, line %2: %3").arg(fileName).arg(line).arg(reason)
                               : QStringLiteral("%1: %2").arg(fileName, reason);
     return result;
+}
+
+QString quotedWord(const QString &text)
+{
+    constexpr qsizetype MaxQuoted = 8;
+    const bool plain = text.size() <= MaxQuoted && std::all_of(text.cbegin(), text.cend(), [](QChar c) {
+                           return (c.isLetterOrNumber() && c.unicode() < 128) || c == u'-' || c == u'+' || c == u'.';
+                       });
+    return plain ? QStringLiteral("'%1'").arg(text) : QString();
 }
 
 ConfigReadResult readLines(QIODevice &device, const QString &fileName, QList<Line> &lines)

@@ -64,17 +64,14 @@ const KeyDefinition *findKey(const QString &section, const QString &name)
     return nullptr;
 }
 
-// A key is quoted back only when it looks like one: a line such as "ftpPassword: s3cret=x" must not leak.
-bool isPlainKey(const QString &name)
+// The section of the first key of that name, for a key written outside its section.
+const KeyDefinition *findKeyInAnySection(const QString &name)
 {
-    return name.size() <= 40 && std::all_of(name.cbegin(), name.cend(), [](QChar c) {
-               return (c.isLetterOrNumber() && c.unicode() < 128) || c == u'_' || c == u'-' || c == u'.';
-           });
-}
-
-QString quotedKey(const QString &name)
-{
-    return isPlainKey(name) ? QStringLiteral("key '%1'").arg(name) : QStringLiteral("a key");
+    for (const KeyDefinition &definition : keys) {
+        if (definition.name == name)
+            return &definition;
+    }
+    return nullptr;
 }
 
 QString qualified(const KeyDefinition &definition)
@@ -119,11 +116,12 @@ ConfigReadResult readInstallationConfig(QIODevice &device, const QString &fileNa
             section = text.mid(1, text.size() - 2).trimmed();
             if (!isKnownSection(section))
                 return failure(Status::Malformed, fileName, line.number, {},
-                               QStringLiteral("unknown section [%1]").arg(section));
+                               QStringLiteral("unknown section; the sections are [server] and [scrambler]"));
             continue;
         }
 
-        // Never quote the line itself: it may be a password line that lost its '='.
+        // Only the program's own names are quoted back, never the line's text: both sections hold secrets, and an
+        // edit that lost the key ("s3cret = ", "ftpPassword s3cret") leaves the secret where the key should be.
         const qsizetype equals = text.indexOf(u'=');
         if (equals < 0)
             return failure(Status::Malformed, fileName, line.number, {},
@@ -131,14 +129,20 @@ ConfigReadResult readInstallationConfig(QIODevice &device, const QString &fileNa
         const QString name = text.left(equals).trimmed();
         if (name.isEmpty())
             return failure(Status::Malformed, fileName, line.number, {}, QStringLiteral("has a value but no key"));
-        if (section.isEmpty())
-            return failure(Status::Malformed, fileName, line.number, isPlainKey(name) ? name : QString(),
-                           QStringLiteral("%1 comes before any [section]").arg(quotedKey(name)));
-        const KeyDefinition *definition = findKey(section, name);
-        if (!definition)
-            return failure(Status::Malformed, fileName, line.number, isPlainKey(name) ? name : QString(),
-                           isPlainKey(name) ? QStringLiteral("unknown key '%1' in [%2]").arg(name, section)
-                                            : QStringLiteral("unknown key in [%1]").arg(section));
+        const KeyDefinition *definition = section.isEmpty() ? nullptr : findKey(section, name);
+        if (!definition) {
+            if (const KeyDefinition *elsewhere = findKeyInAnySection(name)) {
+                const QString where = section.isEmpty() ? QStringLiteral("comes before any [section]")
+                                                        : QStringLiteral("is not a key of [%1]").arg(section);
+                return failure(
+                    Status::Malformed, fileName, line.number, name,
+                    QStringLiteral("%1 %2; it belongs in [%3]").arg(elsewhere->name, where, elsewhere->section));
+            }
+            const QString what = section.isEmpty() ? QStringLiteral("a key comes before any [section]")
+                                                   : QStringLiteral("unknown key in [%1]").arg(section);
+            return failure(Status::Malformed, fileName, line.number, {},
+                           QStringLiteral("%1 (its name is not shown, as it may be a secret)").arg(what));
+        }
         if (const int first = seenOn.value(definition); first > 0)
             return failure(
                 Status::Duplicate, fileName, line.number, name,
@@ -156,9 +160,14 @@ ConfigReadResult readInstallationConfig(QIODevice &device, const QString &fileNa
                 break; // the default port
             bool isNumber = false;
             const int port = value.toInt(&isNumber, 10);
-            if (!isNumber)
-                return failure(Status::BadValue, fileName, line.number, name,
-                               QStringLiteral("%1: '%2' is not a whole number").arg(qualified(*definition), value));
+            if (!isNumber) {
+                const QString quoted = configfile::quotedWord(value);
+                return failure(
+                    Status::BadValue, fileName, line.number, name,
+                    quoted.isEmpty()
+                        ? QStringLiteral("%1 is not a whole number").arg(qualified(*definition))
+                        : QStringLiteral("%1: %2 is not a whole number").arg(qualified(*definition), quoted));
+            }
             if (port < 1 || port > 65535)
                 return failure(
                     Status::BadValue, fileName, line.number, name,
@@ -190,10 +199,13 @@ ConfigReadResult readInstallationConfig(QIODevice &device, const QString &fileNa
                 draft.server.ftpTls = FtpTls::Try;
             else if (value == QLatin1String("require") || value.isEmpty())
                 draft.server.ftpTls = FtpTls::Require;
-            else
+            else if (const QString quoted = configfile::quotedWord(value); !quoted.isEmpty())
                 return failure(
                     Status::BadValue, fileName, line.number, name,
-                    QStringLiteral("%1 is '%2'; it takes off, try or require").arg(qualified(*definition), value));
+                    QStringLiteral("%1 is %2; it takes off, try or require").arg(qualified(*definition), quoted));
+            else
+                return failure(Status::BadValue, fileName, line.number, name,
+                               QStringLiteral("%1 takes off, try or require").arg(qualified(*definition)));
             break;
         case Kind::ScramblerKey:
             if (value.isEmpty())

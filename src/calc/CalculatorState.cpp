@@ -22,9 +22,14 @@ void CalculatorState::setInputs(const StagingInputs &inputs)
     StagingInputs next = m_inputs;
     for (int g = 0; g < GroupCount; ++g)
         next.selectByCode(static_cast<Group>(g), inputs.code(static_cast<Group>(g)));
-    next.tnmT = matchTnmItem(tnmTItems(), inputs.tnmT);
-    next.tnmN = matchTnmItem(tnmNItems(), inputs.tnmN);
-    next.tnmM = matchTnmItem(tnmMItems(), inputs.tnmM);
+    const auto tnm = [](const QStringList &items, const QString &text, const QString &recorded, QString &item,
+                        QString &recordedNext) {
+        item = matchTnmItem(items, text);
+        recordedNext = !item.isEmpty() ? QString() : recorded.isEmpty() ? text : recorded;
+    };
+    tnm(tnmTItems(), inputs.tnmT, inputs.recordedT, next.tnmT, next.recordedT);
+    tnm(tnmNItems(), inputs.tnmN, inputs.recordedN, next.tnmN, next.recordedN);
+    tnm(tnmMItems(), inputs.tnmM, inputs.recordedM, next.tnmM, next.recordedM);
     next.id = inputs.id;
     changeInputs(next);
 }
@@ -39,10 +44,18 @@ void CalculatorState::setOption(Group group, int code)
 void CalculatorState::setTnm(TnmPart part, const QString &text)
 {
     StagingInputs next = m_inputs;
+    // A new choice in the list replaces what a loaded report recorded there. The list emptied to show such a
+    // report says the text it already had, and keeps it.
+    const auto choose = [&text](QString &item, QString &recorded) {
+        if (item == text)
+            return;
+        item = text;
+        recorded.clear();
+    };
     switch (part) {
-    case TnmPart::T: next.tnmT = text; break;
-    case TnmPart::N: next.tnmN = text; break;
-    case TnmPart::M: next.tnmM = text; break;
+    case TnmPart::T: choose(next.tnmT, next.recordedT); break;
+    case TnmPart::N: choose(next.tnmN, next.recordedN); break;
+    case TnmPart::M: choose(next.tnmM, next.recordedM); break;
     }
     changeInputs(next);
 }
@@ -63,6 +76,9 @@ void CalculatorState::reset()
     next.tnmT = tnmTItems().first();
     next.tnmN = tnmNItems().first();
     next.tnmM = tnmMItems().first();
+    next.recordedT.clear();
+    next.recordedN.clear();
+    next.recordedM.clear();
     changeInputs(next);
 }
 
@@ -73,6 +89,9 @@ void CalculatorState::clearIdentity()
     next.tnmT.clear();
     next.tnmN.clear();
     next.tnmM.clear();
+    next.recordedT.clear();
+    next.recordedN.clear();
+    next.recordedM.clear();
     changeInputs(next);
 }
 

@@ -59,6 +59,14 @@ bool notRecorded(const QString &text)
     return text.isEmpty() || text == u'?';
 }
 
+// The category without the letter of its part in front: "T3", "pT3" is not taken, "N2a", "M1c1", "Tis", "tx".
+QString withoutPartLetter(const QString &text, QChar letter)
+{
+    if (text.size() > 1 && text.front().toLower() == letter)
+        return text.mid(1);
+    return text;
+}
+
 template <std::size_t Size> Span findSpan(const Category (&categories)[Size], const QString &text)
 {
     for (const Category &category : categories) {
@@ -99,6 +107,13 @@ QString groupOfCells(Span rows, Span columns)
     return QStringLiteral("%1–%2").arg(QLatin1String(lowest), QLatin1String(highest));
 }
 
+// A value as a note quotes it: a report may hold up to 499 characters in a TNM tag.
+QString shownValue(const QString &value)
+{
+    constexpr qsizetype MaxShown = 12;
+    return value.size() > MaxShown ? value.left(MaxShown) + u'…' : value;
+}
+
 StageGroup noGroup(StageGap gap, const QString &value = {})
 {
     StageGroup stage;
@@ -114,11 +129,20 @@ QString text(Language language, const char *key)
 
 } // namespace
 
+StageGroup pathologicStageGroup(const StagingInputs &inputs)
+{
+    const auto recorded = [](const QString &item, const QString &asRecorded) {
+        return item.isEmpty() ? asRecorded : item;
+    };
+    return pathologicStageGroup(recorded(inputs.tnmT, inputs.recordedT), recorded(inputs.tnmN, inputs.recordedN),
+                                recorded(inputs.tnmM, inputs.recordedM));
+}
+
 StageGroup pathologicStageGroup(const QString &tText, const QString &nText, const QString &mText)
 {
-    const QString t = tText.trimmed();
-    const QString n = nText.trimmed();
-    const QString m = mText.trimmed();
+    const QString t = withoutPartLetter(tText.trimmed(), u't');
+    const QString n = withoutPartLetter(nText.trimmed(), u'n');
+    const QString m = withoutPartLetter(mText.trimmed(), u'm');
 
     // Distant metastases decide the group whatever T and N are.
     StageGroup stage;
@@ -130,6 +154,9 @@ StageGroup pathologicStageGroup(const QString &tText, const QString &nText, cons
         stage.group = QStringLiteral("IV");
     if (!stage.group.isEmpty())
         return stage;
+    // An M the table does not know may be a metastasis: no group of T and N stands for it, whatever they are.
+    if (!notRecorded(m) && !is(m, "x") && !is(m, "0"))
+        return noGroup(StageGap::MNotInTable, mText.trimmed());
 
     if (notRecorded(t))
         return noGroup(StageGap::TNotRecorded);
@@ -138,7 +165,7 @@ StageGroup pathologicStageGroup(const QString &tText, const QString &nText, cons
     const Span rows = findSpan(tCategories, t);
     const bool tx = is(t, "x");
     if (!rows.valid() && !tx)
-        return noGroup(StageGap::TNotInTable, t);
+        return noGroup(StageGap::TNotInTable, tText.trimmed());
 
     if (notRecorded(n))
         return noGroup(StageGap::NNotRecorded);
@@ -146,13 +173,11 @@ StageGroup pathologicStageGroup(const QString &tText, const QString &nText, cons
         return noGroup(StageGap::NNotAssessed);
     const Span columns = findSpan(nCategories, n);
     if (!columns.valid())
-        return noGroup(StageGap::NNotInTable, n);
+        return noGroup(StageGap::NNotInTable, nText.trimmed());
 
     if (notRecorded(m) || is(m, "x")) {
         stage.mAssumed = true;
         stage.mNotAssessed = is(m, "x");
-    } else if (!is(m, "0")) {
-        return noGroup(StageGap::MNotInTable, m);
     }
 
     if (tx) {
@@ -201,10 +226,10 @@ QString stageGroupNote(const StageGroup &stage, Language language)
     case StageGap::TNotRecorded: return text(language, "txt_stage_why_t_missing");
     case StageGap::NNotRecorded: return text(language, "txt_stage_why_n_missing");
     case StageGap::TNoPrimary: return text(language, "txt_stage_why_t0");
-    case StageGap::TNotInTable: return text(language, "txt_stage_why_t_other").arg(stage.gapValue);
+    case StageGap::TNotInTable: return text(language, "txt_stage_why_t_other").arg(shownValue(stage.gapValue));
     case StageGap::NNotAssessed: return text(language, "txt_stage_why_nx");
-    case StageGap::NNotInTable: return text(language, "txt_stage_why_n_other").arg(stage.gapValue);
-    case StageGap::MNotInTable: return text(language, "txt_stage_why_m_other").arg(stage.gapValue);
+    case StageGap::NNotInTable: return text(language, "txt_stage_why_n_other").arg(shownValue(stage.gapValue));
+    case StageGap::MNotInTable: return text(language, "txt_stage_why_m_other").arg(shownValue(stage.gapValue));
     case StageGap::TisWithNodes: return text(language, "txt_stage_why_tis");
     case StageGap::TxWithNodes: return text(language, "txt_stage_why_tx");
     }

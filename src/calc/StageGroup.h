@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/UiTexts.h"
+#include "calc/StagingInputs.h"
 
 #include <QString>
 
@@ -35,9 +36,13 @@ struct StageGroup
     bool operator==(const StageGroup &) const = default;
 };
 
-// Takes the texts of the T, N and M lists (or of a report's c11_, c12_ and c13_ tags), in any case and with
-// blanks around them: "1a", "2B", "x", "is", "1mi".
+// Takes the texts of the T, N and M lists (or of a report's c11_, c12_ and c13_ tags), in any case, with blanks
+// around them and with or without the letter of their part: "1a", "2B", "x", "is", "1mi", "T3", "N2a", "M1c1".
+// A text that is neither a category of the table nor "?", empty, X or 0 is named by the gap; an M of that kind
+// gives no group whatever T and N are, since it may stand for a metastasis.
 StageGroup pathologicStageGroup(const QString &t, const QString &n, const QString &m);
+// The same for the inputs: a list without an item reads the text the loaded report recorded in its place.
+StageGroup pathologicStageGroup(const StagingInputs &inputs);
 
 // "Stage IIIA (IASLC 9th ed.)", "Stage IIB, if M0 (IASLC 9th ed.)", "No stage group (IASLC 9th ed.)".
 QString stageGroupLabel(const StageGroup &stage, Language language);

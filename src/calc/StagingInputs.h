@@ -50,6 +50,11 @@ struct StagingInputs
     QString tnmN = QStringLiteral("?");
     QString tnmM = QStringLiteral("?");
     QString id;
+    // What a loaded report recorded for T, N and M where its list has no such item ("1", "1c1", "T3"): the list
+    // stays empty and a report composed again stores it empty, but the stage group reads it. Empty otherwise.
+    QString recordedT;
+    QString recordedN;
+    QString recordedM;
 
     int code(Group group) const;
     // Selects by code; a code the group does not have leaves it unchanged. Returns whether it was taken.

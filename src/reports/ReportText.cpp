@@ -144,9 +144,13 @@ template <typename ValueOf> void applyTags(const ValueOf &value, StagingInputs &
         // Only a single digit counts as a code: " 2" is trimmed to "2", but "02" is not a code.
         inputs.selectByCode(groups[i], singleDigit(value(static_cast<ReportTag>(int(ReportTag::C01) + i))));
     }
-    inputs.tnmT = matchItem(tnmTItems(), value(ReportTag::C11));
-    inputs.tnmN = matchItem(tnmNItems(), value(ReportTag::C12));
-    inputs.tnmM = matchItem(tnmMItems(), value(ReportTag::C13));
+    const auto tnm = [&](const QStringList &items, ReportTag tag, QString &item, QString &recorded) {
+        item = matchItem(items, value(tag));
+        recorded = item.isEmpty() ? toQString(value(tag)) : QString();
+    };
+    tnm(tnmTItems(), ReportTag::C11, inputs.tnmT, inputs.recordedT);
+    tnm(tnmNItems(), ReportTag::C12, inputs.tnmN, inputs.recordedN);
+    tnm(tnmMItems(), ReportTag::C13, inputs.tnmM, inputs.recordedM);
     const auto med = value(ReportTag::C14);
     if (med.isEmpty())
         inputs.mediastinoscopyResult = code::NotDone;
@@ -250,9 +254,32 @@ QString ReportCodeProblem::message() const
 {
     if (kind == Kind::None)
         return {};
-    if (kind == Kind::NoTag)
-        return QStringLiteral("the text holds none of a report's tags (<id_>, <c01_> to <c14_>, <user>, <appv>, "
-                              "<oggi>, <end!>)");
+    static const QString tags = QStringLiteral("<id_>, <c01_> to <c14_>, <user>, <appv>, <oggi>, <end!>");
+    constexpr qsizetype shown = 40;
+    const QString quoted = value.size() > shown ? value.left(shown) + QLatin1String("...") : value;
+    switch (kind) {
+    case Kind::None:
+    case Kind::BadCode: break;
+    case Kind::NoTag: return QStringLiteral("the text holds none of a report's tags (%1)").arg(tags);
+    case Kind::ControlCharacter:
+        return QStringLiteral("character %1 of the text is a control character (code %2); a report holds none")
+            .arg(position)
+            .arg(character);
+    case Kind::UnknownTag:
+        return QStringLiteral("'%1' at character %2 is none of a report's tags (%3)")
+            .arg(quoted, QString::number(position), tags);
+    case Kind::UnclosedTag:
+        return QStringLiteral("'%1' at character %2 is a tag without its '>'").arg(quoted, QString::number(position));
+    case Kind::RepeatedTag:
+        return QStringLiteral("<%1> is given again at character %2; a report gives each tag once")
+            .arg(QLatin1String(reportTagName(tag)))
+            .arg(position);
+    case Kind::SecondReport:
+        return QStringLiteral("a second report starts at character %1, after <end!>; give one report at a time")
+            .arg(position);
+    case Kind::AfterEnd:
+        return QStringLiteral("the text goes on at character %1 after <end!>, which ends a report").arg(position);
+    }
     const CodeTag &code = codeTagOf(tag);
     const QString tagText = u'<' + QLatin1String(reportTagName(tag)) + u'>';
     const QString codes = QStringLiteral("%1 codes (1-%2)").arg(QLatin1String(code.name)).arg(optionCount(code.group));
@@ -262,13 +289,108 @@ QString ReportCodeProblem::message() const
         return QStringLiteral("%1 holds '%2', but no tag follows it within 500 characters to end the value "
                               "(<end!> ends a report)")
             .arg(tagText, value);
-    constexpr qsizetype shown = 40;
-    const QString quoted = value.size() > shown ? value.left(shown) + QLatin1String("...") : value;
     return QStringLiteral("%1 holds '%2', not one of the %3").arg(tagText, quoted, codes);
 }
 
+namespace {
+
+bool isTagNameCharacter(QChar c)
+{
+    return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') || c == u'_' || c == u'!';
+}
+
+bool isBlank(QChar c)
+{
+    return c.unicode() <= 32;
+}
+
+// The index of a valued tag named `name` (lower case, without brackets), ReportTagCount for "end!", or -1.
+int reportTagIndex(QStringView name)
+{
+    if (name == u"end!")
+        return ReportTagCount;
+    for (int i = 0; i < ReportTagCount; ++i) {
+        if (name == QLatin1String(tagNames[i]))
+            return i;
+    }
+    return -1;
+}
+
+// What makes `text` something else than one report; nullopt when it is one.
+std::optional<ReportCodeProblem> structureProblem(const QString &text)
+{
+    ReportCodeProblem problem;
+    const auto fail = [&problem](ReportCodeProblem::Kind kind, qsizetype at) {
+        problem.kind = kind;
+        problem.position = at + 1;
+        return problem;
+    };
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text.at(i).unicode();
+        if ((c < 32 && c != u'\t' && c != u'\n' && c != u'\r') || c == 127) {
+            problem.character = c;
+            return fail(ReportCodeProblem::Kind::ControlCharacter, i);
+        }
+    }
+
+    const QString lowered = asciiLower(text);
+    std::array<bool, ReportTagCount> seen{};
+    for (qsizetype at = text.indexOf(u'<'); at >= 0; at = text.indexOf(u'<', at + 1)) {
+        qsizetype nameStart = at + 1;
+        while (nameStart < text.size() && isBlank(text.at(nameStart)))
+            ++nameStart;
+        qsizetype nameEnd = nameStart;
+        while (nameEnd < text.size() && isTagNameCharacter(text.at(nameEnd)))
+            ++nameEnd;
+        qsizetype close = nameEnd;
+        while (close < text.size() && isBlank(text.at(close)))
+            ++close;
+        const QStringView name = QStringView(lowered).mid(nameStart, nameEnd - nameStart);
+        const bool plain = nameStart == at + 1 && close == nameEnd;
+        if (close == text.size()) {
+            problem.value = trimControl(text.mid(at));
+            return fail(ReportCodeProblem::Kind::UnclosedTag, at);
+        }
+        if (text.at(close) != u'>') {
+            // "a < b" or "I <3 it" in an ID is text; a report's own tag name without its ">" is a cut tag.
+            if (nameStart == at + 1 && reportTagIndex(name) >= 0) {
+                problem.value = text.mid(at, nameEnd - at);
+                return fail(ReportCodeProblem::Kind::UnclosedTag, at);
+            }
+            continue;
+        }
+        if (name.isEmpty())
+            continue; // "<>" or "< >": no name, text
+        const int tag = plain ? reportTagIndex(name) : -1;
+        if (tag < 0) {
+            problem.value = text.mid(at, close + 1 - at);
+            return fail(ReportCodeProblem::Kind::UnknownTag, at);
+        }
+        if (tag == ReportTagCount) {
+            for (qsizetype rest = close + 1; rest < text.size(); ++rest) {
+                if (isBlank(text.at(rest)))
+                    continue;
+                const bool report = holdsReportTag(QStringView(text).mid(rest).toLatin1());
+                return fail(report ? ReportCodeProblem::Kind::SecondReport : ReportCodeProblem::Kind::AfterEnd, rest);
+            }
+            return std::nullopt;
+        }
+        if (seen[tag]) {
+            problem.tag = static_cast<ReportTag>(tag);
+            return fail(ReportCodeProblem::Kind::RepeatedTag, at);
+        }
+        seen[tag] = true;
+        at = close;
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
 ReportCodeProblem checkReportCodes(const QString &text)
 {
+    if (std::optional<ReportCodeProblem> problem = structureProblem(text))
+        return *problem;
     const QString lowered = asciiLower(text);
     const auto tagText = [](const char *name) { return u'<' + QLatin1String(name) + u'>'; };
     bool anyTag = lowered.contains(QLatin1String("<end!>"));

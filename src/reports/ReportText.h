@@ -70,20 +70,31 @@ struct ReportCodeProblem
     enum class Kind {
         None,
         NoTag, // none of the report's tags: not a report text at all
-        BadCode // a code tag (c01_ to c10_, c14_) whose value is not one of its group's codes
+        BadCode, // a code tag (c01_ to c10_, c14_) whose value is not one of its group's codes
+        ControlCharacter, // a control character other than a tab or a line break
+        UnknownTag, // a "<name>" that is none of the report's tags ("<c1_>", "<c01>", "< c01_>")
+        UnclosedTag, // a tag's name without its ">": the text ends there, or a report's tag is cut ("<c08_<end!>")
+        RepeatedTag, // a tag given a second time, whatever its value
+        SecondReport, // a report's tags after "<end!>"
+        AfterEnd // other text after "<end!>"
     };
     Kind kind = Kind::None;
-    ReportTag tag = ReportTag::Id; // the tag of a bad code
-    QString value; // what follows that tag up to the next "<", trimmed, as written (control characters too)
+    ReportTag tag = ReportTag::Id; // the tag of a bad code or of a repeated tag
+    QString value; // what follows a bad code's tag up to the next "<", trimmed, as written (control characters too);
+                   // the unknown or unclosed tag as written
+    qsizetype position = 0; // where the fault starts in the text, from 1; 0 for a bad code or no tag
+    int character = 0; // the code of a control character
 
     bool ok() const { return kind == Kind::None; }
     // One line naming the tag, the value and the codes the group takes.
     QString message() const;
 };
 
-// Checks what loadReportText would pass over quietly: a text without any of the report's tags, or a code tag that is
-// there but holds no code of its group (empty, not a digit, out of range, or not followed by another tag). A code
-// tag that is not there is no problem: loading gives its group the default.
+// Checks what loadReportText would pass over quietly: a text that is not one whole report (a control character, a
+// "<name>" that is no tag of a report, a tag without its ">", a tag given twice, text after "<end!>"), a text without
+// any of the report's tags, or a code tag that is there but holds no code of its group (empty, not a digit, out of
+// range, or not followed by another tag). A code tag that is not there is no problem: loading gives its group the
+// default. A "<" that starts no name (an ID "a < b") is text, as the reader takes it.
 ReportCodeProblem checkReportCodes(const QString &text);
 
 // Every tag of one 8-bit report text read at once, each value exactly as readTag gives it. Bulk readers (the

@@ -144,13 +144,35 @@ TEST(AccountsFile, RefusesBadLinesNamingTheLine)
     }
 }
 
-TEST(AccountsFile, APasswordWrittenInPlaceOfItsHashIsNotQuoted)
+TEST(AccountsFile, NeitherAHashNorAPasswordInTheWrongFieldIsQuoted)
 {
-    AccountTable accounts;
-    const ConfigReadResult r = read("User1:user::0:hunter2\n", accounts);
-    EXPECT_EQ(r.status, Status::BadValue);
-    EXPECT_FALSE(r.message.contains(QLatin1String("hunter2"))) << r.message.toStdString();
-    EXPECT_TRUE(r.message.contains(QLatin1String("orbika-cli hash-password")));
+    const QByteArray hash = cheapHash("x");
+    const QByteArray hashTail = hash.mid(30);
+    const struct
+    {
+        const char *name;
+        QByteArray text;
+        QByteArray secret;
+        const char *message;
+    } cases[] = {
+        {"a password in place of its hash", "User1:user::0:hunter2\n", "hunter2", "orbika-cli hash-password"},
+        {"the email left out: the hash as verbose", "User1:user:0:" + hash + ":\n", hashTail,
+         "account 'User1' has a verbose other than 0 or 1"},
+        {"the hash as role", "User1:" + hash + "::0:x\n", hashTail, "account 'User1' has a role other than admin"},
+        {"the hash first", hash + ":user::0:\n", hashTail, "the password hash of the account of this line is not"},
+        {"the hash first, given twice", hash + ":user::0:" + hash + "\n" + hash + ":user::0:" + hash + "\n", hashTail,
+         "line 2: the account of this line is given again (first on line 1)"},
+        {"a long password as role", "User1:hunter2hunter2::0:" + hash + "\n", "hunter2", "has a role other than"},
+        {"a password with signs as verbose", "User1:user::hunter2!:" + hash + "\n", "hunter2",
+         "has a verbose other than"},
+    };
+    for (const auto &c : cases) {
+        AccountTable accounts;
+        const ConfigReadResult r = read(c.text, accounts);
+        EXPECT_FALSE(r.ok()) << c.name;
+        EXPECT_FALSE(r.message.contains(QLatin1String(c.secret))) << c.name << ": " << r.message.toStdString();
+        EXPECT_TRUE(r.message.contains(QLatin1String(c.message))) << c.name << ": " << r.message.toStdString();
+    }
 }
 
 TEST(AccountsFile, PathReaderNamesTheFile)

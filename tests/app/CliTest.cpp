@@ -115,6 +115,13 @@ TEST(CliEstimate, EndsWithTheStageGroup)
         {"<c11_>is<c12_>1<c13_>0<end!>", "- (Tis has a stage group only with N0)", "- (Tis ha uno stadio solo con N0)"},
         {"<c11_>1b<c12_>x<c13_>0<end!>", "- (NX has no stage group: regional nodes not assessed)",
          "- (NX non ha uno stadio: linfonodi regionali non valutati)"},
+        // What the lists do not offer is read as recorded, not as "not recorded".
+        {"<c11_>2a<c12_>0<c13_>1<end!>", "IV (IASLC 9th ed.)", "IV (IASLC 9a ed.)"},
+        {"<c11_>2a<c12_>0<c13_>1c1<end!>", "IVB (IASLC 9th ed.)", "IVB (IASLC 9a ed.)"},
+        {"<c11_>t3<c12_>n2a<c13_>m0<end!>", "IIIA (IASLC 9th ed.)", "IIIA (IASLC 9a ed.)"},
+        {"<c11_>1mi<c12_>0<c13_>0<end!>", "IA1 (IASLC 9th ed.)", "IA1 (IASLC 9a ed.)"},
+        {"<c11_>2a<c12_>0<c13_>7<end!>", "- (M '7' is not a category of the table)",
+         "- (M '7' non è una categoria della tabella)"},
     };
     for (const auto &c : cases) {
         const CliRun english = cli({"estimate", c.report});
@@ -125,6 +132,10 @@ TEST(CliEstimate, EndsWithTheStageGroup)
         EXPECT_TRUE(italian.out.endsWith("\nStage: " + QString::fromUtf8(c.italian) + "\n"))
             << italian.out.toStdString();
     }
+    // The reason quotes what the report recorded, without the escapes a terminal would act on.
+    const CliRun escaped = cli({"estimate", "--lenient", "<c11_>2a<c12_>0<c13_>1\x1b]0;x\x07<end!>"});
+    EXPECT_TRUE(escaped.out.endsWith("\nStage: - (M '1]0;x' is not a category of the table)\n"))
+        << escaped.out.toStdString();
 }
 
 TEST(CliEstimate, SettingsFileReplacesTheAccuracies)
@@ -188,8 +199,9 @@ TEST(CliEstimate, BadUsageAndBadSettingsExitTwo)
     }
 }
 
-// A report a script mistyped is refused, naming the tag and the value, rather than estimated with a default in its
-// place; --lenient reads it as the window does. A tag that is not there takes its default either way.
+// A report a script mistyped, or a text that is not one whole report, is refused, naming the tag and the value or
+// the place, rather than estimated with a default in its place; --lenient reads it as the window does. A tag that
+// is not there takes its default either way.
 TEST(CliEstimate, RefusesCodesItWouldReadAsDefaultsUnlessLenient)
 {
     const struct
@@ -206,18 +218,38 @@ TEST(CliEstimate, RefusesCodesItWouldReadAsDefaultsUnlessLenient)
         {"<c02_>0<end!>", "<c02_> holds '0', not one of the size codes (1-5)", "<end!>"},
         {"<C05_> 9 <END!>", "<c05_> holds '9', not one of the CEA codes (1-3)", "<end!>"},
         {"<c10_>-2<end!>", "<c10_> holds '-2', not one of the EBUS/EUS-NA codes (1-3)", "<end!>"},
-        {"<c01_>\x1b[2J<end!>", "<c01_> holds '[2J', not one of the location codes (1-2)", "<end!>"},
+        {"<c01_>\x1b[2J<end!>", "character 7 of the text is a control character (code 27)", "<end!>"},
         {"<c03_>2><end!>", "<c03_> holds '2>', not one of the pleural contact codes (1-2)", "<end!>"},
         {"<c02_>3<c08_><end!>", "<c08_> holds none of the PET-CT codes (1-3)", "<c02_>3<end!>"},
         {"<c14_><end!>", "<c14_> holds none of the mediastinoscopy codes (1-3)", "<end!>"},
         {"<c02_>3<c07_>2", "<c07_> holds '2', but no tag follows it within 500 characters", "<c02_>3<end!>"},
         {"<c04_>" + QString(60, u'7') + "<end!>",
          "<c04_> holds '" + QString(40, u'7') + "...', not one of the histology codes (1-3)", "<end!>"},
-        // Read as they are: tags left out, blanks and capitals, a report of TNM only, the first of two reports.
+        // Not one report: a name that is no tag, a tag twice, a second report, a tag cut short, a control character.
+        {"<c1_>2", "'<c1_>' at character 1 is none of a report's tags (<id_>, <c01_> to <c14_>", "<end!>"},
+        {"<c7_>2<end!>", "'<c7_>' at character 1 is none of a report's tags", "<end!>"},
+        {"<c02_>3<c01>2<end!>", "'<c01>' at character 8 is none of a report's tags", "<c02_>3<end!>"},
+        {"< c01_>2<end!>", "'< c01_>' at character 1 is none of a report's tags", "<end!>"},
+        {"<c01_>2<c01_>1<end!>", "<c01_> is given again at character 8; a report gives each tag once", "<c01_>2<end!>"},
+        {"<c01_>2<C01_>2<end!>", "<c01_> is given again at character 8", "<c01_>2<end!>"}, // the same value too
+        {"<c02_>5<end!><c02_>x<end!>", "a second report starts at character 14, after <end!>", "<c02_>5<end!>"},
+        {"<id_>a<c01_>1<end!>\n<id_>b<c01_>2<end!>", "a second report starts at character 21", "<c01_>1<end!>"},
+        {"<c07_>2<end!>2", "the text goes on at character 14 after <end!>", "<c07_>2<end!>"},
+        {"<c07_>2<c08_", "'<c08_' at character 8 is a tag without its '>'", "<c07_>2<end!>"},
+        {"<c07_>2<end!\n", "'<end!' at character 8 is a tag without its '>'", "<c07_>2<end!>"},
+        {"<c07_>2<", "'<' at character 8 is a tag without its '>'", "<c07_>2<end!>"},
+        {"<c07_>2<c08_<end!>", "'<c08_' at character 8 is a tag without its '>'", "<c07_>2<end!>"},
+        {QString::fromUtf8("<c07_>2\0<end!>", 14), "character 8 of the text is a control character (code 0)",
+         "<c07_>2<end!>"},
+        {"<c07_>3\x7f<end!>", "character 8 of the text is a control character (code 127)", "<end!>"},
+        // Read as they are: tags left out, blanks and capitals, a report of TNM only, a "<" of an ID that starts no
+        // tag, line breaks at the ends.
         {"<c07_>2<end!>", "", ""},
         {"<ID_>Caso 1<C02_> 4 <c07_>\t3\r\n<END!>", "", ""},
         {"<c11_>2a<c12_>0<c13_>0<end!>", "", ""},
-        {"<c02_>5<end!><c02_>x<end!>", "", ""},
+        {"<id_>a < b<c07_>2<end!>", "", ""},
+        {"<id_>I <3 it, <><c07_>2<end!>", "", ""},
+        {"\r\n<c07_>2<end!>\r\n", "", ""},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.report.toStdString());
@@ -760,6 +792,34 @@ protected:
 
 // Every command that prints its result: a standard output that cannot take it (a full disk, /dev/full) is a failure
 // with one line, never a success, whether nothing or part of the result got out.
+// A file name in a message is the user's own text and may hold what a terminal acts on (a title change, a colour,
+// a bell): every message shows it without its control characters, as it shows the values of a report.
+TEST(CliOutput, MessagesShowFileNamesWithoutTheirControlCharacters)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString evil = folder.filePath(QStringLiteral("evil\x1b]0;x\x07\r\t.nfo"));
+    const QString shown = folder.filePath(QStringLiteral("evil]0;x.nfo"));
+    const QStringList commands[] = {
+        {"estimate", "--settings", evil, "<end!>"},
+        {"estimate", "--chart", evil, "--settings", evil, "<end!>"},
+        {"convert", "--key", ScramblerKey, evil, folder.filePath("out.orb")},
+        {"cohort", "--key", ScramblerKey, evil},
+        {"scramble", "--key-file", evil},
+        {"check-connection", "--config", evil},
+        {"upload", "--config", evil, "--account", "User1", folder.filePath("in.orb")},
+    };
+    for (const QStringList &args : commands) {
+        SCOPED_TRACE(args.join(' ').toStdString());
+        const CliRun run = cli(args, "x\n");
+        EXPECT_NE(run.code, 0);
+        EXPECT_TRUE(run.err.contains(shown)) << run.err.toStdString();
+        EXPECT_FALSE(std::any_of(run.err.cbegin(), run.err.cend(), [](QChar c) {
+            return c != u'\n' && (c.unicode() < 32 || c.unicode() == 127);
+        })) << run.err.toStdString();
+    }
+}
+
 TEST(CliOutput, AFailedWriteExitsOneWithOneLine)
 {
     const CliBytesRun scrambled = cliBytes({"scramble", "--key", ScramblerKey}, QByteArray(3 * 1024 * 1024, 'x'));

@@ -135,15 +135,18 @@ TEST(InstallationConfigFile, RefusesBadFilesNamingLineAndKey)
         {"line without '='", "[server]\nftpHost ftp.example.org\n" + key, Status::Malformed, 2, "",
          "line 2: is not a [section], a key = value line or a comment"},
         {"unclosed section", "[server\n" + key, Status::Malformed, 1, "", "a section line must end with ']'"},
-        {"unknown section", key + "[proxy]\n", Status::Malformed, 3, "", "unknown section [proxy]"},
-        {"misspelt key", "[server]\nftpPrt = 2121\n" + key, Status::Malformed, 2, "ftpPrt",
-         "unknown key 'ftpPrt' in [server]"},
+        {"unknown section", key + "[proxy]\n", Status::Malformed, 3, "",
+         "line 3: unknown section; the sections are [server] and [scrambler]"},
+        {"misspelt key", "[server]\nftpPrt = 2121\n" + key, Status::Malformed, 2, "",
+         "line 2: unknown key in [server] (its name is not shown"},
         {"key in the wrong section", "[scrambler]\nftpHost = x\nkey = " + goodKey, Status::Malformed, 2, "ftpHost",
-         "unknown key 'ftpHost' in [scrambler]"},
+         "line 2: ftpHost is not a key of [scrambler]; it belongs in [server]"},
         {"unknown key not quoted back", "[scrambler]\nftp Password = x\nkey = " + goodKey, Status::Malformed, 2, "",
          "line 2: unknown key in [scrambler]"},
         {"key before any section", "key = " + goodKey + "\n", Status::Malformed, 1, "key",
-         "key 'key' comes before any [section]"},
+         "line 1: key comes before any [section]; it belongs in [scrambler]"},
+        {"unknown key before any section", "ftpPrt = 21\n" + key, Status::Malformed, 1, "",
+         "line 1: a key comes before any [section] (its name is not shown"},
         {"value without key", "[server]\n= x\n" + key, Status::Malformed, 2, "", "has a value but no key"},
         {"key given twice", "[server]\nftpHost = a\nftpUser = u\nftpHost = b\n" + key, Status::Duplicate, 4, "ftpHost",
          "line 4: [server] ftpHost is given again (first on line 2)"},
@@ -167,13 +170,24 @@ TEST(InstallationConfigFile, RefusesBadFilesNamingLineAndKey)
 TEST(InstallationConfigFile, MessagesNeverQuoteSecrets)
 {
     const QByteArray key = "[scrambler]\nkey = " + goodKey + "\n";
+    // Each is an edit that puts a secret where the reader looks for a key, a section or another value.
     const QByteArray texts[] = {
         "[server]\nftpPassword s3cretpw\n" + key, // the '=' forgotten
         "[server]\nftpPassword: s3cretpw = x\n" + key, // a ':' instead of '='
-        "[server]\nftpPasword = s3cretpw\n" + key, // misspelt: the key is quoted, not the value
+        "[server]\nftpPasword = s3cretpw\n" + key, // misspelt key
         "ftpPassword = s3cretpw\n" + key, // before any section
         "[scrambler]\nkey = s3cretpwabcdefghij\n", // repeated characters
         "[scrambler]\nkey = s3cretpw\n", // too short
+        "[scrambler]\ns3cretk9124cbwue = \n", // the key's value on the left of '='
+        "[scrambler]\ns3cretk9124cbwue\n", // the key's value alone on its line
+        "s3cretk9124cbwue = \n" + key, // the same before any section
+        "[server]\ns3cretpw = \n" + key, // the password on the left of '='
+        "[server]\ns3cretpw = x\n" + key,
+        "[server]\n\"ftpPassword\" = s3cretpw\n" + key, // a quoted key is no key
+        "[server]\n[s3cretpw]\n" + key, // the password in brackets
+        "[server]\nftpPort = 21 ftpPassword = s3cretpw\n" + key, // two lines run together
+        "[server]\nftpTls = off ftpPassword = s3cretpw\n" + key,
+        "[server]\nftpPort = s3cretpwlong\n" + key, // a password in the wrong line
     };
     for (const QByteArray &text : texts) {
         InstallationConfig config;

@@ -44,7 +44,7 @@ TEST(LoadInstallation, ProblemsLeaveAGuestCalculator)
         const char *italian; // the start of the Italian message
     } cases[] = {
         {none, {empty.filePath("orbika.ini")}, "Non è stata trovata la configurazione dell'installazione"},
-        {bad, {"orbika.ini", "3", "mystery"}, "La configurazione dell'installazione non è utilizzabile"},
+        {bad, {"orbika.ini", "3", "[scrambler]"}, "La configurazione dell'installazione non è utilizzabile"},
         {alone, {noAccounts.filePath("accounts")}, "Il file degli account"},
     };
     for (const auto &c : cases) {

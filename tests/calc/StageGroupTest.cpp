@@ -121,12 +121,16 @@ TEST(StageGroup, NoGroupAndItsReasonInBothLanguages)
         {"2a", "?", "0", StageGap::NNotRecorded, "N not recorded", "N non indicato"},
         {"0", "0", "0", StageGap::TNoPrimary, "T0 has no stage group: no evidence of a primary tumour",
          "T0 non ha uno stadio: nessuna evidenza di tumore primitivo"},
-        {"§", "0", "0", StageGap::TNotInTable, "T § is not in the table", "T § non compare nella tabella"},
-        {"5", "0", "0", StageGap::TNotInTable, "T 5 is not in the table", "T 5 non compare nella tabella"},
+        {"§", "0", "0", StageGap::TNotInTable, "T '§' is not a category of the table",
+         "T '§' non è una categoria della tabella"},
+        {"5", "0", "0", StageGap::TNotInTable, "T '5' is not a category of the table",
+         "T '5' non è una categoria della tabella"},
         {"1a", "x", "0", StageGap::NNotAssessed, "NX has no stage group: regional nodes not assessed",
          "NX non ha uno stadio: linfonodi regionali non valutati"},
-        {"1a", "4", "0", StageGap::NNotInTable, "N 4 is not in the table", "N 4 non compare nella tabella"},
-        {"1a", "0", "2", StageGap::MNotInTable, "M 2 is not in the table", "M 2 non compare nella tabella"},
+        {"1a", "4", "0", StageGap::NNotInTable, "N '4' is not a category of the table",
+         "N '4' non è una categoria della tabella"},
+        {"1a", "0", "2", StageGap::MNotInTable, "M '2' is not a category of the table",
+         "M '2' non è una categoria della tabella"},
         {"is", "2b", "0", StageGap::TisWithNodes, "Tis has a stage group only with N0",
          "Tis ha uno stadio solo con N0"},
         {"is", "3", "0", StageGap::TisWithNodes, "Tis has a stage group only with N0", "Tis ha uno stadio solo con N0"},
@@ -147,6 +151,44 @@ TEST(StageGroup, NoGroupAndItsReasonInBothLanguages)
         EXPECT_EQ(stageGroupLabel(stage, Language::English), "No stage group (IASLC 9th ed.)");
         EXPECT_EQ(stageGroupLabel(stage, Language::Italian), "Stadio non attribuibile (IASLC 9a ed.)");
         EXPECT_EQ(stageGroupShort(stage, Language::English), "-");
+    }
+}
+
+// A report may record what the lists do not offer: M "1", "1c1" or "1c2", a category with the letter of its part,
+// T "1mi". Each gives its group; a text the table does not know is named, never read as "not recorded".
+TEST(StageGroup, RecordedTextsBeyondTheListsGiveTheirGroupOrNameTheText)
+{
+    const struct
+    {
+        const char *t, *n, *m;
+        const char *group; // empty: no group
+        const char *note;
+    } cases[] = {
+        {"2a", "0", "1", "IV", ""},
+        {"2a", "0", "1c1", "IVB", ""},
+        {"2a", "0", "1c2", "IVB", ""},
+        {"?", "?", "M1a", "IVA", ""},
+        {"T3", "N2a", "M0", "IIIA", ""},
+        {"t2B", "n0", "m0", "IIA", ""},
+        {" T1mi ", "N0", "0", "IA1", ""},
+        {"1mi", "0", "0", "IA1", ""},
+        {"Tis", "N0", "M0", "0", ""},
+        {"TX", "N0", "MX", "Occult carcinoma, if M0", "MX (not assessed): the group holds if M0"},
+        {"T4", "NX", "M0", "", "NX has no stage group: regional nodes not assessed"},
+        {"2a", "0", "7", "", "M '7' is not a category of the table"},
+        {"?", "?", "7", "", "M '7' is not a category of the table"}, // whatever T and N are: it may be an M1
+        {"2a", "0", "M", "", "M 'M' is not a category of the table"},
+        {"2a", "0", "1 a", "", "M '1 a' is not a category of the table"},
+        {"T5", "0", "0", "", "T 'T5' is not a category of the table"},
+        {"pT3", "0", "0", "", "T 'pT3' is not a category of the table"},
+        {"2a", "N2c", "0", "", "N 'N2c' is not a category of the table"},
+        {"2a", "0", "xxxxxxxxxxxxxxxxxxxx", "", "M 'xxxxxxxxxxxx…' is not a category of the table"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(describe(c.t, c.n, c.m));
+        const StageGroup stage = pathologicStageGroup(c.t, c.n, c.m);
+        EXPECT_EQ(stageGroupShort(stage, Language::English), *c.group ? QString::fromUtf8(c.group) : "-");
+        EXPECT_EQ(stageGroupNote(stage, Language::English), QString::fromUtf8(c.note));
     }
 }
 

@@ -4,6 +4,7 @@
 #include "app/ui/MainWindow.h"
 #include "calc/StageGroup.h"
 #include "reports/ReportDatabase.h"
+#include "reports/ReportText.h"
 #include "reports/ui/ReportItemDelegate.h"
 
 #include <QAction>
@@ -56,7 +57,7 @@ TEST_F(StageLabelTest, FollowsEveryListAndTheLanguage)
         {"cb_t", "is", "No stage group (IASLC 9th ed.)", "Tis has a stage group only with N0"},
         {"cb_m", "1c", "Stage IVB (IASLC 9th ed.)", ""},
         {"cb_t", "§", "Stage IVB (IASLC 9th ed.)", ""},
-        {"cb_m", "X", "No stage group (IASLC 9th ed.)", "T § is not in the table"},
+        {"cb_m", "X", "No stage group (IASLC 9th ed.)", "T '§' is not a category of the table"},
         {"cb_t", "X", "No stage group (IASLC 9th ed.)", "TX has a stage group only with N0, as occult carcinoma"},
         {"cb_n", "0", "Occult carcinoma, if M0 (IASLC 9th ed.)", "MX (not assessed): the group holds if M0"},
     };
@@ -89,6 +90,43 @@ TEST_F(StageLabelTest, FollowsEveryListAndTheLanguage)
     window->findChild<QAction *>(QStringLiteral("English1"))->trigger();
     EXPECT_EQ(stage()->text(), "Stage IB (IASLC 9th ed.)");
     EXPECT_TRUE(stage()->toolTip().isEmpty());
+}
+
+// A report may record a T, N or M that its list has no item for: the list stays empty, as the report would be
+// stored again, but the stage reads what the report recorded until an item is chosen there.
+TEST_F(StageLabelTest, ReadsWhatALoadedReportRecordedBeyondTheLists)
+{
+    window->applyLanguage(Language::English);
+    const struct
+    {
+        const char *report;
+        const char *text;
+        const char *tip;
+    } cases[] = {
+        {"<c11_>2a<c12_>0<c13_>1<end!>", "Stage IV (IASLC 9th ed.)", ""},
+        {"<c11_>2a<c12_>0<c13_>1c2<end!>", "Stage IVB (IASLC 9th ed.)", ""},
+        {"<c11_>t3<c12_>n2a<c13_>m0<end!>", "Stage IIIA (IASLC 9th ed.)", ""},
+        {"<c11_>1mi<c12_>0<c13_>0<end!>", "Stage IA1 (IASLC 9th ed.)", ""},
+        {"<c11_>2a<c12_>0<c13_>7<end!>", "No stage group (IASLC 9th ed.)", "M '7' is not a category of the table"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.report);
+        StagingInputs in = window->stagingInputs();
+        loadReportText(QString::fromLatin1(c.report), in);
+        window->setStagingInputs(in);
+        EXPECT_EQ(stage()->text(), QString::fromUtf8(c.text));
+        EXPECT_EQ(stage()->toolTip(), QString::fromUtf8(c.tip));
+    }
+
+    StagingInputs in = window->stagingInputs();
+    loadReportText(QStringLiteral("<c11_>2a<c12_>0<c13_>1<end!>"), in);
+    window->setStagingInputs(in);
+    EXPECT_EQ(list("cb_m")->currentText(), "");
+    EXPECT_TRUE(window->composeReportText().contains("<c13_><c14_>"));
+    list("cb_m")->setCurrentIndex(list("cb_m")->findText(QStringLiteral("0")));
+    EXPECT_EQ(stage()->text(), "Stage IB (IASLC 9th ed.)");
+    list("cb_m")->setCurrentIndex(-1); // the list emptied again: now M is not recorded
+    EXPECT_EQ(stage()->text(), "Stage IB, if M0 (IASLC 9th ed.)");
 }
 
 // A guest's window shows no header row; the label belongs to it and must not peek into the calculator there.

@@ -44,14 +44,20 @@ const char usageText[] = "Usage: orbika-cli COMMAND [OPTIONS]\n"
                          "      A code tag left out takes its default (<c07_> out: CT not done). A text with none\n"
                          "      of a report's tags, or a code tag whose value is not one of its codes (empty, not\n"
                          "      a digit, out of range, or with no tag after it), exits with 2 naming the tag and\n"
-                         "      the value; --lenient reads such a code as its default, as the program does.\n"
+                         "      the value; so does a text that is not one whole report: a <name> that is no\n"
+                         "      report tag (<c1_>, <c01>, < c01_>), a tag given twice (even with the same value),\n"
+                         "      text or a second report after <end!>, a tag without its '>' (<c08_ at the end),\n"
+                         "      a control character (blanks, tabs and line breaks are fine). A '<' that starts\n"
+                         "      no tag (an ID \"a < b\") is text. --lenient reads all of it as the program does.\n"
                          "      --chart also writes the chart of the estimate, as the calculation log window\n"
                          "      shows it, as a PNG picture (no display needed); one that cannot be written\n"
                          "      exits with 1 and prints nothing else.\n"
                          "      Prints the calculation log, then Result, Colour, Title, Comment and the\n"
-                         "      pathologic Stage group of the report's T, N and M. A value of --settings out\n"
-                         "      of its range (an accuracy of 0 or 150) is brought into it, with a note on\n"
-                         "      standard error naming the line.\n"
+                         "      pathologic Stage group of the report's T, N and M (<c11_>, <c12_>, <c13_>: the\n"
+                         "      list texts, and also T 1mi, M 1, 1c1, 1c2, with or without their letter, as\n"
+                         "      T3, N2a, M1c1; a text it does not understand gives no group and is named; T, N\n"
+                         "      and M are never refused). A value of --settings out of its range (an accuracy\n"
+                         "      of 0 or 150) is brought into it, with a note on standard error naming the line.\n"
                          "  hash-password\n"
                          "      Read one password from standard input (asked for without echo on a terminal)\n"
                          "      and print its Argon2id hash, the last field of a line of the accounts file.\n"
@@ -121,6 +127,7 @@ const char usageText[] = "Usage: orbika-cli COMMAND [OPTIONS]\n"
                          "  help\n"
                          "      Show this text.\n"
                          "\n"
+                         "Messages on standard error show file names and values without control characters.\n"
                          "An output file (--chart, OUTPUT) that is a file the command reads, by any name or\n"
                          "link, is refused with 2 before anything is written: the database, the settings, the\n"
                          "key file, the report's file on standard input, and the installation's orbika.ini\n"
@@ -203,6 +210,32 @@ private:
 
     QIODevice &m_target;
     QString m_problem;
+};
+
+// Standard error as the commands see it: every message without its control characters but the line breaks. A file
+// name, an ID, a value or a server's reply quoted in a message comes from the user, a report or the server, and may
+// hold escape sequences that a terminal would act on; filtering here covers every message, a new one included.
+class PrintableMessages : public QIODevice
+{
+public:
+    explicit PrintableMessages(QIODevice &target)
+        : m_target(target)
+    {
+        open(QIODevice::WriteOnly | QIODevice::Unbuffered);
+    }
+    bool isSequential() const override { return true; }
+
+protected:
+    qint64 readData(char *, qint64) override { return -1; }
+    qint64 writeData(const char *data, qint64 size) override
+    {
+        // Each write is one whole message, so no character is split between two writes.
+        const QByteArray printable = printableLines(QString::fromUtf8(data, size)).toUtf8();
+        return m_target.write(printable) == printable.size() ? size : -1;
+    }
+
+private:
+    QIODevice &m_target;
 };
 
 constexpr qint64 MiB = qint64(1) << 20;
@@ -373,10 +406,12 @@ int estimateCommand(const QStringList &args, QIODevice &in, QIODevice &out, QIOD
     text += QStringLiteral("Colour: %1\n").arg(QLatin1String(bandColourName(display.colour)));
     text += QStringLiteral("Title: %1\n").arg(UiTexts::text(language, display.titleKey));
     text += QStringLiteral("Comment: %1\n").arg(UiTexts::text(language, display.commentKey));
-    const StageGroup stage = pathologicStageGroup(inputs.tnmT, inputs.tnmN, inputs.tnmM);
+    const StageGroup stage = pathologicStageGroup(inputs);
+    // The note may quote what the report recorded for T, N or M, control characters and all.
     text += QStringLiteral("Stage: %1 (%2)\n")
                 .arg(stageGroupShort(stage, language),
-                     stage.hasGroup() ? UiTexts::text(language, "txt_stage_edition") : stageGroupNote(stage, language));
+                     printableText(stage.hasGroup() ? UiTexts::text(language, "txt_stage_edition")
+                                                    : stageGroupNote(stage, language)));
     write(out, text);
     return 0;
 }
@@ -967,9 +1002,10 @@ int runCli(const QStringList &args, QIODevice &in, QIODevice &out, QIODevice &er
            const CliTransfers &transfers)
 {
     CheckedOutput checked(out);
+    PrintableMessages messages(err);
     int code = 1;
     try {
-        code = runCommand(args, in, checked, err, painting, transfers);
+        code = runCommand(args, in, checked, messages, painting, transfers);
     } catch (const std::bad_alloc &) {
         // The commands name the file that did not fit where they can; this is what is left.
         err.write("orbika-cli: there is not enough memory to finish the command\n");

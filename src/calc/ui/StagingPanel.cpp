@@ -337,7 +337,7 @@ void StagingPanel::showStageGroup()
     if (!m_language || !m_stage)
         return;
     const StagingInputs &in = m_state.inputs();
-    const StageGroup stage = pathologicStageGroup(in.tnmT, in.tnmN, in.tnmM);
+    const StageGroup stage = pathologicStageGroup(in);
     const QString label = stageGroupLabel(stage, *m_language);
     const QString note = stageGroupNote(stage, *m_language);
     m_stage->setText(label);
