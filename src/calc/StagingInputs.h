@@ -51,7 +51,7 @@ struct StagingInputs
     QString tnmM = QStringLiteral("?");
     QString id;
     // What a loaded report recorded for T, N and M where its list has no such item ("1", "1c1", "T3"): the list
-    // stays empty and a report composed again stores it empty, but the stage group reads it. Empty otherwise.
+    // stays empty, the stage group reads it and a report composed again keeps it. Empty otherwise.
     QString recordedT;
     QString recordedN;
     QString recordedM;

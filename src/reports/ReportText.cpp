@@ -436,8 +436,11 @@ QString composeReportText(const StagingInputs &inputs, const QString &accountNam
                                       Group::TbnaResult, Group::EbusResult};
     for (int i = 0; i < 10; ++i)
         text += u'<' + QLatin1String(tagNames[int(ReportTag::C01) + i]) + u'>' + codeText(coded[i]);
-    text += QLatin1String("<c11_>") + inputs.tnmT + QLatin1String("<c12_>") + inputs.tnmN + QLatin1String("<c13_>")
-        + inputs.tnmM;
+    // A category the lists do not offer ("1" for M) stays as the loaded report recorded it: an overwrite of that
+    // report must not drop a metastasis the window cannot show.
+    const auto tnm = [](const QString &item, const QString &recorded) { return item.isEmpty() ? recorded : item; };
+    text += QLatin1String("<c11_>") + tnm(inputs.tnmT, inputs.recordedT) + QLatin1String("<c12_>")
+        + tnm(inputs.tnmN, inputs.recordedN) + QLatin1String("<c13_>") + tnm(inputs.tnmM, inputs.recordedM);
     text += QLatin1String("<c14_>") + codeText(Group::MediastinoscopyResult);
     text += QLatin1String("<user>") + accountName + QLatin1String("<appv>") + QLatin1String(AppVersionText)
         + QLatin1String("<oggi>") + date + QLatin1String("<end!>");

@@ -122,7 +122,8 @@ TEST_F(StageLabelTest, ReadsWhatALoadedReportRecordedBeyondTheLists)
     loadReportText(QStringLiteral("<c11_>2a<c12_>0<c13_>1<end!>"), in);
     window->setStagingInputs(in);
     EXPECT_EQ(list("cb_m")->currentText(), "");
-    EXPECT_TRUE(window->composeReportText().contains("<c13_><c14_>"));
+    // Saved again (an overwrite), the report keeps what it recorded.
+    EXPECT_TRUE(window->composeReportText().contains("<c13_>1<c14_>"));
     list("cb_m")->setCurrentIndex(list("cb_m")->findText(QStringLiteral("0")));
     EXPECT_EQ(stage()->text(), "Stage IB (IASLC 9th ed.)");
     list("cb_m")->setCurrentIndex(-1); // the list emptied again: now M is not recorded
