@@ -729,20 +729,50 @@ FtpResult FtpClient::performDownload(Transfer &transfer, const QString &remoteNa
                            .arg(printableText(remoteName));
         return result;
     }
+    // The size is asked here, not by libcurl: libcurl stops reading once it has the size the server announced, so a
+    // server announcing less than it holds would hand over part of a database as the whole of it. Read to the end of
+    // the data instead, then compare. A 550 to SIZE refuses the file as libcurl's own SIZE did: a RETR sent after it
+    // would break a TLS session with a server that drops the data channel of a refused transfer (proftpd).
+    FtpResult announced = fileSize(remoteName);
+    if (!announced.ok && announced.refused) {
+        announced.error = QStringLiteral("The server refused to send \"%1\" (%2).")
+                              .arg(printableText(remoteName), announced.lastReply);
+        return announced;
+    }
+    if (!announced.ok)
+        return announced;
+    const qint64 expected = announced.ok ? announced.size : -1;
+    const auto tooLarge = [&] {
+        FtpResult large;
+        large.tooLarge = true;
+        large.error = QStringLiteral("\"%1\" on the server is larger than %2, the most a database may be "
+                                     "(maxDatabaseMiB in orbika.ini); it was not retrieved.")
+                          .arg(printableText(remoteName), sizeText(m_settings.maxFileBytes));
+        return large;
+    };
+    if (expected > m_settings.maxFileBytes)
+        return tooLarge();
     prepare(transfer, urlFor(remoteName));
     curl().easy_setopt(m_easy, CURLOPT_WRITEFUNCTION, write);
     curl().easy_setopt(m_easy, CURLOPT_WRITEDATA, &transfer);
-    // A size the server announces (SIZE, or the 150 reply) fails at once; the callbacks catch a server that sends
-    // more than it announced.
+    curl().easy_setopt(m_easy, CURLOPT_IGNORE_CONTENT_LENGTH, 1L);
+    // The callbacks stop a server that sends more than a database may be.
     curl().easy_setopt(m_easy, CURLOPT_MAXFILESIZE_LARGE, curl_off_t(m_settings.maxFileBytes));
     transfer.maxBytes = m_settings.maxFileBytes;
     FtpResult result = perform(transfer);
-    if (!result.ok && (transfer.overLimit || transfer.code == CURLE_FILESIZE_EXCEEDED)) {
-        result.tooLarge = true;
-        result.error = QStringLiteral("\"%1\" on the server is larger than %2, the most a database may be "
-                                      "(maxDatabaseMiB in orbika.ini); it was not retrieved.")
-                           .arg(printableText(remoteName), sizeText(m_settings.maxFileBytes));
+    const qint64 arrived = transfer.file ? transfer.written : qint64(transfer.received.size());
+    if (result.ok && expected >= 0 && arrived != expected) {
+        result.ok = false;
+        result.error = QStringLiteral("The server announced %1 bytes for \"%2\" but sent %3; the file was not used.")
+                           .arg(expected)
+                           .arg(printableText(remoteName))
+                           .arg(arrived);
         return result;
+    }
+    if (!result.ok && (transfer.overLimit || transfer.code == CURLE_FILESIZE_EXCEEDED)) {
+        FtpResult large = tooLarge();
+        large.lastReply = result.lastReply;
+        return large;
     }
     // 550 to SIZE or RETR: the name is not there, or not ours to read; libcurl calls both "does not exist".
     if (!result.ok && transfer.responseCode == 550

@@ -40,11 +40,11 @@ const QString kPython = QStringLiteral("/usr/bin/python3");
 // once a data connection has carried N bytes, each time with a last log line "killed by the test: ...";
 // ORBIKA_TEST_FTP_NO_RENAME=1 takes away the right to rename files, ORBIKA_TEST_FTP_NO_DELETE=1 that to delete them;
 // ORBIKA_TEST_FTP_KEEP_STORED=N keeps only the first N bytes of every STOR and still answers 226;
-// ORBIKA_TEST_FTP_NO_SIZE=1 answers SIZE with 502; ORBIKA_TEST_FTP_DELAY_ON=TEXT acts on a command line that starts
-// with TEXT only ORBIKA_TEST_FTP_DELAY_MS milliseconds later, serving the other sessions meanwhile.
-// Hostile servers: ORBIKA_TEST_FTP_SEND_RATE=N sends data connections at about N bytes a second and
-// ORBIKA_TEST_FTP_READ_RATE=N reads them so; ORBIKA_TEST_FTP_ENDLESS_NLST=1 lists names without end,
-// ORBIKA_TEST_FTP_ENDLESS_RETR=1 sends bytes without end for any file there is, and has no SIZE;
+// ORBIKA_TEST_FTP_NO_SIZE=1 answers SIZE with 502; ORBIKA_TEST_FTP_SIZE_OFF_BY=N adds N to every size SIZE gives;
+// ORBIKA_TEST_FTP_DELAY_ON=TEXT acts on a command line that starts with TEXT only ORBIKA_TEST_FTP_DELAY_MS milliseconds
+// later, serving the other sessions meanwhile. Hostile servers: ORBIKA_TEST_FTP_SEND_RATE=N sends data connections at
+// about N bytes a second and ORBIKA_TEST_FTP_READ_RATE=N reads them so; ORBIKA_TEST_FTP_ENDLESS_NLST=1 lists names
+// without end, ORBIKA_TEST_FTP_ENDLESS_RETR=1 sends bytes without end for any file there is, and has no SIZE;
 // ORBIKA_TEST_FTP_ECHO_PASS=1 refuses every login with a reply that repeats the password.
 const char *const kPyftpdlibScript = R"PY(
 import logging, os, signal, sys
@@ -125,6 +125,11 @@ if keep_stored >= 0:
         if os.path.getsize(file) > keep_stored:
             os.truncate(file, keep_stored)
     FTPHandler.on_file_received = keep_first_bytes
+size_off_by = int(os.environ.get("ORBIKA_TEST_FTP_SIZE_OFF_BY", "0"))
+if size_off_by:
+    def wrong_size(self, path):
+        self.respond("213 %d" % (os.path.getsize(path) + size_off_by))
+    FTPHandler.ftp_SIZE = wrong_size
 if os.environ.get("ORBIKA_TEST_FTP_NO_SIZE"):
     def no_size(self, path):
         self.respond("502 Command not implemented by the test server.")
@@ -501,6 +506,8 @@ FtpServer::FtpServer(const Options &options)
         environment.insert(QStringLiteral("ORBIKA_TEST_FTP_KEEP_STORED"), QString::number(options.keepStoredBytes));
     if (options.refuseSize)
         environment.insert(QStringLiteral("ORBIKA_TEST_FTP_NO_SIZE"), QStringLiteral("1"));
+    if (options.sizeOffBy != 0)
+        environment.insert(QStringLiteral("ORBIKA_TEST_FTP_SIZE_OFF_BY"), QString::number(options.sizeOffBy));
     if (!options.delayCommand.isEmpty()) {
         environment.insert(QStringLiteral("ORBIKA_TEST_FTP_DELAY_ON"), options.delayCommand);
         environment.insert(QStringLiteral("ORBIKA_TEST_FTP_DELAY_MS"), QString::number(options.delayMs));

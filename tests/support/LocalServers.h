@@ -147,6 +147,8 @@ public:
         qint64 keepStoredBytes = -1;
         // Has no SIZE command (502), as some servers do not.
         bool refuseSize = false;
+        // Answers SIZE with the file's size plus this many bytes (fewer when negative); 0 tells the truth.
+        qint64 sizeOffBy = 0;
         // Acts on a command line that starts with this text ("STOR", "CWD /DB/USER7") only `delayMs` later, a slow
         // server for that command; the other sessions are served meanwhile. Empty never.
         QString delayCommand{};

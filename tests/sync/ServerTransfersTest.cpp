@@ -493,6 +493,32 @@ TEST_F(TransferFaultTest, DownloadOfAFileThatIsNoDatabaseFails)
     }
 }
 
+// A server whose SIZE does not match what it sends: reading only the announced bytes would hand over part of a
+// database as the whole of it, so the download fails either way and keeps nothing.
+TEST_F(TransferFaultTest, DownloadWhoseSizeTheServerMisstatesFails)
+{
+    const ReportEntries reports = reportsOf("user7", 2);
+    const QByteArray content = scrambledDatabaseText(reports, kKey);
+    for (const qint64 offBy : {qint64(-64), qint64(1)}) {
+        SCOPED_TRACE(offBy);
+        FtpServer::Options options;
+        options.sizeOffBy = offBy;
+        startServer(false, options);
+        if (IsSkipped())
+            return;
+        m_view.events.clear();
+        ASSERT_TRUE(m_server->write(QStringLiteral("DB/USER7/USER7_20190101_000000.EOD"), content));
+        const DownloadResult fetched = runDownload(context(), QStringLiteral("User7"));
+        EXPECT_EQ(fetched.status, DownloadResult::Status::Failed);
+        EXPECT_TRUE(fetched.entries.isEmpty());
+        EXPECT_EQ(fetched.error,
+                  QStringLiteral("The server announced %1 bytes for \"USER7_20190101_000000.EOD\" but "
+                                 "sent %2; the file was not used.")
+                      .arg(content.size() + offBy)
+                      .arg(content.size()));
+    }
+}
+
 // A disk that fills up while the newest database comes down: the download fails, naming the download file and the
 // reason, and leaves no part of that file behind.
 TEST_F(TransferFaultTest, DownloadOntoAFullDiskLeavesNoPartOfTheFile)
