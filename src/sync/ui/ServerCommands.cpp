@@ -116,6 +116,16 @@ bool ServerCommands::runTransfer(TransferContext &context, const std::function<v
     return false;
 }
 
+bool ServerCommands::cancelledAfterTheEnd(const TransferContext &context)
+{
+    // The question to cancel may still be open when the transfer ends: a Yes given then still keeps what the
+    // download brought out of the list.
+    if (!context.cancelRequested())
+        return false;
+    transferWindow()->showStep(UiTexts::text(context.language, "txt_transfer_cancelled"), 0);
+    return true;
+}
+
 void ServerCommands::runUploadTransfer(const QString &workingFolder)
 {
     WindowTransferView view(transferWindow(), m_window);
@@ -157,6 +167,8 @@ bool ServerCommands::downloadFromServer(bool consolidate)
     if (consolidate) {
         ConsolidationResult result;
         runTransfer(context, [&] { result = runConsolidation(context); });
+        if (result.ok && cancelledAfterTheEnd(context))
+            result.ok = false;
         // Replaced only when every folder was merged: an error leaves the local database and its flag alone.
         if (result.ok) {
             reports->setEntries(std::move(result.entries));
@@ -168,7 +180,7 @@ bool ServerCommands::downloadFromServer(bool consolidate)
     const QString account = m_reports.accountName();
     DownloadResult result;
     runTransfer(context, [&] { result = runDownload(context, account); });
-    if (result.status != DownloadResult::Status::Downloaded)
+    if (result.status != DownloadResult::Status::Downloaded || cancelledAfterTheEnd(context))
         return false;
     reports->setEntries(std::move(result.entries));
     m_reports.refreshReportCount();

@@ -69,6 +69,8 @@ private:
     // Runs a transfer's `work` off the window's thread with the transfer window's Cancel wired to `context`; an
     // exception that escaped it is shown, and then the result is false.
     bool runTransfer(TransferContext &context, const std::function<void()> &work);
+    // Whether the user confirmed a cancel that came too late for the transfer to notice; logs it when so.
+    bool cancelledAfterTheEnd(const TransferContext &context);
     void runUploadTransfer(const QString &workingFolder);
 
     CalculatorState &m_state;
