@@ -13,6 +13,7 @@
 #include <QThread>
 
 #include <algorithm>
+#include <utility>
 
 namespace orbika {
 
@@ -208,16 +209,78 @@ FtpResult fetchNewestDatabase(FileServer &server, const TransferContext &context
 
 // Compares the size of the file just stored with what was sent. A server may keep less than it received and still
 // answer 226 (a full disk, a quota); such a file is deleted rather than left as the newest database. A server that
-// cannot tell passes.
-FtpResult checkStoredSize(FileServer &server, const TransferContext &context, const QString &name, qint64 sent)
+// cannot tell passes. `stored` is cleared once the server was asked to delete it.
+FtpResult checkStoredSize(FileServer &server, const TransferContext &context, QString &stored, qint64 sent)
 {
-    const FtpResult stored = server.fileSize(name);
-    if (!stored.ok || stored.size < 0 || stored.size == sent)
-        return stored;
-    server.remove(name);
+    const FtpResult checked = server.fileSize(stored);
+    if (!checked.ok || checked.size < 0 || checked.size == sent)
+        return checked;
+    server.remove(std::exchange(stored, QString()));
     FtpResult failed;
-    failed.error = UiTexts::text(context.language, "txt_upload_size_mismatch").arg(stored.size).arg(sent);
+    failed.error = UiTexts::text(context.language, "txt_upload_size_mismatch").arg(checked.size).arg(sent);
     return failed;
+}
+
+// The final name of an upload, and the folder that claims it for this upload alone; `claim` is empty where the
+// server lets this login make no folders.
+struct UploadTarget
+{
+    QString name;
+    QString claim;
+};
+
+// Chooses the final name of an upload and claims it. A rename or a store replaces a file of its new name, so two
+// uploads of one second that both found a name free in a listing would lose one of them. MKD of NAME.claim succeeds
+// for one session alone, atomically on every server: while the claim is held, a listing without the name proves it
+// free until this upload removes its claim. A claim that is there already (another upload's, or one left by an
+// upload that was killed) makes its name count as taken. Where MKD is refused and a listing shows no such claim, the
+// login may not make folders: the name is then free by a listing alone, and an upload of the same name that lands
+// between that listing and the rename is still lost.
+FtpResult claimUploadName(FileServer &server, const TransferContext &context, const QString &uploadName,
+                          UploadTarget &target)
+{
+    const QString pattern = QString::fromLatin1(DatabasePattern);
+    FtpResult step = server.listNames(pattern);
+    QStringList taken = step.names;
+    // Each round adds a name to `taken`, and the suffixes end at _99.
+    while (step.ok) {
+        const QString name = unusedUploadName(uploadName, taken);
+        if (name.isEmpty())
+            break;
+        const QString claim = name + QLatin1String(UploadClaimSuffix);
+        const FtpResult made = server.makeDirectory(claim);
+        if (made.ok) {
+            step = server.listNames(pattern);
+            if (step.ok && !step.names.contains(name)) {
+                target = {name, claim};
+                return step;
+            }
+            // An upload that claimed the name after the first listing has used it and given its claim up.
+            if (!step.connectionLost && !step.cancelled)
+                server.removeDirectory(claim);
+            taken += step.names;
+            taken += name;
+            continue;
+        }
+        if (!made.refused)
+            return made;
+        step = server.listNames({});
+        if (!step.ok)
+            return step;
+        taken += step.names;
+        if (!step.names.contains(claim)) {
+            target = {unusedUploadName(uploadName, taken), {}};
+            if (target.name.isEmpty())
+                break;
+            return step;
+        }
+        taken += name;
+    }
+    if (step.ok) {
+        step.ok = false;
+        step.error = UiTexts::text(context.language, "txt_upload_names_taken").arg(uploadName);
+    }
+    return step;
 }
 
 // Deletes a name of the current folder. A DELE refused with 550 for a name the server says it does not hold
@@ -430,23 +493,6 @@ UploadResult runUpload(const TransferContext &context, const QString &accountNam
     view.showWindow(false);
     view.showStep(connectingLine(context), 0);
     const std::unique_ptr<FileServer> server = context.makeServer();
-    // Never replaces a database: the name gets a suffix when taken, from a listing made just before. `temporary`,
-    // when given, is deleted when no name is left.
-    const auto chooseName = [&](const QString &temporary) -> FtpResult {
-        FtpResult step = server->listNames(QString::fromLatin1(DatabasePattern));
-        if (step.ok) {
-            const QString name = unusedUploadName(uploadName, step.names);
-            if (name.isEmpty()) {
-                step.ok = false;
-                step.error = UiTexts::text(context.language, "txt_upload_names_taken").arg(uploadName);
-            } else {
-                result.remoteName = name;
-            }
-        }
-        if (!step.ok && !step.connectionLost && !temporary.isEmpty())
-            server->remove(temporary);
-        return step;
-    };
     const auto work = [&]() -> FtpResult {
         FtpResult step = logIn(*server, view, QStringLiteral("Connected..."), 25);
         if (!step.ok)
@@ -464,24 +510,40 @@ UploadResult runUpload(const TransferContext &context, const QString &accountNam
         const QString temporaryName = uploadName
             + QStringLiteral("_%1.EOD").arg(QRandomGenerator::system()->generate(), 8, 16, QLatin1Char('0'))
             + QLatin1String(UploadTemporarySuffix);
+        // What this upload stored and has to delete again when it fails.
+        QString ours = temporaryName;
+        UploadTarget target;
         step = server->storeFile(temporaryName, uploadPath);
         if (step.ok)
-            step = checkStoredSize(*server, context, temporaryName, uploadSize);
+            step = checkStoredSize(*server, context, ours, uploadSize);
         if (step.ok)
-            step = chooseName(temporaryName);
+            step = claimUploadName(*server, context, uploadName, target);
         if (step.ok) {
-            // The listing and the rename are two commands, and RNTO replaces a file (as STOR does, below): an upload
-            // of the same name that lands between them is still lost. The window is the time of one reply.
-            step = server->rename(temporaryName, result.remoteName);
+            step = server->rename(temporaryName, target.name);
+            if (step.ok)
+                ours.clear();
             if (!step.ok && step.refused) {
-                server->remove(temporaryName);
-                step = chooseName({});
+                server->remove(std::exchange(ours, QString()));
+                // Without a claim, the name is chosen again from a listing made just before the store.
+                step = target.claim.isEmpty() ? claimUploadName(*server, context, uploadName, target) : succeeded();
+                if (step.ok) {
+                    step = server->storeFile(target.name, uploadPath);
+                    // A claimed name is this upload's alone, so what a failed store left of it goes too; without a
+                    // claim it may be the file of another upload.
+                    if (step.ok || !target.claim.isEmpty())
+                        ours = target.name;
+                }
                 if (step.ok)
-                    step = server->storeFile(result.remoteName, uploadPath);
-                if (step.ok)
-                    step = checkStoredSize(*server, context, result.remoteName, uploadSize);
+                    step = checkStoredSize(*server, context, ours, uploadSize);
             }
         }
+        if (!target.name.isEmpty())
+            result.remoteName = target.name;
+        const bool connected = !step.connectionLost && !step.cancelled;
+        if (!step.ok && connected && !ours.isEmpty())
+            server->remove(ours);
+        if (connected && !target.claim.isEmpty())
+            server->removeDirectory(target.claim);
         if (!step.ok && step.connectionLost) {
             // libcurl's words for it ("response reading failed (errno: 115)") tell the user nothing; a reply of the
             // server (426 ...) may.
@@ -659,12 +721,14 @@ WipeResult runWipe(const TransferContext &context)
     const QString pattern = QString::fromLatin1(DatabasePattern) + QLatin1Char('*');
     int position = 18;
     const auto deleteAll = [&](const QString &folder, const QStringList &names) -> FtpResult {
-        QStringList databases, leftovers;
+        QStringList databases, leftovers, claims;
         for (const QString &name : names) {
             if (ftpNameMatches(QString::fromLatin1(DatabasePattern), name))
                 databases.append(name);
             else if (ftpNameMatches(QString::fromLatin1(UploadLeftoverPattern), name))
                 leftovers.append(name);
+            else if (ftpNameMatches(QString::fromLatin1(UploadClaimPattern), name))
+                claims.append(name);
         }
         view.showListing(printableNames(databases));
         if (!databases.isEmpty())
@@ -675,6 +739,12 @@ WipeResult runWipe(const TransferContext &context)
         for (const QString &name : std::as_const(doomed)) {
             const FtpResult removed = deleteDatabase(*server, context, name, pattern, position);
             if (!removed.ok)
+                return removed;
+        }
+        // RMD removes only an empty folder: a folder of that name that holds anything stays, and so does a file.
+        for (const QString &name : std::as_const(claims)) {
+            const FtpResult removed = server->removeDirectory(name);
+            if (removed.cancelled || removed.connectionLost)
                 return removed;
         }
         showFolderDone(view, folder, QStringLiteral("Deleting... (Zolvek)"), QStringLiteral("Deleting... (%1/%2)"), 1,

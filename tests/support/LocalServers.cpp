@@ -38,7 +38,8 @@ const QString kPython = QStringLiteral("/usr/bin/python3");
 // ORBIKA_TEST_FTP_DROP_AFTER=N drops every data connection after N bytes, with a 426 reply;
 // ORBIKA_TEST_FTP_DIE_ON=TEXT kills the server when a command line starts with TEXT, and ORBIKA_TEST_FTP_DIE_AFTER=N
 // once a data connection has carried N bytes, each time with a last log line "killed by the test: ...";
-// ORBIKA_TEST_FTP_NO_RENAME=1 takes away the right to rename files, ORBIKA_TEST_FTP_NO_DELETE=1 that to delete them;
+// ORBIKA_TEST_FTP_NO_RENAME=1 takes away the right to rename files, ORBIKA_TEST_FTP_NO_DELETE=1 that to delete them,
+// ORBIKA_TEST_FTP_NO_MKD=1 that to make folders;
 // ORBIKA_TEST_FTP_KEEP_STORED=N keeps only the first N bytes of every STOR and still answers 226;
 // ORBIKA_TEST_FTP_NO_SIZE=1 answers SIZE with 502; ORBIKA_TEST_FTP_DELAY_ON=TEXT acts on a command line that starts
 // with TEXT only ORBIKA_TEST_FTP_DELAY_MS milliseconds later, serving the other sessions meanwhile.
@@ -58,6 +59,8 @@ renaming = "" if os.environ.get("ORBIKA_TEST_FTP_NO_RENAME") else "f"
 authorizer.add_user(sys.argv[1], sys.argv[2], sys.argv[3], perm="elradmw" + renaming)
 if os.environ.get("ORBIKA_TEST_FTP_NO_DELETE"):
     authorizer.user_table[sys.argv[1]]["perm"] = authorizer.user_table[sys.argv[1]]["perm"].replace("d", "")
+if os.environ.get("ORBIKA_TEST_FTP_NO_MKD"):
+    authorizer.user_table[sys.argv[1]]["perm"] = authorizer.user_table[sys.argv[1]]["perm"].replace("m", "")
 FTPHandler.authorizer = authorizer
 FTPHandler.auth_failed_timeout = 0.2
 if len(sys.argv) > 4:
@@ -493,6 +496,8 @@ FtpServer::FtpServer(const Options &options)
         environment.insert(QStringLiteral("ORBIKA_TEST_FTP_NO_RENAME"), QStringLiteral("1"));
     if (options.refuseDelete)
         environment.insert(QStringLiteral("ORBIKA_TEST_FTP_NO_DELETE"), QStringLiteral("1"));
+    if (options.refuseMakeDirectory)
+        environment.insert(QStringLiteral("ORBIKA_TEST_FTP_NO_MKD"), QStringLiteral("1"));
     if (!options.dieOnCommand.isEmpty())
         environment.insert(QStringLiteral("ORBIKA_TEST_FTP_DIE_ON"), options.dieOnCommand);
     if (options.dieAfterDataBytes > 0)

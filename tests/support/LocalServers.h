@@ -128,7 +128,7 @@ public:
         QString user = kFtpUser;
         QString password = kFtpPassword;
         // The ports it offers for passive data connections; empty for any free port.
-        QList<int> passivePorts;
+        QList<int> passivePorts{};
         Listing listing = Listing::AsStored;
         // Drops every data connection (RETR, STOR, NLST) after this many bytes and replies 426; 0 never.
         qint64 dropDataAfterBytes = 0;
@@ -142,6 +142,8 @@ public:
         bool refuseRename = false;
         // Refuses to delete files (DELE gets 550), as a server may whose login is not allowed to.
         bool refuseDelete = false;
+        // Refuses to make folders (MKD gets 550), as a server may whose login is not allowed to.
+        bool refuseMakeDirectory = false;
         // Keeps only the first this many bytes of every stored file and still answers 226, as a full disk or a
         // quota may; -1 keeps them all.
         qint64 keepStoredBytes = -1;

@@ -15,8 +15,12 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
+#include <array>
 #include <functional>
+#include <latch>
 #include <memory>
+#include <thread>
+#include <vector>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -284,13 +288,22 @@ TEST_P(ServerTransfersTest, WipeDeletesEveryDatabaseFileAndCountsTheFoldersThatH
     putDatabase(QStringLiteral("USER3"), QStringLiteral("USER3_20220101_000000.EOD.$$$"), reportsOf("cut", 1));
     putDatabase(QStringLiteral("USER9"), QStringLiteral("USER9_20220101_000000.EOD.$$$"), reportsOf("cut", 1));
     putDatabase(QStringLiteral("ADMIN"), QStringLiteral("ADMIN_20210101_000000.EOD"), reportsOf("admin", 1));
+    // So do the empty claims of uploads killed while they held them; a folder of another name, or one that holds
+    // anything, stays.
+    ASSERT_TRUE(m_server->mkpath(QStringLiteral("DB/USER9/USER9_20220101_000000.EOD.claim")));
+    ASSERT_TRUE(m_server->mkpath(QStringLiteral("DB/USER3/USER3_20220101_000000_02.EOD.claim/inside")));
+    ASSERT_TRUE(m_server->mkpath(QStringLiteral("DB/USER3/archive")));
 
     const WipeResult wiped = runWipe(context());
     ASSERT_TRUE(wiped.ok) << wiped.error.toStdString();
     EXPECT_EQ(wiped.foldersFound, 2);
-    EXPECT_EQ(QDir(m_server->path(QStringLiteral("DB/USER3"))).entryList(QDir::Files), QStringList{"notes.txt"});
-    EXPECT_TRUE(QDir(m_server->path(QStringLiteral("DB/ZOLVEK"))).entryList(QDir::Files).isEmpty());
-    EXPECT_TRUE(QDir(m_server->path(QStringLiteral("DB/USER9"))).entryList(QDir::Files).isEmpty());
+    const auto entries = [this](const char *folder) {
+        return QDir(m_server->path(QStringLiteral("DB/") + QLatin1String(folder)))
+            .entryList(QDir::AllEntries | QDir::NoDotAndDotDot, QDir::Name);
+    };
+    EXPECT_EQ(entries("USER3"), (QStringList{"USER3_20220101_000000_02.EOD.claim", "archive", "notes.txt"}));
+    EXPECT_TRUE(entries("ZOLVEK").isEmpty());
+    EXPECT_TRUE(entries("USER9").isEmpty());
     EXPECT_EQ(QDir(m_server->path(QStringLiteral("DB/ADMIN"))).entryList(QDir::Files).size(), 1);
 
     const QStringList steps = m_view.steps();
@@ -560,8 +573,11 @@ TEST_F(TransferFaultTest, AServerSendingWithoutEndFailsTheTransferAtItsLimit)
     }
 }
 
-// An upload travels under a temporary name and takes its final name once whole; a server that refuses renames
-// gets it under the final name at once. Either way the folder ends with the one database file, byte for byte.
+// An upload travels under a temporary name and takes its final name once whole, after claiming that name with a
+// folder that only one session can make, which it removes once the name is used; a server that refuses renames gets
+// the file under the claimed name at once. A claim that is there already (an upload killed while it held it) makes
+// its name count as taken; a login that may not make folders picks the name from a listing alone. Either way the
+// folder ends with the one new database file, byte for byte, and no claim of this upload.
 TEST_F(TransferFaultTest, UploadTakesItsFinalNameOnceWhole)
 {
     // The log from the STOR on, as patterns; T is the temporary name, random for each upload.
@@ -570,41 +586,80 @@ TEST_F(TransferFaultTest, UploadTakesItsFinalNameOnceWhole)
     {
         const char *name;
         bool refuseRename;
-        bool taken; // the folder holds USER7_20181204_093005.EOD already
+        bool refuseFolders;
+        const char *before; // a file or a claim the folder holds already
         QStringList commands;
     } cases[] = {
         {"rename allowed",
          false,
          false,
-         {"<- STOR (T)", "<- SIZE \\1", "-> 213 ", "<- NLST", "<- RNFR \\1", "<- RNTO USER7_20181204_093005\\.EOD"}},
+         nullptr,
+         {"<- STOR (T)", "<- SIZE \\1", "-> 213 ", "<- NLST", "<- MKD USER7_20181204_093005\\.EOD\\.claim", "<- NLST",
+          "<- RNFR \\1", "<- RNTO USER7_20181204_093005\\.EOD", "<- RMD USER7_20181204_093005\\.EOD\\.claim"}},
         {"rename allowed, name taken",
          false,
-         true,
-         {"<- STOR (T)", "<- SIZE \\1", "<- NLST", "<- RNFR \\1", "<- RNTO USER7_20181204_093005_02\\.EOD"}},
+         false,
+         "USER7_20181204_093005.EOD",
+         {"<- STOR (T)", "<- SIZE \\1", "<- NLST", "<- MKD USER7_20181204_093005_02\\.EOD\\.claim", "<- NLST",
+          "<- RNFR \\1", "<- RNTO USER7_20181204_093005_02\\.EOD", "<- RMD USER7_20181204_093005_02\\.EOD\\.claim"}},
+        {"rename allowed, name claimed",
+         false,
+         false,
+         "USER7_20181204_093005.EOD.claim/",
+         {"<- STOR (T)", "<- SIZE \\1", "<- NLST", "<- MKD USER7_20181204_093005\\.EOD\\.claim", "-> 550 ", "<- NLST",
+          "<- MKD USER7_20181204_093005_02\\.EOD\\.claim", "<- NLST", "<- RNFR \\1",
+          "<- RNTO USER7_20181204_093005_02\\.EOD", "<- RMD USER7_20181204_093005_02\\.EOD\\.claim"}},
         {"rename refused",
          true,
          false,
-         {"<- STOR (T)", "<- SIZE \\1", "<- NLST", "<- RNFR \\1", "-> 550 ", "<- DELE \\1", "<- NLST",
-          "<- STOR USER7_20181204_093005\\.EOD", "<- SIZE USER7_20181204_093005\\.EOD", "-> 213 "}},
+         nullptr,
+         {"<- STOR (T)", "<- SIZE \\1", "<- NLST", "<- MKD USER7_20181204_093005\\.EOD\\.claim", "<- NLST",
+          "<- RNFR \\1", "-> 550 ", "<- DELE \\1", "<- STOR USER7_20181204_093005\\.EOD",
+          "<- SIZE USER7_20181204_093005\\.EOD", "-> 213 ", "<- RMD USER7_20181204_093005\\.EOD\\.claim"}},
         {"rename refused, name taken",
          true,
+         false,
+         "USER7_20181204_093005.EOD",
+         {"<- STOR (T)", "<- SIZE \\1", "<- NLST", "<- MKD USER7_20181204_093005_02\\.EOD\\.claim", "<- NLST",
+          "<- RNFR \\1", "-> 550 ", "<- DELE \\1", "<- STOR USER7_20181204_093005_02\\.EOD",
+          "<- SIZE USER7_20181204_093005_02\\.EOD", "<- RMD USER7_20181204_093005_02\\.EOD\\.claim"}},
+        {"folders refused, name taken",
+         false,
          true,
-         {"<- STOR (T)", "<- SIZE \\1", "<- NLST", "<- RNFR \\1", "-> 550 ", "<- DELE \\1", "<- NLST",
-          "<- STOR USER7_20181204_093005_02\\.EOD", "<- SIZE USER7_20181204_093005_02\\.EOD"}},
+         "USER7_20181204_093005.EOD",
+         {"<- STOR (T)", "<- SIZE \\1", "<- NLST", "<- MKD USER7_20181204_093005_02\\.EOD\\.claim", "-> 550 ",
+          "<- NLST", "<- RNFR \\1", "<- RNTO USER7_20181204_093005_02\\.EOD"}},
+        {"folders and rename refused",
+         true,
+         true,
+         nullptr,
+         {"<- STOR (T)", "<- SIZE \\1", "<- NLST", "<- MKD USER7_20181204_093005\\.EOD\\.claim", "-> 550 ", "<- NLST",
+          "<- RNFR \\1", "-> 550 ", "<- DELE \\1", "<- NLST", "<- MKD", "<- NLST",
+          "<- STOR USER7_20181204_093005\\.EOD", "<- SIZE USER7_20181204_093005\\.EOD", "-> 213 "}},
     };
     const QList<QByteArray> entries = reportsOf(QStringLiteral("user7"), 30);
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         FtpServer::Options options;
         options.refuseRename = c.refuseRename;
+        options.refuseMakeDirectory = c.refuseFolders;
         startServer(false, options);
         if (IsSkipped())
             return;
-        QStringList expectedFiles{"USER7_20181204_093005.EOD"};
-        if (c.taken) {
-            ASSERT_TRUE(m_server->write(QStringLiteral("DB/USER7/USER7_20181204_093005.EOD"), "an earlier upload"));
-            expectedFiles << QStringLiteral("USER7_20181204_093005_02.EOD");
+        QStringList expectedEntries;
+        if (c.before) {
+            const QString before = QString::fromLatin1(c.before);
+            if (before.endsWith(QLatin1Char('/'))) {
+                ASSERT_TRUE(m_server->mkpath(QStringLiteral("DB/USER7/") + before));
+            } else {
+                ASSERT_TRUE(m_server->write(QStringLiteral("DB/USER7/") + before, "an earlier upload"));
+            }
+            expectedEntries << before.chopped(before.endsWith(QLatin1Char('/')) ? 1 : 0);
         }
+        const QString expectedName =
+            c.before ? QStringLiteral("USER7_20181204_093005_02.EOD") : QStringLiteral("USER7_20181204_093005.EOD");
+        expectedEntries << expectedName;
+        expectedEntries.sort();
         const TransferContext upload = context();
         ASSERT_TRUE(writeUploadFile(upload, entries).ok);
         QFile uploadFile(local(UploadFileName));
@@ -613,19 +668,91 @@ TEST_F(TransferFaultTest, UploadTakesItsFinalNameOnceWhole)
         uploadFile.close();
         const UploadResult stored = runUpload(upload, QStringLiteral("User7"), QStringLiteral("USER7_20181204_093005"));
         ASSERT_TRUE(stored.ok) << stored.error.toStdString();
-        EXPECT_EQ(stored.remoteName, expectedFiles.last());
-        EXPECT_EQ(QDir(m_server->path(QStringLiteral("DB/USER7"))).entryList(QDir::Files, QDir::Name), expectedFiles);
-        EXPECT_EQ(m_server->read(QStringLiteral("DB/USER7/") + expectedFiles.last()), written);
-        if (c.taken) {
-            EXPECT_EQ(m_server->read(QStringLiteral("DB/USER7/USER7_20181204_093005.EOD")), "an earlier upload");
+        EXPECT_EQ(stored.remoteName, expectedName);
+        EXPECT_EQ(QDir(m_server->path(QStringLiteral("DB/USER7")))
+                      .entryList(QDir::AllEntries | QDir::NoDotAndDotDot, QDir::Name),
+                  expectedEntries);
+        EXPECT_EQ(m_server->read(QStringLiteral("DB/USER7/") + expectedName), written);
+        if (c.before && !QString::fromLatin1(c.before).endsWith(QLatin1Char('/'))) {
+            EXPECT_EQ(m_server->read(QStringLiteral("DB/USER7/") + QLatin1String(c.before)), "an earlier upload");
         }
         // The commands in order, each pattern matched after the one before.
         const QString log = m_server->log();
+        if (c.refuseFolders) {
+            EXPECT_FALSE(log.contains(QLatin1String("<- RMD"))) << log.toStdString();
+        }
         QString pattern = c.commands.join(QLatin1String("[\\s\\S]*?"));
         pattern.replace(QLatin1String("(T)"), QLatin1Char('(') + t + QLatin1Char(')'));
         EXPECT_TRUE(QRegularExpression(pattern).match(log.mid(log.indexOf(QLatin1String("<- STOR")))).hasMatch())
             << c.commands.join(QLatin1String(" | ")).toStdString() << "\nnot in\n"
             << log.toStdString();
+    }
+}
+
+// Uploads of one account in one second from computers side by side, each through a session of its own, never
+// replace each other: each gets a name of its own and the folder ends with every file whole and no claim left. The
+// server is slowed where a name found free in a listing was used: at the rename, and, where renames are refused, at
+// the store under the final name.
+TEST_F(TransferFaultTest, UploadsSideBySideNeverReplaceEachOther)
+{
+    const struct
+    {
+        const char *name;
+        bool refuseRename;
+        const char *slowCommand;
+    } cases[] = {
+        {"rename", false, "RNFR "},
+        {"rename refused", true, "STOR USER7_20181204_093005."},
+    };
+    constexpr int uploads = 3;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        FtpServer::Options options;
+        options.refuseRename = c.refuseRename;
+        options.delayCommand = QString::fromLatin1(c.slowCommand);
+        options.delayMs = 500;
+        startServer(false, options);
+        if (IsSkipped())
+            return;
+        std::array<QTemporaryDir, uploads> folders;
+        std::array<RecordingView, uploads> views;
+        std::array<TransferContext, uploads> contexts;
+        std::array<UploadResult, uploads> results;
+        for (int i = 0; i < uploads; ++i) {
+            contexts[i] = context();
+            contexts[i].workingFolder = folders[i].path();
+            contexts[i].view = &views[i];
+            ASSERT_TRUE(writeUploadFile(contexts[i], reportsOf(QStringLiteral("upload%1").arg(i), i + 1)).ok);
+        }
+        std::latch start(uploads);
+        std::vector<std::thread> threads;
+        for (int i = 0; i < uploads; ++i) {
+            threads.emplace_back([&, i] {
+                start.arrive_and_wait();
+                results[i] = runUpload(contexts[i], QStringLiteral("User7"), QStringLiteral("USER7_20181204_093005"));
+            });
+        }
+        for (std::thread &thread : threads)
+            thread.join();
+
+        QStringList names;
+        for (int i = 0; i < uploads; ++i) {
+            ASSERT_TRUE(results[i].ok) << results[i].error.toStdString();
+            names << results[i].remoteName;
+            EXPECT_TRUE(readDatabase(m_server->read(QStringLiteral("DB/USER7/") + results[i].remoteName),
+                                     DatabaseForm::Scrambled, kKey, results[i].remoteName)
+                            .entries
+                        == reportsOf(QStringLiteral("upload%1").arg(i), i + 1))
+                << results[i].remoteName.toStdString() << " does not hold upload " << i;
+        }
+        names.sort();
+        EXPECT_EQ(
+            names,
+            (QStringList{"USER7_20181204_093005.EOD", "USER7_20181204_093005_02.EOD", "USER7_20181204_093005_03.EOD"}));
+        EXPECT_EQ(QDir(m_server->path(QStringLiteral("DB/USER7")))
+                      .entryList(QDir::AllEntries | QDir::NoDotAndDotDot, QDir::Name),
+                  names);
+        EXPECT_TRUE(m_server->log().contains(QLatin1String("delayed by the test"))) << m_server->log().toStdString();
     }
 }
 
