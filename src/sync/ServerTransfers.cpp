@@ -208,17 +208,31 @@ FtpResult fetchNewestDatabase(FileServer &server, const TransferContext &context
 }
 
 // Compares the size of the file just stored with what was sent. A server may keep less than it received and still
-// answer 226 (a full disk, a quota); such a file is deleted rather than left as the newest database. A server that
-// cannot tell passes. `stored` is cleared once the server was asked to delete it.
+// answer 226 (a full disk, a quota), or hold another size than it was sent; such a file is deleted rather than left
+// as the newest database, and so is one whose size the server refuses to tell (550) right after taking it. A server
+// that cannot tell (no SIZE) passes. The message says whether the file is gone or names it where it stays; `stored`
+// is cleared once the server was asked to delete it.
 FtpResult checkStoredSize(FileServer &server, const TransferContext &context, QString &stored, qint64 sent)
 {
-    const FtpResult checked = server.fileSize(stored);
-    if (!checked.ok || checked.size < 0 || checked.size == sent)
+    FtpResult checked = server.fileSize(stored);
+    if ((checked.ok && (checked.size < 0 || checked.size == sent)) || checked.connectionLost || checked.cancelled)
         return checked;
-    server.remove(std::exchange(stored, QString()));
-    FtpResult failed;
-    failed.error = UiTexts::text(context.language, "txt_upload_size_mismatch").arg(checked.size).arg(sent);
-    return failed;
+    if (checked.ok) {
+        checked.ok = false;
+        checked.error =
+            UiTexts::text(context.language, checked.size < sent ? "txt_upload_size_short" : "txt_upload_size_mismatch")
+                .arg(checked.size)
+                .arg(sent);
+    }
+    const QString name = std::exchange(stored, QString());
+    const FtpResult removed = server.remove(name);
+    if (removed.cancelled || removed.connectionLost)
+        return removed;
+    checked.error += QLatin1Char(' ')
+        + (removed.ok ? UiTexts::text(context.language, "txt_upload_stored_deleted")
+                      : UiTexts::text(context.language, "txt_upload_stored_left")
+                            .arg(printableText(name), removed.lastReply.isEmpty() ? removed.error : removed.lastReply));
+    return checked;
 }
 
 // The final name of an upload, and the folder that claims it for this upload alone; `claim` is empty where the

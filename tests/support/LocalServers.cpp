@@ -41,7 +41,8 @@ const QString kPython = QStringLiteral("/usr/bin/python3");
 // ORBIKA_TEST_FTP_NO_RENAME=1 takes away the right to rename files, ORBIKA_TEST_FTP_NO_DELETE=1 that to delete them,
 // ORBIKA_TEST_FTP_NO_MKD=1 that to make folders;
 // ORBIKA_TEST_FTP_KEEP_STORED=N keeps only the first N bytes of every STOR and still answers 226;
-// ORBIKA_TEST_FTP_NO_SIZE=1 answers SIZE with 502; ORBIKA_TEST_FTP_DELAY_ON=TEXT acts on a command line that starts
+// ORBIKA_TEST_FTP_GROW_STORED=N adds N bytes to every STOR; ORBIKA_TEST_FTP_NO_SIZE=1 answers SIZE with 502 and
+// ORBIKA_TEST_FTP_SIZE_550=1 with 550; ORBIKA_TEST_FTP_DELAY_ON=TEXT acts on a command line that starts
 // with TEXT only ORBIKA_TEST_FTP_DELAY_MS milliseconds later, serving the other sessions meanwhile.
 // Hostile servers: ORBIKA_TEST_FTP_SEND_RATE=N sends data connections at about N bytes a second and
 // ORBIKA_TEST_FTP_READ_RATE=N reads them so; ORBIKA_TEST_FTP_ENDLESS_NLST=1 lists names without end,
@@ -128,6 +129,16 @@ if keep_stored >= 0:
         if os.path.getsize(file) > keep_stored:
             os.truncate(file, keep_stored)
     FTPHandler.on_file_received = keep_first_bytes
+grow_stored = int(os.environ.get("ORBIKA_TEST_FTP_GROW_STORED", "0"))
+if grow_stored > 0:
+    def add_bytes(self, file):
+        with open(file, "ab") as stored:
+            stored.write(b"X" * grow_stored)
+    FTPHandler.on_file_received = add_bytes
+if os.environ.get("ORBIKA_TEST_FTP_SIZE_550"):
+    def size_unavailable(self, path):
+        self.respond("550 Could not get file size (test server).")
+    FTPHandler.ftp_SIZE = size_unavailable
 if os.environ.get("ORBIKA_TEST_FTP_NO_SIZE"):
     def no_size(self, path):
         self.respond("502 Command not implemented by the test server.")
@@ -504,8 +515,12 @@ FtpServer::FtpServer(const Options &options)
         environment.insert(QStringLiteral("ORBIKA_TEST_FTP_DIE_AFTER"), QString::number(options.dieAfterDataBytes));
     if (options.keepStoredBytes >= 0)
         environment.insert(QStringLiteral("ORBIKA_TEST_FTP_KEEP_STORED"), QString::number(options.keepStoredBytes));
+    if (options.growStoredBytes > 0)
+        environment.insert(QStringLiteral("ORBIKA_TEST_FTP_GROW_STORED"), QString::number(options.growStoredBytes));
     if (options.refuseSize)
         environment.insert(QStringLiteral("ORBIKA_TEST_FTP_NO_SIZE"), QStringLiteral("1"));
+    if (options.sizeUnavailable)
+        environment.insert(QStringLiteral("ORBIKA_TEST_FTP_SIZE_550"), QStringLiteral("1"));
     if (!options.delayCommand.isEmpty()) {
         environment.insert(QStringLiteral("ORBIKA_TEST_FTP_DELAY_ON"), options.delayCommand);
         environment.insert(QStringLiteral("ORBIKA_TEST_FTP_DELAY_MS"), QString::number(options.delayMs));

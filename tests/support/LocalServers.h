@@ -147,8 +147,12 @@ public:
         // Keeps only the first this many bytes of every stored file and still answers 226, as a full disk or a
         // quota may; -1 keeps them all.
         qint64 keepStoredBytes = -1;
+        // Adds this many bytes to every stored file and still answers 226; 0 never.
+        qint64 growStoredBytes = 0;
         // Has no SIZE command (502), as some servers do not.
         bool refuseSize = false;
+        // Answers SIZE with 550, as if it could not tell the size of any file.
+        bool sizeUnavailable = false;
         // Acts on a command line that starts with this text ("STOR", "CWD /DB/USER7") only `delayMs` later, a slow
         // server for that command; the other sessions are served meanwhile. Empty never.
         QString delayCommand{};

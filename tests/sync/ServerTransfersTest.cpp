@@ -782,29 +782,40 @@ TEST_F(TransferFaultTest, UploadWithEveryNameTakenFailsAndReplacesNothing)
     EXPECT_TRUE(m_view.steps().filter(QStringLiteral("successfully")).isEmpty());
 }
 
-// A server that keeps part of a file and still answers 226 makes the upload fail, whatever name the file had then;
-// what it kept is deleted. A server without SIZE cannot tell, and the upload goes on as it always did.
+// A server that keeps part of a file, or another size than it was sent, and still answers 226 makes the upload fail,
+// whatever name the file had then, and so does one that cannot tell the size of the file it has just taken (550);
+// the file is deleted, and where the server refuses that, the message names the file that stays. A server without
+// SIZE cannot tell, and the upload goes on as it always did. {N} stands for the bytes sent, {T} for the temporary
+// name.
 TEST_F(TransferFaultTest, UploadCutShortByTheServerFailsAndLeavesNoFile)
 {
+    const QString deleted = QStringLiteral(" The file was deleted and nothing was saved.");
+    const QString left =
+        QStringLiteral(" The server refused to delete the file, which stays on the server as {T} \\(550 .*\\)\\.");
     const struct
     {
         const char *name;
-        bool refuseRename;
-        bool refuseSize;
-        bool ok;
+        FtpServer::Options options;
+        QString error; // a pattern; empty for success
+        bool temporaryLeft;
     } cases[] = {
-        {"kept short", false, false, false},
-        {"kept short, rename refused", true, false, false},
-        {"kept short, no SIZE", false, true, true},
+        {"kept short", FtpServer::Options{.keepStoredBytes = 10},
+         QStringLiteral("The server kept 10 of the {N} bytes sent\\.") + deleted, false},
+        {"kept short, rename refused", FtpServer::Options{.refuseRename = true, .keepStoredBytes = 10},
+         QStringLiteral("The server kept 10 of the {N} bytes sent\\.") + deleted, false},
+        {"kept short, no SIZE", FtpServer::Options{.keepStoredBytes = 10, .refuseSize = true}, {}, false},
+        {"kept longer", FtpServer::Options{.growStoredBytes = 5},
+         QStringLiteral("The server holds {N+5} bytes for the {N} bytes sent; the sizes do not match\\.") + deleted,
+         false},
+        {"size refused", FtpServer::Options{.sizeUnavailable = true},
+         QStringLiteral("The server cannot tell the size of \"{T}\" \\(550 .*\\)\\.") + deleted, false},
+        {"kept short, delete refused", FtpServer::Options{.refuseDelete = true, .keepStoredBytes = 10},
+         QStringLiteral("The server kept 10 of the {N} bytes sent\\.") + left, true},
     };
     const QList<QByteArray> entries = reportsOf(QStringLiteral("user7"), 3);
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        FtpServer::Options options;
-        options.keepStoredBytes = 10;
-        options.refuseRename = c.refuseRename;
-        options.refuseSize = c.refuseSize;
-        startServer(false, options);
+        startServer(false, c.options);
         if (IsSkipped())
             return;
         m_view.events.clear();
@@ -812,19 +823,31 @@ TEST_F(TransferFaultTest, UploadCutShortByTheServerFailsAndLeavesNoFile)
         ASSERT_TRUE(writeUploadFile(upload, entries).ok);
         const qint64 size = QFileInfo(local(UploadFileName)).size();
         const UploadResult stored = runUpload(upload, QStringLiteral("User7"), QStringLiteral("USER7_20181204_093005"));
-        EXPECT_EQ(stored.ok, c.ok) << stored.error.toStdString();
-        const QStringList files = QDir(m_server->path(QStringLiteral("DB/USER7"))).entryList(QDir::Files);
+        EXPECT_EQ(stored.ok, c.error.isEmpty()) << stored.error.toStdString();
+        const QStringList files = QDir(m_server->path(QStringLiteral("DB/USER7")))
+                                      .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
         EXPECT_FALSE(QFile::exists(local(UploadFileName)));
-        if (c.ok) {
+        if (c.error.isEmpty()) {
             EXPECT_EQ(files, QStringList{"USER7_20181204_093005.EOD"});
             EXPECT_TRUE(m_server->log().contains(QLatin1String("-> 502 "))) << m_server->log().toStdString();
             continue;
         }
-        EXPECT_TRUE(files.isEmpty()) << files.join(' ').toStdString();
-        EXPECT_EQ(stored.error,
-                  QStringLiteral("The server kept 10 of the %1 bytes sent; the incomplete file was deleted and nothing "
-                                 "was saved.")
-                      .arg(size));
+        const QString temporary = QStringLiteral("USER7_20181204_093005_[0-9a-f]{8}\\.EOD\\.\\$\\$\\$");
+        if (c.temporaryLeft) {
+            ASSERT_EQ(files.size(), 1);
+            EXPECT_TRUE(
+                QRegularExpression(QLatin1Char('^') + temporary + QLatin1Char('$')).match(files.first()).hasMatch())
+                << files.first().toStdString();
+        } else {
+            EXPECT_TRUE(files.isEmpty()) << files.join(' ').toStdString();
+        }
+        QString error = c.error;
+        error.replace(QLatin1String("{N+5}"), QString::number(size + 5))
+            .replace(QLatin1String("{N}"), QString::number(size))
+            .replace(QLatin1String("{T}"), temporary);
+        EXPECT_TRUE(QRegularExpression(QLatin1Char('^') + error + QLatin1Char('$')).match(stored.error).hasMatch())
+            << stored.error.toStdString() << "\n is not \n"
+            << error.toStdString();
         EXPECT_EQ(m_view.events.filter(QRegularExpression(QStringLiteral("^box: "))),
                   QStringList{QStringLiteral("box: ") + transferErrorMessage(Language::English, stored.error)});
         EXPECT_TRUE(m_view.steps().filter(QStringLiteral("successfully")).isEmpty());
