@@ -323,7 +323,10 @@ FtpResult deleteDatabase(FileServer &server, const TransferContext &context, con
     return succeeded();
 }
 
-// Decodes the download file as a scrambled database file; a file that does not decode is an error.
+// Decodes the download file as a scrambled database file; a file that does not decode is an error. So is one whose
+// text does not end with the line break the program writes after every report: a server without SIZE that sends
+// less than the file and still answers 226 leaves a last report cut, or reports missing, which would pass for the
+// whole database.
 FtpResult decodeDatabase(const TransferContext &context, const QString &name, ReportEntries &entries)
 {
     FtpResult decoded;
@@ -331,6 +334,12 @@ FtpResult decodeDatabase(const TransferContext &context, const QString &name, Re
                                                  context.scramblerKey, printableText(name));
     if (!loaded.ok) {
         decoded.error = loaded.message;
+        return decoded;
+    }
+    if (!loaded.endsWithLineBreak) {
+        decoded.error = QStringLiteral("%1 arrived incomplete: its text does not end with a line break, as every "
+                                       "database the program writes does; the server sent less than the whole file.")
+                            .arg(printableText(name));
         return decoded;
     }
     decoded.ok = true;

@@ -47,6 +47,8 @@ const QString kPython = QStringLiteral("/usr/bin/python3");
 // Hostile servers: ORBIKA_TEST_FTP_SEND_RATE=N sends data connections at about N bytes a second and
 // ORBIKA_TEST_FTP_READ_RATE=N reads them so; ORBIKA_TEST_FTP_ENDLESS_NLST=1 lists names without end,
 // ORBIKA_TEST_FTP_ENDLESS_RETR=1 sends bytes without end for any file there is, and has no SIZE;
+// ORBIKA_TEST_FTP_SHORT_RETR_OF=TEXT sends all but the last ORBIKA_TEST_FTP_SHORT_RETR_BY bytes of a file whose name
+// holds TEXT, with 226;
 // ORBIKA_TEST_FTP_ECHO_PASS=1 refuses every login with a reply that repeats the password.
 const char *const kPyftpdlibScript = R"PY(
 import logging, os, signal, sys
@@ -182,6 +184,18 @@ if os.environ.get("ORBIKA_TEST_FTP_ENDLESS_RETR"):
     FTPHandler.ftp_RETR = endless_retr
     # A server that announced no size; libcurl would otherwise stop reading at the size SIZE gave.
     FTPHandler.ftp_SIZE = lambda self, path: self.respond("502 SIZE not implemented.")
+short_of = os.environ.get("ORBIKA_TEST_FTP_SHORT_RETR_OF", "")
+if short_of:
+    short_by = int(os.environ.get("ORBIKA_TEST_FTP_SHORT_RETR_BY", "0"))
+    whole_retr = FTPHandler.ftp_RETR
+    def short_retr(self, file):
+        if short_of not in os.path.basename(file):
+            return whole_retr(self, file)
+        with open(file, "rb") as whole:
+            data = whole.read()
+        self.push_dtp_data(data[:max(0, len(data) - short_by)], cmd="RETR")
+        return file
+    FTPHandler.ftp_RETR = short_retr
 if os.environ.get("ORBIKA_TEST_FTP_ECHO_PASS"):
     def echo_pass(self, line):
         self.respond("530 Password %s is wrong." % line)
@@ -533,6 +547,10 @@ FtpServer::FtpServer(const Options &options)
         environment.insert(QStringLiteral("ORBIKA_TEST_FTP_ENDLESS_NLST"), QStringLiteral("1"));
     if (options.endlessFiles)
         environment.insert(QStringLiteral("ORBIKA_TEST_FTP_ENDLESS_RETR"), QStringLiteral("1"));
+    if (!options.shortRetrievalOf.isEmpty()) {
+        environment.insert(QStringLiteral("ORBIKA_TEST_FTP_SHORT_RETR_OF"), options.shortRetrievalOf);
+        environment.insert(QStringLiteral("ORBIKA_TEST_FTP_SHORT_RETR_BY"), QString::number(options.shortRetrievalBy));
+    }
     if (options.echoPassword)
         environment.insert(QStringLiteral("ORBIKA_TEST_FTP_ECHO_PASS"), QStringLiteral("1"));
     m_process.setProcessEnvironment(environment);

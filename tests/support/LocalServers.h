@@ -165,6 +165,10 @@ public:
         bool endlessListing = false;
         // RETR of a file that is there sends bytes without end; SIZE is not implemented (502).
         bool endlessFiles = false;
+        // RETR of a file whose name holds `shortRetrievalOf` sends all but the last `shortRetrievalBy` bytes of it and
+        // still answers 226. Empty never.
+        QString shortRetrievalOf{};
+        qint64 shortRetrievalBy = 0;
         // Refuses every login with a reply that repeats the password it was sent.
         bool echoPassword = false;
     };

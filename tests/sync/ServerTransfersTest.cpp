@@ -909,6 +909,49 @@ TEST_F(TransferFaultTest, ConsolidationSkipsAFolderWhoseNewestDatabaseDoesNotDec
 }
 
 // A DELE refused for a file that is there is an error still, however the server words it.
+// A server without SIZE that sends less than a database and still answers 226: what arrives decodes, to a text whose
+// last report is cut, or that ends between the CR and the LF after it. The download fails and says the file arrived
+// incomplete; the consolidation leaves that folder out and names it, and merges the others.
+TEST_F(TransferFaultTest, ADatabaseThatArrivesCutShortIsRefused)
+{
+    for (const qint64 shortBy : {2, 40}) {
+        SCOPED_TRACE(shortBy);
+        FtpServer::Options options;
+        options.refuseSize = true;
+        options.shortRetrievalOf = QStringLiteral("USER7_");
+        options.shortRetrievalBy = shortBy;
+        startServer(false, options);
+        if (IsSkipped())
+            return;
+        putDatabase(QStringLiteral("USER7"), QStringLiteral("USER7_20190101_000000.EOD"), reportsOf("user7", 3));
+        putDatabase(QStringLiteral("USER9"), QStringLiteral("USER9_20190101_000000.EOD"), reportsOf("user9", 2));
+        const QString incomplete = QStringLiteral(
+            "USER7_20190101_000000.EOD arrived incomplete: its text does not end with a line break, as every database "
+            "the program writes does; the server sent less than the whole file.");
+
+        m_view.events.clear();
+        bool kept = false;
+        const DownloadResult fetched = runDownload(context(), QStringLiteral("User7"), [&](const ReportEntries &) {
+            kept = true;
+            return QString();
+        });
+        EXPECT_EQ(fetched.status, DownloadResult::Status::Failed);
+        EXPECT_FALSE(kept);
+        EXPECT_TRUE(fetched.entries.isEmpty());
+        EXPECT_EQ(fetched.error, incomplete);
+        EXPECT_TRUE(m_view.events.contains(QStringLiteral("Couldn't transfer data. @0")));
+        EXPECT_FALSE(QFile::exists(local(DownloadFileName)));
+
+        m_view.events.clear();
+        const ConsolidationResult merged = runConsolidation(context());
+        ASSERT_TRUE(merged.ok) << merged.error.toStdString();
+        EXPECT_EQ(merged.skippedFolders, QStringList{"USER7"});
+        EXPECT_EQ(merged.entries, reportsOf("user9", 2));
+        EXPECT_FALSE(m_view.steps().filter(QStringLiteral("Skipped USER7: ") + incomplete).isEmpty())
+            << m_view.steps().join('\n').toStdString();
+    }
+}
+
 TEST_F(TransferFaultTest, WipeStopsWhereTheServerRefusesToDeleteAFileThatIsThere)
 {
     FtpServer::Options options;
