@@ -172,16 +172,27 @@ FtpResult fetchDatabase(FileServer &server, const TransferContext &context, cons
     return server.retrieveToFile(name, path);
 }
 
-// Retrieves into the download file the newest of `names` that can be had; `fetched` gets its name. A name the
-// server refuses (550), or one holding a control character, gives way to the next newest, with a log line: a
-// listing split at a line break inside a name shows parts that no RETR finds, and the part after the break may
-// sort as the newest. When no name can be had, the last refusal is the result; so it is after MostRefusedNames
-// refusals, since a server listing names it never sends would otherwise be asked for each of them. `showNames`
-// writes each name tried at `position`.
+// Whether `name` can be an upload of the account folder `folder`: FOLDER_YYYYMMDD_HHMMSS.EOD, with a suffix _NN or
+// without.
+bool isUploadName(const QString &folder, const QString &name)
+{
+    const QRegularExpression upload(QLatin1Char('^') + QRegularExpression::escape(folder)
+                                    + QStringLiteral("_[0-9]{8}_[0-9]{6}(_[0-9]{2})?\\.EOD$"));
+    return upload.match(name).hasMatch();
+}
+
+// Retrieves into the download file the newest of `names`, listed in the account folder `folder`, that can be had;
+// `fetched` gets its name. A name the server refuses (550), or one holding a control character, gives way to the
+// next newest, with a log line, when it cannot be an upload of the folder: a listing split at a line break inside a
+// name shows parts that no RETR finds, and the part after the break may sort as the newest. A refused name that can
+// be an upload is the result: a server may refuse a file for a moment ("550 file busy"), and the next newest would
+// hand over an older database as if it were the newest. When no name can be had, the last refusal is the result;
+// so it is after MostRefusedNames refusals, since a server listing names it never sends would otherwise be asked
+// for each of them. `showNames` writes each name tried at `position`.
 constexpr qsizetype MostRefusedNames = 20;
 
-FtpResult fetchNewestDatabase(FileServer &server, const TransferContext &context, const QStringList &names,
-                              bool showNames, int position, QString &fetched)
+FtpResult fetchNewestDatabase(FileServer &server, const TransferContext &context, const QString &folder,
+                              const QStringList &names, bool showNames, int position, QString &fetched)
 {
     const QStringList candidates = databasesNewestFirst(names);
     FtpResult step;
@@ -190,7 +201,7 @@ FtpResult fetchNewestDatabase(FileServer &server, const TransferContext &context
         if (showNames)
             context.view->showStep(printableText(fetched), position);
         step = fetchDatabase(server, context, fetched);
-        if (step.ok || !step.refused || i + 1 == candidates.size())
+        if (step.ok || !step.refused || i + 1 == candidates.size() || isUploadName(folder, fetched))
             return step;
         if (i + 1 == MostRefusedNames) {
             step.error = QStringLiteral("The server refused the %1 newest of the %2 databases it listed (%3); the "
@@ -608,11 +619,12 @@ DownloadResult runDownload(const TransferContext &context, const QString &accoun
 
     beginRetrieving(context);
     const std::unique_ptr<FileServer> server = context.makeServer();
-    const auto fetchNewest = [&](const QString &, const QStringList &names) -> FtpResult {
+    const auto fetchNewest = [&](const QString &folder, const QStringList &names) -> FtpResult {
         view.showListing(printableNames(names));
         if (names.isEmpty())
             return succeeded();
-        const FtpResult step = fetchNewestDatabase(*server, context, names, true, 50, result.remoteName);
+        const FtpResult step =
+            fetchNewestDatabase(*server, context, upperAsciiLetters(folder), names, true, 50, result.remoteName);
         if (!step.ok)
             return step;
         view.showStep(QStringLiteral("Download completed"), 80);
@@ -670,7 +682,7 @@ ConsolidationResult runConsolidation(const TransferContext &context, const KeepE
         if (!names.isEmpty()) {
             ReportEntries entries;
             QString newest;
-            FtpResult step = fetchNewestDatabase(*server, context, names, false, position, newest);
+            FtpResult step = fetchNewestDatabase(*server, context, folder, names, false, position, newest);
             // One folder's unreadable database does not sink the others'; anything else does.
             bool unreadable = !step.ok && step.refused;
             if (step.ok) {

@@ -141,10 +141,10 @@ struct DownloadResult
 };
 
 // Fetches the account's newest database into the download file (mode 0600) and decodes it; the file is deleted at
-// the end. A name the server refuses to send
-// (550), or one holding a control character, gives way to the next newest, with a log line; when no name can be
-// had, that is an error. An error writes three log lines; a file that does not decode, or whose text does not end
-// with a line break (it arrived incomplete), is such an error. Names are
+// the end. A name the server refuses to send (550), or one holding a control character, gives way to the next
+// newest, with a log line, unless it can be an upload of the folder (NAME_YYYYMMDD_HHMMSS.EOD, with _NN or without):
+// that refusal is an error, and so is a folder where no name can be had. An error writes three log lines; a file that
+// does not decode, or whose text does not end with a line break (it arrived incomplete), is such an error. Names are
 // shown without their control characters.
 DownloadResult runDownload(const TransferContext &context, const QString &accountName, const KeepEntries &keep = {});
 
@@ -159,8 +159,8 @@ struct ConsolidationResult
 };
 
 // Merges the newest database of ZOLVEK and of USER1 to USER40 into one list. A folder whose newest database does
-// not decode or arrived incomplete (as runDownload tells), or whose every database the server refuses to send, is
-// skipped with a log line and named at the end
+// not decode or arrived incomplete, or that the server refuses to send (as runDownload tells), is skipped with a
+// log line and named at the end
 // (a log line and a message box); the others are merged. Every ID that reports of more than one account hold is
 // named at the end, a log line each with its accounts; the merge keeps those reports as they are. A failure of the
 // connection, of a change of folder or of a listing is an error: the caller replaces its report database with the list

@@ -47,6 +47,7 @@ const QString kPython = QStringLiteral("/usr/bin/python3");
 // Hostile servers: ORBIKA_TEST_FTP_SEND_RATE=N sends data connections at about N bytes a second and
 // ORBIKA_TEST_FTP_READ_RATE=N reads them so; ORBIKA_TEST_FTP_ENDLESS_NLST=1 lists names without end,
 // ORBIKA_TEST_FTP_ENDLESS_RETR=1 sends bytes without end for any file there is, and has no SIZE;
+// ORBIKA_TEST_FTP_BUSY_RETR_OF=TEXT answers RETR of a file whose name holds TEXT with 550;
 // ORBIKA_TEST_FTP_SHORT_RETR_OF=TEXT sends all but the last ORBIKA_TEST_FTP_SHORT_RETR_BY bytes of a file whose name
 // holds TEXT, with 226;
 // ORBIKA_TEST_FTP_ECHO_PASS=1 refuses every login with a reply that repeats the password.
@@ -184,6 +185,15 @@ if os.environ.get("ORBIKA_TEST_FTP_ENDLESS_RETR"):
     FTPHandler.ftp_RETR = endless_retr
     # A server that announced no size; libcurl would otherwise stop reading at the size SIZE gave.
     FTPHandler.ftp_SIZE = lambda self, path: self.respond("502 SIZE not implemented.")
+busy_file = os.environ.get("ORBIKA_TEST_FTP_BUSY_RETR_OF", "")
+if busy_file:
+    available_retr = FTPHandler.ftp_RETR
+    def busy_retr(self, file):
+        if busy_file in os.path.basename(file):
+            self.respond("550 The file is in use by another process.")
+            return
+        return available_retr(self, file)
+    FTPHandler.ftp_RETR = busy_retr
 short_of = os.environ.get("ORBIKA_TEST_FTP_SHORT_RETR_OF", "")
 if short_of:
     short_by = int(os.environ.get("ORBIKA_TEST_FTP_SHORT_RETR_BY", "0"))
@@ -547,6 +557,8 @@ FtpServer::FtpServer(const Options &options)
         environment.insert(QStringLiteral("ORBIKA_TEST_FTP_ENDLESS_NLST"), QStringLiteral("1"));
     if (options.endlessFiles)
         environment.insert(QStringLiteral("ORBIKA_TEST_FTP_ENDLESS_RETR"), QStringLiteral("1"));
+    if (!options.refuseRetrievalOf.isEmpty())
+        environment.insert(QStringLiteral("ORBIKA_TEST_FTP_BUSY_RETR_OF"), options.refuseRetrievalOf);
     if (!options.shortRetrievalOf.isEmpty()) {
         environment.insert(QStringLiteral("ORBIKA_TEST_FTP_SHORT_RETR_OF"), options.shortRetrievalOf);
         environment.insert(QStringLiteral("ORBIKA_TEST_FTP_SHORT_RETR_BY"), QString::number(options.shortRetrievalBy));

@@ -165,6 +165,8 @@ public:
         bool endlessListing = false;
         // RETR of a file that is there sends bytes without end; SIZE is not implemented (502).
         bool endlessFiles = false;
+        // RETR of a file whose name holds this text gets 550, as a file another process holds may; empty never.
+        QString refuseRetrievalOf{};
         // RETR of a file whose name holds `shortRetrievalOf` sends all but the last `shortRetrievalBy` bytes of it and
         // still answers 226. Empty never.
         QString shortRetrievalOf{};

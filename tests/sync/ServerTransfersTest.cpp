@@ -952,6 +952,56 @@ TEST_F(TransferFaultTest, ADatabaseThatArrivesCutShortIsRefused)
     }
 }
 
+// A server that refuses the newest database for a moment ("550 file busy"): where that name is one an upload of the
+// folder gets, the download fails rather than hand over an older database as the newest, and the consolidation
+// leaves the folder out and names it. A refused name no upload gets (a part of a name split at a line break) still
+// gives way to the next newest.
+TEST_F(TransferFaultTest, ARefusedNewestUploadFailsTheDownloadInsteadOfAnOlderOne)
+{
+    const struct
+    {
+        const char *refused;
+        bool fallsBack;
+    } cases[] = {
+        {"USER7_20200101_000000.EOD", false},
+        {"USER7_20200101_000000_02.EOD", false},
+        {"USER7_2099.EOD", true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.refused);
+        FtpServer::Options options;
+        options.refuseRetrievalOf = QString::fromLatin1(c.refused);
+        startServer(false, options);
+        if (IsSkipped())
+            return;
+        putDatabase(QStringLiteral("USER7"), QStringLiteral("USER7_20190101_000000.EOD"), reportsOf("older", 1));
+        putDatabase(QStringLiteral("USER7"), QLatin1String(c.refused), reportsOf("newest", 2));
+        putDatabase(QStringLiteral("USER9"), QStringLiteral("USER9_20190101_000000.EOD"), reportsOf("user9", 2));
+
+        m_view.events.clear();
+        const DownloadResult fetched = runDownload(context(), QStringLiteral("User7"));
+        const ConsolidationResult merged = runConsolidation(context());
+        ASSERT_TRUE(merged.ok) << merged.error.toStdString();
+        if (c.fallsBack) {
+            ASSERT_EQ(fetched.status, DownloadResult::Status::Downloaded) << fetched.error.toStdString();
+            EXPECT_EQ(fetched.entries, reportsOf("older", 1));
+            EXPECT_EQ(merged.entries, reportsOf("older", 1) + reportsOf("user9", 2));
+            EXPECT_TRUE(merged.skippedFolders.isEmpty());
+            continue;
+        }
+        EXPECT_EQ(fetched.status, DownloadResult::Status::Failed);
+        EXPECT_TRUE(fetched.entries.isEmpty());
+        EXPECT_EQ(fetched.error,
+                  QStringLiteral("The server refused to send \"%1\" (550 The file is in use by another "
+                                 "process.).")
+                      .arg(QLatin1String(c.refused)));
+        EXPECT_TRUE(m_view.steps().filter(QStringLiteral("trying the next newest")).isEmpty())
+            << m_view.steps().join('\n').toStdString();
+        EXPECT_EQ(merged.skippedFolders, QStringList{"USER7"});
+        EXPECT_EQ(merged.entries, reportsOf("user9", 2));
+    }
+}
+
 TEST_F(TransferFaultTest, WipeStopsWhereTheServerRefusesToDeleteAFileThatIsThere)
 {
     FtpServer::Options options;
