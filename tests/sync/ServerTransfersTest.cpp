@@ -1542,6 +1542,7 @@ INSTANTIATE_TEST_SUITE_P(
         // such a cut would pass for the newest database.
         KillCase{"UploadWhileStoring", TransferKind::Upload, nullptr, nullptr, 4097, 0},
         KillCase{"UploadAtStore", TransferKind::Upload, nullptr, "STOR", 0, 0},
+        KillCase{"UploadAtClaim", TransferKind::Upload, nullptr, "MKD", 0, 0},
         KillCase{"UploadAfterStoring", TransferKind::Upload, nullptr, "RNFR", 0, 0},
         KillCase{"DownloadAtListing", TransferKind::Download, nullptr, "NLST", 0, 0},
         KillCase{"DownloadWhileRetrieving", TransferKind::Download, nullptr, nullptr, 4096, 0},
