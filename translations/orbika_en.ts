@@ -220,9 +220,21 @@
         <source>Uploaded successfully! Stored as %1</source>
         <translation>Uploaded successfully! Stored as %1</translation>
     </message>
+    <message id="txt_upload_size_short">
+        <source>The server kept %1 of the %2 bytes sent.</source>
+        <translation>The server kept %1 of the %2 bytes sent.</translation>
+    </message>
     <message id="txt_upload_size_mismatch">
-        <source>The server kept %1 of the %2 bytes sent; the incomplete file was deleted and nothing was saved.</source>
-        <translation>The server kept %1 of the %2 bytes sent; the incomplete file was deleted and nothing was saved.</translation>
+        <source>The server holds %1 bytes for the %2 bytes sent; the sizes do not match.</source>
+        <translation>The server holds %1 bytes for the %2 bytes sent; the sizes do not match.</translation>
+    </message>
+    <message id="txt_upload_stored_deleted">
+        <source>The file was deleted and nothing was saved.</source>
+        <translation>The file was deleted and nothing was saved.</translation>
+    </message>
+    <message id="txt_upload_stored_left">
+        <source>The server refused to delete the file, which stays on the server as %1 (%2).</source>
+        <translation>The server refused to delete the file, which stays on the server as %1 (%2).</translation>
     </message>
     <message id="txt_upload_names_taken">
         <source>The server folder already holds %1.EOD and every name with a suffix up to _99; nothing was replaced. Try again in a second.</source>

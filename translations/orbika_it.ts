@@ -225,9 +225,21 @@
         <source>Uploaded successfully! Stored as %1</source>
         <translation>Salvataggio sul server eseguito con successo! Salvato come %1</translation>
     </message>
+    <message id="txt_upload_size_short">
+        <source>The server kept %1 of the %2 bytes sent.</source>
+        <translation>Il server ha conservato %1 dei %2 byte inviati.</translation>
+    </message>
     <message id="txt_upload_size_mismatch">
-        <source>The server kept %1 of the %2 bytes sent; the incomplete file was deleted and nothing was saved.</source>
-        <translation>Il server ha conservato %1 dei %2 byte inviati; il file incompleto è stato eliminato e non è stato salvato nulla.</translation>
+        <source>The server holds %1 bytes for the %2 bytes sent; the sizes do not match.</source>
+        <translation>Il server riporta %1 byte per i %2 byte inviati; le dimensioni non corrispondono.</translation>
+    </message>
+    <message id="txt_upload_stored_deleted">
+        <source>The file was deleted and nothing was saved.</source>
+        <translation>Il file è stato eliminato e non è stato salvato nulla.</translation>
+    </message>
+    <message id="txt_upload_stored_left">
+        <source>The server refused to delete the file, which stays on the server as %1 (%2).</source>
+        <translation>Il server ha rifiutato di eliminare il file, che resta sul server come %1 (%2).</translation>
     </message>
     <message id="txt_upload_names_taken">
         <source>The server folder already holds %1.EOD and every name with a suffix up to _99; nothing was replaced. Try again in a second.</source>

@@ -330,6 +330,10 @@ public:
     bool take(QByteArrayView text)
     {
         m_size += text.size();
+        if (!text.isEmpty()) {
+            m_beforeLast = text.size() > 1 ? text[text.size() - 2] : m_last;
+            m_last = text.back();
+        }
         if (!m_holdsTag) {
             // A tag may start in the end of the text before and finish in this one.
             constexpr qsizetype Seam = LongestReportTag - 1;
@@ -373,6 +377,8 @@ public:
 
     bool holdsTag() const { return m_holdsTag; }
     qint64 size() const { return m_size; }
+    // Whether the text is empty or ends with CR LF.
+    bool endsWithLineBreak() const { return m_size == 0 || (m_beforeLast == '\r' && m_last == '\n'); }
     // The entry being read, counted from 1.
     qint64 entryNumber() const { return m_entries + 1; }
 
@@ -393,6 +399,8 @@ private:
     bool m_afterCr = false;
     bool m_holdsTag = false;
     QByteArray m_tagTail;
+    char m_beforeLast = 0;
+    char m_last = 0;
 };
 
 // Whether the opening bytes of a scrambled file that holds no key character are those of an empty database: one
@@ -535,6 +543,7 @@ DatabaseLoadResult readDatabaseText(QIODevice &device, DatabaseForm form, QByteA
             return refused;
         }
         done.ok = true;
+        done.endsWithLineBreak = form == DatabaseForm::Open || watch.endsWithLineBreak();
         return std::move(done);
     };
     DatabaseLoadResult result;

@@ -63,6 +63,10 @@ struct DatabaseLoadResult
     ReportEntries entries;
     qsizetype replacedCharacters = 0; // open form only, see readOpenDatabase
     QString message; // why it failed, or on success a note on replaced characters; names the file
+    // On success: the decoded text of a scrambled file is empty or ends with CR LF, as every database the program
+    // writes does. One that does not may have been cut off after its last line break; the readers take its last line
+    // all the same. Always true for an open file, whose every line counts as ended.
+    bool endsWithLineBreak = true;
 
     // Why it failed, for callers that word the message themselves; Other: only `message` says.
     enum class Problem {

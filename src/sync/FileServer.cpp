@@ -10,6 +10,22 @@ FtpResult FileServer::fileSize(const QString &remoteName)
     return unknown;
 }
 
+FtpResult FileServer::makeDirectory(const QString &name)
+{
+    FtpResult refused;
+    refused.refused = true;
+    refused.error = QStringLiteral("The server cannot make the folder \"%1\".").arg(printableText(name));
+    return refused;
+}
+
+FtpResult FileServer::removeDirectory(const QString &name)
+{
+    FtpResult refused;
+    refused.refused = true;
+    refused.error = QStringLiteral("The server cannot remove the folder \"%1\".").arg(printableText(name));
+    return refused;
+}
+
 QString printableText(const QString &text)
 {
     QString printable;

@@ -66,9 +66,9 @@ struct FtpResult
     qint64 size = -1;
     // Why the operation failed, fit to show the user; never holds a password.
     QString error;
-    // The command was refused while the connection stayed: rename() by any refusal, retrieve() and remove() by a
-    // 550 reply (file unavailable: missing, or not this login's to have); retrieve() also for a name holding a
-    // control character, which is never sent.
+    // The command was refused while the connection stayed: rename(), makeDirectory() and removeDirectory() by any
+    // refusal, retrieve() and remove() by a 550 reply (file unavailable: missing, or not this login's to have);
+    // retrieve() also for a name holding a control character, which is never sent.
     bool refused = false;
     // The server closed the connection, or dropped the data connection (426), in the middle of the operation.
     bool connectionLost = false;
@@ -107,6 +107,12 @@ public:
     virtual FtpResult fileSize(const QString &remoteName);
     // Replaces a file of the new name.
     virtual FtpResult rename(const QString &remoteName, const QString &newName) = 0;
+    // MKD of a folder inside the current folder. Refused when a folder or file of that name is there already, and
+    // when the login may not make folders: the reply does not tell the two apart on every server. A server that
+    // has no folders to make refuses it, as this default does.
+    virtual FtpResult makeDirectory(const QString &name);
+    // RMD of an empty folder inside the current folder.
+    virtual FtpResult removeDirectory(const QString &name);
     // Safe in any state, also after a failed connect or twice.
     virtual FtpResult disconnect() = 0;
 };

@@ -939,6 +939,36 @@ FtpResult FtpClient::rename(const QString &remoteName, const QString &newName)
     return result;
 }
 
+FtpResult FtpClient::makeDirectory(const QString &name)
+{
+    if (std::optional<FtpResult> refused = refusal(name, QStringLiteral("folder name"), true))
+        return *refused;
+
+    Transfer transfer;
+    FtpResult result = performCommands(transfer, {"MKD " + name.toUtf8()});
+    if (!result.ok && transfer.code == CURLE_QUOTE_ERROR) {
+        result.refused = true;
+        result.error = QStringLiteral("The server refused to make the folder \"%1\" (%2).")
+                           .arg(printableText(name), result.lastReply);
+    }
+    return result;
+}
+
+FtpResult FtpClient::removeDirectory(const QString &name)
+{
+    if (std::optional<FtpResult> refused = refusal(name, QStringLiteral("folder name"), true))
+        return *refused;
+
+    Transfer transfer;
+    FtpResult result = performCommands(transfer, {"RMD " + name.toUtf8()});
+    if (!result.ok && transfer.code == CURLE_QUOTE_ERROR) {
+        result.refused = true;
+        result.error = QStringLiteral("The server refused to remove the folder \"%1\" (%2).")
+                           .arg(printableText(name), result.lastReply);
+    }
+    return result;
+}
+
 FtpResult FtpClient::disconnect()
 {
     // Cleaning up the multi handle closes the connections it keeps, each with QUIT.

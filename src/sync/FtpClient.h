@@ -53,6 +53,9 @@ public:
     FtpResult fileSize(const QString &remoteName) override;
     // RNFR and RNTO: gives a file of the current folder another name, replacing a file of that name.
     FtpResult rename(const QString &remoteName, const QString &newName) override;
+    // MKD and RMD of a folder inside the current folder; any refusal is `refused`.
+    FtpResult makeDirectory(const QString &name) override;
+    FtpResult removeDirectory(const QString &name) override;
     // QUIT and close; safe in any state, also after a failed connect or twice.
     FtpResult disconnect() override;
 
@@ -67,7 +70,7 @@ private:
     using DataCallback = size_t (*)(char *buffer, size_t size, size_t count, void *transfer);
     FtpResult performUpload(Transfer &transfer, const QString &remoteName, DataCallback read, qint64 size);
     FtpResult performDownload(Transfer &transfer, const QString &remoteName, DataCallback write);
-    // Commands sent after the current folder is reached (DELE, RNFR and RNTO), with no data connection.
+    // Commands sent after the current folder is reached (DELE, RNFR and RNTO, MKD, RMD), with no data connection.
     FtpResult performCommands(Transfer &transfer, const QList<QByteArray> &commands);
     FtpResult notConnected() const;
     bool cancelRequested() const;

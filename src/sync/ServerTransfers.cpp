@@ -13,6 +13,7 @@
 #include <QThread>
 
 #include <algorithm>
+#include <utility>
 
 namespace orbika {
 
@@ -171,16 +172,27 @@ FtpResult fetchDatabase(FileServer &server, const TransferContext &context, cons
     return server.retrieveToFile(name, path);
 }
 
-// Retrieves into the download file the newest of `names` that can be had; `fetched` gets its name. A name the
-// server refuses (550), or one holding a control character, gives way to the next newest, with a log line: a
-// listing split at a line break inside a name shows parts that no RETR finds, and the part after the break may
-// sort as the newest. When no name can be had, the last refusal is the result; so it is after MostRefusedNames
-// refusals, since a server listing names it never sends would otherwise be asked for each of them. `showNames`
-// writes each name tried at `position`.
+// Whether `name` can be an upload of the account folder `folder`: FOLDER_YYYYMMDD_HHMMSS.EOD, with a suffix _NN or
+// without.
+bool isUploadName(const QString &folder, const QString &name)
+{
+    const QRegularExpression upload(QLatin1Char('^') + QRegularExpression::escape(folder)
+                                    + QStringLiteral("_[0-9]{8}_[0-9]{6}(_[0-9]{2})?\\.EOD$"));
+    return upload.match(name).hasMatch();
+}
+
+// Retrieves into the download file the newest of `names`, listed in the account folder `folder`, that can be had;
+// `fetched` gets its name. A name the server refuses (550), or one holding a control character, gives way to the
+// next newest, with a log line, when it cannot be an upload of the folder: a listing split at a line break inside a
+// name shows parts that no RETR finds, and the part after the break may sort as the newest. A refused name that can
+// be an upload is the result: a server may refuse a file for a moment ("550 file busy"), and the next newest would
+// hand over an older database as if it were the newest. When no name can be had, the last refusal is the result;
+// so it is after MostRefusedNames refusals, since a server listing names it never sends would otherwise be asked
+// for each of them. `showNames` writes each name tried at `position`.
 constexpr qsizetype MostRefusedNames = 20;
 
-FtpResult fetchNewestDatabase(FileServer &server, const TransferContext &context, const QStringList &names,
-                              bool showNames, int position, QString &fetched)
+FtpResult fetchNewestDatabase(FileServer &server, const TransferContext &context, const QString &folder,
+                              const QStringList &names, bool showNames, int position, QString &fetched)
 {
     const QStringList candidates = databasesNewestFirst(names);
     FtpResult step;
@@ -189,7 +201,7 @@ FtpResult fetchNewestDatabase(FileServer &server, const TransferContext &context
         if (showNames)
             context.view->showStep(printableText(fetched), position);
         step = fetchDatabase(server, context, fetched);
-        if (step.ok || !step.refused || i + 1 == candidates.size())
+        if (step.ok || !step.refused || i + 1 == candidates.size() || isUploadName(folder, fetched))
             return step;
         if (i + 1 == MostRefusedNames) {
             step.error = QStringLiteral("The server refused the %1 newest of the %2 databases it listed (%3); the "
@@ -207,17 +219,93 @@ FtpResult fetchNewestDatabase(FileServer &server, const TransferContext &context
 }
 
 // Compares the size of the file just stored with what was sent. A server may keep less than it received and still
-// answer 226 (a full disk, a quota); such a file is deleted rather than left as the newest database. A server that
-// cannot tell passes.
-FtpResult checkStoredSize(FileServer &server, const TransferContext &context, const QString &name, qint64 sent)
+// answer 226 (a full disk, a quota), or hold another size than it was sent; such a file is deleted rather than left
+// as the newest database, and so is one whose size the server refuses to tell (550) right after taking it. A server
+// that cannot tell (no SIZE) passes. The message says whether the file is gone or names it where it stays; `stored`
+// is cleared once the server was asked to delete it.
+FtpResult checkStoredSize(FileServer &server, const TransferContext &context, QString &stored, qint64 sent)
 {
-    const FtpResult stored = server.fileSize(name);
-    if (!stored.ok || stored.size < 0 || stored.size == sent)
-        return stored;
-    server.remove(name);
-    FtpResult failed;
-    failed.error = UiTexts::text(context.language, "txt_upload_size_mismatch").arg(stored.size).arg(sent);
-    return failed;
+    FtpResult checked = server.fileSize(stored);
+    if ((checked.ok && (checked.size < 0 || checked.size == sent)) || checked.connectionLost || checked.cancelled)
+        return checked;
+    if (checked.ok) {
+        checked.ok = false;
+        checked.error =
+            UiTexts::text(context.language, checked.size < sent ? "txt_upload_size_short" : "txt_upload_size_mismatch")
+                .arg(checked.size)
+                .arg(sent);
+    }
+    const QString name = std::exchange(stored, QString());
+    const FtpResult removed = server.remove(name);
+    if (removed.cancelled || removed.connectionLost)
+        return removed;
+    checked.error += QLatin1Char(' ')
+        + (removed.ok ? UiTexts::text(context.language, "txt_upload_stored_deleted")
+                      : UiTexts::text(context.language, "txt_upload_stored_left")
+                            .arg(printableText(name), removed.lastReply.isEmpty() ? removed.error : removed.lastReply));
+    return checked;
+}
+
+// The final name of an upload, and the folder that claims it for this upload alone; `claim` is empty where the
+// server lets this login make no folders.
+struct UploadTarget
+{
+    QString name;
+    QString claim;
+};
+
+// Chooses the final name of an upload and claims it. A rename or a store replaces a file of its new name, so two
+// uploads of one second that both found a name free in a listing would lose one of them. MKD of NAME.claim succeeds
+// for one session alone, atomically on every server: while the claim is held, a listing without the name proves it
+// free until this upload removes its claim. A claim that is there already (another upload's, or one left by an
+// upload that was killed) makes its name count as taken. Where MKD is refused and a listing shows no such claim, the
+// login may not make folders: the name is then free by a listing alone, and an upload of the same name that lands
+// between that listing and the rename is still lost.
+FtpResult claimUploadName(FileServer &server, const TransferContext &context, const QString &uploadName,
+                          UploadTarget &target)
+{
+    const QString pattern = QString::fromLatin1(DatabasePattern);
+    FtpResult step = server.listNames(pattern);
+    QStringList taken = step.names;
+    // Each round adds a name to `taken`, and the suffixes end at _99.
+    while (step.ok) {
+        const QString name = unusedUploadName(uploadName, taken);
+        if (name.isEmpty())
+            break;
+        const QString claim = name + QLatin1String(UploadClaimSuffix);
+        const FtpResult made = server.makeDirectory(claim);
+        if (made.ok) {
+            step = server.listNames(pattern);
+            if (step.ok && !step.names.contains(name)) {
+                target = {name, claim};
+                return step;
+            }
+            // An upload that claimed the name after the first listing has used it and given its claim up.
+            if (!step.connectionLost && !step.cancelled)
+                server.removeDirectory(claim);
+            taken += step.names;
+            taken += name;
+            continue;
+        }
+        if (!made.refused)
+            return made;
+        step = server.listNames({});
+        if (!step.ok)
+            return step;
+        taken += step.names;
+        if (!step.names.contains(claim)) {
+            target = {unusedUploadName(uploadName, taken), {}};
+            if (target.name.isEmpty())
+                break;
+            return step;
+        }
+        taken += name;
+    }
+    if (step.ok) {
+        step.ok = false;
+        step.error = UiTexts::text(context.language, "txt_upload_names_taken").arg(uploadName);
+    }
+    return step;
 }
 
 // Deletes a name of the current folder. A DELE refused with 550 for a name the server says it does not hold
@@ -246,7 +334,10 @@ FtpResult deleteDatabase(FileServer &server, const TransferContext &context, con
     return succeeded();
 }
 
-// Decodes the download file as a scrambled database file; a file that does not decode is an error.
+// Decodes the download file as a scrambled database file; a file that does not decode is an error. So is one whose
+// text does not end with the line break the program writes after every report: a server without SIZE that sends
+// less than the file and still answers 226 leaves a last report cut, or reports missing, which would pass for the
+// whole database.
 FtpResult decodeDatabase(const TransferContext &context, const QString &name, ReportEntries &entries)
 {
     FtpResult decoded;
@@ -254,6 +345,12 @@ FtpResult decodeDatabase(const TransferContext &context, const QString &name, Re
                                                  context.scramblerKey, printableText(name));
     if (!loaded.ok) {
         decoded.error = loaded.message;
+        return decoded;
+    }
+    if (!loaded.endsWithLineBreak) {
+        decoded.error = QStringLiteral("%1 arrived incomplete: its text does not end with a line break, as every "
+                                       "database the program writes does; the server sent less than the whole file.")
+                            .arg(printableText(name));
         return decoded;
     }
     decoded.ok = true;
@@ -430,23 +527,6 @@ UploadResult runUpload(const TransferContext &context, const QString &accountNam
     view.showWindow(false);
     view.showStep(connectingLine(context), 0);
     const std::unique_ptr<FileServer> server = context.makeServer();
-    // Never replaces a database: the name gets a suffix when taken, from a listing made just before. `temporary`,
-    // when given, is deleted when no name is left.
-    const auto chooseName = [&](const QString &temporary) -> FtpResult {
-        FtpResult step = server->listNames(QString::fromLatin1(DatabasePattern));
-        if (step.ok) {
-            const QString name = unusedUploadName(uploadName, step.names);
-            if (name.isEmpty()) {
-                step.ok = false;
-                step.error = UiTexts::text(context.language, "txt_upload_names_taken").arg(uploadName);
-            } else {
-                result.remoteName = name;
-            }
-        }
-        if (!step.ok && !step.connectionLost && !temporary.isEmpty())
-            server->remove(temporary);
-        return step;
-    };
     const auto work = [&]() -> FtpResult {
         FtpResult step = logIn(*server, view, QStringLiteral("Connected..."), 25);
         if (!step.ok)
@@ -464,24 +544,40 @@ UploadResult runUpload(const TransferContext &context, const QString &accountNam
         const QString temporaryName = uploadName
             + QStringLiteral("_%1.EOD").arg(QRandomGenerator::system()->generate(), 8, 16, QLatin1Char('0'))
             + QLatin1String(UploadTemporarySuffix);
+        // What this upload stored and has to delete again when it fails.
+        QString ours = temporaryName;
+        UploadTarget target;
         step = server->storeFile(temporaryName, uploadPath);
         if (step.ok)
-            step = checkStoredSize(*server, context, temporaryName, uploadSize);
+            step = checkStoredSize(*server, context, ours, uploadSize);
         if (step.ok)
-            step = chooseName(temporaryName);
+            step = claimUploadName(*server, context, uploadName, target);
         if (step.ok) {
-            // The listing and the rename are two commands, and RNTO replaces a file (as STOR does, below): an upload
-            // of the same name that lands between them is still lost. The window is the time of one reply.
-            step = server->rename(temporaryName, result.remoteName);
+            step = server->rename(temporaryName, target.name);
+            if (step.ok)
+                ours.clear();
             if (!step.ok && step.refused) {
-                server->remove(temporaryName);
-                step = chooseName({});
+                server->remove(std::exchange(ours, QString()));
+                // Without a claim, the name is chosen again from a listing made just before the store.
+                step = target.claim.isEmpty() ? claimUploadName(*server, context, uploadName, target) : succeeded();
+                if (step.ok) {
+                    step = server->storeFile(target.name, uploadPath);
+                    // A claimed name is this upload's alone, so what a failed store left of it goes too; without a
+                    // claim it may be the file of another upload.
+                    if (step.ok || !target.claim.isEmpty())
+                        ours = target.name;
+                }
                 if (step.ok)
-                    step = server->storeFile(result.remoteName, uploadPath);
-                if (step.ok)
-                    step = checkStoredSize(*server, context, result.remoteName, uploadSize);
+                    step = checkStoredSize(*server, context, ours, uploadSize);
             }
         }
+        if (!target.name.isEmpty())
+            result.remoteName = target.name;
+        const bool connected = !step.connectionLost && !step.cancelled;
+        if (!step.ok && connected && !ours.isEmpty())
+            server->remove(ours);
+        if (connected && !target.claim.isEmpty())
+            server->removeDirectory(target.claim);
         if (!step.ok && step.connectionLost) {
             // libcurl's words for it ("response reading failed (errno: 115)") tell the user nothing; a reply of the
             // server (426 ...) may.
@@ -523,11 +619,12 @@ DownloadResult runDownload(const TransferContext &context, const QString &accoun
 
     beginRetrieving(context);
     const std::unique_ptr<FileServer> server = context.makeServer();
-    const auto fetchNewest = [&](const QString &, const QStringList &names) -> FtpResult {
+    const auto fetchNewest = [&](const QString &folder, const QStringList &names) -> FtpResult {
         view.showListing(printableNames(names));
         if (names.isEmpty())
             return succeeded();
-        const FtpResult step = fetchNewestDatabase(*server, context, names, true, 50, result.remoteName);
+        const FtpResult step =
+            fetchNewestDatabase(*server, context, upperAsciiLetters(folder), names, true, 50, result.remoteName);
         if (!step.ok)
             return step;
         view.showStep(QStringLiteral("Download completed"), 80);
@@ -585,7 +682,7 @@ ConsolidationResult runConsolidation(const TransferContext &context, const KeepE
         if (!names.isEmpty()) {
             ReportEntries entries;
             QString newest;
-            FtpResult step = fetchNewestDatabase(*server, context, names, false, position, newest);
+            FtpResult step = fetchNewestDatabase(*server, context, folder, names, false, position, newest);
             // One folder's unreadable database does not sink the others'; anything else does.
             bool unreadable = !step.ok && step.refused;
             if (step.ok) {
@@ -666,12 +763,14 @@ WipeResult runWipe(const TransferContext &context)
     const QString pattern = QString::fromLatin1(DatabasePattern) + QLatin1Char('*');
     int position = 18;
     const auto deleteAll = [&](const QString &folder, const QStringList &names) -> FtpResult {
-        QStringList databases, leftovers;
+        QStringList databases, leftovers, claims;
         for (const QString &name : names) {
             if (ftpNameMatches(QString::fromLatin1(DatabasePattern), name))
                 databases.append(name);
             else if (ftpNameMatches(QString::fromLatin1(UploadLeftoverPattern), name))
                 leftovers.append(name);
+            else if (ftpNameMatches(QString::fromLatin1(UploadClaimPattern), name))
+                claims.append(name);
         }
         view.showListing(printableNames(databases));
         if (!databases.isEmpty())
@@ -682,6 +781,12 @@ WipeResult runWipe(const TransferContext &context)
         for (const QString &name : std::as_const(doomed)) {
             const FtpResult removed = deleteDatabase(*server, context, name, pattern, position);
             if (!removed.ok)
+                return removed;
+        }
+        // RMD removes only an empty folder: a folder of that name that holds anything stays, and so does a file.
+        for (const QString &name : std::as_const(claims)) {
+            const FtpResult removed = server->removeDirectory(name);
+            if (removed.cancelled || removed.connectionLost)
                 return removed;
         }
         showFolderDone(view, folder, QStringLiteral("Deleting... (Zolvek)"), QStringLiteral("Deleting... (%1/%2)"), 1,

@@ -25,13 +25,18 @@ namespace orbika {
 // a file NAME_YYYYMMDD_HHMMSS.EOD that holds the scrambled database text. While it travels the file is named
 // NAME_YYYYMMDD_HHMMSS_TOKEN.EOD.$$$ (TOKEN random, so two uploads of one second never share it), which no listing
 // of "*.EOD" shows; an upload cut off midway leaves it so, until the wipe deletes it with the databases. An upload
-// never replaces a database: a name already taken gets a suffix (see unusedUploadName).
+// never replaces a database: a name already taken gets a suffix (see unusedUploadName), and the name is claimed
+// before it is used with an empty folder of that name and ".claim" (NAME_YYYYMMDD_HHMMSS.EOD.claim), which only one
+// session can make. The claim goes once the name is used; one left by an upload that was killed keeps its name
+// taken, until the wipe removes it.
 
 inline constexpr char UploadFileName[] = "2save.$$$";
 inline constexpr char UploadTemporarySuffix[] = ".$$$";
 inline constexpr char DownloadFileName[] = "2load.$$$";
 inline constexpr char DatabasePattern[] = "*.EOD";
 inline constexpr char UploadLeftoverPattern[] = "*.EOD.$$$";
+inline constexpr char UploadClaimSuffix[] = ".claim";
+inline constexpr char UploadClaimPattern[] = "*.EOD.claim";
 inline constexpr int UserFolderCount = 40;
 
 // Only the letters a to z change.
@@ -114,8 +119,9 @@ struct UploadResult
 // Writes the scrambled database text of `entries` to the upload file (mode 0600), replacing an earlier one.
 FileSaveResult writeUploadFile(const TransferContext &context, const ReportEntries &entries);
 // Stores the upload file as `uploadName` + ".EOD" in the account's folder, or under unusedUploadName() when that
-// name is taken, whole or not at all where the server allows a rename; a file that the server keeps shorter or
-// longer than sent (SIZE, where the server has it) is deleted and is an error. The upload file is deleted at the
+// name is taken or claimed, whole or not at all where the server allows a rename; a file that the server keeps
+// shorter or longer than sent (SIZE, where the server has it) is deleted and is an error, and so is every file the
+// upload stored when it fails. The upload file is deleted at the
 // end in every case. The window keeps the lines of earlier transfers; the success line names the stored file; an
 // error shows in a message box.
 UploadResult runUpload(const TransferContext &context, const QString &accountName, const QString &uploadName);
@@ -135,9 +141,10 @@ struct DownloadResult
 };
 
 // Fetches the account's newest database into the download file (mode 0600) and decodes it; the file is deleted at
-// the end. A name the server refuses to send
-// (550), or one holding a control character, gives way to the next newest, with a log line; when no name can be
-// had, that is an error. An error writes three log lines; a file that does not decode is such an error. Names are
+// the end. A name the server refuses to send (550), or one holding a control character, gives way to the next
+// newest, with a log line, unless it can be an upload of the folder (NAME_YYYYMMDD_HHMMSS.EOD, with _NN or without):
+// that refusal is an error, and so is a folder where no name can be had. An error writes three log lines; a file that
+// does not decode, or whose text does not end with a line break (it arrived incomplete), is such an error. Names are
 // shown without their control characters.
 DownloadResult runDownload(const TransferContext &context, const QString &accountName, const KeepEntries &keep = {});
 
@@ -152,7 +159,8 @@ struct ConsolidationResult
 };
 
 // Merges the newest database of ZOLVEK and of USER1 to USER40 into one list. A folder whose newest database does
-// not decode, or whose every database the server refuses to send, is skipped with a log line and named at the end
+// not decode or arrived incomplete, or that the server refuses to send (as runDownload tells), is skipped with a
+// log line and named at the end
 // (a log line and a message box); the others are merged. Every ID that reports of more than one account hold is
 // named at the end, a log line each with its accounts; the merge keeps those reports as they are. A failure of the
 // connection, of a change of folder or of a listing is an error: the caller replaces its report database with the list
@@ -167,7 +175,8 @@ struct WipeResult
     QString error;
 };
 
-// Deletes every "*.EOD" file of ZOLVEK and USER1 to USER40; ends with a message box that counts the folders
+// Deletes every "*.EOD" file of ZOLVEK and USER1 to USER40, with what uploads cut off left (their temporary files
+// and the empty folders of their claims); ends with a message box that counts the folders
 // that held files, also after an error. A name whose DELE gets 550 while the server says it holds no such file
 // (MDTM 550, or a new listing without it) is already gone, and counts as deleted with a log line.
 WipeResult runWipe(const TransferContext &context);

@@ -627,6 +627,42 @@ TEST(ReadDatabase, DamagedAndUnusualContent)
     EXPECT_EQ(lines.entries, (QList<QByteArray>{"not a report", longLine, "<id_>a<end!>"}));
 }
 
+// The program ends every entry with CR LF, so a scrambled file whose text ends otherwise was cut short; the readers
+// say so, whatever blocks the text comes in, and still take what there is. An open file's lines always end.
+TEST(ReadDatabase, SaysWhetherTheTextEndsWithALineBreak)
+{
+    const QList<QByteArray> entries{"<id_>a<c01_>2<end!>", "<id_>b<c01_>1<end!>"};
+    const QByteArray scrambled = scrambledDatabaseText(entries, key);
+    const struct
+    {
+        const char *name;
+        QByteArray content;
+        DatabaseForm form;
+        bool ends;
+    } cases[] = {
+        {"whole", scrambled, DatabaseForm::Scrambled, true},
+        {"the empty database", scrambled.left(1), DatabaseForm::Scrambled, true},
+        {"cut between CR and LF", scrambled.chopped(2), DatabaseForm::Scrambled, false},
+        {"cut inside the last entry", scrambled.chopped(12), DatabaseForm::Scrambled, false},
+        {"open, no final break", "<id_>a<end!>\r\n<id_>b<end!>", DatabaseForm::Open, true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const DatabaseLoadResult read = readDatabase(c.content, c.form, key, "db.eod");
+        ASSERT_TRUE(read.ok) << read.message.toStdString();
+        EXPECT_EQ(read.endsWithLineBreak, c.ends);
+        for (const qsizetype blockSize : {2, 3, 5}) {
+            QByteArray bytes = c.content;
+            QBuffer buffer(&bytes);
+            ASSERT_TRUE(buffer.open(QIODevice::ReadOnly));
+            const DatabaseLoadResult streamed = readDatabaseEntries(
+                buffer, c.form, key, "db.eod", [](QByteArrayView) { return true; }, blockSize);
+            ASSERT_TRUE(streamed.ok) << streamed.message.toStdString();
+            EXPECT_EQ(streamed.endsWithLineBreak, c.ends) << "blocks of " << blockSize;
+        }
+    }
+}
+
 // A file is a report database when one of its lines holds a report tag, or when it is the empty database the
 // program writes. Anything else (a text, a picture, an empty server file, a database of another installation's key)
 // is refused by every reader, whatever the blocks it is read in.

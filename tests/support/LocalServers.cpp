@@ -38,13 +38,19 @@ const QString kPython = QStringLiteral("/usr/bin/python3");
 // ORBIKA_TEST_FTP_DROP_AFTER=N drops every data connection after N bytes, with a 426 reply;
 // ORBIKA_TEST_FTP_DIE_ON=TEXT kills the server when a command line starts with TEXT, and ORBIKA_TEST_FTP_DIE_AFTER=N
 // once a data connection has carried N bytes, each time with a last log line "killed by the test: ...";
-// ORBIKA_TEST_FTP_NO_RENAME=1 takes away the right to rename files, ORBIKA_TEST_FTP_NO_DELETE=1 that to delete them;
+// ORBIKA_TEST_FTP_NO_RENAME=1 takes away the right to rename files, ORBIKA_TEST_FTP_NO_DELETE=1 that to delete them,
+// ORBIKA_TEST_FTP_NO_MKD=1 that to make folders;
 // ORBIKA_TEST_FTP_KEEP_STORED=N keeps only the first N bytes of every STOR and still answers 226;
-// ORBIKA_TEST_FTP_NO_SIZE=1 answers SIZE with 502; ORBIKA_TEST_FTP_SIZE_OFF_BY=N adds N to every size SIZE gives;
-// ORBIKA_TEST_FTP_DELAY_ON=TEXT acts on a command line that starts with TEXT only ORBIKA_TEST_FTP_DELAY_MS milliseconds
-// later, serving the other sessions meanwhile. Hostile servers: ORBIKA_TEST_FTP_SEND_RATE=N sends data connections at
-// about N bytes a second and ORBIKA_TEST_FTP_READ_RATE=N reads them so; ORBIKA_TEST_FTP_ENDLESS_NLST=1 lists names
-// without end, ORBIKA_TEST_FTP_ENDLESS_RETR=1 sends bytes without end for any file there is, and has no SIZE;
+// ORBIKA_TEST_FTP_GROW_STORED=N adds N bytes to every STOR; ORBIKA_TEST_FTP_NO_SIZE=1 answers SIZE with 502 and
+// ORBIKA_TEST_FTP_SIZE_550=1 with 550; ORBIKA_TEST_FTP_SIZE_OFF_BY=N adds N to
+// every size SIZE gives; ORBIKA_TEST_FTP_DELAY_ON=TEXT acts on a command line that starts
+// with TEXT only ORBIKA_TEST_FTP_DELAY_MS milliseconds later, serving the other sessions meanwhile.
+// Hostile servers: ORBIKA_TEST_FTP_SEND_RATE=N sends data connections at about N bytes a second and
+// ORBIKA_TEST_FTP_READ_RATE=N reads them so; ORBIKA_TEST_FTP_ENDLESS_NLST=1 lists names without end,
+// ORBIKA_TEST_FTP_ENDLESS_RETR=1 sends bytes without end for any file there is, and has no SIZE;
+// ORBIKA_TEST_FTP_BUSY_RETR_OF=TEXT answers RETR of a file whose name holds TEXT with 550;
+// ORBIKA_TEST_FTP_SHORT_RETR_OF=TEXT sends all but the last ORBIKA_TEST_FTP_SHORT_RETR_BY bytes of a file whose name
+// holds TEXT, with 226;
 // ORBIKA_TEST_FTP_ECHO_PASS=1 refuses every login with a reply that repeats the password.
 const char *const kPyftpdlibScript = R"PY(
 import logging, os, signal, sys
@@ -58,6 +64,8 @@ renaming = "" if os.environ.get("ORBIKA_TEST_FTP_NO_RENAME") else "f"
 authorizer.add_user(sys.argv[1], sys.argv[2], sys.argv[3], perm="elradmw" + renaming)
 if os.environ.get("ORBIKA_TEST_FTP_NO_DELETE"):
     authorizer.user_table[sys.argv[1]]["perm"] = authorizer.user_table[sys.argv[1]]["perm"].replace("d", "")
+if os.environ.get("ORBIKA_TEST_FTP_NO_MKD"):
+    authorizer.user_table[sys.argv[1]]["perm"] = authorizer.user_table[sys.argv[1]]["perm"].replace("m", "")
 FTPHandler.authorizer = authorizer
 FTPHandler.auth_failed_timeout = 0.2
 if len(sys.argv) > 4:
@@ -130,6 +138,16 @@ if size_off_by:
     def wrong_size(self, path):
         self.respond("213 %d" % (os.path.getsize(path) + size_off_by))
     FTPHandler.ftp_SIZE = wrong_size
+grow_stored = int(os.environ.get("ORBIKA_TEST_FTP_GROW_STORED", "0"))
+if grow_stored > 0:
+    def add_bytes(self, file):
+        with open(file, "ab") as stored:
+            stored.write(b"X" * grow_stored)
+    FTPHandler.on_file_received = add_bytes
+if os.environ.get("ORBIKA_TEST_FTP_SIZE_550"):
+    def size_unavailable(self, path):
+        self.respond("550 Could not get file size (test server).")
+    FTPHandler.ftp_SIZE = size_unavailable
 if os.environ.get("ORBIKA_TEST_FTP_NO_SIZE"):
     def no_size(self, path):
         self.respond("502 Command not implemented by the test server.")
@@ -173,6 +191,27 @@ if os.environ.get("ORBIKA_TEST_FTP_ENDLESS_RETR"):
     FTPHandler.ftp_RETR = endless_retr
     # A server that announced no size; libcurl would otherwise stop reading at the size SIZE gave.
     FTPHandler.ftp_SIZE = lambda self, path: self.respond("502 SIZE not implemented.")
+busy_file = os.environ.get("ORBIKA_TEST_FTP_BUSY_RETR_OF", "")
+if busy_file:
+    available_retr = FTPHandler.ftp_RETR
+    def busy_retr(self, file):
+        if busy_file in os.path.basename(file):
+            self.respond("550 The file is in use by another process.")
+            return
+        return available_retr(self, file)
+    FTPHandler.ftp_RETR = busy_retr
+short_of = os.environ.get("ORBIKA_TEST_FTP_SHORT_RETR_OF", "")
+if short_of:
+    short_by = int(os.environ.get("ORBIKA_TEST_FTP_SHORT_RETR_BY", "0"))
+    whole_retr = FTPHandler.ftp_RETR
+    def short_retr(self, file):
+        if short_of not in os.path.basename(file):
+            return whole_retr(self, file)
+        with open(file, "rb") as whole:
+            data = whole.read()
+        self.push_dtp_data(data[:max(0, len(data) - short_by)], cmd="RETR")
+        return file
+    FTPHandler.ftp_RETR = short_retr
 if os.environ.get("ORBIKA_TEST_FTP_ECHO_PASS"):
     def echo_pass(self, line):
         self.respond("530 Password %s is wrong." % line)
@@ -498,16 +537,22 @@ FtpServer::FtpServer(const Options &options)
         environment.insert(QStringLiteral("ORBIKA_TEST_FTP_NO_RENAME"), QStringLiteral("1"));
     if (options.refuseDelete)
         environment.insert(QStringLiteral("ORBIKA_TEST_FTP_NO_DELETE"), QStringLiteral("1"));
+    if (options.refuseMakeDirectory)
+        environment.insert(QStringLiteral("ORBIKA_TEST_FTP_NO_MKD"), QStringLiteral("1"));
     if (!options.dieOnCommand.isEmpty())
         environment.insert(QStringLiteral("ORBIKA_TEST_FTP_DIE_ON"), options.dieOnCommand);
     if (options.dieAfterDataBytes > 0)
         environment.insert(QStringLiteral("ORBIKA_TEST_FTP_DIE_AFTER"), QString::number(options.dieAfterDataBytes));
     if (options.keepStoredBytes >= 0)
         environment.insert(QStringLiteral("ORBIKA_TEST_FTP_KEEP_STORED"), QString::number(options.keepStoredBytes));
+    if (options.growStoredBytes > 0)
+        environment.insert(QStringLiteral("ORBIKA_TEST_FTP_GROW_STORED"), QString::number(options.growStoredBytes));
     if (options.refuseSize)
         environment.insert(QStringLiteral("ORBIKA_TEST_FTP_NO_SIZE"), QStringLiteral("1"));
     if (options.sizeOffBy != 0)
         environment.insert(QStringLiteral("ORBIKA_TEST_FTP_SIZE_OFF_BY"), QString::number(options.sizeOffBy));
+    if (options.sizeUnavailable)
+        environment.insert(QStringLiteral("ORBIKA_TEST_FTP_SIZE_550"), QStringLiteral("1"));
     if (!options.delayCommand.isEmpty()) {
         environment.insert(QStringLiteral("ORBIKA_TEST_FTP_DELAY_ON"), options.delayCommand);
         environment.insert(QStringLiteral("ORBIKA_TEST_FTP_DELAY_MS"), QString::number(options.delayMs));
@@ -520,6 +565,12 @@ FtpServer::FtpServer(const Options &options)
         environment.insert(QStringLiteral("ORBIKA_TEST_FTP_ENDLESS_NLST"), QStringLiteral("1"));
     if (options.endlessFiles)
         environment.insert(QStringLiteral("ORBIKA_TEST_FTP_ENDLESS_RETR"), QStringLiteral("1"));
+    if (!options.refuseRetrievalOf.isEmpty())
+        environment.insert(QStringLiteral("ORBIKA_TEST_FTP_BUSY_RETR_OF"), options.refuseRetrievalOf);
+    if (!options.shortRetrievalOf.isEmpty()) {
+        environment.insert(QStringLiteral("ORBIKA_TEST_FTP_SHORT_RETR_OF"), options.shortRetrievalOf);
+        environment.insert(QStringLiteral("ORBIKA_TEST_FTP_SHORT_RETR_BY"), QString::number(options.shortRetrievalBy));
+    }
     if (options.echoPassword)
         environment.insert(QStringLiteral("ORBIKA_TEST_FTP_ECHO_PASS"), QStringLiteral("1"));
     m_process.setProcessEnvironment(environment);

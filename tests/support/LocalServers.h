@@ -128,7 +128,7 @@ public:
         QString user = kFtpUser;
         QString password = kFtpPassword;
         // The ports it offers for passive data connections; empty for any free port.
-        QList<int> passivePorts;
+        QList<int> passivePorts{};
         Listing listing = Listing::AsStored;
         // Drops every data connection (RETR, STOR, NLST) after this many bytes and replies 426; 0 never.
         qint64 dropDataAfterBytes = 0;
@@ -142,13 +142,19 @@ public:
         bool refuseRename = false;
         // Refuses to delete files (DELE gets 550), as a server may whose login is not allowed to.
         bool refuseDelete = false;
+        // Refuses to make folders (MKD gets 550), as a server may whose login is not allowed to.
+        bool refuseMakeDirectory = false;
         // Keeps only the first this many bytes of every stored file and still answers 226, as a full disk or a
         // quota may; -1 keeps them all.
         qint64 keepStoredBytes = -1;
+        // Adds this many bytes to every stored file and still answers 226; 0 never.
+        qint64 growStoredBytes = 0;
         // Has no SIZE command (502), as some servers do not.
         bool refuseSize = false;
         // Answers SIZE with the file's size plus this many bytes (fewer when negative); 0 tells the truth.
         qint64 sizeOffBy = 0;
+        // Answers SIZE with 550, as if it could not tell the size of any file.
+        bool sizeUnavailable = false;
         // Acts on a command line that starts with this text ("STOR", "CWD /DB/USER7") only `delayMs` later, a slow
         // server for that command; the other sessions are served meanwhile. Empty never.
         QString delayCommand{};
@@ -161,6 +167,12 @@ public:
         bool endlessListing = false;
         // RETR of a file that is there sends bytes without end; SIZE is not implemented (502).
         bool endlessFiles = false;
+        // RETR of a file whose name holds this text gets 550, as a file another process holds may; empty never.
+        QString refuseRetrievalOf{};
+        // RETR of a file whose name holds `shortRetrievalOf` sends all but the last `shortRetrievalBy` bytes of it and
+        // still answers 226. Empty never.
+        QString shortRetrievalOf{};
+        qint64 shortRetrievalBy = 0;
         // Refuses every login with a reply that repeats the password it was sent.
         bool echoPassword = false;
     };

@@ -442,6 +442,36 @@ TEST_P(FtpEachServerTest, AFileTheServerAlreadyHoldsIsReplacedAndRemoved)
     EXPECT_FALSE(QFile::exists(m_server->path(QStringLiteral("DB/USER1/USER1_1.EOD"))));
 }
 
+// A folder is made once: MKD of a name that a folder or a file holds already is refused, whatever the server says
+// about it. A plain listing shows the folder, one of "*.EOD" never does; RMD removes it, and only once.
+TEST_P(FtpEachServerTest, AFolderIsMadeOnceAndRemovedOnce)
+{
+    connectTo(QStringLiteral("DB/USER1"));
+    const QString claim = QStringLiteral("USER1_1.EOD.claim");
+    const FtpResult made = m_client->makeDirectory(claim);
+    ASSERT_TRUE(made.ok) << made.error.toStdString();
+    EXPECT_TRUE(QFileInfo(m_server->path(QStringLiteral("DB/USER1/") + claim)).isDir());
+    ASSERT_TRUE(m_server->write(QStringLiteral("DB/USER1/file.EOD.claim"), "x"));
+    for (const QString &taken : {claim, QStringLiteral("file.EOD.claim")}) {
+        const FtpResult again = m_client->makeDirectory(taken);
+        EXPECT_FALSE(again.ok) << taken.toStdString();
+        EXPECT_TRUE(again.refused) << taken.toStdString();
+        EXPECT_TRUE(again.error.contains(taken)) << again.error.toStdString();
+    }
+    EXPECT_TRUE(m_client->listNames(QString()).names.contains(claim));
+    const FtpResult databases = m_client->listNames(QStringLiteral("*.EOD"));
+    ASSERT_TRUE(databases.ok) << databases.error.toStdString();
+    EXPECT_TRUE(databases.names.isEmpty()) << databases.names.join(' ').toStdString();
+
+    const FtpResult removed = m_client->removeDirectory(claim);
+    ASSERT_TRUE(removed.ok) << removed.error.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(m_server->path(QStringLiteral("DB/USER1/") + claim)));
+    const FtpResult gone = m_client->removeDirectory(claim);
+    EXPECT_FALSE(gone.ok);
+    EXPECT_TRUE(gone.refused);
+    EXPECT_TRUE(m_client->store(QStringLiteral("AFTER.EOD"), "ok").ok);
+}
+
 TEST_P(FtpEachServerTest, MissingFilesGiveErrorsWithoutLosingTheSession)
 {
     connectTo(QStringLiteral("DB/USER1"));
@@ -528,6 +558,9 @@ TEST_F(FtpClientTest, LineBreaksInArgumentsAreRefusedBeforeAnythingIsSent)
         {"retrieve", m_client->retrieve(QStringLiteral("a.EOD") + injected)},
         {"remove", m_client->remove(QStringLiteral("a.EOD\rDELE victim.EOD"))},
         {"remove (NUL)", m_client->remove(QStringLiteral("a.EOD") + QChar(0))},
+        {"makeDirectory", m_client->makeDirectory(QStringLiteral("a.claim") + injected)},
+        {"removeDirectory", m_client->removeDirectory(QStringLiteral("a.claim\nDELE victim.EOD"))},
+        {"makeDirectory (path)", m_client->makeDirectory(QStringLiteral("../a.claim"))},
         {"store (path)", m_client->store(QStringLiteral("../victim.EOD"), "x")},
         {"store (empty name)", m_client->store(QString(), "x")},
     };

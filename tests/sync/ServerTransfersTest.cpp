@@ -15,8 +15,12 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
+#include <array>
 #include <functional>
+#include <latch>
 #include <memory>
+#include <thread>
+#include <vector>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -284,13 +288,22 @@ TEST_P(ServerTransfersTest, WipeDeletesEveryDatabaseFileAndCountsTheFoldersThatH
     putDatabase(QStringLiteral("USER3"), QStringLiteral("USER3_20220101_000000.EOD.$$$"), reportsOf("cut", 1));
     putDatabase(QStringLiteral("USER9"), QStringLiteral("USER9_20220101_000000.EOD.$$$"), reportsOf("cut", 1));
     putDatabase(QStringLiteral("ADMIN"), QStringLiteral("ADMIN_20210101_000000.EOD"), reportsOf("admin", 1));
+    // So do the empty claims of uploads killed while they held them; a folder of another name, or one that holds
+    // anything, stays.
+    ASSERT_TRUE(m_server->mkpath(QStringLiteral("DB/USER9/USER9_20220101_000000.EOD.claim")));
+    ASSERT_TRUE(m_server->mkpath(QStringLiteral("DB/USER3/USER3_20220101_000000_02.EOD.claim/inside")));
+    ASSERT_TRUE(m_server->mkpath(QStringLiteral("DB/USER3/archive")));
 
     const WipeResult wiped = runWipe(context());
     ASSERT_TRUE(wiped.ok) << wiped.error.toStdString();
     EXPECT_EQ(wiped.foldersFound, 2);
-    EXPECT_EQ(QDir(m_server->path(QStringLiteral("DB/USER3"))).entryList(QDir::Files), QStringList{"notes.txt"});
-    EXPECT_TRUE(QDir(m_server->path(QStringLiteral("DB/ZOLVEK"))).entryList(QDir::Files).isEmpty());
-    EXPECT_TRUE(QDir(m_server->path(QStringLiteral("DB/USER9"))).entryList(QDir::Files).isEmpty());
+    const auto entries = [this](const char *folder) {
+        return QDir(m_server->path(QStringLiteral("DB/") + QLatin1String(folder)))
+            .entryList(QDir::AllEntries | QDir::NoDotAndDotDot, QDir::Name);
+    };
+    EXPECT_EQ(entries("USER3"), (QStringList{"USER3_20220101_000000_02.EOD.claim", "archive", "notes.txt"}));
+    EXPECT_TRUE(entries("ZOLVEK").isEmpty());
+    EXPECT_TRUE(entries("USER9").isEmpty());
     EXPECT_EQ(QDir(m_server->path(QStringLiteral("DB/ADMIN"))).entryList(QDir::Files).size(), 1);
 
     const QStringList steps = m_view.steps();
@@ -586,8 +599,11 @@ TEST_F(TransferFaultTest, AServerSendingWithoutEndFailsTheTransferAtItsLimit)
     }
 }
 
-// An upload travels under a temporary name and takes its final name once whole; a server that refuses renames
-// gets it under the final name at once. Either way the folder ends with the one database file, byte for byte.
+// An upload travels under a temporary name and takes its final name once whole, after claiming that name with a
+// folder that only one session can make, which it removes once the name is used; a server that refuses renames gets
+// the file under the claimed name at once. A claim that is there already (an upload killed while it held it) makes
+// its name count as taken; a login that may not make folders picks the name from a listing alone. Either way the
+// folder ends with the one new database file, byte for byte, and no claim of this upload.
 TEST_F(TransferFaultTest, UploadTakesItsFinalNameOnceWhole)
 {
     // The log from the STOR on, as patterns; T is the temporary name, random for each upload.
@@ -596,41 +612,80 @@ TEST_F(TransferFaultTest, UploadTakesItsFinalNameOnceWhole)
     {
         const char *name;
         bool refuseRename;
-        bool taken; // the folder holds USER7_20181204_093005.EOD already
+        bool refuseFolders;
+        const char *before; // a file or a claim the folder holds already
         QStringList commands;
     } cases[] = {
         {"rename allowed",
          false,
          false,
-         {"<- STOR (T)", "<- SIZE \\1", "-> 213 ", "<- NLST", "<- RNFR \\1", "<- RNTO USER7_20181204_093005\\.EOD"}},
+         nullptr,
+         {"<- STOR (T)", "<- SIZE \\1", "-> 213 ", "<- NLST", "<- MKD USER7_20181204_093005\\.EOD\\.claim", "<- NLST",
+          "<- RNFR \\1", "<- RNTO USER7_20181204_093005\\.EOD", "<- RMD USER7_20181204_093005\\.EOD\\.claim"}},
         {"rename allowed, name taken",
          false,
-         true,
-         {"<- STOR (T)", "<- SIZE \\1", "<- NLST", "<- RNFR \\1", "<- RNTO USER7_20181204_093005_02\\.EOD"}},
+         false,
+         "USER7_20181204_093005.EOD",
+         {"<- STOR (T)", "<- SIZE \\1", "<- NLST", "<- MKD USER7_20181204_093005_02\\.EOD\\.claim", "<- NLST",
+          "<- RNFR \\1", "<- RNTO USER7_20181204_093005_02\\.EOD", "<- RMD USER7_20181204_093005_02\\.EOD\\.claim"}},
+        {"rename allowed, name claimed",
+         false,
+         false,
+         "USER7_20181204_093005.EOD.claim/",
+         {"<- STOR (T)", "<- SIZE \\1", "<- NLST", "<- MKD USER7_20181204_093005\\.EOD\\.claim", "-> 550 ", "<- NLST",
+          "<- MKD USER7_20181204_093005_02\\.EOD\\.claim", "<- NLST", "<- RNFR \\1",
+          "<- RNTO USER7_20181204_093005_02\\.EOD", "<- RMD USER7_20181204_093005_02\\.EOD\\.claim"}},
         {"rename refused",
          true,
          false,
-         {"<- STOR (T)", "<- SIZE \\1", "<- NLST", "<- RNFR \\1", "-> 550 ", "<- DELE \\1", "<- NLST",
-          "<- STOR USER7_20181204_093005\\.EOD", "<- SIZE USER7_20181204_093005\\.EOD", "-> 213 "}},
+         nullptr,
+         {"<- STOR (T)", "<- SIZE \\1", "<- NLST", "<- MKD USER7_20181204_093005\\.EOD\\.claim", "<- NLST",
+          "<- RNFR \\1", "-> 550 ", "<- DELE \\1", "<- STOR USER7_20181204_093005\\.EOD",
+          "<- SIZE USER7_20181204_093005\\.EOD", "-> 213 ", "<- RMD USER7_20181204_093005\\.EOD\\.claim"}},
         {"rename refused, name taken",
          true,
+         false,
+         "USER7_20181204_093005.EOD",
+         {"<- STOR (T)", "<- SIZE \\1", "<- NLST", "<- MKD USER7_20181204_093005_02\\.EOD\\.claim", "<- NLST",
+          "<- RNFR \\1", "-> 550 ", "<- DELE \\1", "<- STOR USER7_20181204_093005_02\\.EOD",
+          "<- SIZE USER7_20181204_093005_02\\.EOD", "<- RMD USER7_20181204_093005_02\\.EOD\\.claim"}},
+        {"folders refused, name taken",
+         false,
          true,
-         {"<- STOR (T)", "<- SIZE \\1", "<- NLST", "<- RNFR \\1", "-> 550 ", "<- DELE \\1", "<- NLST",
-          "<- STOR USER7_20181204_093005_02\\.EOD", "<- SIZE USER7_20181204_093005_02\\.EOD"}},
+         "USER7_20181204_093005.EOD",
+         {"<- STOR (T)", "<- SIZE \\1", "<- NLST", "<- MKD USER7_20181204_093005_02\\.EOD\\.claim", "-> 550 ",
+          "<- NLST", "<- RNFR \\1", "<- RNTO USER7_20181204_093005_02\\.EOD"}},
+        {"folders and rename refused",
+         true,
+         true,
+         nullptr,
+         {"<- STOR (T)", "<- SIZE \\1", "<- NLST", "<- MKD USER7_20181204_093005\\.EOD\\.claim", "-> 550 ", "<- NLST",
+          "<- RNFR \\1", "-> 550 ", "<- DELE \\1", "<- NLST", "<- MKD", "<- NLST",
+          "<- STOR USER7_20181204_093005\\.EOD", "<- SIZE USER7_20181204_093005\\.EOD", "-> 213 "}},
     };
     const QList<QByteArray> entries = reportsOf(QStringLiteral("user7"), 30);
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         FtpServer::Options options;
         options.refuseRename = c.refuseRename;
+        options.refuseMakeDirectory = c.refuseFolders;
         startServer(false, options);
         if (IsSkipped())
             return;
-        QStringList expectedFiles{"USER7_20181204_093005.EOD"};
-        if (c.taken) {
-            ASSERT_TRUE(m_server->write(QStringLiteral("DB/USER7/USER7_20181204_093005.EOD"), "an earlier upload"));
-            expectedFiles << QStringLiteral("USER7_20181204_093005_02.EOD");
+        QStringList expectedEntries;
+        if (c.before) {
+            const QString before = QString::fromLatin1(c.before);
+            if (before.endsWith(QLatin1Char('/'))) {
+                ASSERT_TRUE(m_server->mkpath(QStringLiteral("DB/USER7/") + before));
+            } else {
+                ASSERT_TRUE(m_server->write(QStringLiteral("DB/USER7/") + before, "an earlier upload"));
+            }
+            expectedEntries << before.chopped(before.endsWith(QLatin1Char('/')) ? 1 : 0);
         }
+        const QString expectedName =
+            c.before ? QStringLiteral("USER7_20181204_093005_02.EOD") : QStringLiteral("USER7_20181204_093005.EOD");
+        expectedEntries << expectedName;
+        expectedEntries.sort();
         const TransferContext upload = context();
         ASSERT_TRUE(writeUploadFile(upload, entries).ok);
         QFile uploadFile(local(UploadFileName));
@@ -639,19 +694,91 @@ TEST_F(TransferFaultTest, UploadTakesItsFinalNameOnceWhole)
         uploadFile.close();
         const UploadResult stored = runUpload(upload, QStringLiteral("User7"), QStringLiteral("USER7_20181204_093005"));
         ASSERT_TRUE(stored.ok) << stored.error.toStdString();
-        EXPECT_EQ(stored.remoteName, expectedFiles.last());
-        EXPECT_EQ(QDir(m_server->path(QStringLiteral("DB/USER7"))).entryList(QDir::Files, QDir::Name), expectedFiles);
-        EXPECT_EQ(m_server->read(QStringLiteral("DB/USER7/") + expectedFiles.last()), written);
-        if (c.taken) {
-            EXPECT_EQ(m_server->read(QStringLiteral("DB/USER7/USER7_20181204_093005.EOD")), "an earlier upload");
+        EXPECT_EQ(stored.remoteName, expectedName);
+        EXPECT_EQ(QDir(m_server->path(QStringLiteral("DB/USER7")))
+                      .entryList(QDir::AllEntries | QDir::NoDotAndDotDot, QDir::Name),
+                  expectedEntries);
+        EXPECT_EQ(m_server->read(QStringLiteral("DB/USER7/") + expectedName), written);
+        if (c.before && !QString::fromLatin1(c.before).endsWith(QLatin1Char('/'))) {
+            EXPECT_EQ(m_server->read(QStringLiteral("DB/USER7/") + QLatin1String(c.before)), "an earlier upload");
         }
         // The commands in order, each pattern matched after the one before.
         const QString log = m_server->log();
+        if (c.refuseFolders) {
+            EXPECT_FALSE(log.contains(QLatin1String("<- RMD"))) << log.toStdString();
+        }
         QString pattern = c.commands.join(QLatin1String("[\\s\\S]*?"));
         pattern.replace(QLatin1String("(T)"), QLatin1Char('(') + t + QLatin1Char(')'));
         EXPECT_TRUE(QRegularExpression(pattern).match(log.mid(log.indexOf(QLatin1String("<- STOR")))).hasMatch())
             << c.commands.join(QLatin1String(" | ")).toStdString() << "\nnot in\n"
             << log.toStdString();
+    }
+}
+
+// Uploads of one account in one second from computers side by side, each through a session of its own, never
+// replace each other: each gets a name of its own and the folder ends with every file whole and no claim left. The
+// server is slowed where a name found free in a listing was used: at the rename, and, where renames are refused, at
+// the store under the final name.
+TEST_F(TransferFaultTest, UploadsSideBySideNeverReplaceEachOther)
+{
+    const struct
+    {
+        const char *name;
+        bool refuseRename;
+        const char *slowCommand;
+    } cases[] = {
+        {"rename", false, "RNFR "},
+        {"rename refused", true, "STOR USER7_20181204_093005."},
+    };
+    constexpr int uploads = 3;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        FtpServer::Options options;
+        options.refuseRename = c.refuseRename;
+        options.delayCommand = QString::fromLatin1(c.slowCommand);
+        options.delayMs = 500;
+        startServer(false, options);
+        if (IsSkipped())
+            return;
+        std::array<QTemporaryDir, uploads> folders;
+        std::array<RecordingView, uploads> views;
+        std::array<TransferContext, uploads> contexts;
+        std::array<UploadResult, uploads> results;
+        for (int i = 0; i < uploads; ++i) {
+            contexts[i] = context();
+            contexts[i].workingFolder = folders[i].path();
+            contexts[i].view = &views[i];
+            ASSERT_TRUE(writeUploadFile(contexts[i], reportsOf(QStringLiteral("upload%1").arg(i), i + 1)).ok);
+        }
+        std::latch start(uploads);
+        std::vector<std::thread> threads;
+        for (int i = 0; i < uploads; ++i) {
+            threads.emplace_back([&, i] {
+                start.arrive_and_wait();
+                results[i] = runUpload(contexts[i], QStringLiteral("User7"), QStringLiteral("USER7_20181204_093005"));
+            });
+        }
+        for (std::thread &thread : threads)
+            thread.join();
+
+        QStringList names;
+        for (int i = 0; i < uploads; ++i) {
+            ASSERT_TRUE(results[i].ok) << results[i].error.toStdString();
+            names << results[i].remoteName;
+            EXPECT_TRUE(readDatabase(m_server->read(QStringLiteral("DB/USER7/") + results[i].remoteName),
+                                     DatabaseForm::Scrambled, kKey, results[i].remoteName)
+                            .entries
+                        == reportsOf(QStringLiteral("upload%1").arg(i), i + 1))
+                << results[i].remoteName.toStdString() << " does not hold upload " << i;
+        }
+        names.sort();
+        EXPECT_EQ(
+            names,
+            (QStringList{"USER7_20181204_093005.EOD", "USER7_20181204_093005_02.EOD", "USER7_20181204_093005_03.EOD"}));
+        EXPECT_EQ(QDir(m_server->path(QStringLiteral("DB/USER7")))
+                      .entryList(QDir::AllEntries | QDir::NoDotAndDotDot, QDir::Name),
+                  names);
+        EXPECT_TRUE(m_server->log().contains(QLatin1String("delayed by the test"))) << m_server->log().toStdString();
     }
 }
 
@@ -681,29 +808,40 @@ TEST_F(TransferFaultTest, UploadWithEveryNameTakenFailsAndReplacesNothing)
     EXPECT_TRUE(m_view.steps().filter(QStringLiteral("successfully")).isEmpty());
 }
 
-// A server that keeps part of a file and still answers 226 makes the upload fail, whatever name the file had then;
-// what it kept is deleted. A server without SIZE cannot tell, and the upload goes on as it always did.
+// A server that keeps part of a file, or another size than it was sent, and still answers 226 makes the upload fail,
+// whatever name the file had then, and so does one that cannot tell the size of the file it has just taken (550);
+// the file is deleted, and where the server refuses that, the message names the file that stays. A server without
+// SIZE cannot tell, and the upload goes on as it always did. {N} stands for the bytes sent, {T} for the temporary
+// name.
 TEST_F(TransferFaultTest, UploadCutShortByTheServerFailsAndLeavesNoFile)
 {
+    const QString deleted = QStringLiteral(" The file was deleted and nothing was saved.");
+    const QString left =
+        QStringLiteral(" The server refused to delete the file, which stays on the server as {T} \\(550 .*\\)\\.");
     const struct
     {
         const char *name;
-        bool refuseRename;
-        bool refuseSize;
-        bool ok;
+        FtpServer::Options options;
+        QString error; // a pattern; empty for success
+        bool temporaryLeft;
     } cases[] = {
-        {"kept short", false, false, false},
-        {"kept short, rename refused", true, false, false},
-        {"kept short, no SIZE", false, true, true},
+        {"kept short", FtpServer::Options{.keepStoredBytes = 10},
+         QStringLiteral("The server kept 10 of the {N} bytes sent\\.") + deleted, false},
+        {"kept short, rename refused", FtpServer::Options{.refuseRename = true, .keepStoredBytes = 10},
+         QStringLiteral("The server kept 10 of the {N} bytes sent\\.") + deleted, false},
+        {"kept short, no SIZE", FtpServer::Options{.keepStoredBytes = 10, .refuseSize = true}, {}, false},
+        {"kept longer", FtpServer::Options{.growStoredBytes = 5},
+         QStringLiteral("The server holds {N+5} bytes for the {N} bytes sent; the sizes do not match\\.") + deleted,
+         false},
+        {"size refused", FtpServer::Options{.sizeUnavailable = true},
+         QStringLiteral("The server cannot tell the size of \"{T}\" \\(550 .*\\)\\.") + deleted, false},
+        {"kept short, delete refused", FtpServer::Options{.refuseDelete = true, .keepStoredBytes = 10},
+         QStringLiteral("The server kept 10 of the {N} bytes sent\\.") + left, true},
     };
     const QList<QByteArray> entries = reportsOf(QStringLiteral("user7"), 3);
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        FtpServer::Options options;
-        options.keepStoredBytes = 10;
-        options.refuseRename = c.refuseRename;
-        options.refuseSize = c.refuseSize;
-        startServer(false, options);
+        startServer(false, c.options);
         if (IsSkipped())
             return;
         m_view.events.clear();
@@ -711,19 +849,31 @@ TEST_F(TransferFaultTest, UploadCutShortByTheServerFailsAndLeavesNoFile)
         ASSERT_TRUE(writeUploadFile(upload, entries).ok);
         const qint64 size = QFileInfo(local(UploadFileName)).size();
         const UploadResult stored = runUpload(upload, QStringLiteral("User7"), QStringLiteral("USER7_20181204_093005"));
-        EXPECT_EQ(stored.ok, c.ok) << stored.error.toStdString();
-        const QStringList files = QDir(m_server->path(QStringLiteral("DB/USER7"))).entryList(QDir::Files);
+        EXPECT_EQ(stored.ok, c.error.isEmpty()) << stored.error.toStdString();
+        const QStringList files = QDir(m_server->path(QStringLiteral("DB/USER7")))
+                                      .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
         EXPECT_FALSE(QFile::exists(local(UploadFileName)));
-        if (c.ok) {
+        if (c.error.isEmpty()) {
             EXPECT_EQ(files, QStringList{"USER7_20181204_093005.EOD"});
             EXPECT_TRUE(m_server->log().contains(QLatin1String("-> 502 "))) << m_server->log().toStdString();
             continue;
         }
-        EXPECT_TRUE(files.isEmpty()) << files.join(' ').toStdString();
-        EXPECT_EQ(stored.error,
-                  QStringLiteral("The server kept 10 of the %1 bytes sent; the incomplete file was deleted and nothing "
-                                 "was saved.")
-                      .arg(size));
+        const QString temporary = QStringLiteral("USER7_20181204_093005_[0-9a-f]{8}\\.EOD\\.\\$\\$\\$");
+        if (c.temporaryLeft) {
+            ASSERT_EQ(files.size(), 1);
+            EXPECT_TRUE(
+                QRegularExpression(QLatin1Char('^') + temporary + QLatin1Char('$')).match(files.first()).hasMatch())
+                << files.first().toStdString();
+        } else {
+            EXPECT_TRUE(files.isEmpty()) << files.join(' ').toStdString();
+        }
+        QString error = c.error;
+        error.replace(QLatin1String("{N+5}"), QString::number(size + 5))
+            .replace(QLatin1String("{N}"), QString::number(size))
+            .replace(QLatin1String("{T}"), temporary);
+        EXPECT_TRUE(QRegularExpression(QLatin1Char('^') + error + QLatin1Char('$')).match(stored.error).hasMatch())
+            << stored.error.toStdString() << "\n is not \n"
+            << error.toStdString();
         EXPECT_EQ(m_view.events.filter(QRegularExpression(QStringLiteral("^box: "))),
                   QStringList{QStringLiteral("box: ") + transferErrorMessage(Language::English, stored.error)});
         EXPECT_TRUE(m_view.steps().filter(QStringLiteral("successfully")).isEmpty());
@@ -785,6 +935,99 @@ TEST_F(TransferFaultTest, ConsolidationSkipsAFolderWhoseNewestDatabaseDoesNotDec
 }
 
 // A DELE refused for a file that is there is an error still, however the server words it.
+// A server without SIZE that sends less than a database and still answers 226: what arrives decodes, to a text whose
+// last report is cut, or that ends between the CR and the LF after it. The download fails and says the file arrived
+// incomplete; the consolidation leaves that folder out and names it, and merges the others.
+TEST_F(TransferFaultTest, ADatabaseThatArrivesCutShortIsRefused)
+{
+    for (const qint64 shortBy : {2, 40}) {
+        SCOPED_TRACE(shortBy);
+        FtpServer::Options options;
+        options.refuseSize = true;
+        options.shortRetrievalOf = QStringLiteral("USER7_");
+        options.shortRetrievalBy = shortBy;
+        startServer(false, options);
+        if (IsSkipped())
+            return;
+        putDatabase(QStringLiteral("USER7"), QStringLiteral("USER7_20190101_000000.EOD"), reportsOf("user7", 3));
+        putDatabase(QStringLiteral("USER9"), QStringLiteral("USER9_20190101_000000.EOD"), reportsOf("user9", 2));
+        const QString incomplete = QStringLiteral(
+            "USER7_20190101_000000.EOD arrived incomplete: its text does not end with a line break, as every database "
+            "the program writes does; the server sent less than the whole file.");
+
+        m_view.events.clear();
+        bool kept = false;
+        const DownloadResult fetched = runDownload(context(), QStringLiteral("User7"), [&](const ReportEntries &) {
+            kept = true;
+            return QString();
+        });
+        EXPECT_EQ(fetched.status, DownloadResult::Status::Failed);
+        EXPECT_FALSE(kept);
+        EXPECT_TRUE(fetched.entries.isEmpty());
+        EXPECT_EQ(fetched.error, incomplete);
+        EXPECT_TRUE(m_view.events.contains(QStringLiteral("Couldn't transfer data. @0")));
+        EXPECT_FALSE(QFile::exists(local(DownloadFileName)));
+
+        m_view.events.clear();
+        const ConsolidationResult merged = runConsolidation(context());
+        ASSERT_TRUE(merged.ok) << merged.error.toStdString();
+        EXPECT_EQ(merged.skippedFolders, QStringList{"USER7"});
+        EXPECT_EQ(merged.entries, reportsOf("user9", 2));
+        EXPECT_FALSE(m_view.steps().filter(QStringLiteral("Skipped USER7: ") + incomplete).isEmpty())
+            << m_view.steps().join('\n').toStdString();
+    }
+}
+
+// A server that refuses the newest database for a moment ("550 file busy"): where that name is one an upload of the
+// folder gets, the download fails rather than hand over an older database as the newest, and the consolidation
+// leaves the folder out and names it. A refused name no upload gets (a part of a name split at a line break) still
+// gives way to the next newest.
+TEST_F(TransferFaultTest, ARefusedNewestUploadFailsTheDownloadInsteadOfAnOlderOne)
+{
+    const struct
+    {
+        const char *refused;
+        bool fallsBack;
+    } cases[] = {
+        {"USER7_20200101_000000.EOD", false},
+        {"USER7_20200101_000000_02.EOD", false},
+        {"USER7_2099.EOD", true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.refused);
+        FtpServer::Options options;
+        options.refuseRetrievalOf = QString::fromLatin1(c.refused);
+        startServer(false, options);
+        if (IsSkipped())
+            return;
+        putDatabase(QStringLiteral("USER7"), QStringLiteral("USER7_20190101_000000.EOD"), reportsOf("older", 1));
+        putDatabase(QStringLiteral("USER7"), QLatin1String(c.refused), reportsOf("newest", 2));
+        putDatabase(QStringLiteral("USER9"), QStringLiteral("USER9_20190101_000000.EOD"), reportsOf("user9", 2));
+
+        m_view.events.clear();
+        const DownloadResult fetched = runDownload(context(), QStringLiteral("User7"));
+        const ConsolidationResult merged = runConsolidation(context());
+        ASSERT_TRUE(merged.ok) << merged.error.toStdString();
+        if (c.fallsBack) {
+            ASSERT_EQ(fetched.status, DownloadResult::Status::Downloaded) << fetched.error.toStdString();
+            EXPECT_EQ(fetched.entries, reportsOf("older", 1));
+            EXPECT_EQ(merged.entries, reportsOf("older", 1) + reportsOf("user9", 2));
+            EXPECT_TRUE(merged.skippedFolders.isEmpty());
+            continue;
+        }
+        EXPECT_EQ(fetched.status, DownloadResult::Status::Failed);
+        EXPECT_TRUE(fetched.entries.isEmpty());
+        EXPECT_EQ(fetched.error,
+                  QStringLiteral("The server refused to send \"%1\" (550 The file is in use by another "
+                                 "process.).")
+                      .arg(QLatin1String(c.refused)));
+        EXPECT_TRUE(m_view.steps().filter(QStringLiteral("trying the next newest")).isEmpty())
+            << m_view.steps().join('\n').toStdString();
+        EXPECT_EQ(merged.skippedFolders, QStringList{"USER7"});
+        EXPECT_EQ(merged.entries, reportsOf("user9", 2));
+    }
+}
+
 TEST_F(TransferFaultTest, WipeStopsWhereTheServerRefusesToDeleteAFileThatIsThere)
 {
     FtpServer::Options options;
@@ -1330,6 +1573,7 @@ INSTANTIATE_TEST_SUITE_P(
         // such a cut would pass for the newest database.
         KillCase{"UploadWhileStoring", TransferKind::Upload, nullptr, nullptr, 4097, 0},
         KillCase{"UploadAtStore", TransferKind::Upload, nullptr, "STOR", 0, 0},
+        KillCase{"UploadAtClaim", TransferKind::Upload, nullptr, "MKD", 0, 0},
         KillCase{"UploadAfterStoring", TransferKind::Upload, nullptr, "RNFR", 0, 0},
         KillCase{"DownloadAtListing", TransferKind::Download, nullptr, "NLST", 0, 0},
         KillCase{"DownloadWhileRetrieving", TransferKind::Download, nullptr, nullptr, 4096, 0},

@@ -1372,8 +1372,8 @@ TEST_P(TextSnapshotTest, Transfers)
         Dialogs::queueConfirm(true);
         trigger(window, "Azzerratuttiidatabase1");
     });
-    // A name the server lists but will not give: a folder named as the newest database.
-    ASSERT_TRUE(server->mkpath(QStringLiteral("DB/ADMIN/ADMIN_20991231_235959.EOD")));
+    // A name the server lists but will not give, and that no upload gets: a folder that sorts as the newest database.
+    ASSERT_TRUE(server->mkpath(QStringLiteral("DB/ADMIN/ADMIN_LATEST.EOD")));
     step(QStringLiteral("download of a newest file that the server will not give"), [&] {
         Dialogs::queueConfirm(true);
         trigger(window, "nnn2");
