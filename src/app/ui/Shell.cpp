@@ -43,11 +43,11 @@ Shell::Shell(Setup setup, QObject *parent)
     : QObject(parent)
     , m_setup(std::move(setup))
 {
-    m_splash = new Splash;
+    m_splash = std::make_unique<Splash>();
     if (m_setup.installation.accounts.empty())
         m_splash->setSignInAvailable(false);
-    connect(m_splash, &Splash::guestRequested, this, &Shell::startGuestSession);
-    connect(m_splash, &Splash::signInRequested, this, &Shell::signIn);
+    connect(m_splash.get(), &Splash::guestRequested, this, &Shell::startGuestSession);
+    connect(m_splash.get(), &Splash::signInRequested, this, &Shell::signIn);
     m_splash->installEventFilter(this);
 
     m_pendingDatabase = m_setup.databaseFile;
@@ -90,7 +90,7 @@ void Shell::openPendingDatabase()
 bool Shell::eventFilter(QObject *watched, QEvent *event)
 {
     // Once the splash is on the screen, build the rest while the user reads it.
-    if (watched == m_splash && event->type() == QEvent::Paint && !m_main) {
+    if (watched == m_splash.get() && event->type() == QEvent::Paint && !m_main) {
         m_splash->removeEventFilter(this);
         QTimer::singleShot(0, this, &Shell::buildWindows);
     }
@@ -104,76 +104,69 @@ void Shell::buildWindows()
     // In the program's order, after the splash: the main window (with its PET-CT prompt and calculation log),
     // the settings, the terms, the report import and the transfer windows. The settings and terms windows are
     // windows of their own, not children of the main window: their controls share names with its controls.
-    m_main = new MainWindow;
-    m_settings = new SettingsWindow;
-    m_terms = new TermsWindow;
-    m_import = new ImportWindow;
-    m_transfer = new TransferWindow;
+    m_main = std::make_unique<MainWindow>();
+    m_settings = std::make_unique<SettingsWindow>();
+    m_terms = std::make_unique<TermsWindow>();
+    m_import = std::make_unique<ImportWindow>();
+    m_transfer = std::make_unique<TransferWindow>();
 
     if (!m_setup.settingsPath.isEmpty())
         m_main->setSettingsPath(m_setup.settingsPath);
-    m_main->setSettingsWindow(m_settings);
+    m_main->setSettingsWindow(m_settings.get());
     if (!m_setup.proxyKeyFolder.isEmpty())
         m_main->setProxyKeyFolder(m_setup.proxyKeyFolder);
     m_main->setSplashLanguage([this] { return m_splash->language(); });
     m_main->setAccountName(m_identity.accountName);
     m_main->setScramblerKey(QString::fromLatin1(m_setup.installation.config.scramblerKey));
-    m_terms->setEndGuard([this] { return m_main->mayDiscardUnsavedWork(m_terms); });
-    m_main->setImportWindow(m_import);
-    m_main->setTransferWindow(m_transfer);
+    m_terms->setEndGuard([this] { return m_main->mayDiscardUnsavedWork(m_terms.get()); });
+    m_main->setImportWindow(m_import.get());
+    m_main->setTransferWindow(m_transfer.get());
     m_main->setServerSettings(m_setup.installation.config.server);
     m_main->setAccountEmail(m_identity.accountEmail);
 
-    connect(m_main, &MainWindow::sessionEnded, m_splash, &QWidget::show);
-    connect(m_main, &MainWindow::signOutRequested, this, &Shell::signOut);
-    connect(m_main, &MainWindow::settingsRequested, this, &Shell::showSettings);
-    connect(m_main, &MainWindow::termsRequested, this, &Shell::showTerms);
-    connect(m_main, &MainWindow::projectSiteRequested, this, &Shell::openProjectSite);
-    connect(m_main, &MainWindow::developerSiteRequested, this, &Shell::openDeveloperSite);
-    connect(m_main, &MainWindow::urlRequested, this, &Shell::openUrl);
+    connect(m_main.get(), &MainWindow::sessionEnded, m_splash.get(), &QWidget::show);
+    connect(m_main.get(), &MainWindow::signOutRequested, this, &Shell::signOut);
+    connect(m_main.get(), &MainWindow::settingsRequested, this, &Shell::showSettings);
+    connect(m_main.get(), &MainWindow::termsRequested, this, &Shell::showTerms);
+    connect(m_main.get(), &MainWindow::projectSiteRequested, this, &Shell::openProjectSite);
+    connect(m_main.get(), &MainWindow::developerSiteRequested, this, &Shell::openDeveloperSite);
+    connect(m_main.get(), &MainWindow::urlRequested, this, &Shell::openUrl);
     emit windowsReady();
 }
 
 TransferWindow *Shell::transferWindow()
 {
     buildWindows();
-    return m_transfer;
+    return m_transfer.get();
 }
 
 MainWindow *Shell::mainWindow()
 {
     buildWindows();
-    return m_main;
+    return m_main.get();
 }
 
 SettingsWindow *Shell::settingsWindow()
 {
     buildWindows();
-    return m_settings;
+    return m_settings.get();
 }
 
 TermsWindow *Shell::termsWindow()
 {
     buildWindows();
-    return m_terms;
+    return m_terms.get();
 }
 
-Shell::~Shell()
-{
-    delete m_transfer;
-    delete m_import;
-    delete m_terms;
-    delete m_settings;
-    delete m_main;
-    delete m_splash;
-}
+Shell::~Shell() = default;
 
 void Shell::start()
 {
     m_splash->show();
     if (m_setup.installation.hasProblem())
-        QTimer::singleShot(0, m_splash,
-                           [this] { Dialogs::error(m_splash, m_setup.installation.problem(m_splash->language())); });
+        QTimer::singleShot(0, m_splash.get(), [this] {
+            Dialogs::error(m_splash.get(), m_setup.installation.problem(m_splash->language()));
+        });
 }
 
 void Shell::showMainWindow(const RoleConfiguration &configuration)
@@ -195,15 +188,16 @@ void Shell::startGuestSession()
     if (!m_pendingDatabase.isEmpty() && !m_guestToldAboutDatabase) {
         m_guestToldAboutDatabase = true;
         const bool canSignIn = !m_setup.installation.accounts.empty();
-        Dialogs::inform(m_main, pendingDatabaseText(canSignIn ? "txt_open_file_guest" : "txt_open_file_no_accounts"));
+        Dialogs::inform(m_main.get(),
+                        pendingDatabaseText(canSignIn ? "txt_open_file_guest" : "txt_open_file_no_accounts"));
     }
 }
 
 void Shell::signIn()
 {
-    const QString typed =
-        Dialogs::inputText(m_splash, QStringLiteral("Accesso autenticato"), QStringLiteral("Password"), QString(), true)
-            .value_or(QString());
+    const QString typed = Dialogs::inputText(m_splash.get(), QStringLiteral("Accesso autenticato"),
+                                             QStringLiteral("Password"), QString(), true)
+                              .value_or(QString());
     buildWindows();
     m_identity.beginSignIn();
     m_main->setAccountName(m_identity.accountName);
@@ -214,7 +208,7 @@ void Shell::signIn()
     QGuiApplication::restoreOverrideCursor();
     password.fill('\0');
     if (match < 0) {
-        Dialogs::inform(m_splash, QStringLiteral("Password errata!\n\rWrong password!"));
+        Dialogs::inform(m_splash.get(), QStringLiteral("Password errata!\n\rWrong password!"));
         return;
     }
     openSession(m_setup.installation.accounts[static_cast<std::size_t>(match)]);

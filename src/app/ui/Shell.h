@@ -7,6 +7,7 @@
 #include <QUrl>
 
 #include <functional>
+#include <memory>
 
 class QDialog;
 
@@ -39,7 +40,7 @@ public:
     explicit Shell(Setup setup, QObject *parent = nullptr);
     ~Shell() override;
 
-    Splash *splash() const { return m_splash; }
+    Splash *splash() const { return m_splash.get(); }
     // The other windows are built right after the splash has been painted, or at first need, whichever comes
     // first: the splash shows without waiting for them.
     MainWindow *mainWindow();
@@ -86,13 +87,13 @@ private:
     Identity m_identity;
     QString m_pendingDatabase;
     bool m_guestToldAboutDatabase = false;
-    // Created in this order; the splash first, as the application's main window.
-    Splash *m_splash = nullptr;
-    MainWindow *m_main = nullptr;
-    SettingsWindow *m_settings = nullptr;
-    TermsWindow *m_terms = nullptr;
-    ImportWindow *m_import = nullptr;
-    TransferWindow *m_transfer = nullptr;
+    // Created in this order, the splash first, as the application's main window; destroyed in the reverse order.
+    std::unique_ptr<Splash> m_splash;
+    std::unique_ptr<MainWindow> m_main;
+    std::unique_ptr<SettingsWindow> m_settings;
+    std::unique_ptr<TermsWindow> m_terms;
+    std::unique_ptr<ImportWindow> m_import;
+    std::unique_ptr<TransferWindow> m_transfer;
 };
 
 } // namespace orbika::ui
