@@ -5,6 +5,7 @@
 #include "app/LocalSettings.h"
 #include "app/ProxyPasswordProtection.h"
 #include "app/cli/CommandFiles.h"
+#include "app/cli/TransferCommandInfo.h"
 #include "reports/DatabaseFile.h"
 #include "sync/ConnectionCheck.h"
 #include "sync/ServerTransfers.h"
@@ -14,6 +15,8 @@
 #include <QFileInfo>
 #include <QIODevice>
 
+#include <algorithm>
+#include <initializer_list>
 #include <optional>
 
 namespace orbika {
@@ -71,31 +74,14 @@ struct TransferArgs
     QString file;
 };
 
-// Parses the options; returns 0 or the exit code. `needsAccount` and `needsFile` say what the command takes.
-int parseTransferArgs(const QString &command, const QStringList &args, bool needsAccount, bool needsFile,
-                      TransferArgs &parsed, QIODevice &err)
+// What the parser leaves to the command: the account, the file. Returns 0 or the exit code.
+int transferArgs(const QString &command, const CliArguments &args, bool needsAccount, bool needsFile,
+                 TransferArgs &parsed, QIODevice &err)
 {
-    QStringList files;
-    for (qsizetype i = 0; i < args.size(); ++i) {
-        const QString &arg = args.at(i);
-        const bool known = arg == QLatin1String("--config")
-            || (needsAccount && (arg == QLatin1String("--account") || arg == QLatin1String("--settings")));
-        if (!known && arg.startsWith(u'-'))
-            return refuse(err, QStringLiteral("unknown option '%1'\nTry 'orbika-cli help'.").arg(arg));
-        if (!known) {
-            files.append(arg);
-            continue;
-        }
-        if (i + 1 >= args.size())
-            return refuse(err, QStringLiteral("%1 needs a value").arg(arg));
-        const QString value = args.at(++i);
-        if (arg == QLatin1String("--config"))
-            parsed.configPath = value;
-        else if (arg == QLatin1String("--account"))
-            parsed.accountName = value;
-        else
-            parsed.settingsPath = value;
-    }
+    parsed.configPath = args.value(QStringLiteral("--config"));
+    parsed.accountName = args.value(QStringLiteral("--account"));
+    parsed.settingsPath = args.value(QStringLiteral("--settings"));
+    const QStringList &files = args.operands();
     if (needsAccount && parsed.accountName.isEmpty())
         return refuse(err, QStringLiteral("%1 needs --account NAME").arg(command));
     if (files.size() != (needsFile ? 1 : 0))
@@ -207,11 +193,39 @@ KeepEntries saveEntriesTo(const QString &path, const QByteArray &key)
 
 enum class Kind { Upload, Download, Consolidate };
 
-int transferCommand(Kind kind, const QString &command, const QStringList &rawArgs, QIODevice &in, QIODevice &out,
-                    QIODevice &err)
+// The command of one transfer's name, described as the usage text describes it.
+CliCommandInfo infoOf(const char *name)
 {
+    const QList<CliCommandInfo> infos = transferCommandInfos();
+    const auto found = std::find_if(infos.cbegin(), infos.cend(),
+                                    [name](const CliCommandInfo &info) { return info.name == QLatin1String(name); });
+    Q_ASSERT(found != infos.cend());
+    return *found;
+}
+
+class TransferCommand final : public CliCommand
+{
+public:
+    TransferCommand(Kind kind, const char *name)
+        : CliCommand(infoOf(name))
+        , m_kind(kind)
+    {
+    }
+
+private:
+    int execute(const CliArguments &parsed, CliStreams &io) const override;
+
+    Kind m_kind;
+};
+
+int TransferCommand::execute(const CliArguments &parsed, CliStreams &io) const
+{
+    const Kind kind = m_kind;
+    QIODevice &in = io.in;
+    QIODevice &out = io.out;
+    QIODevice &err = io.err;
     TransferArgs args;
-    if (const int code = parseTransferArgs(command, rawArgs, true, true, args, err))
+    if (const int code = transferArgs(name(), parsed, true, true, args, err))
         return code;
     if (databaseFormOfPath(args.file) == DatabaseForm::Unknown)
         return refuse(err,
@@ -290,10 +304,24 @@ int transferCommand(Kind kind, const QString &command, const QStringList &rawArg
     return ExitFailed;
 }
 
-int checkConnectionCommand(const QStringList &rawArgs, QIODevice &out, QIODevice &err)
+class CheckConnectionCommand final : public CliCommand
 {
+public:
+    CheckConnectionCommand()
+        : CliCommand(infoOf("check-connection"))
+    {
+    }
+
+private:
+    int execute(const CliArguments &parsed, CliStreams &io) const override;
+};
+
+int CheckConnectionCommand::execute(const CliArguments &parsed, CliStreams &io) const
+{
+    QIODevice &out = io.out;
+    QIODevice &err = io.err;
     TransferArgs args;
-    if (const int code = parseTransferArgs(QStringLiteral("check-connection"), rawArgs, false, false, args, err))
+    if (const int code = transferArgs(name(), parsed, false, false, args, err))
         return code;
     InstallationConfig config;
     QString path;
@@ -309,15 +337,18 @@ int checkConnectionCommand(const QStringList &rawArgs, QIODevice &out, QIODevice
 
 } // namespace
 
-int runTransferCommand(const QString &command, const QStringList &args, QIODevice &in, QIODevice &out, QIODevice &err)
+const CliCommand *transferCommand(const QString &name)
 {
-    if (command == QLatin1String("upload"))
-        return transferCommand(Kind::Upload, command, args, in, out, err);
-    if (command == QLatin1String("download"))
-        return transferCommand(Kind::Download, command, args, in, out, err);
-    if (command == QLatin1String("consolidate"))
-        return transferCommand(Kind::Consolidate, command, args, in, out, err);
-    return checkConnectionCommand(args, out, err);
+    static const TransferCommand upload(Kind::Upload, "upload");
+    static const TransferCommand download(Kind::Download, "download");
+    static const TransferCommand consolidate(Kind::Consolidate, "consolidate");
+    static const CheckConnectionCommand checkConnection;
+    for (const CliCommand *command :
+         std::initializer_list<const CliCommand *>{&upload, &download, &consolidate, &checkConnection}) {
+        if (command->name() == name)
+            return command;
+    }
+    return nullptr;
 }
 
 } // namespace orbika
