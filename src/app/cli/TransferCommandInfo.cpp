@@ -2,6 +2,8 @@
 
 #include "app/cli/CliOptions.h"
 
+#include <utility>
+
 namespace orbika {
 
 namespace {
@@ -70,6 +72,15 @@ QList<CliCommandInfo> transferCommandInfos()
         infos.append(info);
     }
     return infos;
+}
+
+CliCommandInfo transferCommandInfo(const QString &name)
+{
+    for (CliCommandInfo &info : transferCommandInfos()) {
+        if (info.name == name)
+            return std::move(info);
+    }
+    return {};
 }
 
 } // namespace orbika
