@@ -1,11 +1,9 @@
 #pragma once
 
 #include <QString>
-#include <QStringList>
 #include <QtGlobal>
 
 class QCoreApplication;
-class QIODevice;
 
 namespace orbika {
 
