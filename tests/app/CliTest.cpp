@@ -42,7 +42,8 @@ CliRun cli(const QStringList &args, const QByteArray &input = {}, const CliPaint
     out.open(QIODevice::WriteOnly);
     QBuffer err;
     err.open(QIODevice::WriteOnly);
-    const int code = runCli(args, in, out, err, painting, CliTransfers{runTransferCommand});
+    const int code = runCli(args, in, out, err, painting,
+                            CliTransfers{[](const QString &name, QString &) { return transferCommand(name); }});
     return {code, QString::fromUtf8(out.data()), QString::fromUtf8(err.data())};
 }
 

@@ -77,7 +77,8 @@ protected:
         out.open(QIODevice::WriteOnly);
         QBuffer err;
         err.open(QIODevice::WriteOnly);
-        const int code = runCli(args, in, out, err, {}, CliTransfers{runTransferCommand});
+        const int code = runCli(args, in, out, err, {},
+                                CliTransfers{[](const QString &name, QString &) { return transferCommand(name); }});
         return {code, QString::fromUtf8(out.data()), QString::fromUtf8(err.data())};
     }
 

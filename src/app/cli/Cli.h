@@ -9,6 +9,7 @@ class QIODevice;
 
 namespace orbika {
 
+class CliCommand;
 struct CohortAnalysis;
 struct EstimateTrace;
 enum class Language;
@@ -22,20 +23,19 @@ struct CliPainting
     std::function<QString(const QString &path, const CohortAnalysis &analysis, Language language)> writeCohortChart;
 };
 
-// The server commands (upload, download, consolidate, check-connection), which need libcurl and QtNetwork, which
-// the core does not link either: orbika-cli fills it in with runTransferCommand.
+// The server commands (upload, download, consolidate, check-connection) need libcurl and QtNetwork, which the core
+// does not link either: orbika-cli fills this in with the transfers module's commands (transferCommand).
 struct CliTransfers
 {
-    std::function<int(const QString &command, const QStringList &args, QIODevice &in, QIODevice &out, QIODevice &err)>
-        runCommand;
+    // The module's command of that name; null, with why in `problem`, when the module cannot be had.
+    std::function<const CliCommand *(const QString &name, QString &problem)> command;
 };
 
 // The command-line tool: `args` without the program name. Returns the exit code.
 int runCli(const QStringList &args, QIODevice &in, QIODevice &out, QIODevice &err, const CliPainting &painting = {},
            const CliTransfers &transfers = {});
 
-bool isTransferCommand(const QString &command);
 // Whether the command reads the account's password from standard input.
-bool transferCommandReadsPassword(const QString &command);
+bool commandReadsPassword(const QString &command);
 
 } // namespace orbika

@@ -107,16 +107,10 @@ int main(int argc, char *argv[])
         return chart->writeCohortChart(path, analysis, language);
     };
     orbika::CliTransfers transfers;
-    transfers.runCommand = [](const QString &command, const QStringList &args, QIODevice &in, QIODevice &out,
-                              QIODevice &err) {
-        QString problem;
+    transfers.command = [](const QString &name, QString &problem) -> const orbika::CliCommand * {
         const auto *module =
             loadModule<orbika::CliTransfersModule>("orbika-cli-transfers.so", "orbika_cli_transfers_module", problem);
-        if (!module) {
-            err.write(QStringLiteral("orbika-cli: %1 cannot run: %2\n").arg(command, problem).toUtf8());
-            return 1;
-        }
-        return module->runCommand(command, args, in, out, err);
+        return module ? module->command(name) : nullptr;
     };
     QFile in;
     QFile out;
@@ -148,7 +142,7 @@ int main(int argc, char *argv[])
         }
         return runWithTyped(password);
     }
-    if (orbika::transferCommandReadsPassword(args.value(0)) && orbika::stdinIsTerminal()) {
+    if (orbika::commandReadsPassword(args.value(0)) && orbika::stdinIsTerminal()) {
         QByteArray password = orbika::readHiddenLine("Password: ");
         return runWithTyped(password);
     }

@@ -1,14 +1,13 @@
 #pragma once
 
 #include <QString>
-#include <QStringList>
 #include <QtGlobal>
 
 class QCoreApplication;
-class QIODevice;
 
 namespace orbika {
 
+class CliCommand;
 struct CohortAnalysis;
 struct EstimateTrace;
 enum class Language;
@@ -31,11 +30,12 @@ struct CliChartModule
     QString (*writeCohortChart)(const QString &path, const CohortAnalysis &analysis, Language language);
 };
 
-// The server commands: libcurl and QtNetwork.
+// The server commands: libcurl and QtNetwork. The module's commands by their names; the tool knows them without
+// loading it (app/cli/TransferCommandInfo.h), so that `help` maps none of it.
 struct CliTransfersModule
 {
     const char *version;
-    int (*runCommand)(const QString &command, const QStringList &args, QIODevice &in, QIODevice &out, QIODevice &err);
+    const CliCommand *(*command)(const QString &name);
 };
 
 } // namespace orbika

@@ -1,12 +1,13 @@
 #pragma once
 
-#include <QStringList>
-
-class QIODevice;
+#include <QString>
 
 namespace orbika {
 
-// The server commands of the command-line tool: upload, download, consolidate and check-connection.
-int runTransferCommand(const QString &command, const QStringList &args, QIODevice &in, QIODevice &out, QIODevice &err);
+class CliCommand;
+
+// The server commands of the command-line tool, which the transfers module registers: upload, download, consolidate
+// and check-connection. Null for another name.
+const CliCommand *transferCommand(const QString &name);
 
 } // namespace orbika

@@ -3,6 +3,6 @@
 
 const orbika::CliTransfersModule *orbika_cli_transfers_module()
 {
-    static const orbika::CliTransfersModule module{ORBIKA_CLI_MODULE_VERSION, orbika::runTransferCommand};
+    static const orbika::CliTransfersModule module{ORBIKA_CLI_MODULE_VERSION, orbika::transferCommand};
     return &module;
 }

@@ -1,0 +1,26 @@
+#pragma once
+
+#include "app/cli/CliCommand.h"
+
+namespace orbika {
+
+enum class Language;
+
+// The options that several commands take, declared once: their spelling, their value and its checks.
+namespace cliOptions {
+
+CliOption key(); // --key KEY
+CliOption keyFile(); // --key-file FILE
+CliOption config(); // --config FILE, the installation's orbika.ini
+// --key, --key-file and --config, shown as one choice: where the scrambler key comes from.
+QList<CliOption> keySources();
+CliOption settings(); // --settings FILE, a settaggi.nfo file
+CliOption lang(); // --lang en|it
+CliOption chart(); // --chart FILE.png
+
+// The language --lang chose; English without it.
+Language language(const CliArguments &args);
+
+} // namespace cliOptions
+
+} // namespace orbika

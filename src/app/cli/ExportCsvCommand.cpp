@@ -1,0 +1,100 @@
+#include "app/LocalSettings.h"
+#include "app/cli/CliCommands.h"
+#include "app/cli/CliIo.h"
+#include "app/cli/CliOptions.h"
+#include "app/cli/DatabaseCommand.h"
+#include "base/WholeFile.h"
+#include "reports/CsvExport.h"
+#include "reports/OrderedPipeline.h"
+#include "reports/ReportEntries.h"
+#include "reports/ReportText.h"
+
+#include <utility>
+
+namespace orbika {
+
+namespace {
+
+class ExportCsvCommand final : public CliCommand
+{
+public:
+    ExportCsvCommand()
+        : CliCommand(describe())
+    {
+    }
+
+private:
+    static CliCommandInfo describe()
+    {
+        CliCommandInfo info;
+        info.name = QStringLiteral("export-csv");
+        info.syntax.options = cliOptions::keySources() << cliOptions::settings();
+        info.syntax.operands = QStringLiteral("INPUT OUTPUT");
+        info.help = {
+            QStringLiteral("Write the report database INPUT as the spreadsheet export OUTPUT (';'-separated,"),
+            QStringLiteral("8-bit text, today's date), the estimate recomputed for every report with the"),
+            QStringLiteral("accuracies of --settings (a settaggi.nfo file) or the built-in ones."),
+        };
+        return info;
+    }
+
+    int execute(const CliArguments &args, CliStreams &io) const override
+    {
+        QIODevice &err = io.err;
+        DatabaseCommandArgs parsed;
+        if (const int code = databaseCommandArgs(name(), args, parsed, err))
+            return code;
+        LocalSettings settings;
+        if (const int code = readSettingsOption(parsed.settingsPath, settings, err))
+            return code;
+        QByteArray key;
+        const CsvExportWriter csv(settings.accuracies, shortDateToday());
+        WholeFileWriter output(parsed.output);
+        // The rows of a chunk of reports are made on another core while the next chunk is read.
+        OrderedPipeline<ReportEntries> rows(
+            [&csv]() -> OrderedPipeline<ReportEntries>::Work {
+                return [writer = csv](ReportEntries &reports, QByteArray &out) mutable {
+                    // Room for the longest rows the reports can make: memory that is never written costs nothing.
+                    out.reserve(2 * reports.text().size() + 5 * ReportTagCount * reports.size() + 64);
+                    for (const QByteArrayView report : reports)
+                        writer.appendRow(report, out);
+                };
+            },
+            [&output](const QByteArray &out) { return output.write(out); });
+        bool headerWritten = false;
+        const auto writeHeader = [&] {
+            headerWritten = true;
+            QByteArray header;
+            csv.appendHeader(header);
+            return output.write(header);
+        };
+        ReportEntries chunk;
+        const auto submit = [&] {
+            ReportEntries next = rows.spare();
+            next.rewind();
+            next.reserve(0, WorkChunkSize + 4096);
+            return rows.submit(std::exchange(chunk, std::move(next)));
+        };
+        const auto entry = [&](QByteArrayView report) {
+            if (!headerWritten && !writeHeader())
+                return false;
+            chunk.append(report);
+            return chunk.text().size() < WorkChunkSize || submit();
+        };
+        const auto finish = [&] {
+            if (!headerWritten && !writeHeader())
+                return false;
+            return (chunk.isEmpty() || submit()) && rows.finish();
+        };
+        return streamForCommand(parsed, key, output, entry, finish, err);
+    }
+};
+
+} // namespace
+
+std::unique_ptr<CliCommand> makeExportCsvCommand()
+{
+    return std::make_unique<ExportCsvCommand>();
+}
+
+} // namespace orbika
