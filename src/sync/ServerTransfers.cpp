@@ -763,13 +763,16 @@ WipeResult runWipe(const TransferContext &context)
     const QString pattern = QString::fromLatin1(DatabasePattern) + QLatin1Char('*');
     int position = 18;
     const auto deleteAll = [&](const QString &folder, const QStringList &names) -> FtpResult {
+        const QString database = QLatin1String(DatabaseSuffix);
+        const QString leftover = database + QLatin1String(UploadTemporarySuffix);
+        const QString claim = database + QLatin1String(UploadClaimSuffix);
         QStringList databases, leftovers, claims;
         for (const QString &name : names) {
-            if (ftpNameMatches(QString::fromLatin1(DatabasePattern), name))
+            if (name.endsWith(database))
                 databases.append(name);
-            else if (ftpNameMatches(QString::fromLatin1(UploadLeftoverPattern), name))
+            else if (name.endsWith(leftover))
                 leftovers.append(name);
-            else if (ftpNameMatches(QString::fromLatin1(UploadClaimPattern), name))
+            else if (name.endsWith(claim))
                 claims.append(name);
         }
         view.showListing(printableNames(databases));
