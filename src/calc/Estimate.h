@@ -30,7 +30,7 @@ struct EstimateStep
     const char *nameKey = ""; // the step's name in the interface texts: "txt_step_size", "txt_step_ct", ...
 };
 
-// What one estimate went through: the base value and the eleven steps from size to EBUS.
+// What one estimate went through: the base value and the ten steps from size to EBUS.
 struct EstimateTrace
 {
     static constexpr int StepCount = 10;

@@ -8,7 +8,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -24,16 +23,31 @@ constexpr int CustomRulesStep = 5;
 // How much database text one piece of work takes, as for the export.
 constexpr qsizetype WorkChunkSize = qsizetype(1) << 20;
 
-// What a worker hands back for each report: the header, then the account's and the ID's bytes.
-struct Record
+// What a worker makes of one report.
+struct ScoredReport
 {
-    double finalEstimate;
-    double preTestEstimate;
-    std::uint8_t outcome; // NodalOutcome
-    std::uint8_t holdsTag;
-    std::uint8_t defaultedCode; // a code missing or invalid, read with its default
-    std::uint16_t accountSize;
-    std::uint16_t idSize;
+    double finalEstimate = 0;
+    double preTestEstimate = 0;
+    NodalOutcome outcome = NodalOutcome::Unknown;
+    bool holdsTag = false;
+    bool defaultedCode = false; // a code missing or invalid, read with its default
+    qsizetype accountSize = 0;
+    qsizetype idSize = 0;
+};
+
+// What a worker hands back for a chunk of reports: each one scored, and their accounts and IDs one after the other
+// in a single buffer, so that a chunk of thousands of reports costs two allocations rather than thousands.
+struct ScoredChunk
+{
+    std::vector<ScoredReport> reports;
+    QByteArray names; // each report's account, then its ID
+
+    // Keeps the memory for the next chunk.
+    void clear()
+    {
+        reports.clear();
+        names.resize(0);
+    }
 };
 
 // The estimate as the result square shows it (clamped to 1..99 %), as a fraction.
@@ -42,7 +56,7 @@ double shownFraction(double estimate, const StagingInputs &inputs)
     return describeEstimate(estimate, inputs).value / 100;
 }
 
-void appendRecord(ReportTagReader &reader, const TestAccuracies &accuracies, QByteArrayView report, QByteArray &out)
+void score(ReportTagReader &reader, const TestAccuracies &accuracies, QByteArrayView report, ScoredChunk &out)
 {
     reader.read(report);
     StagingInputs inputs;
@@ -51,18 +65,16 @@ void appendRecord(ReportTagReader &reader, const TestAccuracies &accuracies, QBy
     const double estimate = runEstimate(inputs, accuracies, &trace);
     const QByteArrayView account = reader.value(ReportTag::User);
     const QByteArrayView id = reader.value(ReportTag::Id);
-    Record record;
-    record.finalEstimate = shownFraction(estimate, inputs);
-    record.preTestEstimate = shownFraction(trace.steps[CustomRulesStep].after, inputs);
-    record.outcome = std::uint8_t(nodalOutcome(reader.value(ReportTag::C12)));
-    record.holdsTag = reader.holdsTag();
-    record.defaultedCode = !reader.holdsEveryCode();
-    // A value ends within 500 characters of its tag.
-    record.accountSize = std::uint16_t(std::min<qsizetype>(account.size(), 0xffff));
-    record.idSize = std::uint16_t(std::min<qsizetype>(id.size(), 0xffff));
-    out.append(reinterpret_cast<const char *>(&record), sizeof record);
-    out.append(account.first(record.accountSize));
-    out.append(id.first(record.idSize));
+    ScoredReport &scored = out.reports.emplace_back();
+    scored.finalEstimate = shownFraction(estimate, inputs);
+    scored.preTestEstimate = shownFraction(trace.steps[CustomRulesStep].after, inputs);
+    scored.outcome = nodalOutcome(reader.value(ReportTag::C12));
+    scored.holdsTag = reader.holdsTag();
+    scored.defaultedCode = !reader.holdsEveryCode();
+    scored.accountSize = account.size();
+    scored.idSize = id.size();
+    out.names.append(account);
+    out.names.append(id);
 }
 
 std::string_view viewOf(QByteArrayView bytes)
@@ -204,46 +216,44 @@ NodalOutcome nodalOutcome(QByteArrayView pathologicN)
 
 struct CohortReader::Private
 {
+    using Pipeline = OrderedPipeline<ReportEntries, ScoredChunk>;
+
     explicit Private(const TestAccuracies &accuracies)
         : pipeline(
-            [accuracies]() -> OrderedPipeline<ReportEntries>::Work {
-                return [accuracies, reader = ReportTagReader()](ReportEntries &reports, QByteArray &out) mutable {
-                    out.reserve(reports.size() * qsizetype(sizeof(Record) + 24));
+            [accuracies]() -> Pipeline::Work {
+                return [accuracies, reader = ReportTagReader()](ReportEntries &reports, ScoredChunk &out) mutable {
+                    out.reports.reserve(std::size_t(reports.size()));
+                    out.names.reserve(reports.size() * 24);
                     for (const QByteArrayView report : reports)
-                        appendRecord(reader, accuracies, report, out);
+                        score(reader, accuracies, report, out);
                 };
             },
-            [this](const QByteArray &records) {
-                take(records);
+            [this](ScoredChunk &&scored) {
+                take(scored);
                 return true;
             })
     {
     }
 
-    void take(const QByteArray &records)
+    void take(const ScoredChunk &scored)
     {
-        const char *at = records.constData();
-        const char *const end = at + records.size();
-        while (at < end) {
-            Record record;
-            std::memcpy(&record, at, sizeof record);
-            at += sizeof record;
-            const QByteArrayView account(at, record.accountSize);
-            at += record.accountSize;
-            const QByteArrayView id(at, record.idSize);
-            at += record.idSize;
-            const bool withOutcome = record.outcome != std::uint8_t(NodalOutcome::Unknown);
+        QByteArrayView names(scored.names);
+        for (const ScoredReport &report : scored.reports) {
+            const QByteArrayView account = names.first(report.accountSize);
+            const QByteArrayView id = names.sliced(report.accountSize, report.idSize);
+            names = names.sliced(report.accountSize + report.idSize);
+            const bool withOutcome = report.outcome != NodalOutcome::Unknown;
             ++cohort.reports;
-            cohort.reportsWithTags += record.holdsTag;
-            cohort.invalidCodes += record.defaultedCode;
+            cohort.reportsWithTags += report.holdsTag;
+            cohort.invalidCodes += report.defaultedCode;
             tally.add(account, id, withOutcome);
             if (!withOutcome) {
                 ++cohort.excluded;
                 continue;
             }
-            cohort.finalEstimates.push_back(record.finalEstimate);
-            cohort.preTestEstimates.push_back(record.preTestEstimate);
-            cohort.involved.push_back(record.outcome == std::uint8_t(NodalOutcome::Involved));
+            cohort.finalEstimates.push_back(report.finalEstimate);
+            cohort.preTestEstimates.push_back(report.preTestEstimate);
+            cohort.involved.push_back(report.outcome == NodalOutcome::Involved);
         }
     }
 
@@ -255,7 +265,7 @@ struct CohortReader::Private
         return pipeline.submit(std::exchange(chunk, std::move(next)));
     }
 
-    OrderedPipeline<ReportEntries> pipeline;
+    Pipeline pipeline;
     ReportEntries chunk;
     Cohort cohort;
     Tally tally;

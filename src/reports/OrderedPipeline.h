@@ -8,6 +8,7 @@
 #include <mutex>
 #include <new>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace orbika {
@@ -16,14 +17,18 @@ namespace orbika {
 // order of the chunks: the export and the conversion of a big database use every core, and still write their
 // output front to back. Memory holds at most a few chunks and their results at a time, whatever the stream's size.
 //
-// One thread feeds it (submit, finish). Results are handed to `deliver` on that thread; a `deliver` that returns
-// false (an output that failed) ends the work. A worker that runs out of memory makes the feeding thread throw
-// std::bad_alloc when that chunk's turn comes.
-template <typename Chunk> class OrderedPipeline
+// One thread feeds it (submit, finish). Results are handed to `deliver` on that thread, which may move them away;
+// a `deliver` that returns false (an output that failed) ends the work. A worker that runs out of memory makes the
+// feeding thread throw std::bad_alloc when that chunk's turn comes.
+//
+// A result is any default-constructible, movable type. The work finds it empty, with the memory of an earlier chunk
+// kept where the type allows: emptied by resize(0) where it has one (QByteArray's clear() would free its memory), else
+// by clear(), else made anew.
+template <typename Chunk, typename Result = QByteArray> class OrderedPipeline
 {
 public:
-    using Work = std::function<void(Chunk &chunk, QByteArray &result)>;
-    using Deliver = std::function<bool(const QByteArray &result)>;
+    using Work = std::function<void(Chunk &chunk, Result &result)>;
+    using Deliver = std::function<bool(Result &&result)>;
 
     // `makeWork` is called once for every thread, so each has its own state. Without a second core the work is
     // done on the caller's thread as each chunk comes.
@@ -59,9 +64,9 @@ public:
     bool submit(Chunk chunk)
     {
         if (m_inline) {
-            m_inlineResult.resize(0);
+            empty(m_inlineResult);
             m_inline(chunk, m_inlineResult);
-            return m_deliver(m_inlineResult);
+            return m_deliver(std::move(m_inlineResult));
         }
         const qsizetype slotCount = qsizetype(m_slots.size());
         while (m_submitted - m_delivered >= slotCount) {
@@ -70,7 +75,7 @@ public:
         }
         Slot &slot = m_slots[std::size_t(m_submitted % slotCount)];
         slot.chunk = std::move(chunk);
-        slot.result.resize(0);
+        empty(slot.result);
         {
             const std::lock_guard lock(m_mutex);
             slot.state = Slot::Queued;
@@ -110,9 +115,19 @@ private:
     {
         enum State { Free, Queued, Done, Failed };
         Chunk chunk;
-        QByteArray result;
+        Result result;
         State state = Free;
     };
+
+    static void empty(Result &result)
+    {
+        if constexpr (requires { result.resize(0); })
+            result.resize(0);
+        else if constexpr (requires { result.clear(); })
+            result.clear();
+        else
+            result = Result();
+    }
 
     bool isDone(qsizetype sequence)
     {
@@ -129,7 +144,7 @@ private:
         }
         if (slot.state == Slot::Failed)
             throw std::bad_alloc();
-        const bool delivered = m_deliver(slot.result);
+        const bool delivered = m_deliver(std::move(slot.result));
         m_spares.push_back(std::move(slot.chunk));
         slot.chunk = Chunk();
         {
@@ -168,7 +183,7 @@ private:
 
     Deliver m_deliver;
     Work m_inline;
-    QByteArray m_inlineResult;
+    Result m_inlineResult;
     std::vector<Slot> m_slots;
     std::vector<Chunk> m_spares;
     std::vector<std::thread> m_threads;

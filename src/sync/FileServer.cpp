@@ -2,25 +2,25 @@
 
 namespace orbika {
 
-FtpResult FileServer::fileSize(const QString &remoteName)
+FtpSizeResult FileServer::fileSize(const QString &remoteName)
 {
     Q_UNUSED(remoteName);
-    FtpResult unknown;
+    FtpSizeResult unknown;
     unknown.ok = true;
     return unknown;
 }
 
-FtpResult FileServer::makeDirectory(const QString &name)
+FtpStatus FileServer::makeDirectory(const QString &name)
 {
-    FtpResult refused;
+    FtpStatus refused;
     refused.refused = true;
     refused.error = QStringLiteral("The server cannot make the folder \"%1\".").arg(printableText(name));
     return refused;
 }
 
-FtpResult FileServer::removeDirectory(const QString &name)
+FtpStatus FileServer::removeDirectory(const QString &name)
 {
-    FtpResult refused;
+    FtpStatus refused;
     refused.refused = true;
     refused.error = QStringLiteral("The server cannot remove the folder \"%1\".").arg(printableText(name));
     return refused;

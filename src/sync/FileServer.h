@@ -9,6 +9,7 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <utility>
 
 namespace orbika {
 
@@ -51,19 +52,12 @@ struct FtpSettings
     std::shared_ptr<const std::atomic<bool>> cancel;
 };
 
-struct FtpResult
+// How an operation of the server ended, whatever the operation: the whole result of those that bring nothing back.
+struct FtpStatus
 {
     bool ok = false;
-    // connect(): the current directory as the server reports it in its reply to PWD.
-    QString reply;
     // The last reply line of the server ("257 \"/\" is the current directory."), when there was one.
     QString lastReply;
-    // retrieve(): the bytes of the remote file.
-    QByteArray data;
-    // listNames(): the names in the order the server sent them.
-    QStringList names;
-    // fileSize(): the size in bytes; -1 when the server cannot tell (no SIZE command).
-    qint64 size = -1;
     // Why the operation failed, fit to show the user; never holds a password.
     QString error;
     // The command was refused while the connection stayed: rename(), makeDirectory() and removeDirectory() by any
@@ -78,6 +72,38 @@ struct FtpResult
     bool cancelled = false;
 };
 
+// connect() and printDirectory(): the current directory as the server reports it in its reply to PWD.
+struct FtpDirectoryResult : FtpStatus
+{
+    QString directory;
+};
+
+// listNames(): the names in the order the server sent them.
+struct FtpListingResult : FtpStatus
+{
+    QStringList names;
+};
+
+// fileSize(): the size in bytes; -1 when the server cannot tell (no SIZE command).
+struct FtpSizeResult : FtpStatus
+{
+    qint64 size = -1;
+};
+
+// A retrieval into memory: the bytes of the remote file.
+struct FtpDataResult : FtpStatus
+{
+    QByteArray data;
+};
+
+// The result of an operation that ended as `status` before it brought anything back.
+template <typename Result> Result resultOf(FtpStatus status)
+{
+    Result result;
+    static_cast<FtpStatus &>(result) = std::move(status);
+    return result;
+}
+
 // What a server says about one name of the current folder.
 enum class FtpFileState { Present, Missing, Unknown };
 
@@ -89,32 +115,32 @@ class FileServer
 public:
     virtual ~FileServer() = default;
 
-    virtual FtpResult connect() = 0;
-    // PWD: `reply` holds the directory the server reports.
-    virtual FtpResult printDirectory() = 0;
-    virtual FtpResult changeDirectory(const QString &absoluteFolder) = 0;
+    virtual FtpDirectoryResult connect() = 0;
+    // PWD.
+    virtual FtpDirectoryResult printDirectory() = 0;
+    virtual FtpStatus changeDirectory(const QString &absoluteFolder) = 0;
     // The names of the current folder that match the glob `pattern` (see ftpNameMatches); an empty folder gives an
     // empty list.
-    virtual FtpResult listNames(const QString &pattern) = 0;
+    virtual FtpListingResult listNames(const QString &pattern) = 0;
     // Replaces a remote file of the same name, never appends.
-    virtual FtpResult storeFile(const QString &remoteName, const QString &localPath) = 0;
+    virtual FtpStatus storeFile(const QString &remoteName, const QString &localPath) = 0;
     // A failed retrieval removes what it wrote of the local file.
-    virtual FtpResult retrieveToFile(const QString &remoteName, const QString &localPath) = 0;
-    virtual FtpResult remove(const QString &remoteName) = 0;
+    virtual FtpStatus retrieveToFile(const QString &remoteName, const QString &localPath) = 0;
+    virtual FtpStatus remove(const QString &remoteName) = 0;
     virtual FtpFileState fileState(const QString &remoteName) = 0;
-    // The size of a file of the current folder in binary type, in `size`; -1 there when the server cannot tell,
-    // which is what a server without a size query gives.
-    virtual FtpResult fileSize(const QString &remoteName);
+    // The size of a file of the current folder in binary type; -1 when the server cannot tell, which is what a
+    // server without a size query gives.
+    virtual FtpSizeResult fileSize(const QString &remoteName);
     // Replaces a file of the new name.
-    virtual FtpResult rename(const QString &remoteName, const QString &newName) = 0;
+    virtual FtpStatus rename(const QString &remoteName, const QString &newName) = 0;
     // MKD of a folder inside the current folder. Refused when a folder or file of that name is there already, and
     // when the login may not make folders: the reply does not tell the two apart on every server. A server that
     // has no folders to make refuses it, as this default does.
-    virtual FtpResult makeDirectory(const QString &name);
+    virtual FtpStatus makeDirectory(const QString &name);
     // RMD of an empty folder inside the current folder.
-    virtual FtpResult removeDirectory(const QString &name);
+    virtual FtpStatus removeDirectory(const QString &name);
     // Safe in any state, also after a failed connect or twice.
-    virtual FtpResult disconnect() = 0;
+    virtual FtpStatus disconnect() = 0;
 };
 
 // Makes the server a transfer talks to; not connected yet.

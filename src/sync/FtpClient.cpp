@@ -399,11 +399,11 @@ void FtpClient::prepare(Transfer &transfer, const QByteArray &url)
     }
 }
 
-FtpResult FtpClient::perform(Transfer &transfer)
+FtpStatus FtpClient::perform(Transfer &transfer)
 {
     CURL *easy = m_easy;
     CURLM *multi = m_multi;
-    FtpResult result;
+    FtpStatus result;
 
     if (cancelRequested())
         return cancelled();
@@ -485,11 +485,11 @@ FtpResult FtpClient::perform(Transfer &transfer)
     return result;
 }
 
-std::optional<FtpResult> FtpClient::refusal(const QString &argument, const QString &what, bool plainName) const
+std::optional<FtpStatus> FtpClient::refusal(const QString &argument, const QString &what, bool plainName) const
 {
     if (!m_connected)
         return notConnected();
-    FtpResult result;
+    FtpStatus result;
     result.error = checkArgument(argument, what, plainName);
     if (result.error.isEmpty())
         return std::nullopt;
@@ -501,17 +501,17 @@ bool FtpClient::cancelRequested() const
     return m_settings.cancel && m_settings.cancel->load();
 }
 
-FtpResult FtpClient::cancelled() const
+FtpStatus FtpClient::cancelled() const
 {
-    FtpResult result;
+    FtpStatus result;
     result.cancelled = true;
     result.error = QStringLiteral("The transfer was cancelled.");
     return result;
 }
 
-FtpResult FtpClient::notConnected() const
+FtpStatus FtpClient::notConnected() const
 {
-    FtpResult result;
+    FtpStatus result;
     result.error = QStringLiteral("Not connected to the FTP server.");
     return result;
 }
@@ -546,11 +546,11 @@ QString FtpClient::quotableReply(const QString &line) const
     return line;
 }
 
-FtpResult FtpClient::connect()
+FtpDirectoryResult FtpClient::connect()
 {
     disconnect();
 
-    FtpResult refused;
+    FtpStatus refused;
     if (!isPlainHost(m_settings.host))
         refused.error = QStringLiteral("The FTP server's host name \"%1\" is not valid.").arg(m_settings.host);
     else if (m_settings.port < 1 || m_settings.port > 65535)
@@ -564,31 +564,31 @@ FtpResult FtpClient::connect()
     else if (m_settings.tls != FtpTls::Off && !m_settings.caFile.isEmpty())
         refused.error = caFileProblem(m_settings.caFile);
     if (!refused.error.isEmpty())
-        return refused;
+        return resultOf<FtpDirectoryResult>(refused);
 
     if (!curl().error.isEmpty()) {
         refused.error = QStringLiteral("The FTP client could not be set up: %1.").arg(curl().error);
-        return refused;
+        return resultOf<FtpDirectoryResult>(refused);
     }
     m_multi = curl().multi_init();
     m_easy = curl().easy_init();
     if (!m_multi || !m_easy) {
         disconnect();
         refused.error = QStringLiteral("The FTP client could not be set up.");
-        return refused;
+        return resultOf<FtpDirectoryResult>(refused);
     }
 
     Transfer transfer;
     prepare(transfer, urlFor({}));
     curl().easy_setopt(m_easy, CURLOPT_NOBODY, 1L);
-    FtpResult result = perform(transfer);
+    FtpDirectoryResult result = resultOf<FtpDirectoryResult>(perform(transfer));
     if (!result.ok) {
         disconnect();
         return result;
     }
     for (const QString &line : std::as_const(transfer.replies)) {
         if (line.startsWith(QLatin1String("257"))) {
-            result.reply = directoryOfPwdReply(line);
+            result.directory = directoryOfPwdReply(line);
             result.lastReply = line;
             break;
         }
@@ -597,30 +597,30 @@ FtpResult FtpClient::connect()
     m_protected = m_settings.tls != FtpTls::Off
         && std::any_of(transfer.replies.cbegin(), transfer.replies.cend(),
                        [](const QString &line) { return line.startsWith(QLatin1String("234")); });
-    if (result.reply.isEmpty()) {
+    if (result.directory.isEmpty()) {
         char *entryPath = nullptr;
         if (curl().easy_getinfo(m_easy, CURLINFO_FTP_ENTRY_PATH, &entryPath) == CURLE_OK && entryPath)
-            result.reply = QString::fromUtf8(entryPath);
+            result.directory = QString::fromUtf8(entryPath);
     }
     m_connected = true;
     return result;
 }
 
-FtpResult FtpClient::printDirectory()
+FtpDirectoryResult FtpClient::printDirectory()
 {
     if (!m_connected)
-        return notConnected();
+        return resultOf<FtpDirectoryResult>(notConnected());
     Transfer transfer;
     transfer.postQuote = curl().slist_append(nullptr, "PWD");
     prepare(transfer, urlFor({}));
     curl().easy_setopt(m_easy, CURLOPT_NOBODY, 1L);
     curl().easy_setopt(m_easy, CURLOPT_QUOTE, transfer.postQuote);
-    FtpResult result = perform(transfer);
+    FtpDirectoryResult result = resultOf<FtpDirectoryResult>(perform(transfer));
     if (!result.ok)
         return result;
     for (auto it = transfer.replies.crbegin(); it != transfer.replies.crend(); ++it) {
         if (it->startsWith(QLatin1String("257"))) {
-            result.reply = directoryOfPwdReply(*it);
+            result.directory = directoryOfPwdReply(*it);
             result.lastReply = *it;
             break;
         }
@@ -628,11 +628,11 @@ FtpResult FtpClient::printDirectory()
     return result;
 }
 
-FtpResult FtpClient::changeDirectory(const QString &absoluteFolder)
+FtpStatus FtpClient::changeDirectory(const QString &absoluteFolder)
 {
-    if (std::optional<FtpResult> refused = refusal(absoluteFolder, QStringLiteral("folder"), false))
+    if (std::optional<FtpStatus> refused = refusal(absoluteFolder, QStringLiteral("folder"), false))
         return *refused;
-    FtpResult result;
+    FtpStatus result;
     if (!absoluteFolder.startsWith(QLatin1Char('/'))) {
         result.error = QStringLiteral("The folder \"%1\" is not an absolute path.").arg(absoluteFolder);
         return result;
@@ -651,10 +651,10 @@ FtpResult FtpClient::changeDirectory(const QString &absoluteFolder)
     return result;
 }
 
-FtpResult FtpClient::listNames(const QString &pattern)
+FtpListingResult FtpClient::listNames(const QString &pattern)
 {
-    if (std::optional<FtpResult> refused = refusal(pattern, QStringLiteral("name pattern"), false))
-        return *refused;
+    if (std::optional<FtpStatus> refused = refusal(pattern, QStringLiteral("name pattern"), false))
+        return resultOf<FtpListingResult>(*refused);
 
     const auto list = [this](const QString &argument) {
         Transfer transfer;
@@ -667,7 +667,7 @@ FtpResult FtpClient::listNames(const QString &pattern)
         const QByteArray request = "NLST " + argument.toUtf8();
         if (!argument.isEmpty())
             curl().easy_setopt(m_easy, CURLOPT_CUSTOMREQUEST, request.constData());
-        FtpResult listed = perform(transfer);
+        FtpListingResult listed = resultOf<FtpListingResult>(perform(transfer));
         if (listed.ok)
             listed.names = namesOfListing(transfer.received);
         if (transfer.overLimit) {
@@ -708,7 +708,7 @@ FtpResult FtpClient::listNames(const QString &pattern)
     return listed;
 }
 
-FtpResult FtpClient::performUpload(Transfer &transfer, const QString &remoteName, DataCallback read, qint64 size)
+FtpStatus FtpClient::performUpload(Transfer &transfer, const QString &remoteName, DataCallback read, qint64 size)
 {
     prepare(transfer, urlFor(remoteName));
     curl().easy_setopt(m_easy, CURLOPT_UPLOAD, 1L);
@@ -718,12 +718,12 @@ FtpResult FtpClient::performUpload(Transfer &transfer, const QString &remoteName
     return perform(transfer);
 }
 
-FtpResult FtpClient::performDownload(Transfer &transfer, const QString &remoteName, DataCallback write)
+FtpStatus FtpClient::performDownload(Transfer &transfer, const QString &remoteName, DataCallback write)
 {
     // libcurl takes the name from the URL and refuses one holding a control character: such a file cannot be had,
     // as if the server had refused it.
     if (std::any_of(remoteName.cbegin(), remoteName.cend(), [](QChar c) { return c.unicode() < 0x20; })) {
-        FtpResult result;
+        FtpStatus result;
         result.refused = true;
         result.error = QStringLiteral("The name \"%1\" holds a control character, which the FTP client cannot send.")
                            .arg(printableText(remoteName));
@@ -733,7 +733,7 @@ FtpResult FtpClient::performDownload(Transfer &transfer, const QString &remoteNa
     // server announcing less than it holds would hand over part of a database as the whole of it. Read to the end of
     // the data instead, then compare. A 550 to SIZE refuses the file as libcurl's own SIZE did: a RETR sent after it
     // would break a TLS session with a server that drops the data channel of a refused transfer (proftpd).
-    FtpResult announced = fileSize(remoteName);
+    FtpSizeResult announced = fileSize(remoteName);
     if (!announced.ok && announced.refused) {
         announced.error = QStringLiteral("The server refused to send \"%1\" (%2).")
                               .arg(printableText(remoteName), announced.lastReply);
@@ -743,7 +743,7 @@ FtpResult FtpClient::performDownload(Transfer &transfer, const QString &remoteNa
         return announced;
     const qint64 expected = announced.ok ? announced.size : -1;
     const auto tooLarge = [&] {
-        FtpResult large;
+        FtpStatus large;
         large.tooLarge = true;
         large.error = QStringLiteral("\"%1\" on the server is larger than %2, the most a database may be "
                                      "(maxDatabaseMiB in orbika.ini); it was not retrieved.")
@@ -759,7 +759,7 @@ FtpResult FtpClient::performDownload(Transfer &transfer, const QString &remoteNa
     // The callbacks stop a server that sends more than a database may be.
     curl().easy_setopt(m_easy, CURLOPT_MAXFILESIZE_LARGE, curl_off_t(m_settings.maxFileBytes));
     transfer.maxBytes = m_settings.maxFileBytes;
-    FtpResult result = perform(transfer);
+    FtpStatus result = perform(transfer);
     const qint64 arrived = transfer.file ? transfer.written : qint64(transfer.received.size());
     if (result.ok && expected >= 0 && arrived != expected) {
         result.ok = false;
@@ -770,7 +770,7 @@ FtpResult FtpClient::performDownload(Transfer &transfer, const QString &remoteNa
         return result;
     }
     if (!result.ok && (transfer.overLimit || transfer.code == CURLE_FILESIZE_EXCEEDED)) {
-        FtpResult large = tooLarge();
+        FtpStatus large = tooLarge();
         large.lastReply = result.lastReply;
         return large;
     }
@@ -784,9 +784,9 @@ FtpResult FtpClient::performDownload(Transfer &transfer, const QString &remoteNa
     return result;
 }
 
-FtpResult FtpClient::store(const QString &remoteName, const QByteArray &bytes)
+FtpStatus FtpClient::store(const QString &remoteName, const QByteArray &bytes)
 {
-    if (std::optional<FtpResult> refused = refusal(remoteName, QStringLiteral("file name"), true))
+    if (std::optional<FtpStatus> refused = refusal(remoteName, QStringLiteral("file name"), true))
         return *refused;
 
     Transfer transfer;
@@ -794,49 +794,49 @@ FtpResult FtpClient::store(const QString &remoteName, const QByteArray &bytes)
     return performUpload(transfer, remoteName, &Transfer::onUploadData, bytes.size());
 }
 
-FtpResult FtpClient::retrieve(const QString &remoteName)
+FtpDataResult FtpClient::retrieve(const QString &remoteName)
 {
-    if (std::optional<FtpResult> refused = refusal(remoteName, QStringLiteral("file name"), true))
-        return *refused;
+    if (std::optional<FtpStatus> refused = refusal(remoteName, QStringLiteral("file name"), true))
+        return resultOf<FtpDataResult>(*refused);
 
     Transfer transfer;
-    FtpResult result = performDownload(transfer, remoteName, &Transfer::onData);
+    FtpDataResult result = resultOf<FtpDataResult>(performDownload(transfer, remoteName, &Transfer::onData));
     if (result.ok)
         result.data = std::move(transfer.received);
     return result;
 }
 
-FtpResult FtpClient::storeFile(const QString &remoteName, const QString &localPath)
+FtpStatus FtpClient::storeFile(const QString &remoteName, const QString &localPath)
 {
-    if (std::optional<FtpResult> refused = refusal(remoteName, QStringLiteral("file name"), true))
+    if (std::optional<FtpStatus> refused = refusal(remoteName, QStringLiteral("file name"), true))
         return *refused;
     QFile file(localPath);
     if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
-        FtpResult result;
+        FtpStatus result;
         result.error = QStringLiteral("Cannot read \"%1\": %2").arg(localPath, file.errorString());
         return result;
     }
     Transfer transfer;
     transfer.file = &file;
-    FtpResult result = performUpload(transfer, remoteName, &Transfer::onUploadFile, file.size());
+    FtpStatus result = performUpload(transfer, remoteName, &Transfer::onUploadFile, file.size());
     if (!result.ok && file.error() != QFileDevice::NoError)
         result.error = QStringLiteral("Cannot read \"%1\": %2").arg(localPath, file.errorString());
     return result;
 }
 
-FtpResult FtpClient::retrieveToFile(const QString &remoteName, const QString &localPath)
+FtpStatus FtpClient::retrieveToFile(const QString &remoteName, const QString &localPath)
 {
-    if (std::optional<FtpResult> refused = refusal(remoteName, QStringLiteral("file name"), true))
+    if (std::optional<FtpStatus> refused = refusal(remoteName, QStringLiteral("file name"), true))
         return *refused;
     QFile file(localPath);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered)) {
-        FtpResult result;
+        FtpStatus result;
         result.error = QStringLiteral("Cannot write \"%1\": %2").arg(localPath, file.errorString());
         return result;
     }
     Transfer transfer;
     transfer.file = &file;
-    FtpResult result = performDownload(transfer, remoteName, &Transfer::onFileData);
+    FtpStatus result = performDownload(transfer, remoteName, &Transfer::onFileData);
     if (result.ok && !file.flush())
         result.ok = false;
     if (!result.ok && !result.tooLarge && file.error() != QFileDevice::NoError)
@@ -847,13 +847,13 @@ FtpResult FtpClient::retrieveToFile(const QString &remoteName, const QString &lo
     return result;
 }
 
-FtpResult FtpClient::performCommands(Transfer &transfer, const QList<QByteArray> &commands)
+FtpStatus FtpClient::performCommands(Transfer &transfer, const QList<QByteArray> &commands)
 {
     // All or none: an RNFR without its RNTO would change nothing and still pass.
     for (const QByteArray &command : commands) {
         curl_slist *more = curl().slist_append(transfer.postQuote, command.constData());
         if (!more) {
-            FtpResult result;
+            FtpStatus result;
             result.error = QStringLiteral("The FTP client could not be set up.");
             return result;
         }
@@ -865,13 +865,13 @@ FtpResult FtpClient::performCommands(Transfer &transfer, const QList<QByteArray>
     return perform(transfer);
 }
 
-FtpResult FtpClient::remove(const QString &remoteName)
+FtpStatus FtpClient::remove(const QString &remoteName)
 {
-    if (std::optional<FtpResult> refused = refusal(remoteName, QStringLiteral("file name"), true))
+    if (std::optional<FtpStatus> refused = refusal(remoteName, QStringLiteral("file name"), true))
         return *refused;
 
     Transfer transfer;
-    FtpResult result = performCommands(transfer, {"DELE " + remoteName.toUtf8()});
+    FtpStatus result = performCommands(transfer, {"DELE " + remoteName.toUtf8()});
     if (!result.ok && transfer.code == CURLE_QUOTE_ERROR) {
         result.refused = replyCode(result.lastReply) == 550;
         result.error = QStringLiteral("The server refused to delete \"%1\" (%2).")
@@ -885,7 +885,7 @@ FtpFileState FtpClient::fileState(const QString &remoteName)
     if (refusal(remoteName, QStringLiteral("file name"), true))
         return FtpFileState::Unknown;
     Transfer transfer;
-    const FtpResult result = performCommands(transfer, {"MDTM " + remoteName.toUtf8()});
+    const FtpStatus result = performCommands(transfer, {"MDTM " + remoteName.toUtf8()});
     const int code = replyCode(result.lastReply);
     if (result.ok && code == 213)
         return FtpFileState::Present;
@@ -894,14 +894,15 @@ FtpFileState FtpClient::fileState(const QString &remoteName)
     return FtpFileState::Unknown;
 }
 
-FtpResult FtpClient::fileSize(const QString &remoteName)
+FtpSizeResult FtpClient::fileSize(const QString &remoteName)
 {
-    if (std::optional<FtpResult> refused = refusal(remoteName, QStringLiteral("file name"), true))
-        return *refused;
+    if (std::optional<FtpStatus> refused = refusal(remoteName, QStringLiteral("file name"), true))
+        return resultOf<FtpSizeResult>(*refused);
     // In binary type: some servers refuse SIZE in ASCII type, others count the bytes as an ASCII transfer would
     // send them. The '*' lets the command fail without failing the request, so the reply can be read here.
     Transfer transfer;
-    FtpResult result = performCommands(transfer, {"TYPE I", "*SIZE " + remoteName.toUtf8()});
+    FtpSizeResult result =
+        resultOf<FtpSizeResult>(performCommands(transfer, {"TYPE I", "*SIZE " + remoteName.toUtf8()}));
     if (!result.ok)
         return result;
     const int code = replyCode(result.lastReply);
@@ -922,15 +923,15 @@ FtpResult FtpClient::fileSize(const QString &remoteName)
     return result;
 }
 
-FtpResult FtpClient::rename(const QString &remoteName, const QString &newName)
+FtpStatus FtpClient::rename(const QString &remoteName, const QString &newName)
 {
-    if (std::optional<FtpResult> refused = refusal(remoteName, QStringLiteral("file name"), true))
+    if (std::optional<FtpStatus> refused = refusal(remoteName, QStringLiteral("file name"), true))
         return *refused;
-    if (std::optional<FtpResult> refused = refusal(newName, QStringLiteral("file name"), true))
+    if (std::optional<FtpStatus> refused = refusal(newName, QStringLiteral("file name"), true))
         return *refused;
 
     Transfer transfer;
-    FtpResult result = performCommands(transfer, {"RNFR " + remoteName.toUtf8(), "RNTO " + newName.toUtf8()});
+    FtpStatus result = performCommands(transfer, {"RNFR " + remoteName.toUtf8(), "RNTO " + newName.toUtf8()});
     if (!result.ok && transfer.code == CURLE_QUOTE_ERROR) {
         result.refused = true;
         result.error = QStringLiteral("The server refused to rename \"%1\" to \"%2\" (%3).")
@@ -939,13 +940,13 @@ FtpResult FtpClient::rename(const QString &remoteName, const QString &newName)
     return result;
 }
 
-FtpResult FtpClient::makeDirectory(const QString &name)
+FtpStatus FtpClient::makeDirectory(const QString &name)
 {
-    if (std::optional<FtpResult> refused = refusal(name, QStringLiteral("folder name"), true))
+    if (std::optional<FtpStatus> refused = refusal(name, QStringLiteral("folder name"), true))
         return *refused;
 
     Transfer transfer;
-    FtpResult result = performCommands(transfer, {"MKD " + name.toUtf8()});
+    FtpStatus result = performCommands(transfer, {"MKD " + name.toUtf8()});
     if (!result.ok && transfer.code == CURLE_QUOTE_ERROR) {
         result.refused = true;
         result.error = QStringLiteral("The server refused to make the folder \"%1\" (%2).")
@@ -954,13 +955,13 @@ FtpResult FtpClient::makeDirectory(const QString &name)
     return result;
 }
 
-FtpResult FtpClient::removeDirectory(const QString &name)
+FtpStatus FtpClient::removeDirectory(const QString &name)
 {
-    if (std::optional<FtpResult> refused = refusal(name, QStringLiteral("folder name"), true))
+    if (std::optional<FtpStatus> refused = refusal(name, QStringLiteral("folder name"), true))
         return *refused;
 
     Transfer transfer;
-    FtpResult result = performCommands(transfer, {"RMD " + name.toUtf8()});
+    FtpStatus result = performCommands(transfer, {"RMD " + name.toUtf8()});
     if (!result.ok && transfer.code == CURLE_QUOTE_ERROR) {
         result.refused = true;
         result.error = QStringLiteral("The server refused to remove the folder \"%1\" (%2).")
@@ -969,7 +970,7 @@ FtpResult FtpClient::removeDirectory(const QString &name)
     return result;
 }
 
-FtpResult FtpClient::disconnect()
+FtpStatus FtpClient::disconnect()
 {
     // Cleaning up the multi handle closes the connections it keeps, each with QUIT.
     if (m_multi)
@@ -981,7 +982,7 @@ FtpResult FtpClient::disconnect()
     m_connected = false;
     m_protected = false;
     m_directory.clear();
-    FtpResult result;
+    FtpStatus result;
     result.ok = true;
     return result;
 }

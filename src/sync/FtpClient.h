@@ -30,34 +30,34 @@ public:
     // The folder of the last successful changeDirectory(), empty before the first one.
     QString currentDirectory() const { return m_directory; }
 
-    FtpResult connect() override;
-    // PWD: `reply` holds the directory the server reports.
-    FtpResult printDirectory() override;
-    FtpResult changeDirectory(const QString &absoluteFolder) override;
+    FtpDirectoryResult connect() override;
+    // PWD.
+    FtpDirectoryResult printDirectory() override;
+    FtpStatus changeDirectory(const QString &absoluteFolder) override;
     // NLST of the pattern ("*.EOD") in the current folder. A server that refuses to expand patterns (550) gets a
     // plain NLST, and so does every server over TLS; the names matching the pattern as a case-sensitive glob are
     // kept. An empty listing or a 450 reply gives an empty list.
-    FtpResult listNames(const QString &pattern) override;
+    FtpListingResult listNames(const QString &pattern) override;
     // STOR: replaces a remote file of the same name, never appends.
-    FtpResult store(const QString &remoteName, const QByteArray &bytes);
-    FtpResult retrieve(const QString &remoteName);
+    FtpStatus store(const QString &remoteName, const QByteArray &bytes);
+    FtpDataResult retrieve(const QString &remoteName);
     // The same from and into local files, a block at a time: a database of a hundred megabytes never sits in
     // memory whole. A failed retrieval removes what it wrote of the local file.
-    FtpResult storeFile(const QString &remoteName, const QString &localPath) override;
-    FtpResult retrieveToFile(const QString &remoteName, const QString &localPath) override;
-    FtpResult remove(const QString &remoteName) override;
+    FtpStatus storeFile(const QString &remoteName, const QString &localPath) override;
+    FtpStatus retrieveToFile(const QString &remoteName, const QString &localPath) override;
+    FtpStatus remove(const QString &remoteName) override;
     // Whether the current folder holds a file of that name, asked with MDTM: 213 present, 550 missing; Unknown
     // when the server answers otherwise (no MDTM) or the connection fails.
     FtpFileState fileState(const QString &remoteName) override;
     // SIZE after TYPE I: 213 gives the size; a server without SIZE (500, 502) gives -1; 550 is an error, refused.
-    FtpResult fileSize(const QString &remoteName) override;
+    FtpSizeResult fileSize(const QString &remoteName) override;
     // RNFR and RNTO: gives a file of the current folder another name, replacing a file of that name.
-    FtpResult rename(const QString &remoteName, const QString &newName) override;
+    FtpStatus rename(const QString &remoteName, const QString &newName) override;
     // MKD and RMD of a folder inside the current folder; any refusal is `refused`.
-    FtpResult makeDirectory(const QString &name) override;
-    FtpResult removeDirectory(const QString &name) override;
+    FtpStatus makeDirectory(const QString &name) override;
+    FtpStatus removeDirectory(const QString &name) override;
     // QUIT and close; safe in any state, also after a failed connect or twice.
-    FtpResult disconnect() override;
+    FtpStatus disconnect() override;
 
 private:
     struct Transfer;
@@ -65,18 +65,18 @@ private:
     QString checkArgument(const QString &text, const QString &what, bool plainName) const;
     QByteArray urlFor(const QString &name) const;
     void prepare(Transfer &transfer, const QByteArray &url);
-    FtpResult perform(Transfer &transfer);
+    FtpStatus perform(Transfer &transfer);
     // STOR of `size` bytes that `read` hands over, and RETR into `write`; both as curl's data callbacks.
     using DataCallback = size_t (*)(char *buffer, size_t size, size_t count, void *transfer);
-    FtpResult performUpload(Transfer &transfer, const QString &remoteName, DataCallback read, qint64 size);
-    FtpResult performDownload(Transfer &transfer, const QString &remoteName, DataCallback write);
+    FtpStatus performUpload(Transfer &transfer, const QString &remoteName, DataCallback read, qint64 size);
+    FtpStatus performDownload(Transfer &transfer, const QString &remoteName, DataCallback write);
     // Commands sent after the current folder is reached (DELE, RNFR and RNTO, MKD, RMD), with no data connection.
-    FtpResult performCommands(Transfer &transfer, const QList<QByteArray> &commands);
-    FtpResult notConnected() const;
+    FtpStatus performCommands(Transfer &transfer, const QList<QByteArray> &commands);
+    FtpStatus notConnected() const;
     bool cancelRequested() const;
-    FtpResult cancelled() const;
+    FtpStatus cancelled() const;
     // Why an operation cannot start: no connection, or an argument that could smuggle in a command.
-    std::optional<FtpResult> refusal(const QString &argument, const QString &what, bool plainName) const;
+    std::optional<FtpStatus> refusal(const QString &argument, const QString &what, bool plainName) const;
     // A server reply line fit to quote: libcurl gets the credentials through its options, so they never stand in
     // its own texts, but a server may echo what it was sent; such a line is quoted by its code alone.
     QString quotableReply(const QString &line) const;

@@ -27,9 +27,9 @@ QString connectingLine(const TransferContext &context)
 }
 
 // The result of a transfer the user cancelled, whatever the server was doing.
-FtpResult cancelledStep(const TransferContext &context)
+FtpStatus cancelledStep(const TransferContext &context)
 {
-    FtpResult step;
+    FtpStatus step;
     step.cancelled = true;
     step.error = UiTexts::text(context.language, "txt_transfer_cancelled");
     return step;
@@ -62,28 +62,28 @@ void removeIfPresent(const QString &path)
         QFile::remove(path);
 }
 
-FtpResult succeeded()
+FtpStatus succeeded()
 {
-    FtpResult result;
+    FtpStatus result;
     result.ok = true;
     return result;
 }
 
 // Logs in, then shows `connected` at `position`.
-FtpResult logIn(FileServer &server, TransferView &view, const QString &connected, int position)
+FtpStatus logIn(FileServer &server, TransferView &view, const QString &connected, int position)
 {
-    FtpResult step = server.connect();
+    FtpStatus step = server.connect();
     if (step.ok)
         view.showStep(connected, position);
     return step;
 }
 
 // Shows at `position` the folder the server starts the session in.
-FtpResult showStartFolder(FileServer &server, TransferView &view, int position)
+FtpStatus showStartFolder(FileServer &server, TransferView &view, int position)
 {
-    FtpResult step = server.printDirectory();
+    FtpDirectoryResult step = server.printDirectory();
     if (step.ok)
-        view.showStep(printableText(step.reply), position);
+        view.showStep(printableText(step.directory), position);
     return step;
 }
 
@@ -91,29 +91,29 @@ FtpResult showStartFolder(FileServer &server, TransferView &view, int position)
 enum class WalkStage { ChangeFolder, Listing, Visit };
 
 // What a transfer does in one account folder with the names its listing gave.
-using FolderVisit = std::function<FtpResult(const QString &folder, const QStringList &names)>;
+using FolderVisit = std::function<FtpStatus(const QString &folder, const QStringList &names)>;
 
 // The walk that the download, the consolidation and the wipe share: each folder in turn becomes the current one
 // and is listed by `pattern`, then `visit` works on its names. The first failure ends the walk and is its result;
 // `stopped`, when given, gets the stage it came in.
-FtpResult walkFolders(FileServer &server, const QString &dbRoot, const QStringList &folders, const QString &pattern,
+FtpStatus walkFolders(FileServer &server, const QString &dbRoot, const QStringList &folders, const QString &pattern,
                       const FolderVisit &visit, WalkStage *stopped = nullptr)
 {
-    const auto stop = [stopped](const FtpResult &step, WalkStage stage) {
+    const auto stop = [stopped](const FtpStatus &step, WalkStage stage) {
         if (stopped)
             *stopped = stage;
         return step;
     };
     for (const QString &folder : folders) {
-        FtpResult step = server.changeDirectory(accountFolderPath(dbRoot, folder));
-        if (!step.ok)
-            return stop(step, WalkStage::ChangeFolder);
-        step = server.listNames(pattern);
-        if (!step.ok)
-            return stop(step, WalkStage::Listing);
-        step = visit(folder, step.names);
-        if (!step.ok)
-            return stop(step, WalkStage::Visit);
+        const FtpStatus entered = server.changeDirectory(accountFolderPath(dbRoot, folder));
+        if (!entered.ok)
+            return stop(entered, WalkStage::ChangeFolder);
+        const FtpListingResult listed = server.listNames(pattern);
+        if (!listed.ok)
+            return stop(listed, WalkStage::Listing);
+        const FtpStatus visited = visit(folder, listed.names);
+        if (!visited.ok)
+            return stop(visited, WalkStage::Visit);
     }
     return succeeded();
 }
@@ -157,14 +157,14 @@ void beginRetrieving(const TransferContext &context)
 }
 
 // Retrieves `name` into the download file.
-FtpResult fetchDatabase(FileServer &server, const TransferContext &context, const QString &name)
+FtpStatus fetchDatabase(FileServer &server, const TransferContext &context, const QString &name)
 {
     const QString path = context.temporaryPath(DownloadFileName);
     removeIfPresent(path);
     // Made for this user alone before a byte arrives: the client then writes into it as it is.
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly, QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
-        FtpResult failed;
+        FtpStatus failed;
         failed.error = QStringLiteral("Cannot write \"%1\": %2").arg(path, file.errorString());
         return failed;
     }
@@ -191,11 +191,11 @@ bool isUploadName(const QString &folder, const QString &name)
 // for each of them. `showNames` writes each name tried at `position`.
 constexpr qsizetype MostRefusedNames = 20;
 
-FtpResult fetchNewestDatabase(FileServer &server, const TransferContext &context, const QString &folder,
+FtpStatus fetchNewestDatabase(FileServer &server, const TransferContext &context, const QString &folder,
                               const QStringList &names, bool showNames, int position, QString &fetched)
 {
     const QStringList candidates = databasesNewestFirst(names);
-    FtpResult step;
+    FtpStatus step;
     for (qsizetype i = 0; i < candidates.size(); ++i) {
         fetched = candidates.at(i);
         if (showNames)
@@ -223,9 +223,9 @@ FtpResult fetchNewestDatabase(FileServer &server, const TransferContext &context
 // as the newest database, and so is one whose size the server refuses to tell (550) right after taking it. A server
 // that cannot tell (no SIZE) passes. The message says whether the file is gone or names it where it stays; `stored`
 // is cleared once the server was asked to delete it.
-FtpResult checkStoredSize(FileServer &server, const TransferContext &context, QString &stored, qint64 sent)
+FtpStatus checkStoredSize(FileServer &server, const TransferContext &context, QString &stored, qint64 sent)
 {
-    FtpResult checked = server.fileSize(stored);
+    FtpSizeResult checked = server.fileSize(stored);
     if ((checked.ok && (checked.size < 0 || checked.size == sent)) || checked.connectionLost || checked.cancelled)
         return checked;
     if (checked.ok) {
@@ -236,7 +236,7 @@ FtpResult checkStoredSize(FileServer &server, const TransferContext &context, QS
                 .arg(sent);
     }
     const QString name = std::exchange(stored, QString());
-    const FtpResult removed = server.remove(name);
+    const FtpStatus removed = server.remove(name);
     if (removed.cancelled || removed.connectionLost)
         return removed;
     checked.error += QLatin1Char(' ')
@@ -261,11 +261,11 @@ struct UploadTarget
 // upload that was killed) makes its name count as taken. Where MKD is refused and a listing shows no such claim, the
 // login may not make folders: the name is then free by a listing alone, and an upload of the same name that lands
 // between that listing and the rename is still lost.
-FtpResult claimUploadName(FileServer &server, const TransferContext &context, const QString &uploadName,
+FtpStatus claimUploadName(FileServer &server, const TransferContext &context, const QString &uploadName,
                           UploadTarget &target)
 {
     const QString pattern = QString::fromLatin1(DatabasePattern);
-    FtpResult step = server.listNames(pattern);
+    FtpListingResult step = server.listNames(pattern);
     QStringList taken = step.names;
     // Each round adds a name to `taken`, and the suffixes end at _99.
     while (step.ok) {
@@ -273,7 +273,7 @@ FtpResult claimUploadName(FileServer &server, const TransferContext &context, co
         if (name.isEmpty())
             break;
         const QString claim = name + QLatin1String(UploadClaimSuffix);
-        const FtpResult made = server.makeDirectory(claim);
+        const FtpStatus made = server.makeDirectory(claim);
         if (made.ok) {
             step = server.listNames(pattern);
             if (step.ok && !step.names.contains(name)) {
@@ -311,10 +311,10 @@ FtpResult claimUploadName(FileServer &server, const TransferContext &context, co
 // Deletes a name of the current folder. A DELE refused with 550 for a name the server says it does not hold
 // (MDTM 550, or, where MDTM tells nothing, a fresh listing without it) is gone already: a listing split at a
 // line break inside a name shows parts that are no file. A refusal for a file that is there stays an error.
-FtpResult deleteDatabase(FileServer &server, const TransferContext &context, const QString &name,
+FtpStatus deleteDatabase(FileServer &server, const TransferContext &context, const QString &name,
                          const QString &pattern, int position)
 {
-    const FtpResult removed = server.remove(name);
+    const FtpStatus removed = server.remove(name);
     if (removed.ok || !removed.refused)
         return removed;
     bool gone = false;
@@ -322,7 +322,7 @@ FtpResult deleteDatabase(FileServer &server, const TransferContext &context, con
     case FtpFileState::Missing: gone = true; break;
     case FtpFileState::Present: break;
     case FtpFileState::Unknown: {
-        const FtpResult listed = server.listNames(pattern);
+        const FtpListingResult listed = server.listNames(pattern);
         gone = listed.ok && !listed.names.contains(name);
         break;
     }
@@ -338,9 +338,9 @@ FtpResult deleteDatabase(FileServer &server, const TransferContext &context, con
 // text does not end with the line break the program writes after every report: a server without SIZE that sends
 // less than the file and still answers 226 leaves a last report cut, or reports missing, which would pass for the
 // whole database.
-FtpResult decodeDatabase(const TransferContext &context, const QString &name, ReportEntries &entries)
+FtpStatus decodeDatabase(const TransferContext &context, const QString &name, ReportEntries &entries)
 {
-    FtpResult decoded;
+    FtpStatus decoded;
     DatabaseLoadResult loaded = loadDatabaseFile(context.temporaryPath(DownloadFileName), DatabaseForm::Scrambled,
                                                  context.scramblerKey, printableText(name));
     if (!loaded.ok) {
@@ -527,8 +527,8 @@ UploadResult runUpload(const TransferContext &context, const QString &accountNam
     view.showWindow(false);
     view.showStep(connectingLine(context), 0);
     const std::unique_ptr<FileServer> server = context.makeServer();
-    const auto work = [&]() -> FtpResult {
-        FtpResult step = logIn(*server, view, QStringLiteral("Connected..."), 25);
+    const auto work = [&]() -> FtpStatus {
+        FtpStatus step = logIn(*server, view, QStringLiteral("Connected..."), 25);
         if (!step.ok)
             return step;
         step = showStartFolder(*server, view, 30);
@@ -591,7 +591,7 @@ UploadResult runUpload(const TransferContext &context, const QString &accountNam
         view.showStep(QStringLiteral("Upload completed!"), 90);
         return step;
     };
-    FtpResult outcome = work();
+    FtpStatus outcome = work();
     if (outcome.cancelled)
         outcome = cancelledStep(context);
     if (outcome.cancelled) {
@@ -619,18 +619,18 @@ DownloadResult runDownload(const TransferContext &context, const QString &accoun
 
     beginRetrieving(context);
     const std::unique_ptr<FileServer> server = context.makeServer();
-    const auto fetchNewest = [&](const QString &folder, const QStringList &names) -> FtpResult {
+    const auto fetchNewest = [&](const QString &folder, const QStringList &names) -> FtpStatus {
         view.showListing(printableNames(names));
         if (names.isEmpty())
             return succeeded();
-        const FtpResult step =
+        const FtpStatus step =
             fetchNewestDatabase(*server, context, upperAsciiLetters(folder), names, true, 50, result.remoteName);
         if (!step.ok)
             return step;
         view.showStep(QStringLiteral("Download completed"), 80);
         return decodeDatabase(context, result.remoteName, result.entries);
     };
-    FtpResult outcome = logIn(*server, view, QStringLiteral("Connected..."), 25);
+    FtpStatus outcome = logIn(*server, view, QStringLiteral("Connected..."), 25);
     if (outcome.ok) {
         outcome = walkFolders(*server, context.server.dbRoot, {accountName}, QString::fromLatin1(DatabasePattern),
                               fetchNewest);
@@ -677,12 +677,12 @@ ConsolidationResult runConsolidation(const TransferContext &context, const KeepE
     beginRetrieving(context);
     const std::unique_ptr<FileServer> server = context.makeServer();
     int position = 20;
-    const auto mergeNewest = [&](const QString &folder, const QStringList &names) -> FtpResult {
+    const auto mergeNewest = [&](const QString &folder, const QStringList &names) -> FtpStatus {
         view.showListing(printableNames(names));
         if (!names.isEmpty()) {
             ReportEntries entries;
             QString newest;
-            FtpResult step = fetchNewestDatabase(*server, context, folder, names, false, position, newest);
+            FtpStatus step = fetchNewestDatabase(*server, context, folder, names, false, position, newest);
             // One folder's unreadable database does not sink the others'; anything else does.
             bool unreadable = !step.ok && step.refused;
             if (step.ok) {
@@ -703,7 +703,7 @@ ConsolidationResult runConsolidation(const TransferContext &context, const KeepE
                        position);
         return succeeded();
     };
-    FtpResult outcome = logIn(*server, view, QStringLiteral("Connected to FTP server."), 10);
+    FtpStatus outcome = logIn(*server, view, QStringLiteral("Connected to FTP server."), 10);
     if (outcome.ok) {
         outcome = walkFolders(*server, context.server.dbRoot, consolidationFolders(),
                               QString::fromLatin1(DatabasePattern), mergeNewest);
@@ -762,14 +762,17 @@ WipeResult runWipe(const TransferContext &context)
     // One listing for the databases and what cut-off uploads left; only the databases count and show.
     const QString pattern = QString::fromLatin1(DatabasePattern) + QLatin1Char('*');
     int position = 18;
-    const auto deleteAll = [&](const QString &folder, const QStringList &names) -> FtpResult {
+    const auto deleteAll = [&](const QString &folder, const QStringList &names) -> FtpStatus {
+        const QString database = QLatin1String(DatabaseSuffix);
+        const QString leftover = database + QLatin1String(UploadTemporarySuffix);
+        const QString claim = database + QLatin1String(UploadClaimSuffix);
         QStringList databases, leftovers, claims;
         for (const QString &name : names) {
-            if (ftpNameMatches(QString::fromLatin1(DatabasePattern), name))
+            if (name.endsWith(database))
                 databases.append(name);
-            else if (ftpNameMatches(QString::fromLatin1(UploadLeftoverPattern), name))
+            else if (name.endsWith(leftover))
                 leftovers.append(name);
-            else if (ftpNameMatches(QString::fromLatin1(UploadClaimPattern), name))
+            else if (name.endsWith(claim))
                 claims.append(name);
         }
         view.showListing(printableNames(databases));
@@ -779,13 +782,13 @@ WipeResult runWipe(const TransferContext &context)
         QStringList doomed(databases.crbegin(), databases.crend());
         doomed += leftovers;
         for (const QString &name : std::as_const(doomed)) {
-            const FtpResult removed = deleteDatabase(*server, context, name, pattern, position);
+            const FtpStatus removed = deleteDatabase(*server, context, name, pattern, position);
             if (!removed.ok)
                 return removed;
         }
         // RMD removes only an empty folder: a folder of that name that holds anything stays, and so does a file.
         for (const QString &name : std::as_const(claims)) {
-            const FtpResult removed = server->removeDirectory(name);
+            const FtpStatus removed = server->removeDirectory(name);
             if (removed.cancelled || removed.connectionLost)
                 return removed;
         }
@@ -794,7 +797,7 @@ WipeResult runWipe(const TransferContext &context)
         return succeeded();
     };
     result.failedStep = 1;
-    FtpResult outcome = logIn(*server, view, QStringLiteral("Connected..."), 10);
+    FtpStatus outcome = logIn(*server, view, QStringLiteral("Connected..."), 10);
     if (outcome.ok) {
         result.failedStep = 2;
         outcome = showStartFolder(*server, view, 15);

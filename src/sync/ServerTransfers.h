@@ -33,10 +33,9 @@ namespace orbika {
 inline constexpr char UploadFileName[] = "2save.$$$";
 inline constexpr char UploadTemporarySuffix[] = ".$$$";
 inline constexpr char DownloadFileName[] = "2load.$$$";
+inline constexpr char DatabaseSuffix[] = ".EOD";
 inline constexpr char DatabasePattern[] = "*.EOD";
-inline constexpr char UploadLeftoverPattern[] = "*.EOD.$$$";
 inline constexpr char UploadClaimSuffix[] = ".claim";
-inline constexpr char UploadClaimPattern[] = "*.EOD.claim";
 inline constexpr int UserFolderCount = 40;
 
 // Only the letters a to z change.

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <memory>
 #include <thread>
+#include <vector>
 
 using namespace orbika;
 
@@ -67,4 +69,53 @@ TEST(OrderedPipeline, AWorkerOutOfMemoryThrowsOnTheFeedingThread)
             pipeline.finish();
         },
         std::bad_alloc);
+}
+
+TEST(OrderedPipeline, EachChunkFindsItsResultEmpty)
+{
+    // Slots are used again and again; a result left from an earlier chunk would show here as a longer one.
+    std::vector<int> delivered;
+    {
+        OrderedPipeline<int, std::vector<int>> pipeline(
+            [] { return [](int &chunk, std::vector<int> &result) {
+                     result.insert(result.end(), {chunk, chunk});
+                 }; },
+            [&](std::vector<int> &&result) {
+                EXPECT_EQ(result.size(), 2u);
+                delivered.insert(delivered.end(), result.begin(), result.end());
+                return true;
+            });
+        for (int i = 0; i < 100; ++i)
+            ASSERT_TRUE(pipeline.submit(i));
+        ASSERT_TRUE(pipeline.finish());
+    }
+    ASSERT_EQ(delivered.size(), 200u);
+    for (int i = 0; i < 100; ++i)
+        EXPECT_TRUE(delivered[std::size_t(2 * i)] == i && delivered[std::size_t(2 * i + 1)] == i) << i;
+}
+
+TEST(OrderedPipeline, AResultThatOnlyMovesIsHandedOverToKeep)
+{
+    std::vector<std::unique_ptr<int>> kept;
+    {
+        OrderedPipeline<int, std::unique_ptr<int>> pipeline(
+            [] {
+                return [](int &chunk, std::unique_ptr<int> &result) {
+                    std::this_thread::sleep_for(std::chrono::microseconds((chunk % 7 == 0) ? 2000 : 10));
+                    result = std::make_unique<int>(chunk);
+                };
+            },
+            [&](std::unique_ptr<int> &&result) {
+                kept.push_back(std::move(result));
+                return true;
+            });
+        for (int i = 0; i < 100; ++i)
+            ASSERT_TRUE(pipeline.submit(i));
+        ASSERT_TRUE(pipeline.finish());
+    }
+    ASSERT_EQ(kept.size(), 100u);
+    for (int i = 0; i < 100; ++i) {
+        ASSERT_TRUE(kept[std::size_t(i)]) << i;
+        EXPECT_EQ(*kept[std::size_t(i)], i);
+    }
 }

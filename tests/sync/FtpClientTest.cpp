@@ -22,6 +22,30 @@ using namespace orbika::testsupport;
 
 namespace {
 
+// What any operation of the client gave, for the tables that run several: its status and what it brought back,
+// empty where the operation brings nothing.
+struct AnyResult : FtpStatus
+{
+    AnyResult() = default;
+    AnyResult(const FtpStatus &status)
+        : FtpStatus(status)
+    {
+    }
+    AnyResult(const FtpListingResult &listed)
+        : FtpStatus(listed)
+        , names(listed.names)
+    {
+    }
+    AnyResult(const FtpDataResult &retrieved)
+        : FtpStatus(retrieved)
+        , data(retrieved.data)
+    {
+    }
+
+    QStringList names;
+    QByteArray data;
+};
+
 FtpSettings settingsFor(int port, const QString &user = kFtpUser, const QString &password = kFtpPassword)
 {
     FtpSettings settings;
@@ -80,9 +104,9 @@ protected:
     // Logs in and changes to the folder `relative` to the served one.
     void connectTo(const QString &relative)
     {
-        const FtpResult connected = m_client->connect();
+        const auto connected = m_client->connect();
         ASSERT_TRUE(connected.ok) << connected.error.toStdString();
-        const FtpResult changed = m_client->changeDirectory(m_server->remotePath(relative));
+        const auto changed = m_client->changeDirectory(m_server->remotePath(relative));
         ASSERT_TRUE(changed.ok) << changed.error.toStdString();
     }
 
@@ -106,10 +130,10 @@ INSTANTIATE_TEST_SUITE_P(Servers, FtpEachServerTest,
 
 TEST_P(FtpEachServerTest, ConnectLogsInAndReportsTheCurrentDirectory)
 {
-    const FtpResult result = m_client->connect();
+    const auto result = m_client->connect();
     ASSERT_TRUE(result.ok) << result.error.toStdString();
     const QString root = m_server->remotePath();
-    EXPECT_EQ(result.reply, root);
+    EXPECT_EQ(result.directory, root);
     EXPECT_TRUE(result.lastReply.startsWith(QStringLiteral("257 \"%1\"").arg(root))) << result.lastReply.toStdString();
     EXPECT_TRUE(result.error.isEmpty());
     EXPECT_TRUE(m_client->isConnected());
@@ -174,7 +198,7 @@ TEST_P(FtpConnectFailureTest, FailsWithAReadableErrorAndLeavesTheClientUsable)
 
     QElapsedTimer timer;
     timer.start();
-    const FtpResult result = client.connect();
+    const auto result = client.connect();
     EXPECT_LT(timer.elapsed(), 10000);
 
     EXPECT_FALSE(result.ok);
@@ -237,7 +261,7 @@ TEST(FtpSecrets, ErrorsKeepTheirWordsAndNeverHoldThePassword)
         SCOPED_TRACE(c.name);
         FtpSettings settings = settingsFor(c.port, kFtpUser, QString::fromLatin1(c.password));
         FtpClient client(settings);
-        const FtpResult result = client.connect();
+        const auto result = client.connect();
         EXPECT_FALSE(result.ok);
         EXPECT_TRUE(result.error.startsWith(c.expectedError)) << result.error.toStdString();
         EXPECT_EQ(result.lastReply, c.expectedReply);
@@ -294,12 +318,12 @@ TEST_F(FtpCertificateTest, OnlyTheCertificatesOfTheFileAreTrustedAndNoPasswordGo
         settings.caFile = c.caFile;
         settings.tls = c.tls;
         FtpClient client(settings);
-        const FtpResult connected = client.connect();
+        const auto connected = client.connect();
         if (c.expectedTexts.isEmpty()) {
             ++logins;
             ASSERT_TRUE(connected.ok) << c.name << ": " << connected.error.toStdString();
             ASSERT_TRUE(client.changeDirectory(m_server->remotePath(QStringLiteral("DB/EMPTY"))).ok) << c.name;
-            const FtpResult listed = client.listNames(QStringLiteral("*.EOD"));
+            const auto listed = client.listNames(QStringLiteral("*.EOD"));
             EXPECT_TRUE(listed.ok) << c.name << ": " << listed.error.toStdString();
             continue;
         }
@@ -330,7 +354,7 @@ TEST(FtpCertificateName, ATrustedCertificateForAnotherNameSaysTheNameDoesNotMatc
     ASSERT_EQ(settings.caFile, otherName.certificate);
 
     FtpClient client(settings);
-    const FtpResult connected = client.connect();
+    const auto connected = client.connect();
     EXPECT_FALSE(connected.ok);
     EXPECT_TRUE(connected.error.contains(QLatin1String("made out for another name than \"127.0.0.1\"")))
         << connected.error.toStdString();
@@ -367,7 +391,7 @@ TEST(FtpTlsDowngrade, ThePasswordGoesInClearOnlyWhereTheSettingsAllowIt)
         if (c.tls)
             settings.tls = *c.tls;
         FtpClient client(settings);
-        const FtpResult connected = client.connect();
+        const auto connected = client.connect();
         EXPECT_EQ(connected.ok, c.logsIn) << c.name << ": " << connected.error.toStdString();
         if (!c.logsIn) {
             EXPECT_TRUE(connected.error.contains(QLatin1String("refused TLS"))) << connected.error.toStdString();
@@ -388,12 +412,12 @@ TEST_P(FtpEachServerTest, ChangeDirectoryRefusesMissingAndRelativeFoldersAndKeep
 
     for (const QString &folder :
          {m_server->remotePath(QStringLiteral("DB/NOBODY")), QStringLiteral("DB/USER1"), QString()}) {
-        const FtpResult result = m_client->changeDirectory(folder);
+        const auto result = m_client->changeDirectory(folder);
         EXPECT_FALSE(result.ok) << folder.toStdString();
         EXPECT_FALSE(result.error.isEmpty()) << folder.toStdString();
         EXPECT_EQ(m_client->currentDirectory(), current);
     }
-    const FtpResult listed = m_client->listNames(QStringLiteral("*.EOD"));
+    const auto listed = m_client->listNames(QStringLiteral("*.EOD"));
     ASSERT_TRUE(listed.ok) << listed.error.toStdString();
     EXPECT_EQ(listed.names, QStringList{QStringLiteral("here.EOD")});
 }
@@ -404,16 +428,16 @@ TEST_P(FtpEachServerTest, StoredFileIsListedRetrievedReplacedAndRemoved)
     m_server->write(QStringLiteral("DB/USER1/notes.txt"), "beside");
     const QByteArray bytes = randomBytes(3 * 1024 * 1024 + 7);
 
-    const FtpResult stored = m_client->store(QStringLiteral("USER1_20240611.EOD"), bytes);
+    const auto stored = m_client->store(QStringLiteral("USER1_20240611.EOD"), bytes);
     ASSERT_TRUE(stored.ok) << stored.error.toStdString();
     EXPECT_EQ(m_server->read(QStringLiteral("DB/USER1/USER1_20240611.EOD")), bytes);
 
-    const FtpResult listed = m_client->listNames(QStringLiteral("*.EOD"));
+    const auto listed = m_client->listNames(QStringLiteral("*.EOD"));
     ASSERT_TRUE(listed.ok) << listed.error.toStdString();
     EXPECT_EQ(listed.names, QStringList{QStringLiteral("USER1_20240611.EOD")});
 
     // After the ASCII listing, files travel in binary again.
-    const FtpResult retrieved = m_client->retrieve(QStringLiteral("USER1_20240611.EOD"));
+    const auto retrieved = m_client->retrieve(QStringLiteral("USER1_20240611.EOD"));
     ASSERT_TRUE(retrieved.ok) << retrieved.error.toStdString();
     EXPECT_EQ(retrieved.data.size(), bytes.size());
     EXPECT_TRUE(retrieved.data == bytes);
@@ -423,7 +447,7 @@ TEST_P(FtpEachServerTest, StoredFileIsListedRetrievedReplacedAndRemoved)
     ASSERT_TRUE(m_client->store(QStringLiteral("EMPTY.EOD"), {}).ok);
     EXPECT_TRUE(m_client->retrieve(QStringLiteral("EMPTY.EOD")).data.isEmpty());
 
-    const FtpResult removed = m_client->remove(QStringLiteral("USER1_20240611.EOD"));
+    const auto removed = m_client->remove(QStringLiteral("USER1_20240611.EOD"));
     ASSERT_TRUE(removed.ok) << removed.error.toStdString();
     EXPECT_FALSE(QFile::exists(m_server->path(QStringLiteral("DB/USER1/USER1_20240611.EOD"))));
     EXPECT_EQ(m_client->listNames(QStringLiteral("*.EOD")).names, QStringList{QStringLiteral("EMPTY.EOD")});
@@ -437,7 +461,7 @@ TEST_P(FtpEachServerTest, AFileTheServerAlreadyHoldsIsReplacedAndRemoved)
 
     ASSERT_TRUE(m_client->store(QStringLiteral("USER1_1.EOD"), "new").ok);
     EXPECT_EQ(m_server->read(QStringLiteral("DB/USER1/USER1_1.EOD")), QByteArray("new"));
-    const FtpResult removed = m_client->remove(QStringLiteral("USER1_1.EOD"));
+    const auto removed = m_client->remove(QStringLiteral("USER1_1.EOD"));
     ASSERT_TRUE(removed.ok) << removed.error.toStdString();
     EXPECT_FALSE(QFile::exists(m_server->path(QStringLiteral("DB/USER1/USER1_1.EOD"))));
 }
@@ -448,25 +472,25 @@ TEST_P(FtpEachServerTest, AFolderIsMadeOnceAndRemovedOnce)
 {
     connectTo(QStringLiteral("DB/USER1"));
     const QString claim = QStringLiteral("USER1_1.EOD.claim");
-    const FtpResult made = m_client->makeDirectory(claim);
+    const auto made = m_client->makeDirectory(claim);
     ASSERT_TRUE(made.ok) << made.error.toStdString();
     EXPECT_TRUE(QFileInfo(m_server->path(QStringLiteral("DB/USER1/") + claim)).isDir());
     ASSERT_TRUE(m_server->write(QStringLiteral("DB/USER1/file.EOD.claim"), "x"));
     for (const QString &taken : {claim, QStringLiteral("file.EOD.claim")}) {
-        const FtpResult again = m_client->makeDirectory(taken);
+        const auto again = m_client->makeDirectory(taken);
         EXPECT_FALSE(again.ok) << taken.toStdString();
         EXPECT_TRUE(again.refused) << taken.toStdString();
         EXPECT_TRUE(again.error.contains(taken)) << again.error.toStdString();
     }
     EXPECT_TRUE(m_client->listNames(QString()).names.contains(claim));
-    const FtpResult databases = m_client->listNames(QStringLiteral("*.EOD"));
+    const auto databases = m_client->listNames(QStringLiteral("*.EOD"));
     ASSERT_TRUE(databases.ok) << databases.error.toStdString();
     EXPECT_TRUE(databases.names.isEmpty()) << databases.names.join(' ').toStdString();
 
-    const FtpResult removed = m_client->removeDirectory(claim);
+    const auto removed = m_client->removeDirectory(claim);
     ASSERT_TRUE(removed.ok) << removed.error.toStdString();
     EXPECT_FALSE(QFileInfo::exists(m_server->path(QStringLiteral("DB/USER1/") + claim)));
-    const FtpResult gone = m_client->removeDirectory(claim);
+    const auto gone = m_client->removeDirectory(claim);
     EXPECT_FALSE(gone.ok);
     EXPECT_TRUE(gone.refused);
     EXPECT_TRUE(m_client->store(QStringLiteral("AFTER.EOD"), "ok").ok);
@@ -475,12 +499,12 @@ TEST_P(FtpEachServerTest, AFolderIsMadeOnceAndRemovedOnce)
 TEST_P(FtpEachServerTest, MissingFilesGiveErrorsWithoutLosingTheSession)
 {
     connectTo(QStringLiteral("DB/USER1"));
-    const FtpResult retrieved = m_client->retrieve(QStringLiteral("NONE.EOD"));
+    const auto retrieved = m_client->retrieve(QStringLiteral("NONE.EOD"));
     EXPECT_FALSE(retrieved.ok);
     EXPECT_TRUE(retrieved.data.isEmpty());
     EXPECT_FALSE(retrieved.error.isEmpty());
 
-    const FtpResult removed = m_client->remove(QStringLiteral("NONE.EOD"));
+    const auto removed = m_client->remove(QStringLiteral("NONE.EOD"));
     EXPECT_FALSE(removed.ok);
     EXPECT_TRUE(removed.error.contains(QLatin1String("NONE.EOD"))) << removed.error.toStdString();
     EXPECT_TRUE(removed.error.contains(QLatin1String("550"))) << removed.error.toStdString();
@@ -516,7 +540,7 @@ TEST_P(FtpEachServerTest, ListingKeepsOnlyNamesMatchingThePattern)
             m_server->write(folder + QLatin1Char('/') + file, "x");
         ASSERT_TRUE(m_client->changeDirectory(m_server->remotePath(folder)).ok) << c.folder;
 
-        const FtpResult listed = m_client->listNames(c.pattern);
+        const auto listed = m_client->listNames(c.pattern);
         ASSERT_TRUE(listed.ok) << c.folder << ": " << listed.error.toStdString();
         QStringList names = listed.names;
         names.sort();
@@ -550,7 +574,7 @@ TEST_F(FtpClientTest, LineBreaksInArgumentsAreRefusedBeforeAnythingIsSent)
     const struct
     {
         const char *operation;
-        FtpResult result;
+        FtpStatus result;
     } cases[] = {
         {"changeDirectory", m_client->changeDirectory(QStringLiteral("/DB") + injected)},
         {"listNames", m_client->listNames(QStringLiteral("*.EOD") + injected)},
@@ -621,18 +645,18 @@ TEST_F(FtpProxyTest, StoreListAndRetrieveTunnelTheControlAndEveryDataConnection)
     FtpClient client(proxiedSettings(proxy->port(), kProxyUser, kProxyPassword));
     const QByteArray bytes = randomBytes(512 * 1024 + 3);
 
-    const FtpResult connected = client.connect();
+    const auto connected = client.connect();
     ASSERT_TRUE(connected.ok) << connected.error.toStdString() << "\n" << proxy->log().toStdString();
-    EXPECT_EQ(connected.reply, QStringLiteral("/"));
+    EXPECT_EQ(connected.directory, QStringLiteral("/"));
     ASSERT_TRUE(client.changeDirectory(QStringLiteral("/DB/USER1")).ok);
 
-    const FtpResult stored = client.store(QStringLiteral("USER1_1.EOD"), bytes);
+    const auto stored = client.store(QStringLiteral("USER1_1.EOD"), bytes);
     ASSERT_TRUE(stored.ok) << stored.error.toStdString();
     EXPECT_TRUE(m_server->read(QStringLiteral("DB/USER1/USER1_1.EOD")) == bytes);
-    const FtpResult listed = client.listNames(QStringLiteral("*.EOD"));
+    const auto listed = client.listNames(QStringLiteral("*.EOD"));
     ASSERT_TRUE(listed.ok) << listed.error.toStdString();
     EXPECT_EQ(listed.names, QStringList{QStringLiteral("USER1_1.EOD")});
-    const FtpResult retrieved = client.retrieve(QStringLiteral("USER1_1.EOD"));
+    const auto retrieved = client.retrieve(QStringLiteral("USER1_1.EOD"));
     ASSERT_TRUE(retrieved.ok) << retrieved.error.toStdString();
     EXPECT_TRUE(retrieved.data == bytes) << "retrieved " << retrieved.data.size() << " of " << bytes.size();
     EXPECT_TRUE(client.disconnect().ok);
@@ -676,7 +700,7 @@ TEST_P(FtpProxyLoginTest, RefusedProxyLoginFailsClearlyAndNothingReachesTheServe
 
     QElapsedTimer timer;
     timer.start();
-    const FtpResult result = client.connect();
+    const auto result = client.connect();
     EXPECT_LT(timer.elapsed(), 10000);
 
     EXPECT_FALSE(result.ok);
@@ -720,7 +744,7 @@ TEST_F(FtpProxyTest, AProxyRefusingTheDataPortsFailsTransfersWithoutWaitingForTh
     const struct
     {
         const char *operation;
-        std::function<FtpResult()> run;
+        std::function<AnyResult()> run;
     } cases[] = {
         {"listNames", [&] { return client.listNames(QStringLiteral("*.EOD")); }},
         {"listNames (all)", [&] { return client.listNames({}); }},
@@ -730,7 +754,7 @@ TEST_F(FtpProxyTest, AProxyRefusingTheDataPortsFailsTransfersWithoutWaitingForTh
     for (const auto &c : cases) {
         QElapsedTimer timer;
         timer.start();
-        const FtpResult result = c.run();
+        const auto result = c.run();
         EXPECT_LT(timer.elapsed(), 10000) << c.operation;
         EXPECT_FALSE(result.ok) << c.operation;
         EXPECT_TRUE(result.data.isEmpty()) << c.operation;
@@ -819,7 +843,7 @@ TEST(FtpLimits, ListingsAndFilesPastTheirLimitsFailAndLeaveNothing)
 
         QElapsedTimer timer;
         timer.start();
-        FtpResult result;
+        AnyResult result;
         switch (c.operation) {
         case Operation::List: result = client.listNames(QStringLiteral("*.EOD")); break;
         case Operation::RetrieveToFile: result = client.retrieveToFile(QStringLiteral("USER1_1.EOD"), target); break;
@@ -894,7 +918,7 @@ TEST(FtpSlowServer, ATricklingDataConnectionIsStoppedAndACancelStopsAnyOperation
         }
         QElapsedTimer timer;
         timer.start();
-        FtpResult result;
+        AnyResult result;
         switch (c.operation) {
         case Operation::List: result = client.listNames(QStringLiteral("*.EOD")); break;
         case Operation::Retrieve: result = client.retrieve(QStringLiteral("USER1_1.EOD")); break;
@@ -929,10 +953,10 @@ TEST(FtpClientOffline, OperationsBeforeConnectFailAndDisconnectIsSafe)
 {
     FtpClient client(settingsFor(closedPort()));
     EXPECT_FALSE(client.isConnected());
-    for (const FtpResult &result :
-         {client.changeDirectory(QStringLiteral("/DB")), client.listNames(QStringLiteral("*.EOD")),
-          client.store(QStringLiteral("A.EOD"), "x"), client.retrieve(QStringLiteral("A.EOD")),
-          client.remove(QStringLiteral("A.EOD"))}) {
+    for (const FtpStatus &result : std::initializer_list<FtpStatus>{
+             client.changeDirectory(QStringLiteral("/DB")), client.listNames(QStringLiteral("*.EOD")),
+             client.store(QStringLiteral("A.EOD"), "x"), client.retrieve(QStringLiteral("A.EOD")),
+             client.remove(QStringLiteral("A.EOD"))}) {
         EXPECT_FALSE(result.ok);
         EXPECT_EQ(result.error, QStringLiteral("Not connected to the FTP server."));
     }

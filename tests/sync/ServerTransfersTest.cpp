@@ -1063,40 +1063,40 @@ public:
     {
     }
 
-    FtpResult connect() override { return done(); }
-    FtpResult printDirectory() override
+    FtpDirectoryResult connect() override { return resultOf<FtpDirectoryResult>(done()); }
+    FtpDirectoryResult printDirectory() override
     {
-        FtpResult result = done();
-        result.reply = QStringLiteral("/");
+        FtpDirectoryResult result = resultOf<FtpDirectoryResult>(done());
+        result.directory = QStringLiteral("/");
         return result;
     }
-    FtpResult changeDirectory(const QString &absoluteFolder) override
+    FtpStatus changeDirectory(const QString &absoluteFolder) override
     {
         m_script.visited << absoluteFolder;
         m_folder = absoluteFolder;
         return done();
     }
-    FtpResult listNames(const QString &pattern) override
+    FtpListingResult listNames(const QString &pattern) override
     {
         if (m_refused && m_script.relistingFails)
-            return failed(QStringLiteral("The listing broke off."));
-        FtpResult result = done();
+            return resultOf<FtpListingResult>(failed(QStringLiteral("The listing broke off.")));
+        FtpListingResult result = resultOf<FtpListingResult>(done());
         for (const QString &name : m_script.folders.value(m_folder)) {
             if (ftpNameMatches(pattern, name))
                 result.names << name;
         }
         return result;
     }
-    FtpResult storeFile(const QString &, const QString &) override { return failed(QStringLiteral("unused")); }
-    FtpResult retrieveToFile(const QString &, const QString &) override { return failed(QStringLiteral("unused")); }
-    FtpResult remove(const QString &remoteName) override
+    FtpStatus storeFile(const QString &, const QString &) override { return failed(QStringLiteral("unused")); }
+    FtpStatus retrieveToFile(const QString &, const QString &) override { return failed(QStringLiteral("unused")); }
+    FtpStatus remove(const QString &remoteName) override
     {
         QStringList &names = m_script.folders[m_folder];
         if (remoteName == m_script.refusedName) {
             m_refused = true;
             if (m_script.goneAfterRefusal)
                 names.removeAll(remoteName);
-            FtpResult result =
+            FtpStatus result =
                 failed(QStringLiteral("The server refused to delete \"%1\" (550 No such file.).").arg(remoteName));
             result.refused = true;
             result.lastReply = QStringLiteral("550 No such file.");
@@ -1106,19 +1106,19 @@ public:
         return done();
     }
     FtpFileState fileState(const QString &) override { return FtpFileState::Unknown; }
-    FtpResult rename(const QString &, const QString &) override { return failed(QStringLiteral("unused")); }
-    FtpResult disconnect() override { return done(); }
+    FtpStatus rename(const QString &, const QString &) override { return failed(QStringLiteral("unused")); }
+    FtpStatus disconnect() override { return done(); }
 
 private:
-    static FtpResult done()
+    static FtpStatus done()
     {
-        FtpResult result;
+        FtpStatus result;
         result.ok = true;
         return result;
     }
-    static FtpResult failed(const QString &error)
+    static FtpStatus failed(const QString &error)
     {
-        FtpResult result;
+        FtpStatus result;
         result.error = error;
         return result;
     }
@@ -1188,10 +1188,10 @@ public:
         , m_retrievals(retrievals)
     {
     }
-    FtpResult retrieveToFile(const QString &remoteName, const QString &) override
+    FtpStatus retrieveToFile(const QString &remoteName, const QString &) override
     {
         ++m_retrievals;
-        FtpResult result;
+        FtpStatus result;
         result.refused = true;
         result.lastReply = QStringLiteral("550 Not yours.");
         result.error = QStringLiteral("The server refused to send \"%1\" (550 Not yours.).").arg(remoteName);

@@ -146,52 +146,58 @@ void ServerCommands::askDownload()
     if (unsaved && !m_reports.mayReplaceUnsavedWork())
         return;
     if (m_reports.reports()->count() == 0) {
-        downloadFromServer(false);
+        downloadDatabase();
         return;
     }
     // A failed or cancelled download changes nothing here, the case being entered included.
-    if ((unsaved || Dialogs::confirm(m_window, m_texts.text("txt_confirm_download"))) && !downloadFromServer(false))
+    if ((unsaved || Dialogs::confirm(m_window, m_texts.text("txt_confirm_download"))) && !downloadDatabase())
         return;
     m_state.reset();
     m_state.recompute();
 }
 
-bool ServerCommands::downloadFromServer(bool consolidate)
+bool ServerCommands::downloadDatabase()
 {
     const std::unique_ptr<TransferFolder> folder = makeTransferFolder();
     if (!folder)
         return false;
     WindowTransferView view(transferWindow(), m_window);
     TransferContext context = transferContext(view, folder->path());
-    ReportDatabase *reports = m_reports.reports();
-    if (consolidate) {
-        ConsolidationResult result;
-        runTransfer(context, [&] { result = runConsolidation(context); });
-        if (result.ok && cancelledAfterTheEnd(context))
-            result.ok = false;
-        // Replaced only when every folder was merged: an error leaves the local database and its flag alone.
-        if (result.ok) {
-            reports->setEntries(std::move(result.entries));
-            m_state.setUnsavedChanges(false);
-        }
-        m_reports.refreshReportCount();
-        return result.ok;
-    }
     const QString account = m_reports.accountName();
     DownloadResult result;
     runTransfer(context, [&] { result = runDownload(context, account); });
     if (result.status != DownloadResult::Status::Downloaded || cancelledAfterTheEnd(context))
         return false;
-    reports->setEntries(std::move(result.entries));
+    m_reports.reports()->setEntries(std::move(result.entries));
     m_reports.refreshReportCount();
     return true;
+}
+
+bool ServerCommands::consolidateDatabases()
+{
+    const std::unique_ptr<TransferFolder> folder = makeTransferFolder();
+    if (!folder)
+        return false;
+    WindowTransferView view(transferWindow(), m_window);
+    TransferContext context = transferContext(view, folder->path());
+    ConsolidationResult result;
+    runTransfer(context, [&] { result = runConsolidation(context); });
+    if (result.ok && cancelledAfterTheEnd(context))
+        result.ok = false;
+    // Replaced only when every folder was merged: an error leaves the local database and its flag alone.
+    if (result.ok) {
+        m_reports.reports()->setEntries(std::move(result.entries));
+        m_state.setUnsavedChanges(false);
+    }
+    m_reports.refreshReportCount();
+    return result.ok;
 }
 
 void ServerCommands::askConsolidation()
 {
     if (!m_reports.mayReplaceUnsavedWork())
         return;
-    downloadFromServer(true);
+    consolidateDatabases();
 }
 
 void ServerCommands::askWipe()

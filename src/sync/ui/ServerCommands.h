@@ -48,9 +48,10 @@ public:
     void askUpload(); // after the questions, the upload
     void uploadDatabase();
     void askDownload(); // after the question, the download of the account's database
-    // True when the list was replaced.
-    bool downloadFromServer(bool consolidate);
-    void askConsolidation();
+    // Each true when the list was replaced: by the account's newest database, by the newest of every account's.
+    bool downloadDatabase();
+    void askConsolidation(); // after the question on unsaved work, the consolidation
+    bool consolidateDatabases();
     void askWipe();
     void wipeServerDatabases();
     void sendReportToCurator();
