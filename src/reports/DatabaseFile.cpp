@@ -66,26 +66,6 @@ DatabaseLoadResult notDecoded(const QString &fileName)
             .arg(shownName(fileName)));
 }
 
-// Lines ending at CR, LF or CR LF; the last line counts without a break, an empty tail does not.
-QList<QByteArray> splitAnyLineBreak(QByteArrayView text)
-{
-    QList<QByteArray> lines;
-    qsizetype start = 0;
-    const qsizetype n = text.size();
-    for (qsizetype i = 0; i < n; ++i) {
-        const char c = text[i];
-        if (c == '\r' || c == '\n') {
-            lines.append(text.sliced(start, i - start).toByteArray());
-            if (c == '\r' && i + 1 < n && text[i + 1] == '\n')
-                ++i;
-            start = i + 1;
-        }
-    }
-    if (start < n)
-        lines.append(text.sliced(start).toByteArray());
-    return lines;
-}
-
 // The encoding a byte-order mark at the start of an open file names, and the mark's size; Latin-1 and 0 without one.
 std::pair<QStringConverter::Encoding, qsizetype> byteOrderMark(QByteArrayView bytes)
 {
@@ -128,54 +108,6 @@ DatabaseForm databaseFormOfPath(const QString &path)
     if (lowered.contains(QLatin1String(".orb")))
         return DatabaseForm::Open;
     return DatabaseForm::Unknown;
-}
-
-QByteArray databaseText(const QList<QByteArray> &entries)
-{
-    qsizetype size = 0;
-    for (const QByteArray &entry : entries)
-        size += entry.size() + 2;
-    QByteArray text;
-    text.reserve(size);
-    for (const QByteArray &entry : entries) {
-        text += entry;
-        text += "\r\n";
-    }
-    return text;
-}
-
-QList<QByteArray> splitDatabaseText(QByteArrayView text)
-{
-    QList<QByteArray> entries;
-    qsizetype start = 0;
-    while (start < text.size()) {
-        const qsizetype breakAt = text.indexOf(QByteArrayView("\r\n"), start);
-        if (breakAt < 0) {
-            entries.append(text.sliced(start).toByteArray());
-            break;
-        }
-        entries.append(text.sliced(start, breakAt - start).toByteArray());
-        start = breakAt + 2;
-    }
-    return entries;
-}
-
-OpenDatabaseContent readOpenDatabase(QByteArrayView bytes)
-{
-    OpenDatabaseContent content;
-    const auto [encoding, markSize] = byteOrderMark(bytes);
-    if (encoding == QStringConverter::Latin1) {
-        content.entries = splitAnyLineBreak(bytes);
-    } else {
-        // Stateless: a cut-off sequence at the end becomes a replacement character instead of vanishing.
-        QStringDecoder decoder(encoding, QStringConverter::Flag::ConvertInitialBom | QStringConverter::Flag::Stateless);
-        const QString text = decoder.decode(bytes.sliced(markSize));
-        content.entries = splitAnyLineBreak(toLatin1Counting(text, content.replacedCharacters));
-    }
-    content.isReportDatabase = content.entries.isEmpty()
-        || std::any_of(content.entries.cbegin(), content.entries.cend(),
-                       [](const QByteArray &entry) { return holdsReportTag(entry); });
-    return content;
 }
 
 namespace {
@@ -766,11 +698,6 @@ UnscrambleBlocksResult unscrambleBlocks(QIODevice &device, QByteArrayView key,
             block.data()[0] = char(bytes[size]);
         carried = held;
     }
-}
-
-QByteArray scrambledDatabaseText(const QList<QByteArray> &entries, QByteArrayView key)
-{
-    return scrambleBytes(databaseText(entries), key, 0, 0);
 }
 
 QByteArray scrambledDatabaseText(const ReportEntries &entries, QByteArrayView key)

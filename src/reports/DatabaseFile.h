@@ -39,23 +39,6 @@ enum class DatabaseForm { Unknown, Open, Scrambled };
 // such as "x.orb.eod", is scrambled: the scrambled reading is the one that decides.
 DatabaseForm databaseFormOfPath(const QString &path);
 
-// Every entry followed by CR LF; the empty list gives the empty text.
-QByteArray databaseText(const QList<QByteArray> &entries);
-// The entries of a database text, split at each CR LF pair; a final break makes no empty entry. A lone CR or LF
-// stays inside its entry.
-QList<QByteArray> splitDatabaseText(QByteArrayView text);
-
-// The entries of an open database file. A character above 255 from a UTF-8 or UTF-16 file cannot be part of an
-// entry: it is read as '?' and counted in `replacedCharacters`; so is a byte sequence that is not valid UTF-8.
-struct OpenDatabaseContent
-{
-    QList<QByteArray> entries;
-    qsizetype replacedCharacters = 0;
-    // False when the file has lines and none of them holds a report tag: it is no report database (see below).
-    bool isReportDatabase = true;
-};
-OpenDatabaseContent readOpenDatabase(QByteArrayView bytes);
-
 // Outcome of loading a database file. A failed load returns no entries; the caller keeps its list as it was.
 struct DatabaseLoadResult
 {
@@ -139,7 +122,6 @@ UnscrambleBlocksResult unscrambleBlocks(QIODevice &device, QByteArrayView key,
                                         const std::function<bool(QByteArrayView)> &piece,
                                         qsizetype blockSize = DatabaseBlockSize);
 // The scrambled file content of a list (empty only when the key is invalid).
-QByteArray scrambledDatabaseText(const QList<QByteArray> &entries, QByteArrayView key);
 QByteArray scrambledDatabaseText(const ReportEntries &entries, QByteArrayView key);
 
 // Writes the list as a scrambled database file.

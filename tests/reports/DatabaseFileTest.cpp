@@ -1,5 +1,6 @@
 #include "reports/DatabaseFile.h"
 
+#include "DatabaseTextReference.h"
 #include "FileSizeLimit.h"
 #include "reports/CsvExport.h"
 #include "reports/ReportText.h"

@@ -1,6 +1,7 @@
 // Database files, the CSV export and the exchange of single reports, driven through the main window.
 
 #include "AddressSpaceLimit.h"
+#include "DatabaseTextReference.h"
 #include "FileSizeLimit.h"
 #include "GuiTestBase.h"
 #include "base/ui/Dialogs.h"
