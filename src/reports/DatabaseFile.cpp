@@ -639,67 +639,6 @@ DatabaseLoadResult loadDatabaseFile(const QString &path, DatabaseForm form, QByt
     return readDatabase(file, form, key, fileName);
 }
 
-UnscrambleBlocksResult unscrambleBlocks(QIODevice &device, QByteArrayView key,
-                                        const std::function<bool(QByteArrayView)> &piece, qsizetype blockSize)
-{
-    // A block is decoded with the key as it stands after the symbols before it (rotated right by their number,
-    // twice the text decoded so far) and must hold an even number of symbols. Rather than count them first, a block
-    // is decoded as it is; when that fails for an odd count, its last key character is held back for the next block
-    // and the rest decoded again. Blocks are filled up to the same size, so a file without filler after its first
-    // character is odd only in its first block. A device read whole in one go is known to be odd before anything is
-    // handed on.
-    qsizetype BlockSize = std::max<qsizetype>(blockSize, 2);
-    if (!device.isSequential()) // a small file needs no big block
-        BlockSize = std::clamp<qint64>(device.size() - device.pos() + 2, 2, BlockSize);
-    UnscrambleBlocksResult result;
-    bool isKey[256] = {};
-    for (const char c : key)
-        isKey[uchar(c)] = true;
-    const qsizetype length = key.size();
-    qsizetype step = 0;
-    QByteArray block(BlockSize, Qt::Uninitialized);
-    QByteArray text(BlockSize / 2, Qt::Uninitialized);
-    qsizetype carried = 0;
-    for (;;) {
-        const qint64 got = device.read(block.data() + carried, BlockSize - carried);
-        if (got < 0) {
-            result.status = UnscrambleBlocksResult::Status::ReadFailed;
-            return result;
-        }
-        result.bytesRead += got;
-        if (result.opening.size() < 4)
-            result.opening.append(block.constData() + carried, std::min(qsizetype(got), 4 - result.opening.size()));
-        const bool last = got == 0 || device.atEnd();
-        qsizetype size = carried + qsizetype(got);
-        const auto *bytes = reinterpret_cast<const uchar *>(block.constData());
-        const QByteArray working = key.sliced(length - step).toByteArray() + key.first(length - step).toByteArray();
-        // Decoded into the same buffer every time: a fresh one per block would cost the system new pages each time.
-        qsizetype decodedSize = unscrambleBytesInto(QByteArrayView(bytes, size), working, text.data());
-        qsizetype held = 0;
-        if (decodedSize < 0 && !last) {
-            while (!isKey[bytes[size - 1]])
-                --size;
-            held = 1;
-            --size;
-            decodedSize = unscrambleBytesInto(QByteArrayView(bytes, size), working, text.data());
-        }
-        if (decodedSize < 0) {
-            result.status = UnscrambleBlocksResult::Status::OddCount;
-            return result;
-        }
-        if (!piece(QByteArrayView(text).first(decodedSize))) {
-            result.status = UnscrambleBlocksResult::Status::Stopped;
-            return result;
-        }
-        if (last)
-            return result;
-        step = (step + 2 * decodedSize) % length;
-        if (held)
-            block.data()[0] = char(bytes[size]);
-        carried = held;
-    }
-}
-
 QByteArray scrambledDatabaseText(const ReportEntries &entries, QByteArrayView key)
 {
     return scrambleBytes(entries.text(), key, 0, 0);

@@ -109,18 +109,6 @@ DatabaseLoadResult loadDatabaseFile(const QString &path, QByteArrayView key);
 // regular file is read; one that changes size while it is read, or needs more memory than there is, is an error.
 DatabaseLoadResult loadDatabaseFile(const QString &path, DatabaseForm form, QByteArrayView key,
                                     const QString &fileName);
-// Decodes the scrambled text that `device` delivers, a block at a time, handing each decoded piece in order to
-// `piece`, which returns false to stop. `key` must be valid.
-struct UnscrambleBlocksResult
-{
-    enum class Status { Done, ReadFailed, OddCount, Stopped };
-    Status status = Status::Done;
-    qint64 bytesRead = 0;
-    QByteArray opening; // the first bytes read, at most 4: enough to tell the file of an empty database
-};
-UnscrambleBlocksResult unscrambleBlocks(QIODevice &device, QByteArrayView key,
-                                        const std::function<bool(QByteArrayView)> &piece,
-                                        qsizetype blockSize = DatabaseBlockSize);
 // The scrambled file content of a list (empty only when the key is invalid).
 QByteArray scrambledDatabaseText(const ReportEntries &entries, QByteArrayView key);
 

@@ -1,5 +1,7 @@
 #include "TextScrambler.h"
 
+#include <QIODevice>
+
 #include <algorithm>
 #include <array>
 #include <chrono>
@@ -55,6 +57,14 @@ template <typename Ch> std::optional<KeyTables> makeKeyTables(const Ch *key, qsi
             tables.pool[tables.poolSize++] = static_cast<std::uint8_t>(c);
     }
     return tables;
+}
+
+// The key as it stands after `symbols` symbols: each one rotates it right by one place.
+QByteArray keyAfter(QByteArrayView key, qint64 symbols)
+{
+    const qsizetype length = key.size();
+    const qsizetype step = qsizetype(symbols % length);
+    return key.sliced(length - step).toByteArray() + key.first(length - step).toByteArray();
 }
 
 // The process-wide generator. Calls take one number from it under the lock and run their own stream from that,
@@ -390,6 +400,16 @@ qsizetype decode(const InCh *in, qsizetype size, const KeyTables &key, OutCh *ou
     return key.length == 16 ? decodeWith<true>(in, size, key, out) : decodeWith<false>(in, size, key, out);
 }
 
+// Decodes into `out`, which has room for scrambled.size() / 2 bytes: returns how many it wrote, or -1 for an invalid
+// key or an odd count.
+qsizetype unscrambleInto(QByteArrayView scrambled, QByteArrayView key, char *out)
+{
+    const auto tables = makeKeyTables(key.data(), key.size());
+    if (!tables)
+        return -1;
+    return decode(scrambled.data(), scrambled.size(), *tables, out);
+}
+
 } // namespace
 
 bool isValidScramblerKey(QStringView key)
@@ -444,14 +464,6 @@ QByteArray scrambleBytes(QByteArrayView text, QByteArrayView key, int minFiller,
     return scrambleWith<QByteArray>(text.data(), text.size(), *tables, minFiller, maxFiller);
 }
 
-qsizetype unscrambleBytesInto(QByteArrayView scrambled, QByteArrayView key, char *out)
-{
-    const auto tables = makeKeyTables(key.data(), key.size());
-    if (!tables)
-        return -1;
-    return decode(scrambled.data(), scrambled.size(), *tables, out);
-}
-
 std::optional<QByteArray> unscrambleBytes(QByteArrayView scrambled, QByteArrayView key)
 {
     const auto tables = makeKeyTables(key.data(), key.size());
@@ -490,10 +502,8 @@ void StreamScrambler::scrambleAfter(qint64 before, QByteArrayView piece, QByteAr
 {
     if (!m_valid || piece.isEmpty())
         return;
-    // The key as it stands after the symbols so far, two per byte: rotated right by their number.
-    const qsizetype length = m_key.size();
-    const qsizetype step = qsizetype((2 * before) % length);
-    const QByteArray working = m_key.sliced(length - step) + m_key.first(length - step);
+    // The key as it stands after the symbols so far, two per byte.
+    const QByteArray working = keyAfter(m_key, 2 * before);
     // Only the text's first piece opens with the leading filler; the one before ends with its run after its last
     // symbol.
     scrambleOnto(out, piece.data(), piece.size(), *makeKeyTables(working.data(), working.size()), m_minFiller,
@@ -505,6 +515,67 @@ void StreamScrambler::finish(QByteArray &out)
     if (m_valid && !m_started)
         out.append(scrambleBytes({}, m_key, m_minFiller, m_maxFiller));
     m_started = true;
+}
+
+UnscrambleBlocksResult unscrambleBlocks(QIODevice &device, QByteArrayView key,
+                                        const std::function<bool(QByteArrayView)> &piece, qsizetype blockSize)
+{
+    // A block is decoded with the key as it stands after the symbols before it (rotated right by their number,
+    // twice the text decoded so far) and must hold an even number of symbols. Rather than count them first, a block
+    // is decoded as it is; when that fails for an odd count, its last key character is held back for the next block
+    // and the rest decoded again. Blocks are filled up to the same size, so a file without filler after its first
+    // character is odd only in its first block. A device read whole in one go is known to be odd before anything is
+    // handed on.
+    qsizetype BlockSize = std::max<qsizetype>(blockSize, 2);
+    if (!device.isSequential()) // a small file needs no big block
+        BlockSize = std::clamp<qint64>(device.size() - device.pos() + 2, 2, BlockSize);
+    UnscrambleBlocksResult result;
+    bool isKey[256] = {};
+    for (const char c : key)
+        isKey[uchar(c)] = true;
+    const qsizetype length = key.size();
+    qsizetype step = 0;
+    QByteArray block(BlockSize, Qt::Uninitialized);
+    QByteArray text(BlockSize / 2, Qt::Uninitialized);
+    qsizetype carried = 0;
+    for (;;) {
+        const qint64 got = device.read(block.data() + carried, BlockSize - carried);
+        if (got < 0) {
+            result.status = UnscrambleBlocksResult::Status::ReadFailed;
+            return result;
+        }
+        result.bytesRead += got;
+        if (result.opening.size() < 4)
+            result.opening.append(block.constData() + carried, std::min(qsizetype(got), 4 - result.opening.size()));
+        const bool last = got == 0 || device.atEnd();
+        qsizetype size = carried + qsizetype(got);
+        const auto *bytes = reinterpret_cast<const uchar *>(block.constData());
+        const QByteArray working = keyAfter(key, step);
+        // Decoded into the same buffer every time: a fresh one per block would cost the system new pages each time.
+        qsizetype decodedSize = unscrambleInto(QByteArrayView(bytes, size), working, text.data());
+        qsizetype held = 0;
+        if (decodedSize < 0 && !last) {
+            while (!isKey[bytes[size - 1]])
+                --size;
+            held = 1;
+            --size;
+            decodedSize = unscrambleInto(QByteArrayView(bytes, size), working, text.data());
+        }
+        if (decodedSize < 0) {
+            result.status = UnscrambleBlocksResult::Status::OddCount;
+            return result;
+        }
+        if (!piece(QByteArrayView(text).first(decodedSize))) {
+            result.status = UnscrambleBlocksResult::Status::Stopped;
+            return result;
+        }
+        if (last)
+            return result;
+        step = (step + 2 * decodedSize) % length;
+        if (held)
+            block.data()[0] = char(bytes[size]);
+        carried = held;
+    }
 }
 
 } // namespace orbika

@@ -5,7 +5,10 @@
 #include <QString>
 #include <QStringView>
 
+#include <functional>
 #include <optional>
+
+class QIODevice;
 
 namespace orbika {
 
@@ -74,8 +77,21 @@ private:
 // nullopt: invalid key or odd count. A decoded code above 255 (possible only with a key longer than 16 and symbols
 // no scramble wrote) keeps its low eight bits.
 std::optional<QByteArray> unscrambleBytes(QByteArrayView scrambled, QByteArrayView key);
-// The same into `out`, which has room for scrambled.size() / 2 bytes: returns how many it wrote, or -1 for an
-// invalid key or an odd count.
-qsizetype unscrambleBytesInto(QByteArrayView scrambled, QByteArrayView key, char *out);
+
+// How much of a scrambled text unscrambleBlocks holds at once.
+inline constexpr qsizetype UnscrambleBlockSize = qsizetype(1) << 20;
+
+// Decodes the scrambled text that `device` delivers, a block at a time, handing each decoded piece in order to
+// `piece`, which returns false to stop. `key` must be valid.
+struct UnscrambleBlocksResult
+{
+    enum class Status { Done, ReadFailed, OddCount, Stopped };
+    Status status = Status::Done;
+    qint64 bytesRead = 0;
+    QByteArray opening; // the first bytes read, at most 4: enough to tell the file of an empty database
+};
+UnscrambleBlocksResult unscrambleBlocks(QIODevice &device, QByteArrayView key,
+                                        const std::function<bool(QByteArrayView)> &piece,
+                                        qsizetype blockSize = UnscrambleBlockSize);
 
 } // namespace orbika
