@@ -75,7 +75,7 @@ void checkOpen(QByteArrayView content)
 void checkScrambled(QByteArrayView content, QByteArrayView key, bool validKey)
 {
     const DatabaseLoadResult result = readDatabase(content, DatabaseForm::Scrambled, key, FileName);
-    const std::optional<QByteArray> decoded = validKey ? unscrambleBytes(content, key) : std::nullopt;
+    const std::optional<QByteArray> decoded = validKey ? unscramble(content, key) : std::nullopt;
     FUZZ_CHECK(result.ok
                == (decoded && (holdsReportTag(*decoded) || (decoded->isEmpty() && isEmptyDatabaseFile(content)))));
     if (!result.ok) {

@@ -509,7 +509,7 @@ DatabaseLoadResult readDatabaseText(QIODevice &device, DatabaseForm form, QByteA
                                  .arg(result.replacedCharacters);
         return finished(true, result);
     }
-    if (!isValidScramblerKey(QString::fromLatin1(key)))
+    if (!isValidScramblerKey(key))
         return invalidKey(fileName);
     // Decoded a block at a time: the file itself is never held in memory.
     const UnscrambleBlocksResult decoded = unscrambleBlocks(device, key, piece, blockSize);
@@ -641,7 +641,7 @@ DatabaseLoadResult loadDatabaseFile(const QString &path, DatabaseForm form, QByt
 
 QByteArray scrambledDatabaseText(const ReportEntries &entries, QByteArrayView key)
 {
-    return scrambleBytes(entries.text(), key, 0, 0);
+    return scramble(entries.text(), key, 0, 0).value_or(QByteArray());
 }
 
 FileSaveResult saveDatabaseFile(const QString &path, const ReportEntries &entries, QByteArrayView key)

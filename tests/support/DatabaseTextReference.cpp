@@ -113,7 +113,7 @@ OpenDatabaseContent readOpenDatabase(QByteArrayView bytes)
 
 QByteArray scrambledDatabaseText(const QList<QByteArray> &entries, QByteArrayView key)
 {
-    return scrambleBytes(databaseText(entries), key, 0, 0);
+    return scramble(databaseText(entries), key, 0, 0).value_or(QByteArray());
 }
 
 } // namespace orbika
