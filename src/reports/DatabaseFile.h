@@ -44,7 +44,9 @@ struct DatabaseLoadResult
 {
     bool ok = false;
     ReportEntries entries;
-    qsizetype replacedCharacters = 0; // open form only, see readOpenDatabase
+    // Open form only: the characters above 255 of a UTF-8 or UTF-16 file, and the byte sequences that are not valid
+    // UTF-8, each of which an entry holds as '?'.
+    qsizetype replacedCharacters = 0;
     QString message; // why it failed, or on success a note on replaced characters; names the file
     // On success: the decoded text of a scrambled file is empty or ends with CR LF, as every database the program
     // writes does. One that does not may have been cut off after its last line break; the readers take its last line
