@@ -254,8 +254,8 @@ std::optional<QString> ReportListPanel::roundTripCurrentReport()
     const std::optional<QString> code = tryMakeReportCode();
     if (!code)
         return std::nullopt;
-    // Without a valid key the code is empty and decodes to no report: a text without its tags, which appending refuses
-    // as an invalid code.
+    // Without a valid key the code is empty and does not decode; the entry is then one character that holds no tag,
+    // as it has always been: appending refuses it as an invalid code, overwriting writes it.
     return reportCodeText(*code, m_scramblerKey).value_or(QString(QChar(1)));
 }
 
