@@ -3,6 +3,7 @@
 // Input: one selector byte, then the file's content. Selector modulo 4: 0 open, 1 scrambled with a 16-character
 // key, 2 scrambled with a 17-character key, 3 scrambled with an invalid key. The selector divided by 4 is the block
 // size of the streaming reader, which must give what the reading of the whole text gives.
+#include "DatabaseTextReference.h"
 #include "FuzzCheck.h"
 
 #include "reports/DatabaseFile.h"
@@ -74,7 +75,7 @@ void checkOpen(QByteArrayView content)
 void checkScrambled(QByteArrayView content, QByteArrayView key, bool validKey)
 {
     const DatabaseLoadResult result = readDatabase(content, DatabaseForm::Scrambled, key, FileName);
-    const std::optional<QByteArray> decoded = validKey ? unscrambleBytes(content, key) : std::nullopt;
+    const std::optional<QByteArray> decoded = validKey ? unscramble(content, key) : std::nullopt;
     FUZZ_CHECK(result.ok
                == (decoded && (holdsReportTag(*decoded) || (decoded->isEmpty() && isEmptyDatabaseFile(content)))));
     if (!result.ok) {

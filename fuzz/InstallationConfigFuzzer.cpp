@@ -30,7 +30,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         FUZZ_CHECK(result.line >= 0);
         return 0;
     }
-    FUZZ_CHECK(isValidScramblerKey(QString::fromLatin1(config.scramblerKey)));
+    FUZZ_CHECK(isValidScramblerKey(config.scramblerKey));
     FUZZ_CHECK(scramblerKeyProblem(QString::fromLatin1(config.scramblerKey)).isEmpty());
     FUZZ_CHECK(config.server.ftpPort >= 1 && config.server.ftpPort <= 65535);
     FUZZ_CHECK(config.server.probePort >= 1 && config.server.probePort <= 65535);

@@ -1,9 +1,11 @@
-// The scrambler's decoder against a plain reading of its rule, and the round trip scramble -> unscramble.
+// The scrambler's decoder against a plain reading of its rule, and the round trip scramble -> unscramble, on bytes
+// and through the report codes, which convert at their edge.
 //
 // Input: one selector byte, two filler bounds, then the text. The selector's low two bits choose the key
-// (16, 17 or 36 characters, or an invalid one), its bit 2 whether the text side reads the data as UTF-16.
+// (16, 17 or 36 characters, or an invalid one), its bit 2 whether the report code side reads the data as UTF-16.
 #include "FuzzCheck.h"
 
+#include "reports/ReportText.h"
 #include "reports/TextScrambler.h"
 
 #include <algorithm>
@@ -52,7 +54,7 @@ void checkDecoders(QByteArrayView bytes, bool wide, QByteArrayView key, bool val
     const auto reference = validKey
         ? referenceDecode(reinterpret_cast<const unsigned char *>(bytes.data()), bytes.size(), key)
         : std::nullopt;
-    const std::optional<QByteArray> decodedBytes = unscrambleBytes(bytes, key);
+    const std::optional<QByteArray> decodedBytes = unscramble(bytes, key);
     FUZZ_CHECK(decodedBytes.has_value() == reference.has_value());
     if (reference) {
         FUZZ_CHECK(decodedBytes->size() == qsizetype(reference->size()));
@@ -64,13 +66,13 @@ void checkDecoders(QByteArrayView bytes, bool wide, QByteArrayView key, bool val
         wide ? QString(reinterpret_cast<const QChar *>(bytes.data()), bytes.size() / 2) : QString::fromLatin1(bytes);
     const auto textReference =
         validKey ? referenceDecode(reinterpret_cast<const char16_t *>(text.utf16()), text.size(), key) : std::nullopt;
-    const QString decodedText = unscramble(text, QString::fromLatin1(key));
-    if (!textReference) {
-        FUZZ_CHECK(decodedText == QString(QChar(ScrambleFailureMarker)));
-    } else {
-        FUZZ_CHECK(decodedText.size() == qsizetype(textReference->size()));
+    // A character above 255 in a code is no key character; a decoded code above 255 keeps its low eight bits.
+    const std::optional<QString> decodedText = reportCodeText(text, QString::fromLatin1(key));
+    FUZZ_CHECK(decodedText.has_value() == textReference.has_value());
+    if (textReference) {
+        FUZZ_CHECK(decodedText->size() == qsizetype(textReference->size()));
         for (std::size_t i = 0; i < textReference->size(); ++i)
-            FUZZ_CHECK(decodedText.at(qsizetype(i)).unicode() == (*textReference)[i]);
+            FUZZ_CHECK(decodedText->at(qsizetype(i)).unicode() == ((*textReference)[i] & 0xFF));
     }
 }
 
@@ -81,19 +83,23 @@ bool isAlphabet(char c)
 
 void checkRoundTrip(QByteArrayView plain, QByteArrayView key, int minFiller, int maxFiller)
 {
-    const QByteArray scrambled = scrambleBytes(plain, key, minFiller, maxFiller);
+    const std::optional<QByteArray> scrambledOrNot = scramble(plain, key, minFiller, maxFiller);
+    FUZZ_CHECK(scrambledOrNot.has_value());
+    const QByteArray &scrambled = *scrambledOrNot;
     FUZZ_CHECK(std::all_of(scrambled.begin(), scrambled.end(), isAlphabet));
     if (minFiller == 0 && maxFiller == 0) {
         // One filler character (none when the key leaves no pool), then two symbols per character.
         FUZZ_CHECK(scrambled.size() == 2 * plain.size() + (key.size() < 36 ? 1 : 0));
     }
-    const std::optional<QByteArray> back = unscrambleBytes(scrambled, key);
+    const std::optional<QByteArray> back = unscramble(scrambled, key);
     FUZZ_CHECK(back && *back == plain);
 
     const QString plainText = QString::fromLatin1(plain);
     const QString keyText = QString::fromLatin1(key);
-    const QString scrambledText = scramble(plainText, keyText, minFiller, maxFiller);
-    FUZZ_CHECK(unscramble(scrambledText, keyText) == plainText);
+    const std::optional<QString> code = reportCode(plainText, keyText);
+    // A report code has no filler bounds: one filler character (none without a pool), then the symbols.
+    FUZZ_CHECK(code && code->size() == 2 * plainText.size() + (key.size() < 36 ? 1 : 0));
+    FUZZ_CHECK(reportCodeText(*code, keyText) == plainText);
 }
 
 } // namespace
@@ -105,7 +111,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const unsigned selector = data[0];
     const QByteArrayView key = Keys[selector & 3];
     const bool validKey = (selector & 3) != 3;
-    FUZZ_CHECK(isValidScramblerKey(QString::fromLatin1(key)) == validKey);
+    FUZZ_CHECK(isValidScramblerKey(key) == validKey);
     // Bounds from -128 to 127: the normalisation swaps, raises and cuts them.
     const int minFiller = static_cast<std::int8_t>(data[1]);
     const int maxFiller = static_cast<std::int8_t>(data[2]);
@@ -115,7 +121,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     if (validKey)
         checkRoundTrip(payload, key, minFiller, maxFiller);
     else
-        FUZZ_CHECK(scrambleBytes(payload, key).isEmpty()
-                   && scramble(QString::fromLatin1(payload), QString::fromLatin1(key)).isEmpty());
+        FUZZ_CHECK(!scramble(payload, key) && !reportCode(QString::fromLatin1(payload), QString::fromLatin1(key)));
     return 0;
 }

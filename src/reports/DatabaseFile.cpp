@@ -66,26 +66,6 @@ DatabaseLoadResult notDecoded(const QString &fileName)
             .arg(shownName(fileName)));
 }
 
-// Lines ending at CR, LF or CR LF; the last line counts without a break, an empty tail does not.
-QList<QByteArray> splitAnyLineBreak(QByteArrayView text)
-{
-    QList<QByteArray> lines;
-    qsizetype start = 0;
-    const qsizetype n = text.size();
-    for (qsizetype i = 0; i < n; ++i) {
-        const char c = text[i];
-        if (c == '\r' || c == '\n') {
-            lines.append(text.sliced(start, i - start).toByteArray());
-            if (c == '\r' && i + 1 < n && text[i + 1] == '\n')
-                ++i;
-            start = i + 1;
-        }
-    }
-    if (start < n)
-        lines.append(text.sliced(start).toByteArray());
-    return lines;
-}
-
 // The encoding a byte-order mark at the start of an open file names, and the mark's size; Latin-1 and 0 without one.
 std::pair<QStringConverter::Encoding, qsizetype> byteOrderMark(QByteArrayView bytes)
 {
@@ -128,54 +108,6 @@ DatabaseForm databaseFormOfPath(const QString &path)
     if (lowered.contains(QLatin1String(".orb")))
         return DatabaseForm::Open;
     return DatabaseForm::Unknown;
-}
-
-QByteArray databaseText(const QList<QByteArray> &entries)
-{
-    qsizetype size = 0;
-    for (const QByteArray &entry : entries)
-        size += entry.size() + 2;
-    QByteArray text;
-    text.reserve(size);
-    for (const QByteArray &entry : entries) {
-        text += entry;
-        text += "\r\n";
-    }
-    return text;
-}
-
-QList<QByteArray> splitDatabaseText(QByteArrayView text)
-{
-    QList<QByteArray> entries;
-    qsizetype start = 0;
-    while (start < text.size()) {
-        const qsizetype breakAt = text.indexOf(QByteArrayView("\r\n"), start);
-        if (breakAt < 0) {
-            entries.append(text.sliced(start).toByteArray());
-            break;
-        }
-        entries.append(text.sliced(start, breakAt - start).toByteArray());
-        start = breakAt + 2;
-    }
-    return entries;
-}
-
-OpenDatabaseContent readOpenDatabase(QByteArrayView bytes)
-{
-    OpenDatabaseContent content;
-    const auto [encoding, markSize] = byteOrderMark(bytes);
-    if (encoding == QStringConverter::Latin1) {
-        content.entries = splitAnyLineBreak(bytes);
-    } else {
-        // Stateless: a cut-off sequence at the end becomes a replacement character instead of vanishing.
-        QStringDecoder decoder(encoding, QStringConverter::Flag::ConvertInitialBom | QStringConverter::Flag::Stateless);
-        const QString text = decoder.decode(bytes.sliced(markSize));
-        content.entries = splitAnyLineBreak(toLatin1Counting(text, content.replacedCharacters));
-    }
-    content.isReportDatabase = content.entries.isEmpty()
-        || std::any_of(content.entries.cbegin(), content.entries.cend(),
-                       [](const QByteArray &entry) { return holdsReportTag(entry); });
-    return content;
 }
 
 namespace {
@@ -577,7 +509,7 @@ DatabaseLoadResult readDatabaseText(QIODevice &device, DatabaseForm form, QByteA
                                  .arg(result.replacedCharacters);
         return finished(true, result);
     }
-    if (!isValidScramblerKey(QString::fromLatin1(key)))
+    if (!isValidScramblerKey(key))
         return invalidKey(fileName);
     // Decoded a block at a time: the file itself is never held in memory.
     const UnscrambleBlocksResult decoded = unscrambleBlocks(device, key, piece, blockSize);
@@ -707,75 +639,9 @@ DatabaseLoadResult loadDatabaseFile(const QString &path, DatabaseForm form, QByt
     return readDatabase(file, form, key, fileName);
 }
 
-UnscrambleBlocksResult unscrambleBlocks(QIODevice &device, QByteArrayView key,
-                                        const std::function<bool(QByteArrayView)> &piece, qsizetype blockSize)
-{
-    // A block is decoded with the key as it stands after the symbols before it (rotated right by their number,
-    // twice the text decoded so far) and must hold an even number of symbols. Rather than count them first, a block
-    // is decoded as it is; when that fails for an odd count, its last key character is held back for the next block
-    // and the rest decoded again. Blocks are filled up to the same size, so a file without filler after its first
-    // character is odd only in its first block. A device read whole in one go is known to be odd before anything is
-    // handed on.
-    qsizetype BlockSize = std::max<qsizetype>(blockSize, 2);
-    if (!device.isSequential()) // a small file needs no big block
-        BlockSize = std::clamp<qint64>(device.size() - device.pos() + 2, 2, BlockSize);
-    UnscrambleBlocksResult result;
-    bool isKey[256] = {};
-    for (const char c : key)
-        isKey[uchar(c)] = true;
-    const qsizetype length = key.size();
-    qsizetype step = 0;
-    QByteArray block(BlockSize, Qt::Uninitialized);
-    QByteArray text(BlockSize / 2, Qt::Uninitialized);
-    qsizetype carried = 0;
-    for (;;) {
-        const qint64 got = device.read(block.data() + carried, BlockSize - carried);
-        if (got < 0) {
-            result.status = UnscrambleBlocksResult::Status::ReadFailed;
-            return result;
-        }
-        result.bytesRead += got;
-        if (result.opening.size() < 4)
-            result.opening.append(block.constData() + carried, std::min(qsizetype(got), 4 - result.opening.size()));
-        const bool last = got == 0 || device.atEnd();
-        qsizetype size = carried + qsizetype(got);
-        const auto *bytes = reinterpret_cast<const uchar *>(block.constData());
-        const QByteArray working = key.sliced(length - step).toByteArray() + key.first(length - step).toByteArray();
-        // Decoded into the same buffer every time: a fresh one per block would cost the system new pages each time.
-        qsizetype decodedSize = unscrambleBytesInto(QByteArrayView(bytes, size), working, text.data());
-        qsizetype held = 0;
-        if (decodedSize < 0 && !last) {
-            while (!isKey[bytes[size - 1]])
-                --size;
-            held = 1;
-            --size;
-            decodedSize = unscrambleBytesInto(QByteArrayView(bytes, size), working, text.data());
-        }
-        if (decodedSize < 0) {
-            result.status = UnscrambleBlocksResult::Status::OddCount;
-            return result;
-        }
-        if (!piece(QByteArrayView(text).first(decodedSize))) {
-            result.status = UnscrambleBlocksResult::Status::Stopped;
-            return result;
-        }
-        if (last)
-            return result;
-        step = (step + 2 * decodedSize) % length;
-        if (held)
-            block.data()[0] = char(bytes[size]);
-        carried = held;
-    }
-}
-
-QByteArray scrambledDatabaseText(const QList<QByteArray> &entries, QByteArrayView key)
-{
-    return scrambleBytes(databaseText(entries), key, 0, 0);
-}
-
 QByteArray scrambledDatabaseText(const ReportEntries &entries, QByteArrayView key)
 {
-    return scrambleBytes(entries.text(), key, 0, 0);
+    return scramble(entries.text(), key, 0, 0).value_or(QByteArray());
 }
 
 FileSaveResult saveDatabaseFile(const QString &path, const ReportEntries &entries, QByteArrayView key)

@@ -39,29 +39,14 @@ enum class DatabaseForm { Unknown, Open, Scrambled };
 // such as "x.orb.eod", is scrambled: the scrambled reading is the one that decides.
 DatabaseForm databaseFormOfPath(const QString &path);
 
-// Every entry followed by CR LF; the empty list gives the empty text.
-QByteArray databaseText(const QList<QByteArray> &entries);
-// The entries of a database text, split at each CR LF pair; a final break makes no empty entry. A lone CR or LF
-// stays inside its entry.
-QList<QByteArray> splitDatabaseText(QByteArrayView text);
-
-// The entries of an open database file. A character above 255 from a UTF-8 or UTF-16 file cannot be part of an
-// entry: it is read as '?' and counted in `replacedCharacters`; so is a byte sequence that is not valid UTF-8.
-struct OpenDatabaseContent
-{
-    QList<QByteArray> entries;
-    qsizetype replacedCharacters = 0;
-    // False when the file has lines and none of them holds a report tag: it is no report database (see below).
-    bool isReportDatabase = true;
-};
-OpenDatabaseContent readOpenDatabase(QByteArrayView bytes);
-
 // Outcome of loading a database file. A failed load returns no entries; the caller keeps its list as it was.
 struct DatabaseLoadResult
 {
     bool ok = false;
     ReportEntries entries;
-    qsizetype replacedCharacters = 0; // open form only, see readOpenDatabase
+    // Open form only: the characters above 255 of a UTF-8 or UTF-16 file, and the byte sequences that are not valid
+    // UTF-8, each of which an entry holds as '?'.
+    qsizetype replacedCharacters = 0;
     QString message; // why it failed, or on success a note on replaced characters; names the file
     // On success: the decoded text of a scrambled file is empty or ends with CR LF, as every database the program
     // writes does. One that does not may have been cut off after its last line break; the readers take its last line
@@ -126,20 +111,7 @@ DatabaseLoadResult loadDatabaseFile(const QString &path, QByteArrayView key);
 // regular file is read; one that changes size while it is read, or needs more memory than there is, is an error.
 DatabaseLoadResult loadDatabaseFile(const QString &path, DatabaseForm form, QByteArrayView key,
                                     const QString &fileName);
-// Decodes the scrambled text that `device` delivers, a block at a time, handing each decoded piece in order to
-// `piece`, which returns false to stop. `key` must be valid.
-struct UnscrambleBlocksResult
-{
-    enum class Status { Done, ReadFailed, OddCount, Stopped };
-    Status status = Status::Done;
-    qint64 bytesRead = 0;
-    QByteArray opening; // the first bytes read, at most 4: enough to tell the file of an empty database
-};
-UnscrambleBlocksResult unscrambleBlocks(QIODevice &device, QByteArrayView key,
-                                        const std::function<bool(QByteArrayView)> &piece,
-                                        qsizetype blockSize = DatabaseBlockSize);
 // The scrambled file content of a list (empty only when the key is invalid).
-QByteArray scrambledDatabaseText(const QList<QByteArray> &entries, QByteArrayView key);
 QByteArray scrambledDatabaseText(const ReportEntries &entries, QByteArrayView key);
 
 // Writes the list as a scrambled database file.

@@ -22,7 +22,8 @@ public:
     ReportEntries(std::initializer_list<QByteArrayView> entries);
     ReportEntries(const QList<QByteArray> &entries) { *this = fromList(entries); } // NOLINT: a list converts freely
     static ReportEntries fromList(const QList<QByteArray> &entries);
-    // The entries of a database text, split at each CR LF pair as splitDatabaseText does.
+    // The entries of a database text, split at each CR LF pair; a final break makes no empty entry, and a lone CR or
+    // LF stays inside its entry.
     static ReportEntries fromDatabaseText(QByteArray text);
 
     qsizetype size() const { return m_starts.size() - 1; }

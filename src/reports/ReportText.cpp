@@ -1,5 +1,7 @@
 #include "ReportText.h"
 
+#include "reports/TextScrambler.h"
+
 #include <QDate>
 #include <QLocale>
 
@@ -551,6 +553,25 @@ QString reportFileName(const QString &id)
 bool isLatin1(QStringView text)
 {
     return std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() <= 0xff; });
+}
+
+std::optional<QString> reportCode(QStringView text, QStringView key)
+{
+    if (!isLatin1(text))
+        return std::nullopt;
+    const std::optional<QByteArray> code = scramble(text.toLatin1(), key.toLatin1(), 0, 0);
+    if (!code)
+        return std::nullopt;
+    return QString::fromLatin1(*code);
+}
+
+std::optional<QString> reportCodeText(QStringView code, QStringView key)
+{
+    // A character above 255 becomes '?', which is no key character either.
+    const std::optional<QByteArray> text = unscramble(code.toLatin1(), key.toLatin1());
+    if (!text)
+        return std::nullopt;
+    return QString::fromLatin1(*text);
 }
 
 bool holdsReportTag(QByteArrayView text)

@@ -1,5 +1,7 @@
 #include "TextScrambler.h"
 
+#include <QIODevice>
+
 #include <algorithm>
 #include <array>
 #include <chrono>
@@ -36,14 +38,15 @@ struct KeyTables
 };
 
 // A valid key has 16 to 36 characters (36 distinct characters are the whole alphabet).
-template <typename Ch> std::optional<KeyTables> makeKeyTables(const Ch *key, qsizetype size)
+std::optional<KeyTables> makeKeyTables(QByteArrayView key)
 {
+    const qsizetype size = key.size();
     if (size < MinKeyLength || size > AlphabetSize)
         return std::nullopt;
     KeyTables tables;
     tables.position.fill(NotInKey);
     for (qsizetype i = 0; i < size; ++i) {
-        const auto c = static_cast<unsigned>(static_cast<std::make_unsigned_t<Ch>>(key[i]));
+        const auto c = static_cast<unsigned>(static_cast<unsigned char>(key[i]));
         if (!inAlphabet(c) || tables.position[c] != NotInKey)
             return std::nullopt;
         tables.position[c] = static_cast<std::uint8_t>(i);
@@ -55,6 +58,14 @@ template <typename Ch> std::optional<KeyTables> makeKeyTables(const Ch *key, qsi
             tables.pool[tables.poolSize++] = static_cast<std::uint8_t>(c);
     }
     return tables;
+}
+
+// The key as it stands after `symbols` symbols: each one rotates it right by one place.
+QByteArray keyAfter(QByteArrayView key, qint64 symbols)
+{
+    const qsizetype length = key.size();
+    const qsizetype step = qsizetype(symbols % length);
+    return key.sliced(length - step).toByteArray() + key.first(length - step).toByteArray();
 }
 
 // The process-wide generator. Calls take one number from it under the lock and run their own stream from that,
@@ -174,12 +185,12 @@ public:
     {
     }
 
-    template <typename OutCh> OutCh *run(OutCh *out, int count)
+    char *run(char *out, int count)
     {
         for (int j = 0; j < count; ++j) {
             const int k = j + static_cast<int>(m_random.below(std::uint32_t(m_size - j)));
             std::swap(m_pool[j], m_pool[k]);
-            *out++ = static_cast<OutCh>(m_pool[j]);
+            *out++ = static_cast<char>(m_pool[j]);
         }
         return out;
     }
@@ -190,46 +201,36 @@ private:
     RandomStream m_random;
 };
 
-template <typename Ch> unsigned code(Ch c)
+unsigned code(char c)
 {
-    return static_cast<unsigned>(static_cast<std::make_unsigned_t<Ch>>(c));
+    return static_cast<unsigned char>(c);
 }
 
 // With rotation the character at key position p stands at (p + s) mod length after s symbols, so the symbol of
 // half h at step s is key[(h - s) mod length]. The table holds both symbols of every code for each even step.
-template <typename OutCh> std::vector<std::array<OutCh, 2>> pairTable(const KeyTables &key)
+std::vector<std::array<char, 2>> pairTable(const KeyTables &key)
 {
     const int length = key.length;
-    std::vector<std::array<OutCh, 2>> table(std::size_t(length) * 256);
+    std::vector<std::array<char, 2>> table(std::size_t(length) * 256);
     for (int step = 0; step < length; step += (length % 2 == 0 ? 2 : 1)) {
         for (int c = 0; c < 256; ++c) {
             const int low = ((c % 16 - step) % length + length) % length;
             const int high = ((c / 16 - step - 1) % length + length) % length;
-            table[std::size_t(step) * 256 + c] = {static_cast<OutCh>(key.chars[low]),
-                                                  static_cast<OutCh>(key.chars[high])};
+            table[std::size_t(step) * 256 + c] = {static_cast<char>(key.chars[low]),
+                                                  static_cast<char>(key.chars[high])};
         }
     }
     return table;
 }
 
-char *characters(QByteArray &bytes)
-{
-    return bytes.data();
-}
-
-char16_t *characters(QString &text)
-{
-    return reinterpret_cast<char16_t *>(text.data());
-}
-
 // Appends the scramble of `text` to `result`; without `leadingRun`, the filler before the first symbol is left out
 // (the scramble of a text that goes on from where another one stopped).
-template <typename Out, typename InCh>
-void scrambleOnto(Out &result, const InCh *text, qsizetype size, const KeyTables &key, int minFiller, int maxFiller,
+void scrambleOnto(QByteArray &result, QByteArrayView text, const KeyTables &key, int minFiller, int maxFiller,
                   bool leadingRun = true)
 {
-    using OutCh = std::remove_pointer_t<decltype(characters(std::declval<Out &>()))>;
-    const auto table = pairTable<OutCh>(key);
+    const char *const chars = text.data();
+    const qsizetype size = text.size();
+    const auto table = pairTable(key);
     const int length = key.length;
     RunLengths runs(minFiller, maxFiller, key.poolSize);
     Filler filler(key);
@@ -251,13 +252,13 @@ void scrambleOnto(Out &result, const InCh *text, qsizetype size, const KeyTables
 
     const qsizetype start = result.size();
     result.resize(start + total);
-    OutCh *out = characters(result) + start;
+    char *out = result.data() + start;
     if (leadingRun)
         out = filler.run(out, runs.leading());
     int step = 0;
     if (runs.fixed() && fixedRun == 0) {
         for (qsizetype i = 0; i < size; ++i) {
-            const auto &pair = table[std::size_t(step) * 256 + code(text[i])];
+            const auto &pair = table[std::size_t(step) * 256 + code(chars[i])];
             out[0] = pair[0];
             out[1] = pair[1];
             out += 2;
@@ -267,7 +268,7 @@ void scrambleOnto(Out &result, const InCh *text, qsizetype size, const KeyTables
         }
     } else {
         for (qsizetype i = 0; i < size; ++i) {
-            const auto &pair = table[std::size_t(step) * 256 + code(text[i])];
+            const auto &pair = table[std::size_t(step) * 256 + code(chars[i])];
             *out++ = pair[0];
             out = filler.run(out, runs.next());
             *out++ = pair[1];
@@ -277,15 +278,7 @@ void scrambleOnto(Out &result, const InCh *text, qsizetype size, const KeyTables
                 step -= length;
         }
     }
-    Q_ASSERT(out == characters(result) + start + total);
-}
-
-template <typename Out, typename InCh>
-Out scrambleWith(const InCh *text, qsizetype size, const KeyTables &key, int minFiller, int maxFiller)
-{
-    Out result;
-    scrambleOnto(result, text, size, key, minFiller, maxFiller);
-    return result;
+    Q_ASSERT(out == result.data() + start + total);
 }
 
 // Per step of a 16-character key, the half every character code stands for (NotInKey for the others). Sixteen
@@ -310,17 +303,10 @@ constexpr qsizetype BlockDecodeThreshold = 256;
 // Decodes into `out` (room for size / 2 characters). Returns the number written, or -1 when the symbols are odd in
 // number. Long inputs with a 16-character key go sixteen symbols at a time; a block holding anything else falls
 // back to pairs, and filler to one character at a time.
-template <bool SixteenKey, typename InCh, typename OutCh>
-qsizetype decodeWith(const InCh *in, qsizetype size, const KeyTables &key, OutCh *out)
+template <bool SixteenKey> qsizetype decodeWith(const char *in, qsizetype size, const KeyTables &key, char *out)
 {
     const std::uint8_t *position = key.position.data();
-    const auto at = [position](InCh c) -> unsigned {
-        const unsigned value = code(c);
-        if constexpr (sizeof(InCh) == 1)
-            return position[value];
-        else
-            return value < 256 ? position[value] : NotInKey;
-    };
+    const auto at = [position](char c) -> unsigned { return position[code(c)]; };
     const unsigned length = SixteenKey ? 16 : unsigned(key.length);
     const auto wrap = [=](unsigned value) {
         return SixteenKey ? value & 15u : value >= length ? value - length : value;
@@ -332,7 +318,7 @@ qsizetype decodeWith(const InCh *in, qsizetype size, const KeyTables &key, OutCh
             halves.emplace(key);
     }
 
-    OutCh *const begin = out;
+    char *const begin = out;
     unsigned step = 0;
     qsizetype i = 0;
     for (;;) {
@@ -342,13 +328,13 @@ qsizetype decodeWith(const InCh *in, qsizetype size, const KeyTables &key, OutCh
                 row[j] = halves->rows[(step + j) & 15].data();
             // A block is written before it is checked; a failed one is written again from the same place.
             while (i + 16 <= size) {
-                const InCh *block = in + i;
+                const char *block = in + i;
                 unsigned seen = 0;
                 for (int k = 0; k < 8; ++k) {
-                    const unsigned low = row[2 * k][std::min(code(block[2 * k]), 255u)];
-                    const unsigned high = row[2 * k + 1][std::min(code(block[2 * k + 1]), 255u)];
+                    const unsigned low = row[2 * k][code(block[2 * k])];
+                    const unsigned high = row[2 * k + 1][code(block[2 * k + 1])];
                     seen |= low | high;
-                    out[k] = static_cast<OutCh>(low | (high << 4));
+                    out[k] = static_cast<char>(low | (high << 4));
                 }
                 if (seen > 15)
                     break;
@@ -362,7 +348,7 @@ qsizetype decodeWith(const InCh *in, qsizetype size, const KeyTables &key, OutCh
             if ((a | b) > 63) // positions are below 36, NotInKey is 255
                 break;
             const unsigned next = wrap(step + 1);
-            *out++ = static_cast<OutCh>(wrap(a + step) + 16 * wrap(b + next));
+            *out++ = static_cast<char>(wrap(a + step) + 16 * wrap(b + next));
             step = wrap(next + 1);
             i += 2;
         }
@@ -379,82 +365,46 @@ qsizetype decodeWith(const InCh *in, qsizetype size, const KeyTables &key, OutCh
             b = at(in[i++]);
         }
         const unsigned next = wrap(step + 1);
-        *out++ = static_cast<OutCh>(wrap(a + step) + 16 * wrap(b + next));
+        *out++ = static_cast<char>(wrap(a + step) + 16 * wrap(b + next));
         step = wrap(next + 1);
     }
 }
 
-template <typename InCh, typename OutCh>
-qsizetype decode(const InCh *in, qsizetype size, const KeyTables &key, OutCh *out)
+qsizetype decode(const char *in, qsizetype size, const KeyTables &key, char *out)
 {
     return key.length == 16 ? decodeWith<true>(in, size, key, out) : decodeWith<false>(in, size, key, out);
 }
 
-} // namespace
-
-bool isValidScramblerKey(QStringView key)
+// Decodes into `out`, which has room for scrambled.size() / 2 bytes: returns how many it wrote, or -1 for an invalid
+// key or an odd count.
+qsizetype unscrambleInto(QByteArrayView scrambled, QByteArrayView key, char *out)
 {
-    return makeKeyTables(key.utf16(), key.size()).has_value();
-}
-
-QString scramble(QStringView text, QStringView key, int minFiller, int maxFiller)
-{
-    const auto tables = makeKeyTables(key.utf16(), key.size());
-    if (!tables)
-        return {};
-    const char16_t *chars = text.utf16();
-    if (std::any_of(chars, chars + text.size(), [](char16_t c) { return c > 255; }))
-        return {};
-    return scrambleWith<QString>(chars, text.size(), *tables, minFiller, maxFiller);
-}
-
-QString unscramble(QStringView scrambled, QStringView key)
-{
-    const auto tables = makeKeyTables(key.utf16(), key.size());
-    if (!tables)
-        return QString(QChar(ScrambleFailureMarker));
-    QString text(scrambled.size() / 2, Qt::Uninitialized);
-    const qsizetype written = decode(scrambled.utf16(), scrambled.size(), *tables, characters(text));
-    if (written < 0)
-        return QString(QChar(ScrambleFailureMarker));
-    text.truncate(written);
-    return text;
-}
-
-QString fillerRun(QStringView pool, int count)
-{
-    if (count <= 0 || pool.isEmpty())
-        return {};
-    QString run = pool.toString();
-    const qsizetype taken = std::min<qsizetype>(count, run.size());
-    RandomStream random;
-    for (qsizetype j = 0; j < taken; ++j) {
-        std::uniform_int_distribution<qsizetype> pick(j, run.size() - 1);
-        std::swap(run[j], run[pick(random)]);
-    }
-    run.truncate(taken);
-    return run;
-}
-
-QByteArray scrambleBytes(QByteArrayView text, QByteArrayView key, int minFiller, int maxFiller)
-{
-    const auto tables = makeKeyTables(key.data(), key.size());
-    if (!tables)
-        return {};
-    return scrambleWith<QByteArray>(text.data(), text.size(), *tables, minFiller, maxFiller);
-}
-
-qsizetype unscrambleBytesInto(QByteArrayView scrambled, QByteArrayView key, char *out)
-{
-    const auto tables = makeKeyTables(key.data(), key.size());
+    const auto tables = makeKeyTables(key);
     if (!tables)
         return -1;
     return decode(scrambled.data(), scrambled.size(), *tables, out);
 }
 
-std::optional<QByteArray> unscrambleBytes(QByteArrayView scrambled, QByteArrayView key)
+} // namespace
+
+bool isValidScramblerKey(QByteArrayView key)
 {
-    const auto tables = makeKeyTables(key.data(), key.size());
+    return makeKeyTables(key).has_value();
+}
+
+std::optional<QByteArray> scramble(QByteArrayView text, QByteArrayView key, int minFiller, int maxFiller)
+{
+    const auto tables = makeKeyTables(key);
+    if (!tables)
+        return std::nullopt;
+    QByteArray result;
+    scrambleOnto(result, text, *tables, minFiller, maxFiller);
+    return result;
+}
+
+std::optional<QByteArray> unscramble(QByteArrayView scrambled, QByteArrayView key)
+{
+    const auto tables = makeKeyTables(key);
     if (!tables)
         return std::nullopt;
     QByteArray text(scrambled.size() / 2, Qt::Uninitialized);
@@ -465,13 +415,28 @@ std::optional<QByteArray> unscrambleBytes(QByteArrayView scrambled, QByteArrayVi
     return text;
 }
 
+QByteArray fillerRun(QByteArrayView pool, int count)
+{
+    if (count <= 0 || pool.isEmpty())
+        return {};
+    QByteArray run = pool.toByteArray();
+    const qsizetype taken = std::min<qsizetype>(count, run.size());
+    RandomStream random;
+    for (qsizetype j = 0; j < taken; ++j) {
+        std::uniform_int_distribution<qsizetype> pick(j, run.size() - 1);
+        std::swap(run[j], run[pick(random)]);
+    }
+    run.truncate(taken);
+    return run;
+}
+
 } // namespace orbika
 
 namespace orbika {
 
 StreamScrambler::StreamScrambler(QByteArrayView key, int minFiller, int maxFiller)
     : m_key(key.toByteArray())
-    , m_valid(makeKeyTables(key.data(), key.size()).has_value())
+    , m_valid(makeKeyTables(key).has_value())
     , m_minFiller(minFiller)
     , m_maxFiller(maxFiller)
 {
@@ -490,21 +455,79 @@ void StreamScrambler::scrambleAfter(qint64 before, QByteArrayView piece, QByteAr
 {
     if (!m_valid || piece.isEmpty())
         return;
-    // The key as it stands after the symbols so far, two per byte: rotated right by their number.
-    const qsizetype length = m_key.size();
-    const qsizetype step = qsizetype((2 * before) % length);
-    const QByteArray working = m_key.sliced(length - step) + m_key.first(length - step);
+    // The key as it stands after the symbols so far, two per byte.
+    const QByteArray working = keyAfter(m_key, 2 * before);
     // Only the text's first piece opens with the leading filler; the one before ends with its run after its last
     // symbol.
-    scrambleOnto(out, piece.data(), piece.size(), *makeKeyTables(working.data(), working.size()), m_minFiller,
-                 m_maxFiller, before == 0);
+    scrambleOnto(out, piece, *makeKeyTables(working), m_minFiller, m_maxFiller, before == 0);
 }
 
 void StreamScrambler::finish(QByteArray &out)
 {
     if (m_valid && !m_started)
-        out.append(scrambleBytes({}, m_key, m_minFiller, m_maxFiller));
+        out.append(orbika::scramble({}, m_key, m_minFiller, m_maxFiller).value_or(QByteArray()));
     m_started = true;
+}
+
+UnscrambleBlocksResult unscrambleBlocks(QIODevice &device, QByteArrayView key,
+                                        const std::function<bool(QByteArrayView)> &piece, qsizetype blockSize)
+{
+    // A block is decoded with the key as it stands after the symbols before it (rotated right by their number,
+    // twice the text decoded so far) and must hold an even number of symbols. Rather than count them first, a block
+    // is decoded as it is; when that fails for an odd count, its last key character is held back for the next block
+    // and the rest decoded again. Blocks are filled up to the same size, so a file without filler after its first
+    // character is odd only in its first block. A device read whole in one go is known to be odd before anything is
+    // handed on.
+    qsizetype BlockSize = std::max<qsizetype>(blockSize, 2);
+    if (!device.isSequential()) // a small file needs no big block
+        BlockSize = std::clamp<qint64>(device.size() - device.pos() + 2, 2, BlockSize);
+    UnscrambleBlocksResult result;
+    bool isKey[256] = {};
+    for (const char c : key)
+        isKey[uchar(c)] = true;
+    const qsizetype length = key.size();
+    qsizetype step = 0;
+    QByteArray block(BlockSize, Qt::Uninitialized);
+    QByteArray text(BlockSize / 2, Qt::Uninitialized);
+    qsizetype carried = 0;
+    for (;;) {
+        const qint64 got = device.read(block.data() + carried, BlockSize - carried);
+        if (got < 0) {
+            result.status = UnscrambleBlocksResult::Status::ReadFailed;
+            return result;
+        }
+        result.bytesRead += got;
+        if (result.opening.size() < 4)
+            result.opening.append(block.constData() + carried, std::min(qsizetype(got), 4 - result.opening.size()));
+        const bool last = got == 0 || device.atEnd();
+        qsizetype size = carried + qsizetype(got);
+        const auto *bytes = reinterpret_cast<const uchar *>(block.constData());
+        const QByteArray working = keyAfter(key, step);
+        // Decoded into the same buffer every time: a fresh one per block would cost the system new pages each time.
+        qsizetype decodedSize = unscrambleInto(QByteArrayView(bytes, size), working, text.data());
+        qsizetype held = 0;
+        if (decodedSize < 0 && !last) {
+            while (!isKey[bytes[size - 1]])
+                --size;
+            held = 1;
+            --size;
+            decodedSize = unscrambleInto(QByteArrayView(bytes, size), working, text.data());
+        }
+        if (decodedSize < 0) {
+            result.status = UnscrambleBlocksResult::Status::OddCount;
+            return result;
+        }
+        if (!piece(QByteArrayView(text).first(decodedSize))) {
+            result.status = UnscrambleBlocksResult::Status::Stopped;
+            return result;
+        }
+        if (last)
+            return result;
+        step = (step + 2 * decodedSize) % length;
+        if (held)
+            block.data()[0] = char(bytes[size]);
+        carried = held;
+    }
 }
 
 } // namespace orbika

@@ -2,10 +2,11 @@
 
 #include <QByteArray>
 #include <QByteArrayView>
-#include <QString>
-#include <QStringView>
 
+#include <functional>
 #include <optional>
+
+class QIODevice;
 
 namespace orbika {
 
@@ -31,25 +32,20 @@ namespace orbika {
 // use and safe to share between threads; each call takes its own stream from it. Nothing depends on the filler's
 // values.
 
-inline constexpr char16_t ScrambleFailureMarker = 1; // unscramble's failure result is QString(QChar(1))
+bool isValidScramblerKey(QByteArrayView key);
 
-bool isValidScramblerKey(QStringView key);
-
-// Empty when the key is invalid or the text holds a character above 255 (callers check for those first).
-QString scramble(QStringView text, QStringView key, int minFiller = 0, int maxFiller = 0);
-// The failure marker when the key is invalid or the kept symbols are odd in number. An input without any key
-// character gives the empty text. With a key longer than 16, symbols that no scramble wrote can decode to codes
-// above 255; they are kept as they are.
-QString unscramble(QStringView scrambled, QStringView key);
+// Each byte is one character code 0-255. nullopt: the key is invalid.
+std::optional<QByteArray> scramble(QByteArrayView text, QByteArrayView key, int minFiller = 0, int maxFiller = 0);
+// nullopt: the key is invalid or the kept symbols are odd in number. An input without any key character gives the
+// empty text. A decoded code above 255 (possible only with a key longer than 16 and symbols no scramble wrote) keeps
+// its low eight bits.
+std::optional<QByteArray> unscramble(QByteArrayView scrambled, QByteArrayView key);
 // `count` distinct characters of `pool` in random order (at most the whole pool); empty when `count` is 0 or less.
-QString fillerRun(QStringView pool, int count);
+QByteArray fillerRun(QByteArrayView pool, int count);
 
-// The same on bytes, each byte one character code 0-255, for whole files.
-QByteArray scrambleBytes(QByteArrayView text, QByteArrayView key, int minFiller = 0,
-                         int maxFiller = 0); // empty: invalid key
-// Scrambles a text that comes in pieces, as scrambleBytes would scramble the whole of it: the outputs of the pieces,
+// Scrambles a text that comes in pieces, as scramble would scramble the whole of it: the outputs of the pieces,
 // one after the other, are a scramble of their texts one after the other (with other filler, which nothing depends
-// on). finish() ends it, giving the leading filler when no piece came.
+// on). finish() ends it, giving the leading filler when no piece came. Nothing comes out when the key is invalid.
 class StreamScrambler
 {
 public:
@@ -71,11 +67,20 @@ private:
     qint64 m_scrambled = 0; // bytes of text scrambled so far
 };
 
-// nullopt: invalid key or odd count. A decoded code above 255 (possible only with a key longer than 16 and symbols
-// no scramble wrote) keeps its low eight bits.
-std::optional<QByteArray> unscrambleBytes(QByteArrayView scrambled, QByteArrayView key);
-// The same into `out`, which has room for scrambled.size() / 2 bytes: returns how many it wrote, or -1 for an
-// invalid key or an odd count.
-qsizetype unscrambleBytesInto(QByteArrayView scrambled, QByteArrayView key, char *out);
+// How much of a scrambled text unscrambleBlocks holds at once.
+inline constexpr qsizetype UnscrambleBlockSize = qsizetype(1) << 20;
+
+// Decodes the scrambled text that `device` delivers, a block at a time, handing each decoded piece in order to
+// `piece`, which returns false to stop. `key` must be valid.
+struct UnscrambleBlocksResult
+{
+    enum class Status { Done, ReadFailed, OddCount, Stopped };
+    Status status = Status::Done;
+    qint64 bytesRead = 0;
+    QByteArray opening; // the first bytes read, at most 4: enough to tell the file of an empty database
+};
+UnscrambleBlocksResult unscrambleBlocks(QIODevice &device, QByteArrayView key,
+                                        const std::function<bool(QByteArrayView)> &piece,
+                                        qsizetype blockSize = UnscrambleBlockSize);
 
 } // namespace orbika

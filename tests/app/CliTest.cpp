@@ -1,3 +1,4 @@
+#include "DatabaseTextReference.h"
 #include "app/cli/Cli.h"
 #include "app/cli/CliTransfers.h"
 #include "app/InstallationConfig.h"

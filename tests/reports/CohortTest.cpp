@@ -1,3 +1,4 @@
+#include "DatabaseTextReference.h"
 #include "app/cli/Cli.h"
 #include "calc/Estimate.h"
 #include "calc/ResultDisplay.h"

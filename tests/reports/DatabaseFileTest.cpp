@@ -1,5 +1,6 @@
 #include "reports/DatabaseFile.h"
 
+#include "DatabaseTextReference.h"
 #include "FileSizeLimit.h"
 #include "reports/CsvExport.h"
 #include "reports/ReportText.h"
@@ -189,7 +190,7 @@ TEST(ReadDatabaseEntries, AnyBlockSizeGivesTheEntriesOfTheWholeText)
     }
     const QByteArray texts[] = {"a\r\nb\rc\n\r\n\r\nlast", "\r\n", "x\r", "r<\r\n<oggi>", databaseText(someEntries)};
     for (const QByteArray &text : texts) {
-        const QByteArray scrambled = scrambleBytes(text, key, 0, 3);
+        const QByteArray scrambled = *scramble(text, key, 0, 3);
         for (const qsizetype blockSize : blockSizes) {
             const bool database = holdsReportTag(text);
             const auto [entries, replaced] = readInBlocks(scrambled, DatabaseForm::Scrambled, blockSize, database);

@@ -1,3 +1,4 @@
+#include "DatabaseTextReference.h"
 #include "reports/DatabaseFile.h"
 #include "reports/ReportDatabase.h"
 

@@ -1,5 +1,7 @@
 #include "reports/TextScrambler.h"
 
+#include "reports/ReportText.h"
+
 #include <QSet>
 
 #include <gtest/gtest.h>
@@ -17,7 +19,6 @@ const QString Key16 = QStringLiteral("k3x9q1m7v0b5t2wz");
 const QString Key17 = QStringLiteral("z0y1x2w3v4u5t6s7r");
 const QString Key20 = QStringLiteral("9a8b7c6d5e4f3g2h1i0j");
 const QString Key36 = QStringLiteral("qwertyuiopasdfghjklzxcvbnm1234567890"); // the whole alphabet: no filler at all
-const QString Marker = QString(QChar(ScrambleFailureMarker));
 const QString Report = QStringLiteral("<id_>caso 17<c01_>2<c02_>3<c03_>1<c04_>2<c05_>1<c06_>1<c07_>2<c08_>1<c09_>1"
                                       "<c10_>3<c11_>2a<c12_>0<c13_>0<c14_>1<user>user7<appv>v1.66<oggi>14/12/2018"
                                       "<end!>");
@@ -97,6 +98,12 @@ FillerRuns fillerRunsOf(const QString &scrambled, const QString &key)
     return runs;
 }
 
+// The scramble of a text of 8-bit characters, read back as characters.
+QString scrambleText(const QString &text, const QString &key, int minFiller = 0, int maxFiller = 0)
+{
+    return QString::fromLatin1(scramble(text.toLatin1(), key.toLatin1(), minFiller, maxFiller).value_or(QByteArray()));
+}
+
 } // namespace
 
 TEST(TextScrambler, RoundTripsEveryCodeWithEveryKeyAndBounds)
@@ -107,17 +114,17 @@ TEST(TextScrambler, RoundTripsEveryCodeWithEveryKeyAndBounds)
     for (const QString &key : {Key16, Key17, Key20, Key36}) {
         for (const auto &[minFiller, maxFiller] : bounds) {
             SCOPED_TRACE(key.toStdString() + " " + std::to_string(minFiller) + "/" + std::to_string(maxFiller));
-            const QString scrambled = scramble(text, key, minFiller, maxFiller);
+            const QString scrambled = scrambleText(text, key, minFiller, maxFiller);
             ASSERT_FALSE(scrambled.isEmpty());
             EXPECT_TRUE(std::all_of(scrambled.begin(), scrambled.end(), [](QChar c) { return Alphabet.contains(c); }));
             EXPECT_EQ(symbolsOf(scrambled, key), referenceSymbols(text, key));
-            EXPECT_EQ(unscramble(scrambled, key), text);
-            EXPECT_EQ(unscrambleBytes(scrambled.toLatin1(), key.toLatin1()), bytes);
+            EXPECT_EQ(reportCodeText(scrambled, key), text);
+            EXPECT_EQ(unscramble(scrambled.toLatin1(), key.toLatin1()), bytes);
 
-            const QByteArray scrambledBytes = scrambleBytes(bytes, key.toLatin1(), minFiller, maxFiller);
+            const QByteArray scrambledBytes = *scramble(bytes, key.toLatin1(), minFiller, maxFiller);
             EXPECT_EQ(symbolsOf(QString::fromLatin1(scrambledBytes), key), referenceSymbols(text, key));
-            EXPECT_EQ(unscrambleBytes(scrambledBytes, key.toLatin1()), bytes);
-            EXPECT_EQ(unscramble(QString::fromLatin1(scrambledBytes), key), text);
+            EXPECT_EQ(unscramble(scrambledBytes, key.toLatin1()), bytes);
+            EXPECT_EQ(reportCodeText(QString::fromLatin1(scrambledBytes), key), text);
         }
     }
 }
@@ -126,7 +133,7 @@ TEST(TextScrambler, SymbolsFollowTheKeyRotatedAfterEverySymbol)
 {
     const auto positions = [](const QString &text, const QString &key) {
         std::vector<qsizetype> result;
-        for (QChar c : symbolsOf(scramble(text, key), key))
+        for (QChar c : symbolsOf(scrambleText(text, key), key))
             result.push_back(key.indexOf(c));
         return result;
     };
@@ -145,29 +152,29 @@ TEST(TextScrambler, SymbolsFollowTheKeyRotatedAfterEverySymbol)
             expected += at(c % 16 - 2 * i);
             expected += at(c / 16 - 2 * i - 1);
         }
-        EXPECT_EQ(symbolsOf(scramble(text, key), key), expected) << key.toStdString();
-        EXPECT_EQ(symbolsOf(QString::fromLatin1(scrambleBytes(text.toLatin1(), key.toLatin1())), key), expected);
+        EXPECT_EQ(symbolsOf(scrambleText(text, key), key), expected) << key.toStdString();
+        EXPECT_EQ(symbolsOf(reportCode(text, key).value_or(QString()), key), expected) << key.toStdString();
     }
 }
 
 TEST(TextScrambler, EmptyTextIsTheLeadingFillerAlone)
 {
-    const QString scrambled = scramble(QString(), Key16);
+    const QString scrambled = reportCode(QString(), Key16).value_or(QString());
     ASSERT_EQ(scrambled.size(), 1);
     EXPECT_TRUE(pool(Key16).contains(scrambled.at(0)));
-    EXPECT_EQ(unscramble(scrambled, Key16), QString());
-    EXPECT_EQ(scrambleBytes(QByteArray(), Key16.toLatin1()).size(), 1);
+    EXPECT_EQ(reportCodeText(scrambled, Key16), QString());
+    EXPECT_EQ(scramble(QByteArray(), Key16.toLatin1())->size(), 1);
 
     // No key character at all is an empty text, not a failure.
     for (const QString &input : {QString(), QStringLiteral("\r\n"), pool(Key16), QStringLiteral("KXQ")}) {
-        EXPECT_EQ(unscramble(input, Key16), QString()) << input.toStdString();
-        EXPECT_EQ(unscrambleBytes(input.toLatin1(), Key16.toLatin1()), QByteArray()) << input.toStdString();
+        EXPECT_EQ(reportCodeText(input, Key16), QString()) << input.toStdString();
+        EXPECT_EQ(unscramble(input.toLatin1(), Key16.toLatin1()), QByteArray()) << input.toStdString();
     }
 }
 
 TEST(TextScrambler, DecodingSkipsEverythingOutsideTheKey)
 {
-    const QString scrambled = scramble(Report, Key16);
+    const QString scrambled = reportCode(Report, Key16).value_or(QString());
     const QString inserts[] = {QStringLiteral("\r\n"),        QStringLiteral(" "), QStringLiteral("\t"),
                                QStringLiteral("KXQ"),         pool(Key16),         QStringLiteral("<>!"),
                                QStringLiteral("\u00e9\u00ff")};
@@ -176,28 +183,28 @@ TEST(TextScrambler, DecodingSkipsEverythingOutsideTheKey)
         for (qsizetype at = spread.size(); at >= 0; at -= 7)
             spread.insert(at, insert);
         spread.prepend(insert);
-        EXPECT_EQ(unscramble(spread, Key16), Report) << insert.toStdString();
-        EXPECT_EQ(unscrambleBytes(spread.toLatin1(), Key16.toLatin1()), Report.toLatin1()) << insert.toStdString();
+        EXPECT_EQ(reportCodeText(spread, Key16), Report) << insert.toStdString();
+        EXPECT_EQ(unscramble(spread.toLatin1(), Key16.toLatin1()), Report.toLatin1()) << insert.toStdString();
     }
     // Characters no byte can hold are skipped as well.
-    EXPECT_EQ(unscramble(QStringLiteral("\u20ac") + scrambled + QStringLiteral("\u4e2d"), Key16), Report);
+    EXPECT_EQ(reportCodeText(QStringLiteral("\u20ac") + scrambled + QStringLiteral("\u4e2d"), Key16), Report);
 }
 
 TEST(TextScrambler, DamagedCodes)
 {
-    const QString scrambled = scramble(Report, Key16); // a filler, then the symbols
+    const QString scrambled = reportCode(Report, Key16).value_or(QString()); // a filler, then the symbols
     const QByteArray key = Key16.toLatin1();
 
     for (const qsizetype symbol : {qsizetype(0), Report.size(), 2 * Report.size() - 1}) {
         const QString oneLess = QString(scrambled).remove(1 + symbol, 1);
-        EXPECT_EQ(unscramble(oneLess, Key16), Marker) << symbol;
-        EXPECT_EQ(unscrambleBytes(oneLess.toLatin1(), key), std::nullopt) << symbol;
+        EXPECT_EQ(reportCodeText(oneLess, Key16), std::nullopt) << symbol;
+        EXPECT_EQ(unscramble(oneLess.toLatin1(), key), std::nullopt) << symbol;
     }
 
     // Two neighbouring symbols gone: what follows is read with the key rotated two steps too few.
     const qsizetype cut = 40;
     const QString twoLess = QString(scrambled).remove(1 + 2 * cut, 2);
-    const QString decoded = unscramble(twoLess, Key16);
+    const QString decoded = reportCodeText(twoLess, Key16).value_or(QString());
     ASSERT_EQ(decoded.size(), Report.size() - 1);
     EXPECT_EQ(decoded.left(cut), Report.left(cut));
     for (qsizetype i = cut; i < decoded.size(); ++i)
@@ -205,8 +212,8 @@ TEST(TextScrambler, DamagedCodes)
 
     // Upper case turns the letter symbols into foreign characters.
     const QString upper = scrambled.toUpper();
-    EXPECT_NE(unscramble(upper, Key16), Report);
-    EXPECT_NE(unscrambleBytes(upper.toLatin1(), key), std::optional<QByteArray>(Report.toLatin1()));
+    EXPECT_NE(reportCodeText(upper, Key16), Report);
+    EXPECT_NE(unscramble(upper.toLatin1(), key), std::optional<QByteArray>(Report.toLatin1()));
 }
 
 TEST(TextScrambler, InvalidKeysAreRefusedBothWays)
@@ -220,23 +227,24 @@ TEST(TextScrambler, InvalidKeysAreRefusedBothWays)
         QString(), //
         QStringLiteral("0123456789abcdefghijklmnopqrstuvwxyz0"), // 37: one must repeat
     };
-    const QString scrambled = scramble(Report, Key16);
+    const QString scrambled = reportCode(Report, Key16).value_or(QString());
     for (const QString &key : invalid) {
         SCOPED_TRACE(key.toStdString());
-        EXPECT_FALSE(isValidScramblerKey(key));
-        EXPECT_EQ(scramble(Report, key), QString());
-        EXPECT_EQ(unscramble(scrambled, key), Marker);
-        EXPECT_EQ(scrambleBytes(Report.toLatin1(), key.toUtf8()), QByteArray());
-        EXPECT_EQ(unscrambleBytes(scrambled.toLatin1(), key.toUtf8()), std::nullopt);
+        EXPECT_FALSE(isValidScramblerKey(key.toUtf8()));
+        EXPECT_FALSE(isValidScramblerKey(key.toLatin1()));
+        EXPECT_EQ(reportCode(Report, key), std::nullopt);
+        EXPECT_EQ(reportCodeText(scrambled, key), std::nullopt);
+        EXPECT_EQ(scramble(Report.toLatin1(), key.toUtf8()), std::nullopt);
+        EXPECT_EQ(unscramble(scrambled.toLatin1(), key.toUtf8()), std::nullopt);
     }
     for (const QString &key : {Key16, Key17, Key20, Key36})
-        EXPECT_TRUE(isValidScramblerKey(key)) << key.toStdString();
+        EXPECT_TRUE(isValidScramblerKey(key.toLatin1())) << key.toStdString();
 }
 
 TEST(TextScrambler, CharactersAboveByteRangeAreRefused)
 {
-    EXPECT_EQ(scramble(QStringLiteral("caso \u20ac 5"), Key16), QString());
-    EXPECT_EQ(scramble(QStringLiteral("caso \u00ff 5"), Key16).size(), 2 * 8 + 1);
+    EXPECT_EQ(reportCode(QStringLiteral("caso \u20ac 5"), Key16), std::nullopt);
+    EXPECT_EQ(reportCode(QStringLiteral("caso \u00ff 5"), Key16).value_or(QString()).size(), 2 * 8 + 1);
 }
 
 TEST(TextScrambler, FillerBoundsAreNormalisedBeforeUse)
@@ -261,7 +269,7 @@ TEST(TextScrambler, FillerBoundsAreNormalisedBeforeUse)
     const QString text = Report.repeated(8);
     for (const auto &c : cases) {
         SCOPED_TRACE(std::to_string(c.minFiller) + "/" + std::to_string(c.maxFiller));
-        const QString scrambled = scramble(text, Key16, c.minFiller, c.maxFiller);
+        const QString scrambled = scrambleText(text, Key16, c.minFiller, c.maxFiller);
         const FillerRuns runs = fillerRunsOf(scrambled, Key16);
         ASSERT_EQ(runs.after.size(), std::size_t(2 * text.size()));
         EXPECT_GE(runs.leading, c.leadingLow);
@@ -277,11 +285,11 @@ TEST(TextScrambler, FillerBoundsAreNormalisedBeforeUse)
         }
         EXPECT_EQ(shortest, c.runLow);
         EXPECT_EQ(longest, c.runHigh);
-        EXPECT_EQ(unscramble(scrambled, Key16), text);
+        EXPECT_EQ(reportCodeText(scrambled, Key16), text);
     }
 
     // 0 and 150 must draw from 0 to 99 (a fifth of the runs below 20), not from 0 to 149 (two fifteenths).
-    const FillerRuns wide = fillerRunsOf(scramble(Report.repeated(12), Key16, 0, 150), Key16);
+    const FillerRuns wide = fillerRunsOf(scrambleText(Report.repeated(12), Key16, 0, 150), Key16);
     const auto shortRuns =
         std::count_if(wide.after.begin(), wide.after.end(), [](const QString &r) { return r.size() < 20; });
     const double share = double(shortRuns) / double(wide.after.size());
@@ -290,17 +298,17 @@ TEST(TextScrambler, FillerBoundsAreNormalisedBeforeUse)
 
 TEST(TextScrambler, ScramblesDifferOnlyInTheirFiller)
 {
-    const QString first = scramble(Report, Key16, 1, 5);
-    const QString second = scramble(Report, Key16, 1, 5);
+    const QString first = scrambleText(Report, Key16, 1, 5);
+    const QString second = scrambleText(Report, Key16, 1, 5);
     EXPECT_NE(first, second);
     EXPECT_EQ(symbolsOf(first, Key16), symbolsOf(second, Key16));
-    EXPECT_EQ(unscramble(first, Key16), Report);
-    EXPECT_EQ(unscramble(second, Key16), Report);
+    EXPECT_EQ(reportCodeText(first, Key16), Report);
+    EXPECT_EQ(reportCodeText(second, Key16), Report);
 
     // With the bounds of report codes only the leading character is random, and it does vary.
     QSet<QChar> leading;
     for (int i = 0; i < 200; ++i) {
-        const QString code = scramble(Report, Key16);
+        const QString code = reportCode(Report, Key16).value_or(QString());
         EXPECT_EQ(code.mid(1), symbolsOf(first, Key16));
         leading.insert(code.at(0));
     }
@@ -309,10 +317,10 @@ TEST(TextScrambler, ScramblesDifferOnlyInTheirFiller)
 
 TEST(TextScrambler, FillerRunDrawsDistinctCharactersOfThePool)
 {
-    const QString fillerPool = pool(Key16);
-    EXPECT_EQ(fillerRun(fillerPool, 0), QString());
-    EXPECT_EQ(fillerRun(fillerPool, -3), QString());
-    EXPECT_EQ(fillerRun(QString(), 4), QString());
+    const QByteArray fillerPool = pool(Key16).toLatin1();
+    EXPECT_EQ(fillerRun(fillerPool, 0), QByteArray());
+    EXPECT_EQ(fillerRun(fillerPool, -3), QByteArray());
+    EXPECT_EQ(fillerRun(QByteArray(), 4), QByteArray());
 
     const struct
     {
@@ -320,14 +328,14 @@ TEST(TextScrambler, FillerRunDrawsDistinctCharactersOfThePool)
         qsizetype size;
     } cases[] = {{1, 1}, {5, 5}, {20, 20}, {25, 20}};
     for (const auto &c : cases) {
-        const QString run = fillerRun(fillerPool, c.count);
+        const QByteArray run = fillerRun(fillerPool, c.count);
         ASSERT_EQ(run.size(), c.size) << c.count;
-        const QSet<QChar> distinct(run.begin(), run.end());
+        const QSet<char> distinct(run.begin(), run.end());
         EXPECT_EQ(distinct.size(), run.size()) << run.toStdString();
-        EXPECT_TRUE(std::all_of(run.begin(), run.end(), [&](QChar ch) { return fillerPool.contains(ch); }));
+        EXPECT_TRUE(std::all_of(run.begin(), run.end(), [&](char ch) { return fillerPool.contains(ch); }));
     }
 
-    QSet<QChar> drawn;
+    QSet<char> drawn;
     for (int i = 0; i < 2000; ++i)
         drawn.insert(fillerRun(fillerPool, 1).at(0));
     EXPECT_EQ(drawn.size(), fillerPool.size());
@@ -344,8 +352,9 @@ TEST(TextScrambler, BytesAndTextFormsAgreeOnAnyInput)
             const int i = pick(random);
             input += i < Alphabet.size() ? Alphabet.at(i) : i == Alphabet.size() ? QChar(u'\r') : QChar(u'\n');
         }
-        const QString text = unscramble(input, Key16);
-        const std::optional<QByteArray> bytes = unscrambleBytes(input.toLatin1(), Key16.toLatin1());
-        EXPECT_EQ(text, bytes ? QString::fromLatin1(*bytes) : Marker) << input.toStdString();
+        const std::optional<QString> text = reportCodeText(input, Key16);
+        const std::optional<QByteArray> bytes = unscramble(input.toLatin1(), Key16.toLatin1());
+        EXPECT_EQ(text, bytes ? std::optional<QString>(QString::fromLatin1(*bytes)) : std::nullopt)
+            << input.toStdString();
     }
 }

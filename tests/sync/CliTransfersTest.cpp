@@ -1,3 +1,4 @@
+#include "DatabaseTextReference.h"
 #include "app/Accounts.h"
 #include "app/cli/Cli.h"
 #include "app/cli/CliTransfers.h"

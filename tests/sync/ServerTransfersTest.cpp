@@ -1,6 +1,7 @@
 #include "sync/ServerTransfers.h"
 #include "sync/TransferFolder.h"
 
+#include "DatabaseTextReference.h"
 #include "FileSizeLimit.h"
 #include "LocalServers.h"
 #include "reports/DatabaseFile.h"

@@ -1,6 +1,7 @@
 // `orbika FILE.eod`: the command line, and the report database it names going into the list of the first session
 // that has one, while a guest is told to sign in.
 
+#include "DatabaseTextReference.h"
 #include "GuiTestBase.h"
 #include "app/ProgramArguments.h"
 #include "base/ui/Dialogs.h"

@@ -1,12 +1,14 @@
 // Database files, the CSV export and the exchange of single reports, driven through the main window.
 
 #include "AddressSpaceLimit.h"
+#include "DatabaseTextReference.h"
 #include "FileSizeLimit.h"
 #include "GuiTestBase.h"
 #include "base/ui/Dialogs.h"
 #include "app/ui/MainWindow.h"
 #include "reports/DatabaseFile.h"
 #include "reports/ReportDatabase.h"
+#include "reports/ReportText.h"
 #include "reports/TextScrambler.h"
 #include "reports/ui/ImportWindow.h"
 
@@ -126,7 +128,7 @@ TEST_F(ReportFilesTest, FailedLoadChangesNothing)
     click("SpeedButton4");
     const QList<QByteArray> before = window->reports()->entries().toList();
     const QString odd = folder.filePath("odd.eod");
-    write(odd, scrambleBytes("<id_>x<end!>\r\n", Key.toLatin1()).chopped(1));
+    write(odd, scramble("<id_>x<end!>\r\n", Key.toLatin1())->chopped(1));
     const QString other = folder.filePath("notes.txt");
     write(other, "<id_>x<end!>\r\n");
     // Files that are no report database: a picture renamed, an empty file, another installation's database.
@@ -135,7 +137,7 @@ TEST_F(ReportFilesTest, FailedLoadChangesNothing)
     const QString empty = folder.filePath("empty.eod");
     write(empty, "");
     const QString foreign = folder.filePath("foreign.eod");
-    write(foreign, scrambleBytes("<id_>x<end!>\r\n", "zw2t5b0v7m1q9x3k"));
+    write(foreign, *scramble("<id_>x<end!>\r\n", "zw2t5b0v7m1q9x3k"));
     const struct
     {
         QString path;
@@ -258,7 +260,7 @@ TEST_F(ReportFilesTest, CopyAndImportACode)
     EXPECT_EQ(window->status(), "Report sent to Clipboard.");
     const QString code = QGuiApplication::clipboard()->text();
     EXPECT_EQ(code, window->currentReportCode());
-    EXPECT_TRUE(unscramble(code, Key).startsWith("<id_><c01_>2"));
+    EXPECT_TRUE(reportCodeText(code, Key).value_or(QString()).startsWith("<id_><c01_>2"));
 
     // Pasted with line breaks and blanks, as mail programs do: it loads.
     window->resetInputs();
@@ -310,7 +312,7 @@ TEST_F(ReportFilesTest, SaveCodeAsTextFile)
     const QByteArray saved = read(path);
     EXPECT_EQ(saved, window->currentReportCode().toLatin1());
     EXPECT_FALSE(saved.endsWith('\n'));
-    EXPECT_TRUE(unscramble(QString::fromLatin1(saved), Key).startsWith("<id_>caso 17<"));
+    EXPECT_TRUE(unscramble(saved, Key.toLatin1()).value_or(QByteArray()).startsWith("<id_>caso 17<"));
 }
 
 // The save dialog starts where the last save succeeded: a save into a folder that is not there is not remembered.

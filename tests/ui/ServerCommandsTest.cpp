@@ -2,6 +2,7 @@
 // stores on the server and brings back, what it does to the report database and its unsaved flag, the transfer
 // window's log; the web submission, the connection check, and no input reaching the windows during a transfer.
 
+#include "DatabaseTextReference.h"
 #include "GuiTestBase.h"
 #include "app/Accounts.h"
 #include "base/ui/Dialogs.h"

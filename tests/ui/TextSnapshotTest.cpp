@@ -15,6 +15,7 @@
 // temporary folders and of the test data, today's date and the moment in an upload's name are written as
 // placeholders; numbers and dates are read in the C locale.
 
+#include "DatabaseTextReference.h"
 #include "app/Accounts.h"
 #include "app/Installation.h"
 #include "base/ui/Dialogs.h"

@@ -59,7 +59,7 @@ QString fileSaveMessage(Language language, const QString &path, const FileSaveRe
 QString databaseSaveMessage(Language language, const QString &path, const FileSaveResult &saved,
                             const QString &scramblerKey)
 {
-    if (!saved.ok && !isValidScramblerKey(scramblerKey))
+    if (!saved.ok && !isValidScramblerKey(scramblerKey.toLatin1()))
         return UiTexts::text(language, "txt_db_key_invalid").arg(shown(path));
     return fileSaveMessage(language, path, saved);
 }

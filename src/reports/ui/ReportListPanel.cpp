@@ -8,7 +8,6 @@
 #include "calc/CalculatorState.h"
 #include "reports/ReportDatabase.h"
 #include "reports/ReportText.h"
-#include "reports/TextScrambler.h"
 #include "reports/ui/CohortWindow.h"
 #include "reports/ui/FileMessages.h"
 #include "reports/ui/ImportWindow.h"
@@ -233,7 +232,7 @@ std::optional<QString> ReportListPanel::tryMakeReportCode()
         m_currentReportCode.clear();
         return std::nullopt;
     }
-    m_currentReportCode = scramble(text, m_scramblerKey, 0, 0);
+    m_currentReportCode = reportCode(text, m_scramblerKey).value_or(QString());
     return m_currentReportCode;
 }
 
@@ -255,7 +254,9 @@ std::optional<QString> ReportListPanel::roundTripCurrentReport()
     const std::optional<QString> code = tryMakeReportCode();
     if (!code)
         return std::nullopt;
-    return unscramble(*code, m_scramblerKey);
+    // Without a valid key the code is empty and does not decode; the entry is then one character that holds no tag,
+    // as it has always been: appending refuses it as an invalid code, overwriting writes it.
+    return reportCodeText(*code, m_scramblerKey).value_or(QString(QChar(1)));
 }
 
 // ---------------------------------------------------------------------------------------------- entries
@@ -450,7 +451,7 @@ void ReportListPanel::importReportCode()
     window->move(m_window->frameGeometry().center() - QPoint(window->width() / 2, window->height() / 2));
     if (window->exec() == QDialog::Accepted) {
         m_currentReportCode = window->code();
-        const QString decoded = unscramble(m_currentReportCode, m_scramblerKey);
+        const QString decoded = reportCodeText(m_currentReportCode, m_scramblerKey).value_or(QString());
         if (decoded.contains(QLatin1String("<id_>")) && decoded.contains(QLatin1String("<end!>"))) {
             StagingInputs inputs = m_state.inputs();
             loadReportText(decoded, inputs);
