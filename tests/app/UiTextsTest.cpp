@@ -110,7 +110,7 @@ QStringList placeholders(const QString &text)
 
 std::optional<Language> languageOf(const QString &code)
 {
-    for (Language language : allLanguages) {
+    for (Language language : allLanguages()) {
         if (languageCode(language) == code)
             return language;
     }

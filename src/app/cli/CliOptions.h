@@ -1,10 +1,9 @@
 #pragma once
 
 #include "app/cli/CliCommand.h"
+#include "base/Languages.h"
 
 namespace orbika {
-
-enum class Language;
 
 // The options that several commands take, declared once: their spelling, their value and its checks.
 namespace cliOptions {
