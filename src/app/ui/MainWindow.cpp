@@ -187,11 +187,12 @@ void MainWindow::buildMenus()
     QMenu *language = addMenu(this, bar, nullptr, "Language", QString());
     auto *languages = new QActionGroup(this);
     languages->setExclusive(true);
-    QAction *italian = makeAction(language, "Italiano1", QStringLiteral("Italiano"));
-    QAction *english = makeAction(language, "English1", QStringLiteral("English"));
-    languages->addAction(italian);
-    languages->addAction(english);
-    for (auto [action, lang] : {std::pair{italian, Language::Italian}, std::pair{english, Language::English}}) {
+    for (const Language lang : allLanguages()) {
+        // Each item is named for its caption: "Italiano1", "English1".
+        const QString caption = languageCaption(lang);
+        QAction *action = makeAction(language, "", caption);
+        action->setObjectName(caption + QLatin1Char('1'));
+        languages->addAction(action);
         connect(action, &QAction::triggered, this, [this, lang] {
             applyLanguage(lang);
             refreshReportCount();

@@ -79,7 +79,8 @@ Splash::Splash(QWidget *parent)
     logo->setAccessibleName(QStringLiteral("Orbika logo"));
     name->setText(QStringLiteral("ORBIKA"));
     prompt->setText(QStringLiteral("Please choose a language:"));
-    m_language->addItems({QStringLiteral("Italiano"), QStringLiteral("English")});
+    for (const Language language : allLanguages())
+        m_language->addItem(languageCaption(language));
     m_language->setCurrentIndex(0);
     m_password->setText(QStringLiteral("Password"));
     // Enter on a focused "Password" signs in; elsewhere it is "Ok".
@@ -102,7 +103,8 @@ void Splash::showTexts()
 
 Language Splash::language() const
 {
-    return m_language->currentIndex() == 0 ? Language::Italian : Language::English;
+    const int row = m_language->currentIndex();
+    return row >= 0 ? Language(static_cast<std::size_t>(row)) : Language::English;
 }
 
 void Splash::setSignInAvailable(bool available)
