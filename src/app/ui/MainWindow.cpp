@@ -75,7 +75,7 @@ MainWindow::MainWindow(QWidget *parent)
     m_staging = new StagingPanel(*m_state, m_canvas, this);
     m_band = new ResultBand(*m_state, m_texts, m_canvas, this);
     m_reportList = new ReportListPanel(*m_state, m_texts, m_canvas, this);
-    m_reportList->setMessageLanguage([this] { return m_splashLanguage ? m_splashLanguage() : Language::Italian; });
+    m_reportList->setMessageLanguage([this] { return m_splashLanguage ? m_splashLanguage() : FallbackLanguage; });
     m_server = new ServerCommands(*m_state, m_texts, *m_reportList, this);
     useSettings(m_localSettings);
     connect(m_band, &ResultBand::shown, this, &MainWindow::estimateShown);
@@ -315,7 +315,7 @@ Language MainWindow::messageLanguage() const
 {
     if (const std::optional<Language> applied = m_texts.language())
         return *applied;
-    return m_splashLanguage ? m_splashLanguage() : Language::Italian;
+    return m_splashLanguage ? m_splashLanguage() : FallbackLanguage;
 }
 
 // ---------------------------------------------------------------------------------------------- the session
@@ -400,7 +400,7 @@ bool MainWindow::event(QEvent *e)
 {
     if (e->type() == QEvent::WindowActivate) {
         if (++m_activations == 1) {
-            applyLanguage(m_splashLanguage ? m_splashLanguage() : Language::Italian);
+            applyLanguage(m_splashLanguage ? m_splashLanguage() : FallbackLanguage);
             // The start-up load ran before any language was known; say again what it found.
             if (m_startupStatusKey && m_statusLine->text().isEmpty())
                 setStatus(m_texts.text(m_startupStatusKey));

@@ -261,7 +261,7 @@ SettingsWindow::SettingsWindow(QWidget *parent)
         connect(line, &QLineEdit::textChanged, this, handBack);
 
     setSettings(LocalSettings{});
-    applyLanguage(Language::Italian);
+    applyLanguage(FallbackLanguage);
     m_accuracy[0]->setFocus();
 }
 

@@ -70,7 +70,7 @@ protected:
 private:
     CohortWindow *m_window;
     const CohortAnalysis *m_analysis = nullptr;
-    Language m_language = Language::Italian;
+    Language m_language = FallbackLanguage;
 };
 
 namespace {

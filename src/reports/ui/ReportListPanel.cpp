@@ -193,7 +193,7 @@ Language ReportListPanel::messageLanguage() const
 {
     if (const std::optional<Language> applied = m_texts.language())
         return *applied;
-    return m_messageLanguage ? m_messageLanguage() : Language::Italian;
+    return m_messageLanguage ? m_messageLanguage() : FallbackLanguage;
 }
 
 void ReportListPanel::setLanguage(Language language)

@@ -43,7 +43,7 @@ std::unique_ptr<TransferFolder> ServerCommands::makeTransferFolder() const
     auto folder = std::make_unique<TransferFolder>(transferFolder());
     if (folder->isValid())
         return folder;
-    const Language language = m_texts.language().value_or(Language::English);
+    const Language language = m_texts.language().value_or(FallbackLanguage);
     Dialogs::error(
         m_window,
         transferErrorMessage(language, QStringLiteral("no folder for temporary files: %1").arg(folder->errorString())));
@@ -55,7 +55,7 @@ TransferContext ServerCommands::transferContext(TransferView &view, const QStrin
     TransferContext context;
     context.server = m_server;
     context.proxy = m_proxy;
-    context.language = m_texts.language().value_or(Language::English);
+    context.language = m_texts.language().value_or(FallbackLanguage);
     context.scramblerKey = m_reports.scramblerKey().toLatin1();
     context.workingFolder = workingFolder;
     context.view = &view;
