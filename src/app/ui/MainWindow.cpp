@@ -280,7 +280,7 @@ void MainWindow::testResult()
     bool ok = false;
     const int value = answer.trimmed().toInt(&ok);
     if (!ok) {
-        Dialogs::error(this, m_texts.text("txt_not_whole_number").arg(answer));
+        Dialogs::error(this, m_texts.text(QT_TRID_NOOP("txt_not_whole_number")).arg(answer));
         return;
     }
     m_state->setEstimate(value);
@@ -322,15 +322,15 @@ Language MainWindow::messageLanguage() const
 
 bool MainWindow::mayDiscardUnsavedWork(QWidget *asker)
 {
-    return !unsavedChanges() || Dialogs::confirm(asker, m_texts.text("txt_unsaved_exit"));
+    return !unsavedChanges() || Dialogs::confirm(asker, m_texts.text(QT_TRID_NOOP("txt_unsaved_exit")));
 }
 
 bool MainWindow::closeQuery()
 {
     if (unsavedChanges())
-        return Dialogs::confirm(this, m_texts.text("txt_unsaved_exit"));
+        return Dialogs::confirm(this, m_texts.text(QT_TRID_NOOP("txt_unsaved_exit")));
     if (accountName() != QLatin1String("unknown"))
-        return Dialogs::confirm(this, m_texts.text("txt_remember_exit"));
+        return Dialogs::confirm(this, m_texts.text(QT_TRID_NOOP("txt_remember_exit")));
     return true;
 }
 
@@ -428,7 +428,7 @@ void MainWindow::setSettingsWindow(SettingsWindow *window)
         window->setSettingsPath(settingsPath());
         window->setProxyKeyFolder(proxyKeyFolder());
         window->setStatusSink([this](const QString &text) { setStatus(text); });
-        window->setProxyEnabledText([this] { return m_texts.text("txt_proxy_enabled"); });
+        window->setProxyEnabledText([this] { return m_texts.text(QT_TRID_NOOP("txt_proxy_enabled")); });
         window->setEndGuard([this, window] { return mayDiscardUnsavedWork(window); });
     }
 }
@@ -465,7 +465,7 @@ void MainWindow::loadLocalSettings()
     };
     switch (result.status) {
     case SettingsReadResult::Status::TooShort:
-        m_startupStatusKey = "txt_status_load_failed";
+        m_startupStatusKey = QT_TRID_NOOP("txt_status_load_failed");
         setStatus(m_texts.text(m_startupStatusKey));
         return;
     case SettingsReadResult::Status::BadValue:
@@ -479,7 +479,7 @@ void MainWindow::loadLocalSettings()
     case SettingsReadResult::Status::Missing: break;
     }
     keep(read);
-    m_startupStatusKey = read.proxyEnabled ? "txt_proxy_enabled" : "txt_status_loaded";
+    m_startupStatusKey = read.proxyEnabled ? QT_TRID_NOOP("txt_proxy_enabled") : QT_TRID_NOOP("txt_status_loaded");
     setStatus(m_texts.text(m_startupStatusKey));
 }
 

@@ -96,9 +96,9 @@ Splash::Splash(QWidget *parent)
 
 void Splash::showTexts()
 {
-    m_tagline->setText(UiTexts::text(language(), "txt_splash_tagline"));
+    m_tagline->setText(UiTexts::text(language(), QT_TRID_NOOP("txt_splash_tagline")));
     if (!m_password->isEnabled())
-        m_password->setToolTip(UiTexts::text(language(), "txt_sign_in_unavailable"));
+        m_password->setToolTip(UiTexts::text(language(), QT_TRID_NOOP("txt_sign_in_unavailable")));
 }
 
 Language Splash::language() const

@@ -75,7 +75,7 @@ void ServerCommands::askUpload()
                                             "salverai tutto sul DB del singolo utente ")
                                  + upperAsciiLetters(m_reports.accountName())))
         return;
-    if (!Dialogs::confirm(m_window, m_texts.text("txt_confirm_upload")))
+    if (!Dialogs::confirm(m_window, m_texts.text(QT_TRID_NOOP("txt_confirm_upload"))))
         return;
     uploadDatabase();
 }
@@ -83,7 +83,7 @@ void ServerCommands::askUpload()
 void ServerCommands::uploadDatabase()
 {
     if (m_reports.reports()->count() == 0) {
-        Dialogs::inform(m_window, m_texts.text("txt_db_empty_upload"));
+        Dialogs::inform(m_window, m_texts.text(QT_TRID_NOOP("txt_db_empty_upload")));
         return;
     }
     m_lastUploadName = buildUploadName(m_reports.accountName(), QDateTime::currentDateTime());
@@ -122,7 +122,7 @@ bool ServerCommands::cancelledAfterTheEnd(const TransferContext &context)
     // download brought out of the list.
     if (!context.cancelRequested())
         return false;
-    transferWindow()->showStep(UiTexts::text(context.language, "txt_transfer_cancelled"), 0);
+    transferWindow()->showStep(UiTexts::text(context.language, QT_TRID_NOOP("txt_transfer_cancelled")), 0);
     return true;
 }
 
@@ -150,7 +150,8 @@ void ServerCommands::askDownload()
         return;
     }
     // A failed or cancelled download changes nothing here, the case being entered included.
-    if ((unsaved || Dialogs::confirm(m_window, m_texts.text("txt_confirm_download"))) && !downloadFromServer(false))
+    if ((unsaved || Dialogs::confirm(m_window, m_texts.text(QT_TRID_NOOP("txt_confirm_download"))))
+        && !downloadFromServer(false))
         return;
     m_state.reset();
     m_state.recompute();
@@ -223,11 +224,11 @@ void ServerCommands::submitReport(const QString &page)
         return;
     const QString id = m_state.inputs().id;
     if (idIsBlank(id)) {
-        Dialogs::inform(m_window, m_texts.text("txt_id_empty_send"));
+        Dialogs::inform(m_window, m_texts.text(QT_TRID_NOOP("txt_id_empty_send")));
         return;
     }
     emit urlRequested(submissionUrl(m_server.siteUrl, page, m_reports.accountName(), id, m_accountEmail, *code));
-    emit statusChanged(m_texts.text("txt_web_request_sent"));
+    emit statusChanged(m_texts.text(QT_TRID_NOOP("txt_web_request_sent")));
 }
 
 void ServerCommands::checkConnectionNow()
