@@ -217,7 +217,7 @@ int main(int argc, char *argv[])
     Shell::Setup setup;
     setup.installation.accounts = {sampleAccount(UserRole::Admin), sampleAccount(UserRole::User)};
     Shell shell(setup);
-    shell.splash()->languageBox()->setCurrentIndex(o.language == Language::English ? 1 : 0);
+    shell.splash()->languageBox()->setCurrentIndex(static_cast<int>(o.language.row()));
     if (o.window == u"splash") {
         shell.splash()->show();
         QCoreApplication::processEvents();

@@ -17,14 +17,14 @@ Installation loadInstallation(const QStringList &folders)
         QStringList places;
         for (const QString &folder : folders)
             places << QDir::toNativeSeparators(QDir(folder).filePath(QString::fromLatin1(InstallationConfigFileName)));
-        installation.problemKey = "txt_no_installation_config";
+        installation.problemKey = QT_TRID_NOOP("txt_no_installation_config");
         installation.problemDetail = places.join(QStringLiteral(", "));
         return installation;
     }
     InstallationConfig config;
     const ConfigReadResult read = readInstallationConfig(installation.configPath, config);
     if (!read.ok()) {
-        installation.problemKey = "txt_installation_config_error";
+        installation.problemKey = QT_TRID_NOOP("txt_installation_config_error");
         installation.problemDetail = read.message;
         return installation;
     }
@@ -33,12 +33,12 @@ Installation loadInstallation(const QStringList &folders)
     const QString accountsPath = accountsFilePath(installation.configPath);
     const ConfigReadResult accountsRead = readAccounts(accountsPath, accounts);
     if (accountsRead.status == ConfigReadResult::Status::Missing) {
-        installation.problemKey = "txt_accounts_missing";
+        installation.problemKey = QT_TRID_NOOP("txt_accounts_missing");
         installation.problemDetail = QDir::toNativeSeparators(accountsPath);
         return installation;
     }
     if (!accountsRead.ok()) {
-        installation.problemKey = "txt_accounts_error";
+        installation.problemKey = QT_TRID_NOOP("txt_accounts_error");
         installation.problemDetail = accountsRead.message;
         return installation;
     }

@@ -2,7 +2,7 @@
 
 #include <QTranslator>
 
-#include <iterator>
+#include <deque>
 
 namespace orbika {
 
@@ -13,38 +13,36 @@ namespace {
 class Catalogues
 {
 public:
-    Catalogues()
+    Catalogues() { loadUpTo(allLanguages().size()); }
+    const QTranslator &of(Language language)
     {
-        for (Language language : allLanguages) {
-            QTranslator &translator = m_translators[static_cast<std::size_t>(language)];
+        loadUpTo(language.row() + 1);
+        return m_translators[language.row()];
+    }
+
+private:
+    // A row added after the first text has its catalogue loaded at its own first.
+    void loadUpTo(std::size_t rows)
+    {
+        while (m_translators.size() < rows) {
+            const Language language(m_translators.size());
+            QTranslator &translator = m_translators.emplace_back();
             [[maybe_unused]] const bool loaded =
                 translator.load(QStringLiteral(":/i18n/orbika_%1.qm").arg(languageCode(language)));
             Q_ASSERT_X(loaded, "textCatalog", "the catalogues are not in the resources");
         }
     }
-    const QTranslator &of(Language language) const { return m_translators[static_cast<std::size_t>(language)]; }
 
-private:
-    QTranslator m_translators[std::size(allLanguages)];
+    std::deque<QTranslator> m_translators;
 };
 
-const Catalogues &catalogues()
+Catalogues &catalogues()
 {
-    static const Catalogues *loaded = new Catalogues;
+    static auto *loaded = new Catalogues;
     return *loaded;
 }
 
 } // namespace
-
-QLatin1StringView languageCode(Language language)
-{
-    switch (language) {
-    case Language::Italian: return QLatin1StringView("it");
-    case Language::English: return QLatin1StringView("en");
-    }
-    Q_UNREACHABLE();
-    return {};
-}
 
 const QTranslator &textCatalog(Language language)
 {

@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QLatin1StringView>
+#include "base/Languages.h"
+
 #include <QString>
 
 #include <optional>
@@ -9,19 +10,13 @@ class QTranslator;
 
 namespace orbika {
 
-enum class Language { Italian, English };
-inline constexpr Language allLanguages[] = {Language::Italian, Language::English};
-
 // The texts that follow the language live in Qt Linguist files, translations/orbika_<code>.ts, compiled into the
 // program's resources. Each text has an id: "txt_..." for the messages and status texts, "cap.<window>.<objectName>"
 // for the captions of a window's controls ("cap.<window>.window" for its title).
 
-// The code of a language's catalogue: "it", "en".
-QLatin1StringView languageCode(Language language);
-
-// The catalogue of a language: a translator loaded from the resources at the first text asked of any language and
-// kept for the run. It answers translate(nullptr, id) without being installed, so the command line and worker
-// threads read it as the windows do.
+// The catalogue of a language: a translator loaded from the resources at the first text asked of any language (of a
+// language added later, at its first) and kept for the run. It answers translate(nullptr, id) without being installed,
+// so the command line and worker threads read it as the windows do.
 const QTranslator &textCatalog(Language language);
 
 // The messages of the language last applied; every key is empty until the first apply.

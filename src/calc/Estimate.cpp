@@ -97,16 +97,16 @@ double runEstimate(const StagingInputs &in, const TestAccuracies &acc, EstimateT
     if (trace)
         trace->base = v;
 
-    begin("Dimensioni: ", "txt_step_size");
+    begin("Dimensioni: ", QT_TRID_NOOP("txt_step_size"));
     v = std::max(v, sizeFloor(in.size));
     end();
 
-    begin("Centrale: ", "txt_step_location");
+    begin("Centrale: ", QT_TRID_NOOP("txt_step_location"));
     if (in.location == code::Central)
         v = (ceaHigh && squamous) ? std::min(v, 50.0) : std::min(2 * v, 50.0);
     end();
 
-    begin("Contatto pleurico: ", "txt_step_pleural_contact");
+    begin("Contatto pleurico: ", QT_TRID_NOOP("txt_step_pleural_contact"));
     if (in.pleuralContact == code::Yes) {
         if (ceaHigh && squamous)
             v = std::max(v, 19.0);
@@ -117,7 +117,7 @@ double runEstimate(const StagingInputs &in, const TestAccuracies &acc, EstimateT
     }
     end();
 
-    begin("CEA: ", "txt_step_cea");
+    begin("CEA: ", QT_TRID_NOOP("txt_step_cea"));
     if (ceaHigh) {
         const double floor = ceaFloor(in);
         v = floor < 0 ? 32 : std::max(v, floor);
@@ -126,7 +126,7 @@ double runEstimate(const StagingInputs &in, const TestAccuracies &acc, EstimateT
     }
     end();
 
-    begin("N1: ", "txt_step_n1");
+    begin("N1: ", QT_TRID_NOOP("txt_step_n1"));
     if (in.hilarNodes == code::Yes) {
         if (in.histology == code::Adk)
             v = std::max(v, 70.0);
@@ -145,24 +145,24 @@ double runEstimate(const StagingInputs &in, const TestAccuracies &acc, EstimateT
     }
     end();
 
-    begin("Regole personalizzate: ", "txt_step_custom_rules");
+    begin("Regole personalizzate: ", QT_TRID_NOOP("txt_step_custom_rules"));
     if (squamous && !ceaHigh && in.hilarNodes != code::Yes)
         v = std::trunc(v / 2);
     end();
 
-    begin("TC: ", "txt_step_ct");
+    begin("TC: ", QT_TRID_NOOP("txt_step_ct"));
     applyTest(in.ctResult, acc.ct);
     end();
 
-    begin("PET-TC: ", "txt_step_pet_ct");
+    begin("PET-TC: ", QT_TRID_NOOP("txt_step_pet_ct"));
     applyTest(in.petResult, in.ctResult == code::Positive ? acc.petLarge : acc.petSmall);
     end();
 
-    begin("TBNA: ", "txt_step_tbna");
+    begin("TBNA: ", QT_TRID_NOOP("txt_step_tbna"));
     applyTest(in.tbnaResult, acc.tbna);
     end();
 
-    begin("EBUS: ", "txt_step_ebus");
+    begin("EBUS: ", QT_TRID_NOOP("txt_step_ebus"));
     applyTest(in.ebusResult, acc.ebus);
     end();
 

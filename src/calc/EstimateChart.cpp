@@ -55,7 +55,7 @@ QColor lightBandColour(BandColour colour)
 
 QString pointName(const EstimateTrace &trace, int point, Language language)
 {
-    const char *key = point == 0 ? "txt_step_base" : trace.steps[point - 1].nameKey;
+    const char *key = point == 0 ? QT_TRID_NOOP("txt_step_base") : trace.steps[point - 1].nameKey;
     return key && *key ? UiTexts::text(language, key) : QString();
 }
 
@@ -235,11 +235,11 @@ void paintEstimateChart(QPainter &painter, const QRect &rect, const EstimateTrac
     painter.translate(rect.left() + Margin + metrics.height() / 2, plot.center().y());
     painter.rotate(-90);
     painter.drawText(QRectF(-plot.height() / 2, -metrics.height() / 2, plot.height(), metrics.height()),
-                     Qt::AlignCenter, UiTexts::text(language, "txt_chart_probability_axis"));
+                     Qt::AlignCenter, UiTexts::text(language, QT_TRID_NOOP("txt_chart_probability_axis")));
     painter.restore();
     painter.drawText(
         QRectF(plot.left(), rect.top() + rect.height() - Margin - metrics.height(), plot.width(), metrics.height()),
-        Qt::AlignCenter, UiTexts::text(language, "txt_chart_steps_axis"));
+        Qt::AlignCenter, UiTexts::text(language, QT_TRID_NOOP("txt_chart_steps_axis")));
 
     // The legend: the three bands, then the marked step and how far it moved the estimate.
     const double legendTop = rect.top() + Margin;
@@ -264,8 +264,8 @@ void paintEstimateChart(QPainter &painter, const QRect &rect, const EstimateTrac
         const EstimateStep &step = trace.steps[layout.marked - 1];
         const QString text =
             QStringLiteral("%1: %2 %3")
-                .arg(UiTexts::text(language, "txt_chart_largest_change"), pointName(trace, layout.marked, language),
-                     signedChange(step.after - step.before, decimalPoint));
+                .arg(UiTexts::text(language, QT_TRID_NOOP("txt_chart_largest_change")),
+                     pointName(trace, layout.marked, language), signedChange(step.after - step.before, decimalPoint));
         const double room = plot.right() - x - 2 * RingRadius - 4;
         const QString shown = metrics.elidedText(text, Qt::ElideRight, room);
         const double width = metrics.horizontalAdvance(shown);

@@ -37,26 +37,26 @@ EstimateDisplay describeEstimate(double estimate, const StagingInputs &inputs)
     d.colour = bandColourOf(v);
 
     if (v < SurgeryThreshold) {
-        d.titleKey = "txt_threshold_satisfied";
-        d.commentKey = "txt_risk_below_threshold";
+        d.titleKey = QT_TRID_NOOP("txt_threshold_satisfied");
+        d.commentKey = QT_TRID_NOOP("txt_risk_below_threshold");
     } else {
-        d.titleKey = "txt_threshold_not_reached";
+        d.titleKey = QT_TRID_NOOP("txt_threshold_not_reached");
         d.commentKey = nullptr;
         if (inputs.tbnaResult == code::Negative || inputs.ebusResult == code::Negative) {
-            d.titleKey = "txt_threshold_not_reached_cytology";
-            d.commentKey = "txt_confirm_by_surgery";
+            d.titleKey = QT_TRID_NOOP("txt_threshold_not_reached_cytology");
+            d.commentKey = QT_TRID_NOOP("txt_confirm_by_surgery");
         }
     }
     if (inputs.mediastinoscopyResult == code::Positive) {
         d.showPercent = false;
         d.colour = BandColour::Red;
-        d.titleKey = "txt_mediastinoscopy_title";
-        d.commentKey = "txt_after_surgery_ruled_out";
+        d.titleKey = QT_TRID_NOOP("txt_mediastinoscopy_title");
+        d.commentKey = QT_TRID_NOOP("txt_after_surgery_ruled_out");
     } else if (inputs.mediastinoscopyResult == code::Negative) {
         d.showPercent = false;
         d.colour = BandColour::Lime;
-        d.titleKey = "txt_mediastinoscopy_title";
-        d.commentKey = "txt_after_surgery_eligible";
+        d.titleKey = QT_TRID_NOOP("txt_mediastinoscopy_title");
+        d.commentKey = QT_TRID_NOOP("txt_after_surgery_eligible");
     }
     return d;
 }

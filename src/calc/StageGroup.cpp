@@ -196,9 +196,9 @@ QString stageGroupShort(const StageGroup &stage, Language language)
 {
     if (!stage.hasGroup())
         return QStringLiteral("-");
-    QString shown = stage.occult ? text(language, "txt_stage_occult") : stage.group;
+    QString shown = stage.occult ? text(language, QT_TRID_NOOP("txt_stage_occult")) : stage.group;
     if (stage.mAssumed)
-        shown += text(language, "txt_stage_if_m0");
+        shown += text(language, QT_TRID_NOOP("txt_stage_if_m0"));
     return shown;
 }
 
@@ -206,14 +206,14 @@ QString stageGroupLabel(const StageGroup &stage, Language language)
 {
     QString shown;
     if (!stage.hasGroup())
-        shown = text(language, "txt_stage_none");
+        shown = text(language, QT_TRID_NOOP("txt_stage_none"));
     else if (stage.occult)
-        shown = text(language, "txt_stage_occult");
+        shown = text(language, QT_TRID_NOOP("txt_stage_occult"));
     else
-        shown = text(language, "txt_stage_group").arg(stage.group);
+        shown = text(language, QT_TRID_NOOP("txt_stage_group")).arg(stage.group);
     if (stage.hasGroup() && stage.mAssumed)
-        shown += text(language, "txt_stage_if_m0");
-    return QStringLiteral("%1 (%2)").arg(shown, text(language, "txt_stage_edition"));
+        shown += text(language, QT_TRID_NOOP("txt_stage_if_m0"));
+    return QStringLiteral("%1 (%2)").arg(shown, text(language, QT_TRID_NOOP("txt_stage_edition")));
 }
 
 QString stageGroupNote(const StageGroup &stage, Language language)
@@ -222,16 +222,20 @@ QString stageGroupNote(const StageGroup &stage, Language language)
     case StageGap::None:
         if (!stage.mAssumed)
             return {};
-        return text(language, stage.mNotAssessed ? "txt_stage_mx_assumed" : "txt_stage_m_assumed");
-    case StageGap::TNotRecorded: return text(language, "txt_stage_why_t_missing");
-    case StageGap::NNotRecorded: return text(language, "txt_stage_why_n_missing");
-    case StageGap::TNoPrimary: return text(language, "txt_stage_why_t0");
-    case StageGap::TNotInTable: return text(language, "txt_stage_why_t_other").arg(shownValue(stage.gapValue));
-    case StageGap::NNotAssessed: return text(language, "txt_stage_why_nx");
-    case StageGap::NNotInTable: return text(language, "txt_stage_why_n_other").arg(shownValue(stage.gapValue));
-    case StageGap::MNotInTable: return text(language, "txt_stage_why_m_other").arg(shownValue(stage.gapValue));
-    case StageGap::TisWithNodes: return text(language, "txt_stage_why_tis");
-    case StageGap::TxWithNodes: return text(language, "txt_stage_why_tx");
+        return text(language,
+                    stage.mNotAssessed ? QT_TRID_NOOP("txt_stage_mx_assumed") : QT_TRID_NOOP("txt_stage_m_assumed"));
+    case StageGap::TNotRecorded: return text(language, QT_TRID_NOOP("txt_stage_why_t_missing"));
+    case StageGap::NNotRecorded: return text(language, QT_TRID_NOOP("txt_stage_why_n_missing"));
+    case StageGap::TNoPrimary: return text(language, QT_TRID_NOOP("txt_stage_why_t0"));
+    case StageGap::TNotInTable:
+        return text(language, QT_TRID_NOOP("txt_stage_why_t_other")).arg(shownValue(stage.gapValue));
+    case StageGap::NNotAssessed: return text(language, QT_TRID_NOOP("txt_stage_why_nx"));
+    case StageGap::NNotInTable:
+        return text(language, QT_TRID_NOOP("txt_stage_why_n_other")).arg(shownValue(stage.gapValue));
+    case StageGap::MNotInTable:
+        return text(language, QT_TRID_NOOP("txt_stage_why_m_other")).arg(shownValue(stage.gapValue));
+    case StageGap::TisWithNodes: return text(language, QT_TRID_NOOP("txt_stage_why_tis"));
+    case StageGap::TxWithNodes: return text(language, QT_TRID_NOOP("txt_stage_why_tx"));
     }
     return {};
 }

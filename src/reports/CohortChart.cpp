@@ -80,7 +80,7 @@ void paintCalibrationPlot(QPainter &painter, const QRect &rect, const CohortMetr
     painter.drawText(QRectF(rect.left() + Margin, headingTop, textWidth, hm.height()), Qt::AlignLeft | Qt::AlignVCenter,
                      hm.elidedText(title, Qt::ElideRight, textWidth));
     painter.setFont(font);
-    const QString countsText = UiTexts::text(language, "txt_cohort_chart_counts")
+    const QString countsText = UiTexts::text(language, QT_TRID_NOOP("txt_cohort_chart_counts"))
                                    .arg(QString::number(metrics.n), QString::number(metrics.events));
     painter.drawText(QRectF(rect.left() + Margin, countsTop, textWidth, fm.height()), Qt::AlignLeft | Qt::AlignVCenter,
                      fm.elidedText(countsText, Qt::ElideRight, textWidth));
@@ -155,7 +155,7 @@ void paintCalibrationPlot(QPainter &painter, const QRect &rect, const CohortMetr
     if (metrics.n == 0) {
         painter.setPen(Qt::black);
         painter.drawText(plot.adjusted(Gap * 3, Gap * 3, -Gap * 3, -Gap * 3), Qt::AlignCenter | Qt::TextWordWrap,
-                         UiTexts::text(language, "txt_cohort_no_outcome"));
+                         UiTexts::text(language, QT_TRID_NOOP("txt_cohort_no_outcome")));
     }
 
     // The axis titles.
@@ -163,19 +163,19 @@ void paintCalibrationPlot(QPainter &painter, const QRect &rect, const CohortMetr
     painter.save();
     painter.translate(rect.left() + Margin + fm.height() / 2, plot.center().y());
     painter.rotate(-90);
-    painter.drawText(
-        QRectF(-plot.height() / 2, -fm.height() / 2, plot.height(), fm.height()), Qt::AlignCenter,
-        fm.elidedText(UiTexts::text(language, "txt_cohort_chart_observed"), Qt::ElideRight, plot.height()));
+    painter.drawText(QRectF(-plot.height() / 2, -fm.height() / 2, plot.height(), fm.height()), Qt::AlignCenter,
+                     fm.elidedText(UiTexts::text(language, QT_TRID_NOOP("txt_cohort_chart_observed")), Qt::ElideRight,
+                                   plot.height()));
     painter.restore();
     painter.save();
     painter.translate(rect.left() + Margin + fm.height() / 2, bars.center().y());
     painter.rotate(-90);
-    painter.drawText(
-        QRectF(-bars.height(), -fm.height() / 2, 2 * bars.height(), fm.height()), Qt::AlignCenter,
-        fm.elidedText(UiTexts::text(language, "txt_cohort_chart_reports"), Qt::ElideRight, 2 * bars.height()));
+    painter.drawText(QRectF(-bars.height(), -fm.height() / 2, 2 * bars.height(), fm.height()), Qt::AlignCenter,
+                     fm.elidedText(UiTexts::text(language, QT_TRID_NOOP("txt_cohort_chart_reports")), Qt::ElideRight,
+                                   2 * bars.height()));
     painter.restore();
     painter.drawText(QRectF(plot.left(), rect.top() + rect.height() - Margin - fm.height(), plot.width(), fm.height()),
-                     Qt::AlignCenter, UiTexts::text(language, "txt_cohort_chart_predicted"));
+                     Qt::AlignCenter, UiTexts::text(language, QT_TRID_NOOP("txt_cohort_chart_predicted")));
 
     // The legend: the diagonal, the threshold, a band with its interval.
     double x = plot.left();
@@ -189,11 +189,11 @@ void paintCalibrationPlot(QPainter &painter, const QRect &rect, const CohortMetr
     painter.setPen(QPen(DiagonalColour, 1.5, Qt::DashLine));
     painter.drawLine(QPointF(x, middle), QPointF(x + 22, middle));
     x += 28;
-    legendText(UiTexts::text(language, "txt_cohort_chart_diagonal"));
+    legendText(UiTexts::text(language, QT_TRID_NOOP("txt_cohort_chart_diagonal")));
     painter.setPen(QPen(ThresholdColour, 1.5, Qt::DashLine));
     painter.drawLine(QPointF(x + 6, middle - fm.height() / 2), QPointF(x + 6, middle + fm.height() / 2));
     x += 14;
-    legendText(UiTexts::text(language, "txt_cohort_chart_threshold"));
+    legendText(UiTexts::text(language, QT_TRID_NOOP("txt_cohort_chart_threshold")));
     painter.setPen(QPen(PointColour, 1.5));
     painter.drawLine(QPointF(x + 5, middle - fm.height() / 2), QPointF(x + 5, middle + fm.height() / 2));
     painter.setPen(Qt::NoPen);
@@ -201,7 +201,7 @@ void paintCalibrationPlot(QPainter &painter, const QRect &rect, const CohortMetr
     painter.drawEllipse(QPointF(x + 5, middle), PointRadius, PointRadius);
     painter.setBrush(Qt::NoBrush);
     x += 16;
-    legendText(UiTexts::text(language, "txt_cohort_bin_observed"));
+    legendText(UiTexts::text(language, QT_TRID_NOOP("txt_cohort_bin_observed")));
     painter.restore();
 }
 
@@ -209,9 +209,9 @@ void paintCohortChart(QPainter &painter, const QRect &rect, const CohortAnalysis
 {
     const int half = rect.width() / 2;
     paintCalibrationPlot(painter, QRect(rect.left(), rect.top(), half, rect.height()), analysis.final,
-                         UiTexts::text(language, "txt_cohort_final"), language);
+                         UiTexts::text(language, QT_TRID_NOOP("txt_cohort_final")), language);
     paintCalibrationPlot(painter, QRect(rect.left() + half, rect.top(), rect.width() - half, rect.height()),
-                         analysis.preTest, UiTexts::text(language, "txt_cohort_pre_test"), language);
+                         analysis.preTest, UiTexts::text(language, QT_TRID_NOOP("txt_cohort_pre_test")), language);
 }
 
 QImage renderCohortChart(const CohortAnalysis &analysis, Language language, QSize size)

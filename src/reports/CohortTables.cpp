@@ -31,11 +31,11 @@ public:
     QString percent(double fraction) const { return fixed(fraction * 100, 1) + u'%'; }
     QString percent(const std::optional<double> &fraction) const
     {
-        return fraction ? percent(*fraction) : tr(m_language, "txt_cohort_undefined");
+        return fraction ? percent(*fraction) : tr(m_language, QT_TRID_NOOP("txt_cohort_undefined"));
     }
     QString interval(const stats::Interval &i, bool asPercent) const
     {
-        return tr(m_language, "txt_cohort_interval")
+        return tr(m_language, QT_TRID_NOOP("txt_cohort_interval"))
             .arg(asPercent ? percent(i.low) : fixed(i.low, 3), asPercent ? percent(i.high) : fixed(i.high, 3));
     }
 
@@ -65,7 +65,7 @@ enum class Figure {
 
 QString figure(const CohortMetrics &m, Figure f, Language language, const Numbers &numbers)
 {
-    const QString undefined = tr(language, "txt_cohort_undefined");
+    const QString undefined = tr(language, QT_TRID_NOOP("txt_cohort_undefined"));
     const auto fitted = [&](const stats::LogisticFit &fit, double value) {
         return fit.fitted() ? numbers.fixed(value, 3) : cohortFitProblem(fit, language);
     };
@@ -81,11 +81,12 @@ QString figure(const CohortMetrics &m, Figure f, Language language, const Number
     case Figure::MeanPredicted: return numbers.percent(m.meanPredicted);
     case Figure::Brier: return m.brier ? numbers.fixed(*m.brier, 4) : undefined;
     case Figure::CStatistic:
-        return m.cStatistic.area ? numbers.fixed(*m.cStatistic.area, 3) : tr(language, "txt_cohort_why_one_outcome");
+        return m.cStatistic.area ? numbers.fixed(*m.cStatistic.area, 3)
+                                 : tr(language, QT_TRID_NOOP("txt_cohort_why_one_outcome"));
     case Figure::CInterval:
         if (m.cStatistic.interval)
             return numbers.interval(*m.cStatistic.interval, false);
-        return m.cStatistic.area ? tr(language, "txt_cohort_why_few") : undefined;
+        return m.cStatistic.area ? tr(language, QT_TRID_NOOP("txt_cohort_why_few")) : undefined;
     case Figure::CalibrationInTheLarge: return fitted(m.calibrationInTheLarge, m.calibrationInTheLarge.intercept);
     case Figure::Intercept: return fitted(m.calibration, m.calibration.intercept);
     case Figure::Slope: return fitted(m.calibration, m.calibration.slope);
@@ -145,26 +146,27 @@ QList<CohortTable> cohortTables(const CohortAnalysis &analysis, Language languag
     const Numbers numbers(decimalPoint, language);
     QList<CohortTable> tables;
 
-    CohortTable summary{
-        tr(language, "txt_cohort_tab_summary"),
-        {tr(language, "txt_cohort_col_figure"), tr(language, "txt_cohort_final"), tr(language, "txt_cohort_pre_test")},
-        {}};
+    CohortTable summary{tr(language, QT_TRID_NOOP("txt_cohort_tab_summary")),
+                        {tr(language, QT_TRID_NOOP("txt_cohort_col_figure")),
+                         tr(language, QT_TRID_NOOP("txt_cohort_final")),
+                         tr(language, QT_TRID_NOOP("txt_cohort_pre_test"))},
+                        {}};
     static constexpr std::pair<Figure, const char *> figures[] = {
-        {Figure::N, "txt_cohort_row_n"},
-        {Figure::Events, "txt_cohort_row_events"},
-        {Figure::Prevalence, "txt_cohort_prevalence"},
-        {Figure::MeanPredicted, "txt_cohort_mean_predicted"},
-        {Figure::Brier, "txt_cohort_brier"},
-        {Figure::CStatistic, "txt_cohort_c_statistic"},
-        {Figure::CInterval, "txt_cohort_row_c_interval"},
-        {Figure::CalibrationInTheLarge, "txt_cohort_citl"},
-        {Figure::Intercept, "txt_cohort_intercept"},
-        {Figure::Slope, "txt_cohort_slope"},
-        {Figure::Below, "txt_cohort_row_below"},
-        {Figure::BelowEvents, "txt_cohort_row_below_events"},
-        {Figure::Unforeseen, "txt_cohort_unforeseen"},
-        {Figure::Sensitivity, "txt_cohort_sensitivity"},
-        {Figure::Specificity, "txt_cohort_specificity"},
+        {Figure::N, QT_TRID_NOOP("txt_cohort_row_n")},
+        {Figure::Events, QT_TRID_NOOP("txt_cohort_row_events")},
+        {Figure::Prevalence, QT_TRID_NOOP("txt_cohort_prevalence")},
+        {Figure::MeanPredicted, QT_TRID_NOOP("txt_cohort_mean_predicted")},
+        {Figure::Brier, QT_TRID_NOOP("txt_cohort_brier")},
+        {Figure::CStatistic, QT_TRID_NOOP("txt_cohort_c_statistic")},
+        {Figure::CInterval, QT_TRID_NOOP("txt_cohort_row_c_interval")},
+        {Figure::CalibrationInTheLarge, QT_TRID_NOOP("txt_cohort_citl")},
+        {Figure::Intercept, QT_TRID_NOOP("txt_cohort_intercept")},
+        {Figure::Slope, QT_TRID_NOOP("txt_cohort_slope")},
+        {Figure::Below, QT_TRID_NOOP("txt_cohort_row_below")},
+        {Figure::BelowEvents, QT_TRID_NOOP("txt_cohort_row_below_events")},
+        {Figure::Unforeseen, QT_TRID_NOOP("txt_cohort_unforeseen")},
+        {Figure::Sensitivity, QT_TRID_NOOP("txt_cohort_sensitivity")},
+        {Figure::Specificity, QT_TRID_NOOP("txt_cohort_specificity")},
     };
     for (const auto &[f, key] : figures) {
         summary.rows << QStringList{tr(language, key), figure(analysis.final, f, language, numbers),
@@ -172,34 +174,37 @@ QList<CohortTable> cohortTables(const CohortAnalysis &analysis, Language languag
     }
     tables << summary;
 
-    CohortTable bins{tr(language, "txt_cohort_bins"),
-                     {tr(language, "txt_cohort_col_estimate"), tr(language, "txt_cohort_col_band"),
-                      tr(language, "txt_cohort_bin_reports"), tr(language, "txt_cohort_bin_involved"),
-                      tr(language, "txt_cohort_bin_mean"), tr(language, "txt_cohort_bin_observed")},
-                     {}};
-    addBins(bins, tr(language, "txt_cohort_final"), analysis.final, numbers);
-    addBins(bins, tr(language, "txt_cohort_pre_test"), analysis.preTest, numbers);
+    CohortTable bins{
+        tr(language, QT_TRID_NOOP("txt_cohort_bins")),
+        {tr(language, QT_TRID_NOOP("txt_cohort_col_estimate")), tr(language, QT_TRID_NOOP("txt_cohort_col_band")),
+         tr(language, QT_TRID_NOOP("txt_cohort_bin_reports")), tr(language, QT_TRID_NOOP("txt_cohort_bin_involved")),
+         tr(language, QT_TRID_NOOP("txt_cohort_bin_mean")), tr(language, QT_TRID_NOOP("txt_cohort_bin_observed"))},
+        {}};
+    addBins(bins, tr(language, QT_TRID_NOOP("txt_cohort_final")), analysis.final, numbers);
+    addBins(bins, tr(language, QT_TRID_NOOP("txt_cohort_pre_test")), analysis.preTest, numbers);
     tables << bins;
 
-    CohortTable accounts{tr(language, "txt_cohort_accounts"),
-                         {tr(language, "txt_cohort_col_account"), tr(language, "txt_cohort_bin_reports"),
-                          tr(language, "txt_cohort_col_with_outcome")},
+    CohortTable accounts{tr(language, QT_TRID_NOOP("txt_cohort_accounts")),
+                         {tr(language, QT_TRID_NOOP("txt_cohort_col_account")),
+                          tr(language, QT_TRID_NOOP("txt_cohort_bin_reports")),
+                          tr(language, QT_TRID_NOOP("txt_cohort_col_with_outcome"))},
                          {}};
     for (const CohortAccount &account : analysis.accounts) {
-        accounts.rows << QStringList{account.account.isEmpty() ? tr(language, "txt_cohort_no_account")
+        accounts.rows << QStringList{account.account.isEmpty() ? tr(language, QT_TRID_NOOP("txt_cohort_no_account"))
                                                                : account.account,
                                      QString::number(account.reports), QString::number(account.withOutcome)};
     }
     tables << accounts;
 
-    CohortTable duplicates{tr(language, "txt_cohort_tab_duplicates"),
-                           {tr(language, "txt_cohort_col_id"), tr(language, "txt_cohort_bin_reports"),
-                            tr(language, "txt_cohort_accounts")},
+    CohortTable duplicates{tr(language, QT_TRID_NOOP("txt_cohort_tab_duplicates")),
+                           {tr(language, QT_TRID_NOOP("txt_cohort_col_id")),
+                            tr(language, QT_TRID_NOOP("txt_cohort_bin_reports")),
+                            tr(language, QT_TRID_NOOP("txt_cohort_accounts"))},
                            {}};
     for (const CohortDuplicateId &duplicate : analysis.duplicateIds) {
         QStringList accountNames;
         for (const QString &account : duplicate.accounts)
-            accountNames << (account.isEmpty() ? tr(language, "txt_cohort_no_account") : account);
+            accountNames << (account.isEmpty() ? tr(language, QT_TRID_NOOP("txt_cohort_no_account")) : account);
         duplicates.rows << QStringList{duplicate.id, QString::number(duplicate.count),
                                        accountNames.join(QStringLiteral(", "))};
     }

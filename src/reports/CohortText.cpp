@@ -214,14 +214,15 @@ private:
 
 QString accountName(const QString &account, Language language)
 {
-    return account.isEmpty() ? tr(language, "txt_cohort_no_account") : account;
+    return account.isEmpty() ? tr(language, QT_TRID_NOOP("txt_cohort_no_account")) : account;
 }
 
 void writeBins(QString &out, const CohortMetrics &m, Language language, const Numbers &numbers)
 {
-    const QStringList header{tr(language, "txt_cohort_bin_band"), tr(language, "txt_cohort_bin_reports"),
-                             tr(language, "txt_cohort_bin_involved"), tr(language, "txt_cohort_bin_mean"),
-                             tr(language, "txt_cohort_bin_observed")};
+    const QStringList header{
+        tr(language, QT_TRID_NOOP("txt_cohort_bin_band")), tr(language, QT_TRID_NOOP("txt_cohort_bin_reports")),
+        tr(language, QT_TRID_NOOP("txt_cohort_bin_involved")), tr(language, QT_TRID_NOOP("txt_cohort_bin_mean")),
+        tr(language, QT_TRID_NOOP("txt_cohort_bin_observed"))};
     QList<QStringList> rows{header};
     for (const CohortBin &bin : m.bins) {
         QStringList row{QStringLiteral("%1-%2%").arg(bin.from).arg(bin.to), QString::number(bin.n),
@@ -261,12 +262,12 @@ void writeMetricsSummary(QString &out, const char *titleKey, const CohortMetrics
 {
     out += u'\n' + tr(language, titleKey) + u'\n';
     if (m.n == 0) {
-        out += QStringLiteral("  ") + tr(language, "txt_cohort_no_outcome") + u'\n';
+        out += QStringLiteral("  ") + tr(language, QT_TRID_NOOP("txt_cohort_no_outcome")) + u'\n';
         return;
     }
-    out += QStringLiteral("  ") + tr(language, "txt_cohort_outcomes").arg(m.n).arg(m.events) + u'\n';
+    out += QStringLiteral("  ") + tr(language, QT_TRID_NOOP("txt_cohort_outcomes")).arg(m.n).arg(m.events) + u'\n';
     const auto interval = [&](const stats::Interval &i, bool percent) {
-        return tr(language, "txt_cohort_interval")
+        return tr(language, QT_TRID_NOOP("txt_cohort_interval"))
             .arg(percent ? numbers.percent(i.low) : numbers.fixed(i.low, 3),
                  percent ? numbers.percent(i.high) : numbers.fixed(i.high, 3));
     };
@@ -274,37 +275,40 @@ void writeMetricsSummary(QString &out, const char *titleKey, const CohortMetrics
         return fit.fitted() ? numbers.fixed(value, 3) : cohortFitProblem(fit, language);
     };
     Table table;
-    table.add(tr(language, "txt_cohort_prevalence"), numbers.percent(*m.prevalence));
-    table.add(tr(language, "txt_cohort_mean_predicted"), numbers.percent(*m.meanPredicted));
-    table.add(tr(language, "txt_cohort_brier"), numbers.fixed(*m.brier, 4));
-    QString area = tr(language, "txt_cohort_why_one_outcome");
+    table.add(tr(language, QT_TRID_NOOP("txt_cohort_prevalence")), numbers.percent(*m.prevalence));
+    table.add(tr(language, QT_TRID_NOOP("txt_cohort_mean_predicted")), numbers.percent(*m.meanPredicted));
+    table.add(tr(language, QT_TRID_NOOP("txt_cohort_brier")), numbers.fixed(*m.brier, 4));
+    QString area = tr(language, QT_TRID_NOOP("txt_cohort_why_one_outcome"));
     if (m.cStatistic.area) {
         area = numbers.fixed(*m.cStatistic.area, 3) + QStringLiteral(" (")
-            + (m.cStatistic.interval ? interval(*m.cStatistic.interval, false) : tr(language, "txt_cohort_why_few"))
+            + (m.cStatistic.interval ? interval(*m.cStatistic.interval, false)
+                                     : tr(language, QT_TRID_NOOP("txt_cohort_why_few")))
             + u')';
     }
-    table.add(tr(language, "txt_cohort_c_statistic"), area);
-    table.add(tr(language, "txt_cohort_citl"), fitted(m.calibrationInTheLarge, m.calibrationInTheLarge.intercept));
-    table.add(tr(language, "txt_cohort_intercept"), fitted(m.calibration, m.calibration.intercept));
-    table.add(tr(language, "txt_cohort_slope"), fitted(m.calibration, m.calibration.slope));
+    table.add(tr(language, QT_TRID_NOOP("txt_cohort_c_statistic")), area);
+    table.add(tr(language, QT_TRID_NOOP("txt_cohort_citl")),
+              fitted(m.calibrationInTheLarge, m.calibrationInTheLarge.intercept));
+    table.add(tr(language, QT_TRID_NOOP("txt_cohort_intercept")), fitted(m.calibration, m.calibration.intercept));
+    table.add(tr(language, QT_TRID_NOOP("txt_cohort_slope")), fitted(m.calibration, m.calibration.slope));
     table.write(out, QStringLiteral("  "));
 
-    out += QStringLiteral("  ") + tr(language, "txt_cohort_bins") + u'\n';
+    out += QStringLiteral("  ") + tr(language, QT_TRID_NOOP("txt_cohort_bins")) + u'\n';
     writeBins(out, m, language, numbers);
 
     const CohortThresholdFigures &t = m.threshold;
-    out += QStringLiteral("  ") + tr(language, "txt_cohort_threshold") + u'\n';
-    out += QStringLiteral("    ") + tr(language, "txt_cohort_below").arg(t.below).arg(t.belowEvents) + u'\n';
+    out += QStringLiteral("  ") + tr(language, QT_TRID_NOOP("txt_cohort_threshold")) + u'\n';
+    out +=
+        QStringLiteral("    ") + tr(language, QT_TRID_NOOP("txt_cohort_below")).arg(t.below).arg(t.belowEvents) + u'\n';
     const auto share = [&](const std::optional<double> &value) {
-        return value ? numbers.percent(*value) : tr(language, "txt_cohort_undefined");
+        return value ? numbers.percent(*value) : tr(language, QT_TRID_NOOP("txt_cohort_undefined"));
     };
     Table rule;
     QString unforeseen = share(t.unforeseenRate);
     if (t.unforeseenInterval)
         unforeseen += QStringLiteral(" (") + interval(*t.unforeseenInterval, true) + u')';
-    rule.add(tr(language, "txt_cohort_unforeseen"), unforeseen);
-    rule.add(tr(language, "txt_cohort_sensitivity"), share(t.sensitivity));
-    rule.add(tr(language, "txt_cohort_specificity"), share(t.specificity));
+    rule.add(tr(language, QT_TRID_NOOP("txt_cohort_unforeseen")), unforeseen);
+    rule.add(tr(language, QT_TRID_NOOP("txt_cohort_sensitivity")), share(t.sensitivity));
+    rule.add(tr(language, QT_TRID_NOOP("txt_cohort_specificity")), share(t.specificity));
     rule.write(out, QStringLiteral("    "));
 }
 
@@ -362,10 +366,10 @@ QString cohortFitProblem(const stats::LogisticFit &fit, Language language)
 {
     switch (fit.status) {
     case stats::LogisticFit::Status::Fitted: return {};
-    case stats::LogisticFit::Status::OneOutcome: return tr(language, "txt_cohort_why_one_outcome");
-    case stats::LogisticFit::Status::ConstantCovariate: return tr(language, "txt_cohort_why_constant");
-    case stats::LogisticFit::Status::Separated: return tr(language, "txt_cohort_why_separated");
-    case stats::LogisticFit::Status::NotConverged: return tr(language, "txt_cohort_why_not_converged");
+    case stats::LogisticFit::Status::OneOutcome: return tr(language, QT_TRID_NOOP("txt_cohort_why_one_outcome"));
+    case stats::LogisticFit::Status::ConstantCovariate: return tr(language, QT_TRID_NOOP("txt_cohort_why_constant"));
+    case stats::LogisticFit::Status::Separated: return tr(language, QT_TRID_NOOP("txt_cohort_why_separated"));
+    case stats::LogisticFit::Status::NotConverged: return tr(language, QT_TRID_NOOP("txt_cohort_why_not_converged"));
     }
     return {};
 }
@@ -373,38 +377,38 @@ QString cohortFitProblem(const stats::LogisticFit &fit, Language language)
 QString cohortSummary(const CohortAnalysis &analysis, const QString &source, Language language, QChar decimalPoint)
 {
     const Numbers numbers(decimalPoint);
-    QString out = tr(language, "txt_cohort_title").arg(source) + u'\n';
+    QString out = tr(language, QT_TRID_NOOP("txt_cohort_title")).arg(source) + u'\n';
     if (analysis.reports == 0) {
-        out += tr(language, "txt_cohort_empty") + u'\n';
+        out += tr(language, QT_TRID_NOOP("txt_cohort_empty")) + u'\n';
         return out;
     }
-    out += tr(language, "txt_cohort_counts")
+    out += tr(language, QT_TRID_NOOP("txt_cohort_counts"))
                .arg(analysis.reports)
                .arg(analysis.reports - analysis.excluded)
                .arg(analysis.excluded)
         + u'\n';
-    out += tr(language, "txt_cohort_invalid_codes").arg(analysis.invalidCodes) + u'\n';
+    out += tr(language, QT_TRID_NOOP("txt_cohort_invalid_codes")).arg(analysis.invalidCodes) + u'\n';
 
-    out += u'\n' + tr(language, "txt_cohort_accounts") + u'\n';
+    out += u'\n' + tr(language, QT_TRID_NOOP("txt_cohort_accounts")) + u'\n';
     for (const CohortAccount &account : analysis.accounts) {
         out += QStringLiteral("  ")
-            + tr(language, "txt_cohort_account_line")
+            + tr(language, QT_TRID_NOOP("txt_cohort_account_line"))
                   .arg(accountName(account.account, language), QString::number(account.reports),
                        QString::number(account.withOutcome))
             + u'\n';
     }
-    out += u'\n' + tr(language, "txt_cohort_duplicates").arg(analysis.duplicateIds.size()) + u'\n';
+    out += u'\n' + tr(language, QT_TRID_NOOP("txt_cohort_duplicates")).arg(analysis.duplicateIds.size()) + u'\n';
     for (const CohortDuplicateId &duplicate : analysis.duplicateIds) {
         QStringList accounts;
         for (const QString &account : duplicate.accounts)
             accounts << accountName(account, language);
         out += QStringLiteral("  ")
-            + tr(language, "txt_cohort_duplicate_line")
+            + tr(language, QT_TRID_NOOP("txt_cohort_duplicate_line"))
                   .arg(duplicate.id, QString::number(duplicate.count), accounts.join(QLatin1String(", ")))
             + u'\n';
     }
-    writeMetricsSummary(out, "txt_cohort_final", analysis.final, language, numbers);
-    writeMetricsSummary(out, "txt_cohort_pre_test", analysis.preTest, language, numbers);
+    writeMetricsSummary(out, QT_TRID_NOOP("txt_cohort_final"), analysis.final, language, numbers);
+    writeMetricsSummary(out, QT_TRID_NOOP("txt_cohort_pre_test"), analysis.preTest, language, numbers);
     return out;
 }
 
@@ -417,7 +421,8 @@ QStringList duplicateIdsAcrossAccounts(const QList<CohortDuplicateId> &duplicate
         QStringList accounts;
         for (const QString &account : duplicate.accounts)
             accounts << accountName(account, language);
-        lines << tr(language, "txt_cohort_duplicate_across").arg(duplicate.id, accounts.join(QLatin1String(", ")));
+        lines << tr(language, QT_TRID_NOOP("txt_cohort_duplicate_across"))
+                     .arg(duplicate.id, accounts.join(QLatin1String(", ")));
     }
     return lines;
 }

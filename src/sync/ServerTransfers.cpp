@@ -31,22 +31,22 @@ FtpStatus cancelledStep(const TransferContext &context)
 {
     FtpStatus step;
     step.cancelled = true;
-    step.error = UiTexts::text(context.language, "txt_transfer_cancelled");
+    step.error = UiTexts::text(context.language, QT_TRID_NOOP("txt_transfer_cancelled"));
     return step;
 }
 
 // The line that ends a cancelled transfer in place of its error report.
 void showCancelled(const TransferContext &context)
 {
-    context.view->showStep(UiTexts::text(context.language, "txt_transfer_cancelled"), 0);
+    context.view->showStep(UiTexts::text(context.language, QT_TRID_NOOP("txt_transfer_cancelled")), 0);
 }
 
 // The three log lines of a failed download or consolidation.
 void showErrorLines(const TransferContext &context, const QString &error)
 {
-    context.view->showStep(UiTexts::text(context.language, "txt_transfer_failed"), 0);
+    context.view->showStep(UiTexts::text(context.language, QT_TRID_NOOP("txt_transfer_failed")), 0);
     context.view->showStep(error, 0);
-    context.view->showStep(UiTexts::text(context.language, "txt_transfer_advice"), 0);
+    context.view->showStep(UiTexts::text(context.language, QT_TRID_NOOP("txt_transfer_advice")), 0);
 }
 
 QStringList printableNames(QStringList names)
@@ -211,7 +211,7 @@ FtpStatus fetchNewestDatabase(FileServer &server, const TransferContext &context
                              .arg(step.lastReply.isEmpty() ? step.error : step.lastReply);
             return step;
         }
-        context.view->showStep(UiTexts::text(context.language, "txt_retrieve_refused")
+        context.view->showStep(UiTexts::text(context.language, QT_TRID_NOOP("txt_retrieve_refused"))
                                    .arg(printableText(fetched), step.lastReply.isEmpty() ? step.error : step.lastReply),
                                position);
     }
@@ -230,18 +230,19 @@ FtpStatus checkStoredSize(FileServer &server, const TransferContext &context, QS
         return checked;
     if (checked.ok) {
         checked.ok = false;
-        checked.error =
-            UiTexts::text(context.language, checked.size < sent ? "txt_upload_size_short" : "txt_upload_size_mismatch")
-                .arg(checked.size)
-                .arg(sent);
+        checked.error = UiTexts::text(context.language,
+                                      checked.size < sent ? QT_TRID_NOOP("txt_upload_size_short")
+                                                          : QT_TRID_NOOP("txt_upload_size_mismatch"))
+                            .arg(checked.size)
+                            .arg(sent);
     }
     const QString name = std::exchange(stored, QString());
     const FtpStatus removed = server.remove(name);
     if (removed.cancelled || removed.connectionLost)
         return removed;
     checked.error += QLatin1Char(' ')
-        + (removed.ok ? UiTexts::text(context.language, "txt_upload_stored_deleted")
-                      : UiTexts::text(context.language, "txt_upload_stored_left")
+        + (removed.ok ? UiTexts::text(context.language, QT_TRID_NOOP("txt_upload_stored_deleted"))
+                      : UiTexts::text(context.language, QT_TRID_NOOP("txt_upload_stored_left"))
                             .arg(printableText(name), removed.lastReply.isEmpty() ? removed.error : removed.lastReply));
     return checked;
 }
@@ -303,7 +304,7 @@ FtpStatus claimUploadName(FileServer &server, const TransferContext &context, co
     }
     if (step.ok) {
         step.ok = false;
-        step.error = UiTexts::text(context.language, "txt_upload_names_taken").arg(uploadName);
+        step.error = UiTexts::text(context.language, QT_TRID_NOOP("txt_upload_names_taken")).arg(uploadName);
     }
     return step;
 }
@@ -330,7 +331,8 @@ FtpStatus deleteDatabase(FileServer &server, const TransferContext &context, con
     if (!gone)
         return removed;
     context.view->showStep(
-        UiTexts::text(context.language, "txt_delete_gone").arg(printableText(name), removed.lastReply), position);
+        UiTexts::text(context.language, QT_TRID_NOOP("txt_delete_gone")).arg(printableText(name), removed.lastReply),
+        position);
     return succeeded();
 }
 
@@ -454,20 +456,20 @@ bool isConsolidated(const ReportEntries &entries)
 
 QString transferErrorMessage(Language language, const QString &error)
 {
-    return UiTexts::text(language, "txt_transfer_failed") + kBreak + kBreak + QStringLiteral("Err: ") + error + kBreak
-        + kBreak + UiTexts::text(language, "txt_transfer_advice");
+    return UiTexts::text(language, QT_TRID_NOOP("txt_transfer_failed")) + kBreak + kBreak + QStringLiteral("Err: ")
+        + error + kBreak + kBreak + UiTexts::text(language, QT_TRID_NOOP("txt_transfer_advice"));
 }
 
 QString transferErrorMessageWithStep(Language language, const QString &error, int step)
 {
-    return UiTexts::text(language, "txt_transfer_failed") + kBreak + kBreak + QStringLiteral("Err: ") + error + kBreak
-        + QStringLiteral("Step ") + QString::number(step) + kBreak + kBreak
-        + UiTexts::text(language, "txt_transfer_advice");
+    return UiTexts::text(language, QT_TRID_NOOP("txt_transfer_failed")) + kBreak + kBreak + QStringLiteral("Err: ")
+        + error + kBreak + QStringLiteral("Step ") + QString::number(step) + kBreak + kBreak
+        + UiTexts::text(language, QT_TRID_NOOP("txt_transfer_advice"));
 }
 
 QString consolidationSkippedMessage(Language language, const QStringList &folders)
 {
-    return UiTexts::text(language, "txt_consolidation_skipped").arg(folders.join(QLatin1String(", ")));
+    return UiTexts::text(language, QT_TRID_NOOP("txt_consolidation_skipped")).arg(folders.join(QLatin1String(", ")));
 }
 
 QString wipeResultMessage(int foldersFound)
@@ -581,7 +583,7 @@ UploadResult runUpload(const TransferContext &context, const QString &accountNam
         if (!step.ok && step.connectionLost) {
             // libcurl's words for it ("response reading failed (errno: 115)") tell the user nothing; a reply of the
             // server (426 ...) may.
-            QString error = UiTexts::text(context.language, "txt_upload_connection_closed");
+            QString error = UiTexts::text(context.language, QT_TRID_NOOP("txt_upload_connection_closed"));
             if (step.lastReply.startsWith(QLatin1Char('4')) || step.lastReply.startsWith(QLatin1Char('5')))
                 error += QStringLiteral(" (%1)").arg(step.lastReply);
             step.error = error;
@@ -607,7 +609,9 @@ UploadResult runUpload(const TransferContext &context, const QString &accountNam
     removeIfPresent(uploadPath);
     if (outcome.ok) {
         result.ok = true;
-        view.showStep(UiTexts::text(context.language, "txt_upload_ok_as").arg(printableText(result.remoteName)), 100);
+        view.showStep(
+            UiTexts::text(context.language, QT_TRID_NOOP("txt_upload_ok_as")).arg(printableText(result.remoteName)),
+            100);
     }
     return result;
 }
@@ -641,7 +645,7 @@ DownloadResult runDownload(const TransferContext &context, const QString &accoun
     if (outcome.ok && result.remoteName.isEmpty()) {
         // An empty folder ends the transfer at once, with the window left open on the message.
         server->disconnect();
-        view.showStep(UiTexts::text(context.language, "txt_no_db_on_server"), 100);
+        view.showStep(UiTexts::text(context.language, QT_TRID_NOOP("txt_no_db_on_server")), 100);
         result.status = DownloadResult::Status::NoDatabase;
         return result;
     }
@@ -663,7 +667,7 @@ DownloadResult runDownload(const TransferContext &context, const QString &accoun
         return result;
     if (outcome.ok) {
         result.status = DownloadResult::Status::Downloaded;
-        view.showStep(UiTexts::text(context.language, "txt_download_ok"), 100);
+        view.showStep(UiTexts::text(context.language, QT_TRID_NOOP("txt_download_ok")), 100);
     }
     return result;
 }
@@ -690,7 +694,9 @@ ConsolidationResult runConsolidation(const TransferContext &context, const KeepE
                 unreadable = !step.ok;
             }
             if (unreadable) {
-                view.showStep(UiTexts::text(context.language, "txt_folder_skipped").arg(folder, step.error), position);
+                view.showStep(
+                    UiTexts::text(context.language, QT_TRID_NOOP("txt_folder_skipped")).arg(folder, step.error),
+                    position);
                 result.skippedFolders.append(folder);
             } else if (!step.ok) {
                 return step;
@@ -714,7 +720,7 @@ ConsolidationResult runConsolidation(const TransferContext &context, const KeepE
         // Every folder that held databases gave an unreadable one: an empty list would pass for the merge of them
         // all and replace the administrator's list.
         outcome.ok = false;
-        outcome.error = UiTexts::text(context.language, "txt_consolidation_nothing_read")
+        outcome.error = UiTexts::text(context.language, QT_TRID_NOOP("txt_consolidation_nothing_read"))
                             .arg(result.skippedFolders.join(QLatin1String(", ")));
     }
     if (!outcome.ok) {
@@ -733,7 +739,7 @@ ConsolidationResult runConsolidation(const TransferContext &context, const KeepE
         return result;
     if (outcome.ok) {
         result.ok = true;
-        view.showStep(UiTexts::text(context.language, "txt_download_ok") + kBreak + kBreak
+        view.showStep(UiTexts::text(context.language, QT_TRID_NOOP("txt_download_ok")) + kBreak + kBreak
                           + QStringLiteral("DB trovati e consolidati: %1 - Report globali: %2")
                                 .arg(result.foldersFound)
                                 .arg(result.entries.size()),

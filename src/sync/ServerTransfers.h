@@ -91,7 +91,7 @@ struct TransferContext
 {
     ServerSettings server;
     FtpProxy proxy;
-    Language language = Language::English;
+    Language language = CliDefaultLanguage; // orbika-cli sets none
     QByteArray scramblerKey;
     QString workingFolder;
     TransferView *view = nullptr;

@@ -3,7 +3,9 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QProcess>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QTranslator>
 #include <QXmlStreamReader>
 
@@ -110,7 +112,7 @@ QStringList placeholders(const QString &text)
 
 std::optional<Language> languageOf(const QString &code)
 {
-    for (Language language : allLanguages) {
+    for (Language language : allLanguages()) {
         if (languageCode(language) == code)
             return language;
     }
@@ -171,6 +173,37 @@ TEST(UiTexts, EveryKeyInTheProgramIsInBothLanguages)
         EXPECT_FALSE(UiTexts::text(Language::Italian, name.constData()).isEmpty()) << name.constData();
         EXPECT_FALSE(UiTexts::text(Language::English, name.constData()).isEmpty()) << name.constData();
     }
+}
+
+// The keys are marked for Qt's tools (QT_TRID_NOOP), so lupdate over the sources finds every text the program asks
+// for: each in the catalogues, and every message of the catalogues but the captions (their ids are made from the
+// controls' names) and the few no code asks for.
+TEST(UiTexts, LupdateFindsEveryKeyTheCataloguesHold)
+{
+    const QStringList notAskedFor{QStringLiteral("txt_upload_ok")};
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString extracted = folder.filePath(QStringLiteral("extracted.ts"));
+    QProcess lupdate;
+    lupdate.start(
+        QStringLiteral(ORBIKA_LUPDATE),
+        {QStringLiteral("-silent"), QStringLiteral(ORBIKA_SOURCE_DIR "/src"), QStringLiteral("-ts"), extracted});
+    ASSERT_TRUE(lupdate.waitForFinished(120000)) << lupdate.errorString().toStdString();
+    ASSERT_EQ(lupdate.exitCode(), 0) << lupdate.readAllStandardError().toStdString();
+
+    QStringList found;
+    for (const auto &[id, message] : readLinguistFile(extracted))
+        found << id;
+    QStringList held;
+    for (const auto &[id, message] : readLinguistFile(QStringLiteral(ORBIKA_SOURCE_DIR "/translations/orbika_en.ts"))) {
+        if (!id.startsWith(QLatin1String("cap.")) && !notAskedFor.contains(id))
+            held << id;
+    }
+    ASSERT_TRUE(found.contains(QStringLiteral("txt_threshold_satisfied")));
+    for (const QString &id : held)
+        EXPECT_TRUE(found.contains(id)) << id.toStdString() << ": in the catalogues, unmarked in the sources";
+    for (const QString &id : found)
+        EXPECT_TRUE(held.contains(id)) << id.toStdString() << ": marked in the sources, in no catalogue";
 }
 
 } // namespace

@@ -899,7 +899,7 @@ TEST_F(TransferFaultTest, ConsolidationSkipsAFolderWhoseNewestDatabaseDoesNotDec
     ASSERT_TRUE(m_server->write(QStringLiteral("DB/USER20/USER20_20210101_000000.EOD"),
                                 scrambledDatabaseText(reportsOf("user20", 2), "r2t5bmz7w0aq9x3k")));
     for (const Language language : {Language::English, Language::Italian}) {
-        SCOPED_TRACE(int(language));
+        SCOPED_TRACE(language.row());
         m_view.events.clear();
         TransferContext merging = context();
         merging.language = language;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/Languages.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -12,7 +14,6 @@ namespace orbika {
 class CliCommand;
 struct CohortAnalysis;
 struct EstimateTrace;
-enum class Language;
 
 // What the command line can do only with Qt's painting, which the core does not link: orbika-cli fills it in.
 struct CliPainting

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/Languages.h"
+
 #include <QString>
 #include <QtGlobal>
 
@@ -10,7 +12,6 @@ namespace orbika {
 class CliCommand;
 struct CohortAnalysis;
 struct EstimateTrace;
-enum class Language;
 
 // The parts of orbika-cli that need big libraries are modules the tool loads only for the commands that use them,
 // so that `help` or an estimate maps QtCore alone: each module is a shared object with one entry point, installed

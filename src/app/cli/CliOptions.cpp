@@ -1,6 +1,6 @@
 #include "app/cli/CliOptions.h"
 
-#include "base/UiTexts.h"
+#include <QStringList>
 
 namespace orbika::cliOptions {
 
@@ -32,13 +32,32 @@ CliOption settings()
     return CliOption::withValue(QStringLiteral("--settings"), QStringLiteral("FILE"));
 }
 
+namespace {
+
+// The values of --lang as its help lists them: the default first, then the table's order.
+QStringList langValues()
+{
+    QStringList values{languageRow(CliDefaultLanguage).cliValue};
+    for (const Language language : allLanguages()) {
+        if (language != CliDefaultLanguage)
+            values.append(languageRow(language).cliValue);
+    }
+    return values;
+}
+
+} // namespace
+
 CliOption lang()
 {
-    return CliOption::withValue(QStringLiteral("--lang"), QStringLiteral("en|it"), [](const QString &value) {
-        return value == QLatin1String("en") || value == QLatin1String("it")
-            ? QString()
-            : QStringLiteral("--lang takes en or it, not '%1'").arg(value);
-    });
+    const QStringList values = langValues();
+    QString choices = values.first();
+    for (qsizetype i = 1; i < values.size(); ++i)
+        choices += (i + 1 == values.size() ? QStringLiteral(" or ") : QStringLiteral(", ")) + values[i];
+    return CliOption::withValue(
+        QStringLiteral("--lang"), values.join(QLatin1Char('|')), [choices](const QString &value) {
+            return languageOfCliValue(value) ? QString()
+                                             : QStringLiteral("--lang takes %1, not '%2'").arg(choices, value);
+        });
 }
 
 CliOption chart()
@@ -50,7 +69,7 @@ CliOption chart()
 
 Language language(const CliArguments &args)
 {
-    return args.value(QStringLiteral("--lang")) == QLatin1String("it") ? Language::Italian : Language::English;
+    return languageOfCliValue(args.value(QStringLiteral("--lang"))).value_or(CliDefaultLanguage);
 }
 
 } // namespace orbika::cliOptions

@@ -103,13 +103,13 @@ private:
         if (cohort.reports > 0 && cohort.reportsWithTags == 0) {
             write(err,
                   QStringLiteral("orbika-cli: %1\n")
-                      .arg(UiTexts::text(Language::English, "txt_cohort_not_a_database").arg(name)));
+                      .arg(UiTexts::text(CliDefaultLanguage, QT_TRID_NOOP("txt_cohort_not_a_database")).arg(name)));
             return 1;
         }
         if (cohort.reports == 0 && json)
             write(err,
                   QStringLiteral("orbika-cli: note: %1: %2\n")
-                      .arg(name, UiTexts::text(Language::English, "txt_cohort_empty")));
+                      .arg(name, UiTexts::text(CliDefaultLanguage, QT_TRID_NOOP("txt_cohort_empty"))));
         const CohortAnalysis analysis = analyseCohort(cohort);
         if (!chartPath.isEmpty()) {
             const QString problem = painting.writeCohortChart

@@ -135,7 +135,7 @@ private:
         // The note may quote what the report recorded for T, N or M, control characters and all.
         text += QStringLiteral("Stage: %1 (%2)\n")
                     .arg(stageGroupShort(stage, language),
-                         printableText(stage.hasGroup() ? UiTexts::text(language, "txt_stage_edition")
+                         printableText(stage.hasGroup() ? UiTexts::text(language, QT_TRID_NOOP("txt_stage_edition"))
                                                         : stageGroupNote(stage, language)));
         write(out, text);
         return 0;

@@ -31,7 +31,7 @@ private:
         if (!loaded.ok)
             return fail(err, loaded.message);
         if (loaded.entries.isEmpty())
-            return fail(err, UiTexts::text(Language::English, "txt_db_empty_upload"));
+            return fail(err, UiTexts::text(CliDefaultLanguage, QT_TRID_NOOP("txt_db_empty_upload")));
         const FileSaveResult written = writeUploadFile(context, loaded.entries);
         if (!written.ok)
             return fail(err, written.message);

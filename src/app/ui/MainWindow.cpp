@@ -75,7 +75,7 @@ MainWindow::MainWindow(QWidget *parent)
     m_staging = new StagingPanel(*m_state, m_canvas, this);
     m_band = new ResultBand(*m_state, m_texts, m_canvas, this);
     m_reportList = new ReportListPanel(*m_state, m_texts, m_canvas, this);
-    m_reportList->setMessageLanguage([this] { return m_splashLanguage ? m_splashLanguage() : Language::Italian; });
+    m_reportList->setMessageLanguage([this] { return m_splashLanguage ? m_splashLanguage() : FallbackLanguage; });
     m_server = new ServerCommands(*m_state, m_texts, *m_reportList, this);
     useSettings(m_localSettings);
     connect(m_band, &ResultBand::shown, this, &MainWindow::estimateShown);
@@ -187,11 +187,12 @@ void MainWindow::buildMenus()
     QMenu *language = addMenu(this, bar, nullptr, "Language", QString());
     auto *languages = new QActionGroup(this);
     languages->setExclusive(true);
-    QAction *italian = makeAction(language, "Italiano1", QStringLiteral("Italiano"));
-    QAction *english = makeAction(language, "English1", QStringLiteral("English"));
-    languages->addAction(italian);
-    languages->addAction(english);
-    for (auto [action, lang] : {std::pair{italian, Language::Italian}, std::pair{english, Language::English}}) {
+    for (const Language lang : allLanguages()) {
+        // Each item is named for its caption: "Italiano1", "English1".
+        const QString caption = languageCaption(lang);
+        QAction *action = makeAction(language, "", caption);
+        action->setObjectName(caption + QLatin1Char('1'));
+        languages->addAction(action);
         connect(action, &QAction::triggered, this, [this, lang] {
             applyLanguage(lang);
             refreshReportCount();
@@ -279,7 +280,7 @@ void MainWindow::testResult()
     bool ok = false;
     const int value = answer.trimmed().toInt(&ok);
     if (!ok) {
-        Dialogs::error(this, m_texts.text("txt_not_whole_number").arg(answer));
+        Dialogs::error(this, m_texts.text(QT_TRID_NOOP("txt_not_whole_number")).arg(answer));
         return;
     }
     m_state->setEstimate(value);
@@ -314,22 +315,22 @@ Language MainWindow::messageLanguage() const
 {
     if (const std::optional<Language> applied = m_texts.language())
         return *applied;
-    return m_splashLanguage ? m_splashLanguage() : Language::Italian;
+    return m_splashLanguage ? m_splashLanguage() : FallbackLanguage;
 }
 
 // ---------------------------------------------------------------------------------------------- the session
 
 bool MainWindow::mayDiscardUnsavedWork(QWidget *asker)
 {
-    return !unsavedChanges() || Dialogs::confirm(asker, m_texts.text("txt_unsaved_exit"));
+    return !unsavedChanges() || Dialogs::confirm(asker, m_texts.text(QT_TRID_NOOP("txt_unsaved_exit")));
 }
 
 bool MainWindow::closeQuery()
 {
     if (unsavedChanges())
-        return Dialogs::confirm(this, m_texts.text("txt_unsaved_exit"));
+        return Dialogs::confirm(this, m_texts.text(QT_TRID_NOOP("txt_unsaved_exit")));
     if (accountName() != QLatin1String("unknown"))
-        return Dialogs::confirm(this, m_texts.text("txt_remember_exit"));
+        return Dialogs::confirm(this, m_texts.text(QT_TRID_NOOP("txt_remember_exit")));
     return true;
 }
 
@@ -399,7 +400,7 @@ bool MainWindow::event(QEvent *e)
 {
     if (e->type() == QEvent::WindowActivate) {
         if (++m_activations == 1) {
-            applyLanguage(m_splashLanguage ? m_splashLanguage() : Language::Italian);
+            applyLanguage(m_splashLanguage ? m_splashLanguage() : FallbackLanguage);
             // The start-up load ran before any language was known; say again what it found.
             if (m_startupStatusKey && m_statusLine->text().isEmpty())
                 setStatus(m_texts.text(m_startupStatusKey));
@@ -427,7 +428,7 @@ void MainWindow::setSettingsWindow(SettingsWindow *window)
         window->setSettingsPath(settingsPath());
         window->setProxyKeyFolder(proxyKeyFolder());
         window->setStatusSink([this](const QString &text) { setStatus(text); });
-        window->setProxyEnabledText([this] { return m_texts.text("txt_proxy_enabled"); });
+        window->setProxyEnabledText([this] { return m_texts.text(QT_TRID_NOOP("txt_proxy_enabled")); });
         window->setEndGuard([this, window] { return mayDiscardUnsavedWork(window); });
     }
 }
@@ -464,7 +465,7 @@ void MainWindow::loadLocalSettings()
     };
     switch (result.status) {
     case SettingsReadResult::Status::TooShort:
-        m_startupStatusKey = "txt_status_load_failed";
+        m_startupStatusKey = QT_TRID_NOOP("txt_status_load_failed");
         setStatus(m_texts.text(m_startupStatusKey));
         return;
     case SettingsReadResult::Status::BadValue:
@@ -478,7 +479,7 @@ void MainWindow::loadLocalSettings()
     case SettingsReadResult::Status::Missing: break;
     }
     keep(read);
-    m_startupStatusKey = read.proxyEnabled ? "txt_proxy_enabled" : "txt_status_loaded";
+    m_startupStatusKey = read.proxyEnabled ? QT_TRID_NOOP("txt_proxy_enabled") : QT_TRID_NOOP("txt_status_loaded");
     setStatus(m_texts.text(m_startupStatusKey));
 }
 

@@ -22,11 +22,13 @@ QString settingsReadMessage(Language language, const QString &path, const Settin
     case Status::TooShort: return {};
     case Status::BadValue:
         if (read.line == SettingsFileLines - 1)
-            return UiTexts::text(language, "txt_settings_password_lost").arg(shown(path));
-        return UiTexts::text(language, "txt_settings_bad_value").arg(shown(path), QString::number(read.line + 1));
-    case Status::Unreadable: return UiTexts::text(language, "txt_settings_unreadable").arg(shown(path), read.reason);
+            return UiTexts::text(language, QT_TRID_NOOP("txt_settings_password_lost")).arg(shown(path));
+        return UiTexts::text(language, QT_TRID_NOOP("txt_settings_bad_value"))
+            .arg(shown(path), QString::number(read.line + 1));
+    case Status::Unreadable:
+        return UiTexts::text(language, QT_TRID_NOOP("txt_settings_unreadable")).arg(shown(path), read.reason);
     case Status::TooLarge:
-        return UiTexts::text(language, "txt_settings_too_large")
+        return UiTexts::text(language, QT_TRID_NOOP("txt_settings_too_large"))
             .arg(shown(path), QStringLiteral("%1 KiB").arg(MaxSettingsFileSize / 1024));
     }
     return {};
@@ -37,9 +39,10 @@ QString settingsWriteMessage(Language language, const QString &path, const Setti
     using Status = SettingsWriteResult::Status;
     switch (written.status) {
     case Status::Saved: return {};
-    case Status::BadValue: return UiTexts::text(language, "txt_settings_not_saved_text");
-    case Status::PasswordNotSealed: return UiTexts::text(language, "txt_settings_not_saved_password");
-    case Status::Unwritable: return UiTexts::text(language, "txt_settings_not_saved").arg(shown(path), written.reason);
+    case Status::BadValue: return UiTexts::text(language, QT_TRID_NOOP("txt_settings_not_saved_text"));
+    case Status::PasswordNotSealed: return UiTexts::text(language, QT_TRID_NOOP("txt_settings_not_saved_password"));
+    case Status::Unwritable:
+        return UiTexts::text(language, QT_TRID_NOOP("txt_settings_not_saved")).arg(shown(path), written.reason);
     }
     return {};
 }

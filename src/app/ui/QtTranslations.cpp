@@ -5,6 +5,9 @@
 #include <QPointer>
 #include <QTranslator>
 
+#include <map>
+#include <optional>
+
 namespace orbika::ui {
 
 namespace {
@@ -12,9 +15,9 @@ namespace {
 struct State
 {
     QString folder;
-    QPointer<QTranslator> italian;
-    bool tried = false; // a missing file is looked for once
-    bool installed = false;
+    // Each language's translation, by the language's row: looked for once, a missing file included.
+    std::map<std::size_t, QPointer<QTranslator>> translators;
+    std::optional<Language> installed;
 };
 
 State &state()
@@ -23,21 +26,33 @@ State &state()
     return s;
 }
 
-QTranslator *italianTranslator()
+QTranslator *translatorOf(Language language)
 {
     State &s = state();
-    if (s.italian || s.tried)
-        return s.italian;
-    s.tried = true;
+    const QLatin1StringView name = languageRow(language).qtCatalogue;
+    if (name.isEmpty())
+        return nullptr;
+    if (const auto known = s.translators.find(language.row()); known != s.translators.end())
+        return known->second;
     // Owned by the application, so it goes before the application does.
     auto *translator = new QTranslator(QCoreApplication::instance());
     const QString folder = s.folder.isEmpty() ? QLibraryInfo::path(QLibraryInfo::TranslationsPath) : s.folder;
-    if (!translator->load(QStringLiteral("qtbase_it"), folder)) {
+    if (!translator->load(name, folder)) {
         delete translator;
-        return nullptr;
+        translator = nullptr;
     }
-    s.italian = translator;
+    s.translators[language.row()] = translator;
     return translator;
+}
+
+void removeInstalled()
+{
+    State &s = state();
+    if (s.installed) {
+        if (QTranslator *translator = translatorOf(*s.installed))
+            QCoreApplication::removeTranslator(translator);
+    }
+    s.installed.reset();
 }
 
 } // namespace
@@ -45,30 +60,29 @@ QTranslator *italianTranslator()
 void useQtTexts(Language language)
 {
     State &s = state();
-    if (language == Language::English) {
-        if (s.installed && s.italian)
-            QCoreApplication::removeTranslator(s.italian);
-        s.installed = false;
+    if (s.installed == language)
         return;
+    removeInstalled();
+    if (QTranslator *translator = translatorOf(language)) {
+        if (QCoreApplication::installTranslator(translator))
+            s.installed = language;
     }
-    if (s.installed)
-        return;
-    if (QTranslator *translator = italianTranslator())
-        s.installed = QCoreApplication::installTranslator(translator);
 }
 
 Language qtTextsLanguage()
 {
-    return state().installed ? Language::Italian : Language::English;
+    // Qt's texts untranslated are English.
+    return state().installed.value_or(Language::English);
 }
 
 void setQtTranslationsFolder(const QString &folder)
 {
-    useQtTexts(Language::English);
+    removeInstalled();
     State &s = state();
-    delete s.italian;
+    for (const auto &[row, translator] : s.translators)
+        delete translator;
+    s.translators.clear();
     s.folder = folder;
-    s.tried = false;
 }
 
 } // namespace orbika::ui

@@ -7,8 +7,8 @@
 namespace orbika::ui {
 
 // Qt's own texts (the standard buttons of message boxes, the file and input dialogs) follow the interface's
-// language through Qt's translation of itself. Where that translation is not installed, they stay English and
-// nothing else changes.
+// language through Qt's translation of itself, the language's `qtCatalogue`. Where the language has none, or it is
+// not installed, they stay English and nothing else changes.
 void useQtTexts(Language language);
 // The language Qt's texts are in now.
 Language qtTextsLanguage();

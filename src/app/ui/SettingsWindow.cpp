@@ -261,7 +261,7 @@ SettingsWindow::SettingsWindow(QWidget *parent)
         connect(line, &QLineEdit::textChanged, this, handBack);
 
     setSettings(LocalSettings{});
-    applyLanguage(Language::Italian);
+    applyLanguage(FallbackLanguage);
     m_accuracy[0]->setFocus();
 }
 
@@ -340,7 +340,7 @@ QStringList SettingsWindow::invertedTests() const
 // Saving stays allowed: a clinic may mean such values, but it should not keep them without knowing what they do.
 void SettingsWindow::markInvertedTests()
 {
-    const QString reason = UiTexts::text(m_language, "txt_accuracy_inverted");
+    const QString reason = UiTexts::text(m_language, QT_TRID_NOOP("txt_accuracy_inverted"));
     for (int r = 0; r < 5; ++r) {
         const QString caption = QString::fromUtf8(rows[r].caption);
         const bool inverted = isInverted(r);

@@ -82,7 +82,7 @@ private:
     QPushButton *m_reset;
     QString m_path;
     QString m_keyFolder;
-    Language m_language = Language::Italian;
+    Language m_language = FallbackLanguage;
     std::function<void(const QString &)> m_status;
     std::function<QString()> m_proxyText;
     std::function<bool()> m_endGuard;

@@ -73,7 +73,8 @@ void Shell::showPendingDatabaseNote()
         return;
     }
     const bool canSignIn = !m_setup.installation.accounts.empty();
-    m_splash->setNote(pendingDatabaseText(canSignIn ? "txt_open_file_sign_in" : "txt_open_file_no_accounts"),
+    m_splash->setNote(pendingDatabaseText(canSignIn ? QT_TRID_NOOP("txt_open_file_sign_in")
+                                                    : QT_TRID_NOOP("txt_open_file_no_accounts")),
                       QDir::toNativeSeparators(m_pendingDatabase));
 }
 
@@ -189,7 +190,8 @@ void Shell::startGuestSession()
         m_guestToldAboutDatabase = true;
         const bool canSignIn = !m_setup.installation.accounts.empty();
         Dialogs::inform(m_main.get(),
-                        pendingDatabaseText(canSignIn ? "txt_open_file_guest" : "txt_open_file_no_accounts"));
+                        pendingDatabaseText(canSignIn ? QT_TRID_NOOP("txt_open_file_guest")
+                                                      : QT_TRID_NOOP("txt_open_file_no_accounts")));
     }
 }
 

@@ -79,7 +79,8 @@ Splash::Splash(QWidget *parent)
     logo->setAccessibleName(QStringLiteral("Orbika logo"));
     name->setText(QStringLiteral("ORBIKA"));
     prompt->setText(QStringLiteral("Please choose a language:"));
-    m_language->addItems({QStringLiteral("Italiano"), QStringLiteral("English")});
+    for (const Language language : allLanguages())
+        m_language->addItem(languageCaption(language));
     m_language->setCurrentIndex(0);
     m_password->setText(QStringLiteral("Password"));
     // Enter on a focused "Password" signs in; elsewhere it is "Ok".
@@ -95,14 +96,15 @@ Splash::Splash(QWidget *parent)
 
 void Splash::showTexts()
 {
-    m_tagline->setText(UiTexts::text(language(), "txt_splash_tagline"));
+    m_tagline->setText(UiTexts::text(language(), QT_TRID_NOOP("txt_splash_tagline")));
     if (!m_password->isEnabled())
-        m_password->setToolTip(UiTexts::text(language(), "txt_sign_in_unavailable"));
+        m_password->setToolTip(UiTexts::text(language(), QT_TRID_NOOP("txt_sign_in_unavailable")));
 }
 
 Language Splash::language() const
 {
-    return m_language->currentIndex() == 0 ? Language::Italian : Language::English;
+    const int row = m_language->currentIndex();
+    return row >= 0 ? Language(static_cast<std::size_t>(row)) : Language::English;
 }
 
 void Splash::setSignInAvailable(bool available)

@@ -18,7 +18,7 @@ class Splash : public QDialog
 public:
     explicit Splash(QWidget *parent = nullptr);
 
-    // The language chosen in `cb_lang`: the first item is Italian, any other English.
+    // The language chosen in `cb_lang`, whose items are the table of languages in its order.
     Language language() const;
     QComboBox *languageBox() const { return m_language; }
     // Without accounts "Password" is disabled, and its tip says why.

@@ -32,7 +32,7 @@ QString designCaption(const QByteArray &id)
         if (id == caption)
             return QString::fromUtf8(text);
     }
-    return textCatalog(Language::Italian).translate(nullptr, id.constData());
+    return textCatalog(FallbackLanguage).translate(nullptr, id.constData());
 }
 
 // An option button keeps its design size in both languages. A chosen option is drawn bold: a caption too wide for

@@ -47,7 +47,7 @@ void EstimateChartView::setTrace(const EstimateTrace &trace, QChar decimalPoint)
 void EstimateChartView::applyLanguage(Language language)
 {
     m_language = language;
-    m_copy->setText(UiTexts::text(language, "txt_copy_chart"));
+    m_copy->setText(UiTexts::text(language, QT_TRID_NOOP("txt_copy_chart")));
     update();
 }
 

@@ -39,7 +39,7 @@ protected:
 private:
     std::optional<EstimateTrace> m_trace;
     QChar m_decimalPoint = u'.';
-    Language m_language = Language::Italian;
+    Language m_language = FallbackLanguage;
     QAction *m_copy;
 };
 

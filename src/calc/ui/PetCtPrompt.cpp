@@ -48,7 +48,7 @@ PetCtPrompt::PetCtPrompt(QWidget *parent)
     layout->addStretch();
     layout->addLayout(buttons);
 
-    applyCaptions(this, petPromptCaptions(), Language::Italian);
+    applyCaptions(this, petPromptCaptions(), FallbackLanguage);
 }
 
 bool PetCtPrompt::ask()

@@ -53,8 +53,10 @@ protected:
     void contextMenuEvent(QContextMenuEvent *event) override
     {
         QMenu menu(this);
-        menu.addAction(UiTexts::text(m_language, "txt_cohort_copy_plot"), m_window, &CohortWindow::copyPlot);
-        menu.addAction(UiTexts::text(m_language, "txt_cohort_save_plot"), m_window, &CohortWindow::savePlot);
+        menu.addAction(UiTexts::text(m_language, QT_TRID_NOOP("txt_cohort_copy_plot")), m_window,
+                       &CohortWindow::copyPlot);
+        menu.addAction(UiTexts::text(m_language, QT_TRID_NOOP("txt_cohort_save_plot")), m_window,
+                       &CohortWindow::savePlot);
         menu.exec(event->reason() == QContextMenuEvent::Keyboard ? mapToGlobal(rect().center()) : event->globalPos());
     }
     void keyPressEvent(QKeyEvent *event) override
@@ -70,7 +72,7 @@ protected:
 private:
     CohortWindow *m_window;
     const CohortAnalysis *m_analysis = nullptr;
-    Language m_language = Language::Italian;
+    Language m_language = FallbackLanguage;
 };
 
 namespace {
@@ -177,8 +179,8 @@ void CohortWindow::showAnalysis(const CohortAnalysis &analysis, Language languag
 void CohortWindow::render()
 {
     const Language l = m_language;
-    setWindowTitle(UiTexts::text(l, "txt_cohort_window_title"));
-    m_heading->setText(UiTexts::text(l, "txt_cohort_counts")
+    setWindowTitle(UiTexts::text(l, QT_TRID_NOOP("txt_cohort_window_title")));
+    m_heading->setText(UiTexts::text(l, QT_TRID_NOOP("txt_cohort_counts"))
                            .arg(m_analysis.reports)
                            .arg(m_analysis.reports - m_analysis.excluded)
                            .arg(m_analysis.excluded));
@@ -198,18 +200,18 @@ void CohortWindow::render()
         table->setAccessibleName(content.title);
     }
     m_tabs->setTabText(0, tables.at(0).title);
-    m_tabs->setTabText(1, UiTexts::text(l, "txt_cohort_tab_plot"));
+    m_tabs->setTabText(1, UiTexts::text(l, QT_TRID_NOOP("txt_cohort_tab_plot")));
     m_tabs->setTabText(2, tables.at(1).title);
     m_tabs->setTabText(3, tables.at(2).title);
     m_tabs->setTabText(4, tables.at(3).title);
-    m_tables[3]->setToolTip(UiTexts::text(l, "txt_cohort_duplicates_hint"));
-    m_plot->setAccessibleName(UiTexts::text(l, "txt_cohort_tab_plot"));
-    m_plot->setAccessibleDescription(UiTexts::text(l, "txt_cohort_plot_description"));
+    m_tables[3]->setToolTip(UiTexts::text(l, QT_TRID_NOOP("txt_cohort_duplicates_hint")));
+    m_plot->setAccessibleName(UiTexts::text(l, QT_TRID_NOOP("txt_cohort_tab_plot")));
+    m_plot->setAccessibleDescription(UiTexts::text(l, QT_TRID_NOOP("txt_cohort_plot_description")));
     m_plot->show(&m_analysis, l);
-    m_copy->setText(UiTexts::text(l, "txt_cohort_copy_plot"));
-    m_savePlot->setText(UiTexts::text(l, "txt_cohort_save_plot"));
-    m_saveTables->setText(UiTexts::text(l, "txt_cohort_save_tables"));
-    m_close->setText(UiTexts::text(l, "txt_cohort_close"));
+    m_copy->setText(UiTexts::text(l, QT_TRID_NOOP("txt_cohort_copy_plot")));
+    m_savePlot->setText(UiTexts::text(l, QT_TRID_NOOP("txt_cohort_save_plot")));
+    m_saveTables->setText(UiTexts::text(l, QT_TRID_NOOP("txt_cohort_save_tables")));
+    m_close->setText(UiTexts::text(l, QT_TRID_NOOP("txt_cohort_close")));
 }
 
 void CohortWindow::copyPlot()
@@ -225,7 +227,7 @@ void CohortWindow::savePlot()
         return;
     const FileSaveResult saved = saveCohortChart(*path, m_analysis, m_language);
     if (!saved.ok) {
-        Dialogs::error(this, UiTexts::text(m_language, "txt_file_not_saved").arg(*path, saved.reason));
+        Dialogs::error(this, UiTexts::text(m_language, QT_TRID_NOOP("txt_file_not_saved")).arg(*path, saved.reason));
         return;
     }
     Dialogs::rememberFile(QStringLiteral("saveCohortPlot"), *path);
@@ -240,7 +242,7 @@ void CohortWindow::saveTables()
     const FileSaveResult saved =
         saveFileWhole(*path, cohortTablesCsv(cohortTables(m_analysis, m_language, decimalPoint())));
     if (!saved.ok) {
-        Dialogs::error(this, UiTexts::text(m_language, "txt_file_not_saved").arg(*path, saved.reason));
+        Dialogs::error(this, UiTexts::text(m_language, QT_TRID_NOOP("txt_file_not_saved")).arg(*path, saved.reason));
         return;
     }
     Dialogs::rememberFile(QStringLiteral("saveCohortTables"), *path);

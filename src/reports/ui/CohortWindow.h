@@ -44,7 +44,7 @@ private:
     void render();
 
     CohortAnalysis m_analysis;
-    Language m_language = Language::Italian;
+    Language m_language = FallbackLanguage;
     QLabel *m_heading;
     QTabWidget *m_tabs;
     QList<QTableWidget *> m_tables;

@@ -50,8 +50,9 @@ void ReportListPanel::saveDatabaseFile()
                             QStringLiteral("DB ORBIKA criptato (*.eod)"), QStringLiteral("eod"));
     if (!path)
         return;
-    const auto busy = busyIndicator(m_window, m_texts.text("txt_busy_saving").arg(QFileInfo(*path).fileName()),
-                                    m_reports->count() * 200);
+    const auto busy =
+        busyIndicator(m_window, m_texts.text(QT_TRID_NOOP("txt_busy_saving")).arg(QFileInfo(*path).fileName()),
+                      m_reports->count() * 200);
     const FileSaveResult saved = orbika::saveDatabaseFile(*path, m_reports->entries(), m_scramblerKey.toLatin1());
     if (!saved.ok) {
         Dialogs::error(m_window, databaseSaveMessage(messageLanguage(), *path, saved, m_scramblerKey));
@@ -78,7 +79,8 @@ bool ReportListPanel::loadDatabaseFile(const QString &path)
     DatabaseLoadResult loaded;
     {
         const auto busy = busyIndicator(
-            m_window, UiTexts::text(messageLanguage(), "txt_busy_loading").arg(QFileInfo(path).fileName()),
+            m_window,
+            UiTexts::text(messageLanguage(), QT_TRID_NOOP("txt_busy_loading")).arg(QFileInfo(path).fileName()),
             QFileInfo(path).size());
         loaded = orbika::loadDatabaseFile(path, m_scramblerKey.toLatin1());
     }
@@ -107,8 +109,9 @@ void ReportListPanel::exportCsv()
     if (!path)
         return;
     // Each row is computed on its own: the calculator and its inputs are not touched.
-    const auto busy = busyIndicator(m_window, m_texts.text("txt_busy_exporting").arg(QFileInfo(*path).fileName()),
-                                    m_reports->count() * 200);
+    const auto busy =
+        busyIndicator(m_window, m_texts.text(QT_TRID_NOOP("txt_busy_exporting")).arg(QFileInfo(*path).fileName()),
+                      m_reports->count() * 200);
     const QByteArray csv = orbika::exportCsv(m_reports->entries(), m_state.accuracies(), shortDateToday());
     const FileSaveResult saved = saveCsvFile(*path, csv);
     if (!saved.ok) {
@@ -121,7 +124,7 @@ void ReportListPanel::exportCsv()
 void ReportListPanel::showCohortAnalysis()
 {
     if (m_reports->count() == 0) {
-        Dialogs::inform(m_window, UiTexts::text(messageLanguage(), "txt_cohort_empty"));
+        Dialogs::inform(m_window, UiTexts::text(messageLanguage(), QT_TRID_NOOP("txt_cohort_empty")));
         return;
     }
     if (!m_cohortWindow) {
@@ -155,8 +158,8 @@ void ReportListPanel::refreshCohortAnalysis()
         m_cohortWindow->hide();
         return;
     }
-    const auto busy =
-        busyIndicator(m_window, UiTexts::text(messageLanguage(), "txt_cohort_window_title"), m_reports->count() * 200);
+    const auto busy = busyIndicator(m_window, UiTexts::text(messageLanguage(), QT_TRID_NOOP("txt_cohort_window_title")),
+                                    m_reports->count() * 200);
     m_cohortWindow->showAnalysis(analyseCohort(readCohort(m_reports->entries(), m_state.accuracies())),
                                  messageLanguage());
 }

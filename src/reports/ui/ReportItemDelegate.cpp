@@ -126,7 +126,7 @@ void ReportItemDelegate::paint(QPainter *painter, const QStyleOptionViewItem &op
         const int stageWidth = std::max(0, x + 246 - stageX);
         const QString shown = item.stage.occult
             ? stageGroupShort(item.stage, *m_language)
-            : UiTexts::text(*m_language, "txt_stage_group").arg(stageGroupShort(item.stage, *m_language));
+            : UiTexts::text(*m_language, QT_TRID_NOOP("txt_stage_group")).arg(stageGroupShort(item.stage, *m_language));
         painter->setFont(small);
         painter->setPen(text);
         painter->drawText(QRect(stageX, y + 18, stageWidth, 16), Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine,

@@ -65,11 +65,15 @@ public:
 
     const char *undoKey() const
     {
-        return !m_removed ? "txt_undo_append" : !m_added ? "txt_undo_delete" : "txt_undo_overwrite";
+        return !m_removed ? QT_TRID_NOOP("txt_undo_append")
+            : !m_added    ? QT_TRID_NOOP("txt_undo_delete")
+                          : QT_TRID_NOOP("txt_undo_overwrite");
     }
     const char *redoKey() const
     {
-        return !m_removed ? "txt_redo_append" : !m_added ? "txt_redo_delete" : "txt_redo_overwrite";
+        return !m_removed ? QT_TRID_NOOP("txt_redo_append")
+            : !m_added    ? QT_TRID_NOOP("txt_redo_delete")
+                          : QT_TRID_NOOP("txt_redo_overwrite");
     }
 
 private:
@@ -192,7 +196,7 @@ Language ReportListPanel::messageLanguage() const
 {
     if (const std::optional<Language> applied = m_texts.language())
         return *applied;
-    return m_messageLanguage ? m_messageLanguage() : Language::Italian;
+    return m_messageLanguage ? m_messageLanguage() : FallbackLanguage;
 }
 
 void ReportListPanel::setLanguage(Language language)
@@ -210,9 +214,9 @@ void ReportListPanel::refreshReportCount()
 {
     const int count = m_db->model()->rowCount();
     m_count->setText(QStringLiteral("%1 %2 %3")
-                         .arg(m_texts.text("txt_db_count_prefix"))
+                         .arg(m_texts.text(QT_TRID_NOOP("txt_db_count_prefix")))
                          .arg(count)
-                         .arg(m_texts.text("txt_db_count_suffix")));
+                         .arg(m_texts.text(QT_TRID_NOOP("txt_db_count_suffix"))));
 }
 
 // ---------------------------------------------------------------------------------------------- the current report
@@ -228,7 +232,8 @@ std::optional<QString> ReportListPanel::tryMakeReportCode()
     if (!isLatin1(text)) {
         // A report carries 8-bit characters only; changing the ID behind the user's back would lose it. The ID and
         // the account are the only free texts in it.
-        emit statusChanged(m_texts.text(isLatin1(m_state.inputs().id) ? "txt_account_not_8bit" : "txt_id_not_8bit"));
+        emit statusChanged(m_texts.text(isLatin1(m_state.inputs().id) ? QT_TRID_NOOP("txt_account_not_8bit")
+                                                                      : QT_TRID_NOOP("txt_id_not_8bit")));
         m_currentReportCode.clear();
         return std::nullopt;
     }
@@ -243,7 +248,7 @@ bool ReportListPanel::replaceAngleBracketsInId()
     id.replace(u'>', u'-');
     m_state.setId(id);
     if (trimControl(id).isEmpty()) {
-        Dialogs::inform(m_window, m_texts.text("txt_id_empty_save"));
+        Dialogs::inform(m_window, m_texts.text(QT_TRID_NOOP("txt_id_empty_save")));
         return false;
     }
     return true;
@@ -275,12 +280,12 @@ void ReportListPanel::appendCurrentReport()
     if (!entry)
         return;
     if (!entry->contains(QLatin1String("<id_>")) || !entry->contains(QLatin1String("<end!>"))) {
-        emit statusChanged(m_texts.text("txt_invalid_code"));
+        emit statusChanged(m_texts.text(QT_TRID_NOOP("txt_invalid_code")));
         m_currentReportCode.clear();
         return;
     }
     pushEdit(int(m_reports->count()), std::nullopt, entry->toLatin1());
-    emit statusChanged(m_texts.text("txt_report_loaded"));
+    emit statusChanged(m_texts.text(QT_TRID_NOOP("txt_report_loaded")));
     m_state.setUnsavedChanges(true);
 }
 
@@ -290,16 +295,16 @@ void ReportListPanel::overwriteSelectedReport()
         return;
     const int row = selectedReport();
     if (row < 0) {
-        Dialogs::inform(m_window, m_texts.text("txt_no_report_selected"));
+        Dialogs::inform(m_window, m_texts.text(QT_TRID_NOOP("txt_no_report_selected")));
         return;
     }
-    if (!Dialogs::confirm(m_window, m_texts.text("txt_confirm_overwrite"), true))
+    if (!Dialogs::confirm(m_window, m_texts.text(QT_TRID_NOOP("txt_confirm_overwrite")), true))
         return;
     const std::optional<QString> entry = roundTripCurrentReport();
     if (!entry)
         return;
     pushEdit(row, m_reports->entry(row), entry->toLatin1());
-    emit statusChanged(m_texts.text("txt_report_loaded"));
+    emit statusChanged(m_texts.text(QT_TRID_NOOP("txt_report_loaded")));
 }
 
 void ReportListPanel::deleteSelectedReport()
@@ -313,7 +318,7 @@ void ReportListPanel::deleteSelectedReport()
 void ReportListPanel::clearDatabase()
 {
     // "No" keeps the list and the flag as they were: clearing the flag would let unsaved work go unwarned.
-    if (Dialogs::confirm(m_window, m_texts.text("txt_confirm_clear"), true)) {
+    if (Dialogs::confirm(m_window, m_texts.text(QT_TRID_NOOP("txt_confirm_clear")), true)) {
         clearList();
         m_state.setUnsavedChanges(false);
     }
@@ -386,15 +391,15 @@ void ReportListPanel::updateEditActions()
     const int next = m_edits->index();
     const auto *undone = next > 0 ? static_cast<const ReportEdit *>(m_edits->command(next - 1)) : nullptr;
     const auto *redone = next < m_edits->count() ? static_cast<const ReportEdit *>(m_edits->command(next)) : nullptr;
-    m_undo->setText(UiTexts::text(language, undone ? undone->undoKey() : "txt_undo"));
+    m_undo->setText(UiTexts::text(language, undone ? undone->undoKey() : QT_TRID_NOOP("txt_undo")));
     m_undo->setEnabled(undone);
-    m_redo->setText(UiTexts::text(language, redone ? redone->redoKey() : "txt_redo"));
+    m_redo->setText(UiTexts::text(language, redone ? redone->redoKey() : QT_TRID_NOOP("txt_redo")));
     m_redo->setEnabled(redone);
 }
 
 bool ReportListPanel::mayReplaceUnsavedWork()
 {
-    return !m_state.unsavedChanges() || Dialogs::confirm(m_window, m_texts.text("txt_unsaved_replace"));
+    return !m_state.unsavedChanges() || Dialogs::confirm(m_window, m_texts.text(QT_TRID_NOOP("txt_unsaved_replace")));
 }
 
 void ReportListPanel::selectReport(int row)
@@ -423,7 +428,7 @@ void ReportListPanel::copyReportCode()
         return; // the status line says why
     QGuiApplication::clipboard()->setText(code);
     QApplication::beep();
-    emit statusChanged(m_texts.text("txt_report_to_clipboard"));
+    emit statusChanged(m_texts.text(QT_TRID_NOOP("txt_report_to_clipboard")));
 }
 
 void ReportListPanel::saveReportTextFile()
@@ -442,7 +447,7 @@ void ReportListPanel::saveReportTextFile()
         return;
     }
     Dialogs::rememberFile(QStringLiteral("SaveTextFileDialog1"), *path);
-    emit statusChanged(m_texts.text("txt_report_saved_text"));
+    emit statusChanged(m_texts.text(QT_TRID_NOOP("txt_report_saved_text")));
 }
 
 void ReportListPanel::importReportCode()
@@ -456,9 +461,9 @@ void ReportListPanel::importReportCode()
             StagingInputs inputs = m_state.inputs();
             loadReportText(decoded, inputs);
             m_state.setInputs(inputs);
-            emit statusChanged(m_texts.text("txt_report_loaded"));
+            emit statusChanged(m_texts.text(QT_TRID_NOOP("txt_report_loaded")));
         } else {
-            emit statusChanged(m_texts.text("txt_invalid_code"));
+            emit statusChanged(m_texts.text(QT_TRID_NOOP("txt_invalid_code")));
             m_currentReportCode.clear();
         }
     }

@@ -43,7 +43,7 @@ std::unique_ptr<TransferFolder> ServerCommands::makeTransferFolder() const
     auto folder = std::make_unique<TransferFolder>(transferFolder());
     if (folder->isValid())
         return folder;
-    const Language language = m_texts.language().value_or(Language::English);
+    const Language language = m_texts.language().value_or(FallbackLanguage);
     Dialogs::error(
         m_window,
         transferErrorMessage(language, QStringLiteral("no folder for temporary files: %1").arg(folder->errorString())));
@@ -55,7 +55,7 @@ TransferContext ServerCommands::transferContext(TransferView &view, const QStrin
     TransferContext context;
     context.server = m_server;
     context.proxy = m_proxy;
-    context.language = m_texts.language().value_or(Language::English);
+    context.language = m_texts.language().value_or(FallbackLanguage);
     context.scramblerKey = m_reports.scramblerKey().toLatin1();
     context.workingFolder = workingFolder;
     context.view = &view;
@@ -75,7 +75,7 @@ void ServerCommands::askUpload()
                                             "salverai tutto sul DB del singolo utente ")
                                  + upperAsciiLetters(m_reports.accountName())))
         return;
-    if (!Dialogs::confirm(m_window, m_texts.text("txt_confirm_upload")))
+    if (!Dialogs::confirm(m_window, m_texts.text(QT_TRID_NOOP("txt_confirm_upload"))))
         return;
     uploadDatabase();
 }
@@ -83,7 +83,7 @@ void ServerCommands::askUpload()
 void ServerCommands::uploadDatabase()
 {
     if (m_reports.reports()->count() == 0) {
-        Dialogs::inform(m_window, m_texts.text("txt_db_empty_upload"));
+        Dialogs::inform(m_window, m_texts.text(QT_TRID_NOOP("txt_db_empty_upload")));
         return;
     }
     m_lastUploadName = buildUploadName(m_reports.accountName(), QDateTime::currentDateTime());
@@ -122,7 +122,7 @@ bool ServerCommands::cancelledAfterTheEnd(const TransferContext &context)
     // download brought out of the list.
     if (!context.cancelRequested())
         return false;
-    transferWindow()->showStep(UiTexts::text(context.language, "txt_transfer_cancelled"), 0);
+    transferWindow()->showStep(UiTexts::text(context.language, QT_TRID_NOOP("txt_transfer_cancelled")), 0);
     return true;
 }
 
@@ -150,7 +150,8 @@ void ServerCommands::askDownload()
         return;
     }
     // A failed or cancelled download changes nothing here, the case being entered included.
-    if ((unsaved || Dialogs::confirm(m_window, m_texts.text("txt_confirm_download"))) && !downloadDatabase())
+    if ((unsaved || Dialogs::confirm(m_window, m_texts.text(QT_TRID_NOOP("txt_confirm_download"))))
+        && !downloadDatabase())
         return;
     m_state.reset();
     m_state.recompute();
@@ -229,11 +230,11 @@ void ServerCommands::submitReport(const QString &page)
         return;
     const QString id = m_state.inputs().id;
     if (idIsBlank(id)) {
-        Dialogs::inform(m_window, m_texts.text("txt_id_empty_send"));
+        Dialogs::inform(m_window, m_texts.text(QT_TRID_NOOP("txt_id_empty_send")));
         return;
     }
     emit urlRequested(submissionUrl(m_server.siteUrl, page, m_reports.accountName(), id, m_accountEmail, *code));
-    emit statusChanged(m_texts.text("txt_web_request_sent"));
+    emit statusChanged(m_texts.text(QT_TRID_NOOP("txt_web_request_sent")));
 }
 
 void ServerCommands::checkConnectionNow()

@@ -175,7 +175,8 @@ void TransferWindow::askCancel()
 {
     // The transfer may end while the question is open; that transfer's flag is then set to no effect.
     const std::shared_ptr<std::atomic<bool>> cancel = m_cancel;
-    if (cancel && !cancel->load() && Dialogs::confirm(this, UiTexts::text(m_language, "txt_confirm_cancel_transfer"))
+    if (cancel && !cancel->load()
+        && Dialogs::confirm(this, UiTexts::text(m_language, QT_TRID_NOOP("txt_confirm_cancel_transfer")))
         && m_cancel == cancel)
         cancelTransfer();
 }

@@ -65,7 +65,7 @@ private:
     QPushButton *m_ok;
     QListWidget *m_listing;
     std::shared_ptr<std::atomic<bool>> m_cancel; // set while a transfer runs
-    Language m_language = Language::English;
+    Language m_language = FallbackLanguage;
 };
 
 } // namespace orbika::ui
