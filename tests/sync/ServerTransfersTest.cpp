@@ -718,8 +718,13 @@ TEST_F(TransferFaultTest, UploadTakesItsFinalNameOnceWhole)
 
 // Uploads of one account in one second from computers side by side, each through a session of its own, never
 // replace each other: each gets a name of its own and the folder ends with every file whole and no claim left. The
-// server is slowed where a name found free in a listing was used: at the rename, and, where renames are refused, at
-// the store under the final name.
+// server is slowed where a name found free in a listing is about to be used: at the rename, and, where renames are
+// refused, at the removal of the temporary file right before the store under the final name (slowing the STOR
+// itself stalls pyftpdlib's data channel instead).
+//
+// pyftpdlib now and then never takes a passive data connection that one of the concurrent sessions opened (its log
+// shows a 150 that no transfer follows), and that session's upload ends in a reply time-out. Such a round is run
+// again on a fresh server, up to three times; any other failure fails at once.
 TEST_F(TransferFaultTest, UploadsSideBySideNeverReplaceEachOther)
 {
     const struct
@@ -729,38 +734,46 @@ TEST_F(TransferFaultTest, UploadsSideBySideNeverReplaceEachOther)
         const char *slowCommand;
     } cases[] = {
         {"rename", false, "RNFR "},
-        {"rename refused", true, "STOR USER7_20181204_093005."},
+        {"rename refused", true, "DELE USER7_20181204_093005_"},
     };
     constexpr int uploads = 3;
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        FtpServer::Options options;
-        options.refuseRename = c.refuseRename;
-        options.delayCommand = QString::fromLatin1(c.slowCommand);
-        options.delayMs = 500;
-        startServer(false, options);
-        if (IsSkipped())
-            return;
-        std::array<QTemporaryDir, uploads> folders;
-        std::array<RecordingView, uploads> views;
-        std::array<TransferContext, uploads> contexts;
         std::array<UploadResult, uploads> results;
-        for (int i = 0; i < uploads; ++i) {
-            contexts[i] = context();
-            contexts[i].workingFolder = folders[i].path();
-            contexts[i].view = &views[i];
-            ASSERT_TRUE(writeUploadFile(contexts[i], reportsOf(QStringLiteral("upload%1").arg(i), i + 1)).ok);
-        }
-        std::latch start(uploads);
-        std::vector<std::thread> threads;
-        for (int i = 0; i < uploads; ++i) {
-            threads.emplace_back([&, i] {
-                start.arrive_and_wait();
-                results[i] = runUpload(contexts[i], QStringLiteral("User7"), QStringLiteral("USER7_20181204_093005"));
+        for (int round = 1;; ++round) {
+            FtpServer::Options options;
+            options.refuseRename = c.refuseRename;
+            options.delayCommand = QString::fromLatin1(c.slowCommand);
+            options.delayMs = 500;
+            startServer(false, options);
+            if (IsSkipped())
+                return;
+            std::array<QTemporaryDir, uploads> folders;
+            std::array<RecordingView, uploads> views;
+            std::array<TransferContext, uploads> contexts;
+            for (int i = 0; i < uploads; ++i) {
+                contexts[i] = context();
+                contexts[i].workingFolder = folders[i].path();
+                contexts[i].view = &views[i];
+                ASSERT_TRUE(writeUploadFile(contexts[i], reportsOf(QStringLiteral("upload%1").arg(i), i + 1)).ok);
+            }
+            std::latch start(uploads);
+            std::vector<std::thread> threads;
+            for (int i = 0; i < uploads; ++i) {
+                threads.emplace_back([&, i] {
+                    start.arrive_and_wait();
+                    results[i] =
+                        runUpload(contexts[i], QStringLiteral("User7"), QStringLiteral("USER7_20181204_093005"));
+                });
+            }
+            for (std::thread &thread : threads)
+                thread.join();
+            const bool lostConnection = std::any_of(results.cbegin(), results.cend(), [](const UploadResult &r) {
+                return !r.ok && r.error.contains(QLatin1String("response timeout"));
             });
+            if (!lostConnection || round == 3)
+                break;
         }
-        for (std::thread &thread : threads)
-            thread.join();
 
         QStringList names;
         for (int i = 0; i < uploads; ++i) {
