@@ -163,10 +163,6 @@
         <source>Do you really want to download the newest DB from the server? You will lose all current unsaved data.</source>
         <translation>Do you really want to download the newest DB from the server? You will lose all current unsaved data.</translation>
     </message>
-    <message id="txt_upload_ok">
-        <source>Uploaded successfully!</source>
-        <translation>Uploaded successfully!</translation>
-    </message>
     <message id="txt_download_ok">
         <source>Downloaded successfully!</source>
         <translation>Downloaded successfully!</translation>

@@ -168,10 +168,6 @@
         <source>Do you really want to download the newest DB from the server? You will lose all current unsaved data.</source>
         <translation>Carico l&apos;ultimo database salvato dal server? Perderai tutti i dati correnti non salvati.</translation>
     </message>
-    <message id="txt_upload_ok">
-        <source>Uploaded successfully!</source>
-        <translation>Salvataggio sul server eseguito con successo!</translation>
-    </message>
     <message id="txt_download_ok">
         <source>Downloaded successfully!</source>
         <translation>Download dal server eseguito con successo!</translation>

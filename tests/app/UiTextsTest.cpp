@@ -177,10 +177,9 @@ TEST(UiTexts, EveryKeyInTheProgramIsInBothLanguages)
 
 // The keys are marked for Qt's tools (QT_TRID_NOOP), so lupdate over the sources finds every text the program asks
 // for: each in the catalogues, and every message of the catalogues but the captions (their ids are made from the
-// controls' names) and the few no code asks for.
+// controls' names).
 TEST(UiTexts, LupdateFindsEveryKeyTheCataloguesHold)
 {
-    const QStringList notAskedFor{QStringLiteral("txt_upload_ok")};
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
     const QString extracted = folder.filePath(QStringLiteral("extracted.ts"));
@@ -196,7 +195,7 @@ TEST(UiTexts, LupdateFindsEveryKeyTheCataloguesHold)
         found << id;
     QStringList held;
     for (const auto &[id, message] : readLinguistFile(QStringLiteral(ORBIKA_SOURCE_DIR "/translations/orbika_en.ts"))) {
-        if (!id.startsWith(QLatin1String("cap.")) && !notAskedFor.contains(id))
+        if (!id.startsWith(QLatin1String("cap.")))
             held << id;
     }
     ASSERT_TRUE(found.contains(QStringLiteral("txt_threshold_satisfied")));
