@@ -645,6 +645,18 @@
         <source>Pre-test probability from the program&apos;s table of rules on the initial data; each test result updates it by Bayes&apos; rule with its likelihood ratio. Surgery threshold: 8%.</source>
         <translation>Pre-test probability from the program&apos;s table of rules on the initial data; each test result updates it by Bayes&apos; rule with its likelihood ratio. Surgery threshold: 8%.</translation>
     </message>
+    <message id="txt_summary_saved">
+        <source>Case summary saved as PDF</source>
+        <translation>Case summary saved as PDF</translation>
+    </message>
+    <message id="txt_summary_printed">
+        <source>Case summary sent to the printer</source>
+        <translation>Case summary sent to the printer</translation>
+    </message>
+    <message id="txt_summary_print_failed">
+        <source>The case summary could not be printed: the printer refused the page.</source>
+        <translation>The case summary could not be printed: the printer refused the page.</translation>
+    </message>
     <message id="cap.main.r1">
         <source>Terms of use...</source>
         <translation>Terms of use...</translation>

@@ -650,6 +650,18 @@
         <source>Pre-test probability from the program&apos;s table of rules on the initial data; each test result updates it by Bayes&apos; rule with its likelihood ratio. Surgery threshold: 8%.</source>
         <translation>Probabilità pre-test dalla tabella di regole del programma sui dati iniziali; ogni risultato dei test la aggiorna con la regola di Bayes e il suo rapporto di verosimiglianza. Soglia chirurgica: 8%.</translation>
     </message>
+    <message id="txt_summary_saved">
+        <source>Case summary saved as PDF</source>
+        <translation>Riepilogo del caso salvato come PDF</translation>
+    </message>
+    <message id="txt_summary_printed">
+        <source>Case summary sent to the printer</source>
+        <translation>Riepilogo del caso inviato alla stampante</translation>
+    </message>
+    <message id="txt_summary_print_failed">
+        <source>The case summary could not be printed: the printer refused the page.</source>
+        <translation>Impossibile stampare il riepilogo del caso: la stampante ha rifiutato la pagina.</translation>
+    </message>
     <message id="cap.main.r1">
         <source>Terms of use...</source>
         <translation>Licenza d&apos;uso...</translation>

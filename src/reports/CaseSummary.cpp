@@ -25,10 +25,7 @@ constexpr std::pair<const char *, const char *> NotDone{"", "N/A"}, Pos{"", "pos
 
 const GroupCaptions captionTable[] = {
     {Group::Location, "tt1", "", {{{"SpeedButton3", ""}, {"SpeedButton4", ""}}}},
-    {Group::Size,
-     "tt2",
-     "",
-     {{{"", "≤1cm"}, {"", "1.1-2cm"}, {"", "2.1-3cm"}, {"", "3.1-7cm"}, {"", ">7cm"}}}},
+    {Group::Size, "tt2", "", {{{"", "≤1cm"}, {"", "1.1-2cm"}, {"", "2.1-3cm"}, {"", "3.1-7cm"}, {"", ">7cm"}}}},
     {Group::PleuralContact, "tt3", "", {{{"SpeedButton9", ""}, {"SpeedButton10", ""}}}},
     {Group::Histology, "tt5", "", {{{"SpeedButton11", ""}, {"", "ADK"}, {"SpeedButton13", ""}}}},
     {Group::Cea, "tt6", "", {{{"SpeedButton7", ""}, {"", "CEA <5"}, {"", "CEA ≥5"}}}},
@@ -136,8 +133,8 @@ CaseSummary makeCaseSummary(const CaseSummaryFacts &facts)
         return CaseSummaryItem{groupCaption(group, language), optionCaption(group, in.code(group), language), {}};
     };
     s.initialDataHeading = caption("t1", "", language);
-    for (Group group : {Group::Location, Group::Size, Group::PleuralContact, Group::Histology, Group::Cea,
-                        Group::HilarNodes})
+    for (Group group :
+         {Group::Location, Group::Size, Group::PleuralContact, Group::Histology, Group::Cea, Group::HilarNodes})
         s.initialData << item(group);
 
     s.pathwayHeading = caption("t2", "", language);
@@ -151,8 +148,8 @@ CaseSummary makeCaseSummary(const CaseSummaryFacts &facts)
             line.detail = ratioText(*step, facts.decimalPoint);
         if (group == Group::PetResult && in.petResult != code::NotDone) {
             // The estimate reads the accuracy for nodes of 1 cm or more when CT found them.
-            const QString used = in.ctResult == code::Positive ? QStringLiteral("PET (LN \u22651cm)")
-                                                               : QStringLiteral("PET (LN <1cm)");
+            const QString used =
+                in.ctResult == code::Positive ? QStringLiteral("PET (LN \u22651cm)") : QStringLiteral("PET (LN <1cm)");
             line.detail = line.detail.isEmpty() ? used : QStringLiteral("%1, %2").arg(line.detail, used);
         }
         s.pathway << line;
@@ -177,9 +174,9 @@ CaseSummary makeCaseSummary(const CaseSummaryFacts &facts)
     s.resultTitle = display.titleKey ? text(language, display.titleKey) : QString();
     s.resultComment = display.commentKey ? text(language, display.commentKey) : QString();
     if (!display.showPercent)
-        s.decidingResult = QStringLiteral("%1: %2").arg(groupCaption(Group::MediastinoscopyResult, language),
-                                                        optionCaption(Group::MediastinoscopyResult,
-                                                                      in.mediastinoscopyResult, language));
+        s.decidingResult = QStringLiteral("%1: %2").arg(
+            groupCaption(Group::MediastinoscopyResult, language),
+            optionCaption(Group::MediastinoscopyResult, in.mediastinoscopyResult, language));
 
     s.chartHeading = text(language, QT_TRID_NOOP("txt_summary_chart"));
 

@@ -23,7 +23,6 @@ const QColor TextColour(0, 0, 0);
 const QColor MutedColour(70, 70, 70);
 const QColor RuleColour(150, 150, 150);
 
-
 QColor squareColour(BandColour colour)
 {
     switch (colour) {
@@ -112,7 +111,8 @@ double paintItems(PageWriter &page, double top, double left, double width, const
         const double valueHeight = page.text(item.value, valueFont, left + captionWidth, width - captionWidth);
         double detailHeight = 0;
         if (!item.detail.isEmpty()) {
-            detailHeight = page.text(item.detail, page.font(7.5), left + captionWidth, width - captionWidth, MutedColour);
+            detailHeight =
+                page.text(item.detail, page.font(7.5), left + captionWidth, width - captionWidth, MutedColour);
         }
         page.setY(rowTop + std::max(captionHeight, valueHeight + detailHeight) + 1.5);
     }
@@ -212,8 +212,9 @@ void paintCaseSummary(QPainter &painter, const QRectF &area, const CaseSummary &
         for (int c = 0; c < cells.size() && c < 5; ++c) {
             page.setY(top);
             const double cellLeft = left + width * 0.6 * columns[c];
-            height = std::max(height, page.text(cells[c], font, cellLeft, width * 0.6 * (columns[c + 1] - columns[c]),
-                                                TextColour, c == 0 ? Qt::AlignLeft : Qt::AlignRight));
+            height = std::max(height,
+                              page.text(cells[c], font, cellLeft, width * 0.6 * (columns[c + 1] - columns[c]),
+                                        TextColour, c == 0 ? Qt::AlignLeft : Qt::AlignRight));
         }
         page.setY(top + height + 1);
     };

@@ -40,23 +40,55 @@ QList<SummaryCase> summaryCases()
          "<id_>bed 4<end!>",
          Language::English,
          "",
-         {"Case summary", "Report ID: bed 4", "Initial data", "Location (T): Peripheral", "Size (T): ≤1cm",
-          "Pleural invasion: No", "Histology: Unknown", "CEA: Unknown", "Hilar L.Nodes (N1): No", "Staging pathway",
-          "CT: N/A", "PET-CT: N/A", "TBNA: N/A", "EBUS/EUS-NA: N/A", "Mediastinoscopy (or VATS): N/A",
-          "Estimated probability of mediastinal involvement", "4%", "Square: green, below the 8% surgery threshold",
-          "Surgery threshold satisfied", EnBelow, "The program's built-in values", "Surgery threshold: 8%."},
+         {"Case summary",
+          "Report ID: bed 4",
+          "Initial data",
+          "Location (T): Peripheral",
+          "Size (T): ≤1cm",
+          "Pleural invasion: No",
+          "Histology: Unknown",
+          "CEA: Unknown",
+          "Hilar L.Nodes (N1): No",
+          "Staging pathway",
+          "CT: N/A",
+          "PET-CT: N/A",
+          "TBNA: N/A",
+          "EBUS/EUS-NA: N/A",
+          "Mediastinoscopy (or VATS): N/A",
+          "Estimated probability of mediastinal involvement",
+          "4%",
+          "Square: green, below the 8% surgery threshold",
+          "Surgery threshold satisfied",
+          EnBelow,
+          "The program's built-in values",
+          "Surgery threshold: 8%."},
          {"Account:", "Pathologic Stage", "pT"}},
         {"UserItalianNegativeCytologyWithTnm",
          "<id_>rossi<c01_>2<c02_>3<c04_>2<c05_>3<c07_>2<c08_>2<c10_>3<c11_>2a<c12_>2b<c13_>0<end!>",
          Language::Italian,
          "User7",
-         {"Riepilogo del caso", "Account: User7", "ID del reperto: rossi", "Dati iniziali", "Sede (T): Centrale",
-          "Dimensioni (T): 2.1-3cm", "Istotipo: ADK", "CEA: CEA ≥5", "Percorso Stadiativo", "TC: pos LR+ 2.8947",
-          "PET-CT: pos LR+ 4.2727, PET (LN ≥1cm)", "EBUS/EUS-NA: neg LR− 0.0909", "MEDIASTINOSCOPIA (o VATS): N/A",
-          "Probabilità di interessamento mediastinico stimata", "52%", "Riquadro: rosso, 11% o più",
+         {"Riepilogo del caso",
+          "Account: User7",
+          "ID del reperto: rossi",
+          "Dati iniziali",
+          "Sede (T): Centrale",
+          "Dimensioni (T): 2.1-3cm",
+          "Istotipo: ADK",
+          "CEA: CEA ≥5",
+          "Percorso Stadiativo",
+          "TC: pos LR+ 2.8947",
+          "PET-CT: pos LR+ 4.2727, PET (LN ≥1cm)",
+          "EBUS/EUS-NA: neg LR− 0.0909",
+          "MEDIASTINOSCOPIA (o VATS): N/A",
+          "Probabilità di interessamento mediastinico stimata",
+          "52%",
+          "Riquadro: rosso, 11% o più",
           "Soglia chirurgica non raggiunta con citologia negativa",
-          "Indicata procedura stadiativa chirurgica di conferma", "Stadio patologico", "pT2a pN2b pM0",
-          "Valori predefiniti del programma", "Soglia chirurgica: 8%."},
+          "Indicata procedura stadiativa chirurgica di conferma",
+          "Stadio patologico",
+          "pT2a pN2b pM0",
+          "Valori predefiniti del programma",
+          "Soglia chirurgica: 8%."},
          {"Surgery"}},
         {"UserEnglishThresholdNotReached",
          "<id_>x<c01_>2<c02_>3<c07_>2<c11_>3<c12_>?<c13_>?<end!>",
@@ -69,9 +101,10 @@ QList<SummaryCase> summaryCases()
          "<id_>m<c02_>2<c09_>3<c14_>2<end!>",
          Language::Italian,
          "User7",
-         {"TBNA: neg", "MEDIASTINOSCOPIA (o VATS): pos", "Probabilità di interessamento mediastinico stimata "
-                                                         "MEDIASTINOSCOPIA (o VATS): pos Riquadro: rosso "
-                                                         "Mediastinoscopia/VATS",
+         {"TBNA: neg", "MEDIASTINOSCOPIA (o VATS): pos",
+          "Probabilità di interessamento mediastinico stimata "
+          "MEDIASTINOSCOPIA (o VATS): pos Riquadro: rosso "
+          "Mediastinoscopia/VATS",
           "Dopo verifica chirurgica, paziente escluso da chirurgia."},
          {"3%", "Stadio patologico"}},
         {"GuestItalianBelowThresholdWithTbnaNegative",
@@ -118,7 +151,8 @@ TEST_P(CaseSummaryText, HoldsTheInputsTheEstimateAndTheAdviceInReadingOrder)
     qsizetype from = 0;
     for (const QString &expected : c.shown) {
         const qsizetype at = text.indexOf(expected, from);
-        EXPECT_GE(at, 0) << "'" << expected.toStdString() << "' after position " << from << " of: " << text.toStdString();
+        EXPECT_GE(at, 0) << "'" << expected.toStdString() << "' after position " << from
+                         << " of: " << text.toStdString();
         if (at >= 0)
             from = at + expected.size();
     }
@@ -225,8 +259,8 @@ TEST(CliSummary, WritesTheSameTextFromAReportACodeAndADatabaseWithoutASecret)
     const QString settings = folder.filePath("settaggi.nfo");
 
     QStringList texts;
-    for (const QStringList &source :
-         {QStringList{report}, QStringList{"--key", Key, "--code", code}, QStringList{"--database", database, "--id", "BED 9"}}) {
+    for (const QStringList &source : {QStringList{report}, QStringList{"--key", Key, "--code", code},
+                                      QStringList{"--database", database, "--id", "BED 9"}}) {
         const QString out = folder.filePath(QString("out%1.pdf").arg(texts.size()));
         const CliResult run = runCli(QStringList{"summary", "--lang", "it", "--pdf", out} + source);
         ASSERT_EQ(run.code, 0) << run.err.toStdString();
@@ -264,14 +298,18 @@ TEST(CliSummary, AFailedOutputLeavesNothingAndSaysWhy)
         {{"summary", "--pdf", folder.path(), report}, 1, " cannot be written: "},
         {{"summary", report}, 2, "summary needs --pdf OUT.pdf"},
         {{"summary", "--pdf", folder.filePath("a.pdf")}, 2, "summary takes one report: REPORT, --code or --database"},
-        {{"summary", "--pdf", folder.filePath("a.pdf"), "--database", folder.filePath("x.orb"), report}, 2,
+        {{"summary", "--pdf", folder.filePath("a.pdf"), "--database", folder.filePath("x.orb"), report},
+         2,
          "summary takes one report"},
-        {{"summary", "--pdf", folder.filePath("a.pdf"), "--database", folder.filePath("x.orb")}, 2,
+        {{"summary", "--pdf", folder.filePath("a.pdf"), "--database", folder.filePath("x.orb")},
+         2,
          "--database and --id go together"},
         {{"summary", "--pdf", folder.filePath("a.pdf"), "<c07_>7<end!>"}, 2, "c07_"},
-        {{"summary", "--pdf", folder.filePath("a.pdf"), "--key", Key, "--code", "nonsense"}, 2,
+        {{"summary", "--pdf", folder.filePath("a.pdf"), "--key", Key, "--code", "nonsense"},
+         2,
          "the code is no report code of this key"},
-        {{"summary", "--pdf", folder.filePath("a.pdf"), "--database", folder.filePath("x.orb"), "--id", "a"}, 1,
+        {{"summary", "--pdf", folder.filePath("a.pdf"), "--database", folder.filePath("x.orb"), "--id", "a"},
+         1,
          "x.orb"},
     };
     for (const auto &c : cases) {

@@ -17,12 +17,12 @@ namespace orbika::testsupport {
 inline QString pdfFileText(const QString &path)
 {
     QProcess reader;
-    reader.start(QStringLiteral("pdftotext"), {QStringLiteral("-raw"), QStringLiteral("-enc"), QStringLiteral("UTF-8"),
-                                                path, QStringLiteral("-")});
+    reader.start(QStringLiteral("pdftotext"),
+                 {QStringLiteral("-raw"), QStringLiteral("-enc"), QStringLiteral("UTF-8"), path, QStringLiteral("-")});
     EXPECT_TRUE(reader.waitForFinished(20000)) << "pdftotext (poppler-utils) did not run";
     EXPECT_EQ(reader.exitCode(), 0) << reader.readAllStandardError().toStdString();
-    return QString::fromUtf8(reader.readAllStandardOutput()).replace(QRegularExpression(QStringLiteral("\\s+")),
-                                                                     QStringLiteral(" "));
+    return QString::fromUtf8(reader.readAllStandardOutput())
+        .replace(QRegularExpression(QStringLiteral("\\s+")), QStringLiteral(" "));
 }
 
 inline QString pdfText(const QByteArray &pdf)
@@ -41,8 +41,9 @@ inline QImage renderPdf(const QString &path, const QString &folder)
 {
     QProcess renderer;
     const QString prefix = folder + QStringLiteral("/page");
-    renderer.start(QStringLiteral("pdftoppm"), {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("60"),
-                                                QStringLiteral("-singlefile"), path, prefix});
+    renderer.start(QStringLiteral("pdftoppm"),
+                   {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("60"), QStringLiteral("-singlefile"),
+                    path, prefix});
     EXPECT_TRUE(renderer.waitForFinished(20000)) << "pdftoppm (poppler-utils) did not run";
     EXPECT_EQ(renderer.exitCode(), 0) << renderer.readAllStandardError().toStdString();
     return QImage(prefix + QStringLiteral(".png"));

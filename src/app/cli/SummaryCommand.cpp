@@ -97,14 +97,16 @@ private:
             }
             const QString name = QDir::toNativeSeparators(database);
             if (matches == 0) {
-                write(err, printableLines(QStringLiteral("orbika-cli: %1 holds no report with the ID '%2'\n")
-                                              .arg(name, args.value(QStringLiteral("--id")))));
+                write(err,
+                      printableLines(QStringLiteral("orbika-cli: %1 holds no report with the ID '%2'\n")
+                                         .arg(name, args.value(QStringLiteral("--id")))));
                 return {};
             }
             if (matches > 1)
-                write(err, printableLines(QStringLiteral("orbika-cli: note: %1 holds %2 reports with the ID '%3': "
-                                                         "the first is summarised\n")
-                                              .arg(name, QString::number(matches), args.value(QStringLiteral("--id")))));
+                write(err,
+                      printableLines(QStringLiteral("orbika-cli: note: %1 holds %2 reports with the ID '%3': "
+                                                    "the first is summarised\n")
+                                         .arg(name, QString::number(matches), args.value(QStringLiteral("--id")))));
             return found;
         }
         const QString text = args.operands().value(0);
@@ -124,18 +126,18 @@ private:
         const QString database = args.value(QStringLiteral("--database"));
         if (keyOptions.tooMany())
             return cliUsageError(err, QLatin1String(TooManyKeySources));
-        const int sources = int(!args.operands().isEmpty()) + int(args.isSet(QStringLiteral("--code"))) +
-                            int(args.isSet(QStringLiteral("--database")));
+        const int sources = int(!args.operands().isEmpty()) + int(args.isSet(QStringLiteral("--code")))
+            + int(args.isSet(QStringLiteral("--database")));
         if (sources != 1)
             return cliUsageError(err, QStringLiteral("summary takes one report: REPORT, --code or --database"));
         if (args.isSet(QStringLiteral("--database")) != args.isSet(QStringLiteral("--id")))
             return cliUsageError(err, QStringLiteral("--database and --id go together"));
         if (pdfPath.isEmpty())
             return cliUsageError(err, QStringLiteral("summary needs --pdf OUT.pdf"));
-        if (const QString refusal = outputOverInput(
-                pdfPath, "the summary",
-                database.isEmpty() ? databaseCommandInputs(QString(), settingsPath, keyOptions).mid(1)
-                                   : databaseCommandInputs(database, settingsPath, keyOptions));
+        if (const QString refusal =
+                outputOverInput(pdfPath, "the summary",
+                                database.isEmpty() ? databaseCommandInputs(QString(), settingsPath, keyOptions).mid(1)
+                                                   : databaseCommandInputs(database, settingsPath, keyOptions));
             !refusal.isEmpty())
             return cliUsageError(err, refusal);
 
