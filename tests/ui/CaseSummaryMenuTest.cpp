@@ -95,12 +95,13 @@ TEST_F(CaseSummaryMenuTest, PdfAndPrintShowWhatTheWindowShowsForEveryRoleAndLang
         pdf->trigger();
         EXPECT_EQ(Dialogs::lastProposedFile(), caseSummaryFileName(window->stagingInputs().id));
         ASSERT_TRUE(QFile::exists(path)) << Dialogs::shown().join('\n').toStdString();
-        EXPECT_EQ(window->status(), c.language == Language::English ? "Case summary saved as PDF"
-                                                                    : "Riepilogo del caso salvato come PDF");
+        EXPECT_EQ(window->status(),
+                  c.language == Language::English ? "Case summary saved as PDF"
+                                                  : "Riepilogo del caso salvato come PDF");
         const QString text = pdfFileText(path);
         for (const QString &shown : shownTexts())
-            EXPECT_TRUE(text.contains(shown)) << name.toStdString() << ": '" << shown.toStdString() << "' in "
-                                              << text.toStdString();
+            EXPECT_TRUE(text.contains(shown))
+                << name.toStdString() << ": '" << shown.toStdString() << "' in " << text.toStdString();
         EXPECT_EQ(text.contains("User7"), user) << text.toStdString();
         EXPECT_FALSE(text.contains(Key));
         EXPECT_FALSE(text.contains(folder.path()));
@@ -116,8 +117,9 @@ TEST_F(CaseSummaryMenuTest, PdfAndPrintShowWhatTheWindowShowsForEveryRoleAndLang
         });
         QTest::keyClick(window.get(), Qt::Key_P, Qt::ControlModifier);
         EXPECT_EQ(asked, 1);
-        EXPECT_EQ(window->status(), c.language == Language::English ? "Case summary sent to the printer"
-                                                                    : "Riepilogo del caso inviato alla stampante");
+        EXPECT_EQ(window->status(),
+                  c.language == Language::English ? "Case summary sent to the printer"
+                                                  : "Riepilogo del caso inviato alla stampante");
         const QString printedText = pdfFileText(printed);
         const auto fromId = [](const QString &t) { return t.mid(t.indexOf(u':', t.indexOf(" v1.66 "))); };
         EXPECT_EQ(fromId(printedText), fromId(text));
