@@ -565,6 +565,98 @@
         <source>Save report to text file</source>
         <translation>Save report to text file</translation>
     </message>
+    <message id="cap.main.summary_pdf">
+        <source>Save case summary as PDF...</source>
+        <extracomment>The Run menu: one page of the case, for the patient&apos;s file.</extracomment>
+        <translation>Save case summary as PDF...</translation>
+    </message>
+    <message id="cap.main.summary_print">
+        <source>Print case summary...</source>
+        <extracomment>The Run menu; Ctrl+P.</extracomment>
+        <translation>Print case summary...</translation>
+    </message>
+    <message id="txt_summary_title">
+        <source>Case summary</source>
+        <translation>Case summary</translation>
+    </message>
+    <message id="txt_summary_made">
+        <source>Made %1 with %2</source>
+        <extracomment>The case summary: %1 the date and time, %2 the program and its version.</extracomment>
+        <translation>Made %1 with %2</translation>
+    </message>
+    <message id="txt_summary_account">
+        <source>Account: %1</source>
+        <translation>Account: %1</translation>
+    </message>
+    <message id="txt_summary_id">
+        <source>Report ID: %1</source>
+        <translation>Report ID: %1</translation>
+    </message>
+    <message id="txt_summary_no_id">
+        <source>none</source>
+        <extracomment>The case summary&apos;s report ID when the ID box is empty.</extracomment>
+        <translation>none</translation>
+    </message>
+    <message id="txt_summary_square_lime">
+        <source>Square: green</source>
+        <translation>Square: green</translation>
+    </message>
+    <message id="txt_summary_square_yellow">
+        <source>Square: yellow</source>
+        <translation>Square: yellow</translation>
+    </message>
+    <message id="txt_summary_square_red">
+        <source>Square: red</source>
+        <translation>Square: red</translation>
+    </message>
+    <message id="txt_summary_band_lime">
+        <source>below the 8% surgery threshold</source>
+        <translation>below the 8% surgery threshold</translation>
+    </message>
+    <message id="txt_summary_band_yellow">
+        <source>from 8% to below 11%</source>
+        <translation>from 8% to below 11%</translation>
+    </message>
+    <message id="txt_summary_band_red">
+        <source>11% or more</source>
+        <translation>11% or more</translation>
+    </message>
+    <message id="txt_summary_chart">
+        <source>The estimate step by step, with each test&apos;s likelihood ratio</source>
+        <translation>The estimate step by step, with each test&apos;s likelihood ratio</translation>
+    </message>
+    <message id="txt_summary_accuracies">
+        <source>Test accuracies used (%)</source>
+        <translation>Test accuracies used (%)</translation>
+    </message>
+    <message id="txt_summary_accuracies_builtin">
+        <source>The program&apos;s built-in values</source>
+        <translation>The program&apos;s built-in values</translation>
+    </message>
+    <message id="txt_summary_accuracies_centre">
+        <source>The centre&apos;s own values (Settings, Custom local values)</source>
+        <translation>The centre&apos;s own values (Settings, Custom local values)</translation>
+    </message>
+    <message id="txt_summary_footer_tool">
+        <source>The estimate of a research tool, to be read with clinical judgement: it does not replace the staging that the guidelines ask for.</source>
+        <translation>The estimate of a research tool, to be read with clinical judgement: it does not replace the staging that the guidelines ask for.</translation>
+    </message>
+    <message id="txt_summary_footer_rule">
+        <source>Pre-test probability from the program&apos;s table of rules on the initial data; each test result updates it by Bayes&apos; rule with its likelihood ratio. Surgery threshold: 8%.</source>
+        <translation>Pre-test probability from the program&apos;s table of rules on the initial data; each test result updates it by Bayes&apos; rule with its likelihood ratio. Surgery threshold: 8%.</translation>
+    </message>
+    <message id="txt_summary_saved">
+        <source>Case summary saved as PDF</source>
+        <translation>Case summary saved as PDF</translation>
+    </message>
+    <message id="txt_summary_printed">
+        <source>Case summary sent to the printer</source>
+        <translation>Case summary sent to the printer</translation>
+    </message>
+    <message id="txt_summary_print_failed">
+        <source>The case summary could not be printed: the printer refused the page.</source>
+        <translation>The case summary could not be printed: the printer refused the page.</translation>
+    </message>
     <message id="cap.main.r1">
         <source>Terms of use...</source>
         <translation>Terms of use...</translation>

@@ -570,6 +570,98 @@
         <source>Save report to text file</source>
         <translation>Salva reperto come file di testo</translation>
     </message>
+    <message id="cap.main.summary_pdf">
+        <source>Save case summary as PDF...</source>
+        <extracomment>The Run menu: one page of the case, for the patient&apos;s file.</extracomment>
+        <translation>Salva riepilogo del caso come PDF...</translation>
+    </message>
+    <message id="cap.main.summary_print">
+        <source>Print case summary...</source>
+        <extracomment>The Run menu; Ctrl+P.</extracomment>
+        <translation>Stampa riepilogo del caso...</translation>
+    </message>
+    <message id="txt_summary_title">
+        <source>Case summary</source>
+        <translation>Riepilogo del caso</translation>
+    </message>
+    <message id="txt_summary_made">
+        <source>Made %1 with %2</source>
+        <extracomment>The case summary: %1 the date and time, %2 the program and its version.</extracomment>
+        <translation>Creato il %1 con %2</translation>
+    </message>
+    <message id="txt_summary_account">
+        <source>Account: %1</source>
+        <translation>Account: %1</translation>
+    </message>
+    <message id="txt_summary_id">
+        <source>Report ID: %1</source>
+        <translation>ID del reperto: %1</translation>
+    </message>
+    <message id="txt_summary_no_id">
+        <source>none</source>
+        <extracomment>The case summary&apos;s report ID when the ID box is empty.</extracomment>
+        <translation>nessuno</translation>
+    </message>
+    <message id="txt_summary_square_lime">
+        <source>Square: green</source>
+        <translation>Riquadro: verde</translation>
+    </message>
+    <message id="txt_summary_square_yellow">
+        <source>Square: yellow</source>
+        <translation>Riquadro: giallo</translation>
+    </message>
+    <message id="txt_summary_square_red">
+        <source>Square: red</source>
+        <translation>Riquadro: rosso</translation>
+    </message>
+    <message id="txt_summary_band_lime">
+        <source>below the 8% surgery threshold</source>
+        <translation>sotto la soglia chirurgica dell&apos;8%</translation>
+    </message>
+    <message id="txt_summary_band_yellow">
+        <source>from 8% to below 11%</source>
+        <translation>dall&apos;8% a meno dell&apos;11%</translation>
+    </message>
+    <message id="txt_summary_band_red">
+        <source>11% or more</source>
+        <translation>11% o più</translation>
+    </message>
+    <message id="txt_summary_chart">
+        <source>The estimate step by step, with each test&apos;s likelihood ratio</source>
+        <translation>La stima passo per passo, con il rapporto di verosimiglianza di ogni test</translation>
+    </message>
+    <message id="txt_summary_accuracies">
+        <source>Test accuracies used (%)</source>
+        <translation>Accuratezza dei test usata (%)</translation>
+    </message>
+    <message id="txt_summary_accuracies_builtin">
+        <source>The program&apos;s built-in values</source>
+        <translation>Valori predefiniti del programma</translation>
+    </message>
+    <message id="txt_summary_accuracies_centre">
+        <source>The centre&apos;s own values (Settings, Custom local values)</source>
+        <translation>Valori propri del centro (Impostazioni, Valori locali personalizzati)</translation>
+    </message>
+    <message id="txt_summary_footer_tool">
+        <source>The estimate of a research tool, to be read with clinical judgement: it does not replace the staging that the guidelines ask for.</source>
+        <translation>Stima di uno strumento di ricerca, da leggere con giudizio clinico: non sostituisce la stadiazione richiesta dalle linee guida.</translation>
+    </message>
+    <message id="txt_summary_footer_rule">
+        <source>Pre-test probability from the program&apos;s table of rules on the initial data; each test result updates it by Bayes&apos; rule with its likelihood ratio. Surgery threshold: 8%.</source>
+        <translation>Probabilità pre-test dalla tabella di regole del programma sui dati iniziali; ogni risultato dei test la aggiorna con la regola di Bayes e il suo rapporto di verosimiglianza. Soglia chirurgica: 8%.</translation>
+    </message>
+    <message id="txt_summary_saved">
+        <source>Case summary saved as PDF</source>
+        <translation>Riepilogo del caso salvato come PDF</translation>
+    </message>
+    <message id="txt_summary_printed">
+        <source>Case summary sent to the printer</source>
+        <translation>Riepilogo del caso inviato alla stampante</translation>
+    </message>
+    <message id="txt_summary_print_failed">
+        <source>The case summary could not be printed: the printer refused the page.</source>
+        <translation>Impossibile stampare il riepilogo del caso: la stampante ha rifiutato la pagina.</translation>
+    </message>
     <message id="cap.main.r1">
         <source>Terms of use...</source>
         <translation>Licenza d&apos;uso...</translation>

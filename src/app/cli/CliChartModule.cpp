@@ -1,5 +1,6 @@
 #include "app/cli/CliModules.h"
 #include "calc/EstimateChart.h"
+#include "reports/CaseSummaryPage.h"
 #include "reports/CohortChart.h"
 
 #include <QGuiApplication>
@@ -35,11 +36,17 @@ QString writeCohortChart(const QString &path, const orbika::CohortAnalysis &anal
     return saved.ok ? QString() : saved.message;
 }
 
+QString writeCaseSummary(const QString &path, const orbika::CaseSummary &summary)
+{
+    const orbika::FileSaveResult saved = orbika::saveCaseSummaryPdf(path, summary);
+    return saved.ok ? QString() : saved.message;
+}
+
 } // namespace
 
 const orbika::CliChartModule *orbika_cli_chart_module()
 {
     static const orbika::CliChartModule module{ORBIKA_CLI_MODULE_VERSION, makeApplication, writeEstimateChart,
-                                               writeCohortChart};
+                                               writeCohortChart, writeCaseSummary};
     return &module;
 }

@@ -1,6 +1,7 @@
 #include "MainWindow.h"
 
 #include "app/ProxyPasswordProtection.h"
+#include "app/ui/CaseSummaryCommands.h"
 #include "app/ui/Messages.h"
 #include "app/ui/QtTranslations.h"
 #include "app/ui/SettingsWindow.h"
@@ -158,6 +159,11 @@ void MainWindow::buildMenus()
             &ServerCommands::sendReportToCurator);
     connect(makeAction(run, "m6", QString(), false), &QAction::triggered, list, &ReportListPanel::copyReportCode);
     connect(makeAction(run, "m7", QString(), false), &QAction::triggered, list, &ReportListPanel::saveReportTextFile);
+    connect(makeAction(run, "summary_pdf", QString()), &QAction::triggered, this,
+            [this] { saveCaseSummaryAsPdf(*this); });
+    QAction *print = makeAction(run, "summary_print", QString());
+    print->setShortcut(QKeySequence::Print);
+    connect(print, &QAction::triggered, this, [this] { printCaseSummary(*this); });
     QAction *testRes = makeAction(run, "test_res_menu", QStringLiteral("Test res"));
     testRes->setVisible(false);
     connect(testRes, &QAction::triggered, this, &MainWindow::testResult);
