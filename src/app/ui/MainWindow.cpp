@@ -74,7 +74,8 @@ MainWindow::MainWindow(QWidget *parent)
     m_state = new CalculatorState(this);
     m_staging = new StagingPanel(*m_state, m_canvas, this);
     m_band = new ResultBand(*m_state, m_texts, m_canvas, this);
-    m_reportList = new ReportListPanel(*m_state, m_texts, m_canvas, this);
+    m_reports = new ReportDatabase(this);
+    m_reportList = new ReportListPanel(*m_state, *m_reports, m_texts, m_canvas, this);
     m_reportList->setMessageLanguage([this] { return m_splashLanguage ? m_splashLanguage() : FallbackLanguage; });
     m_server = new ServerCommands(*m_state, m_texts, *m_reportList, this);
     useSettings(m_localSettings);

@@ -6,6 +6,7 @@
 #include "base/UiTexts.h"
 #include "calc/CalculatorState.h"
 #include "calc/ui/StagingPanel.h"
+#include "reports/ReportDatabase.h"
 #include "reports/ui/ReportListPanel.h"
 #include "sync/ui/ServerCommands.h"
 
@@ -94,8 +95,8 @@ public:
     QString lastUploadName() const { return m_server->lastUploadName(); }
 
     // Session state
-    bool unsavedChanges() const { return m_state->unsavedChanges(); }
-    void setUnsavedChanges(bool on) { m_state->setUnsavedChanges(on); }
+    bool unsavedChanges() const { return m_reports->isModified(); }
+    void setUnsavedChanges(bool on) { m_reports->setModified(on); }
     bool exitOnClose() const { return m_exitOnClose; }
     void setExitOnClose(bool on) { m_exitOnClose = on; }
     QString accountName() const { return m_reportList->accountName(); }
@@ -164,6 +165,7 @@ private:
 
     UiTexts m_texts;
     CalculatorState *m_state = nullptr;
+    ReportDatabase *m_reports = nullptr;
     LocalSettings m_localSettings;
     SettingsWindow *m_settingsWindow = nullptr;
     QString m_settingsPath;

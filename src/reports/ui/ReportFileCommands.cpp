@@ -59,7 +59,7 @@ void ReportListPanel::saveDatabaseFile()
         return;
     }
     Dialogs::rememberFile(QStringLiteral("SaveDialog1"), *path);
-    m_state.setUnsavedChanges(false);
+    m_reports->setModified(false);
 }
 
 void ReportListPanel::loadDatabaseFile()
@@ -93,7 +93,7 @@ bool ReportListPanel::loadDatabaseFile(const QString &path)
     m_reports->setEntries(std::move(loaded.entries));
     m_selectingByProgram = false;
     refreshReportCount();
-    m_state.setUnsavedChanges(false);
+    m_reports->setModified(false);
     m_state.reset();
     m_state.recompute();
     if (const QString note = databaseLoadMessage(messageLanguage(), path, loaded); !note.isEmpty())

@@ -85,12 +85,14 @@ private:
 
 } // namespace
 
-ReportListPanel::ReportListPanel(CalculatorState &state, const UiTexts &texts, AnchoredCanvas *canvas, QWidget *window)
+ReportListPanel::ReportListPanel(CalculatorState &state, ReportDatabase &reports, const UiTexts &texts,
+                                 AnchoredCanvas *canvas, QWidget *window)
     : QObject(window)
     , m_state(state)
     , m_texts(texts)
     , m_canvas(canvas)
     , m_window(window)
+    , m_reports(&reports)
     , m_edits(new QUndoStack(this))
     , m_undo(new QAction(this))
     , m_redo(new QAction(this))
@@ -109,7 +111,7 @@ ReportListPanel::ReportListPanel(CalculatorState &state, const UiTexts &texts, A
     connect(m_edits, &QUndoStack::canUndoChanged, this, &ReportListPanel::updateEditActions);
     connect(m_edits, &QUndoStack::canRedoChanged, this, &ReportListPanel::updateEditActions);
     // A save, an upload or a load clears the flag: the list as it is now is the one to come back to.
-    connect(&m_state, &CalculatorState::unsavedChangesSet, this, [this](bool on) {
+    connect(m_reports, &ReportDatabase::modifiedSet, this, [this](bool on) {
         if (!on)
             m_edits->setClean();
     });
@@ -125,7 +127,6 @@ void ReportListPanel::build()
 
     m_db = new QListView(m_canvas);
     m_db->setObjectName(QStringLiteral("DB"));
-    m_reports = new ReportDatabase(m_db);
     m_db->setModel(m_reports);
     // A list replaced as a whole (a load, a download, a consolidation) has nothing left to undo.
     connect(m_reports, &QAbstractItemModel::modelReset, this, &ReportListPanel::forgetEdits);
@@ -286,7 +287,7 @@ void ReportListPanel::appendCurrentReport()
     }
     pushEdit(int(m_reports->count()), std::nullopt, entry->toLatin1());
     emit statusChanged(m_texts.text(QT_TRID_NOOP("txt_report_loaded")));
-    m_state.setUnsavedChanges(true);
+    m_reports->setModified(true);
 }
 
 void ReportListPanel::overwriteSelectedReport()
@@ -320,7 +321,7 @@ void ReportListPanel::clearDatabase()
     // "No" keeps the list and the flag as they were: clearing the flag would let unsaved work go unwarned.
     if (Dialogs::confirm(m_window, m_texts.text(QT_TRID_NOOP("txt_confirm_clear")), true)) {
         clearList();
-        m_state.setUnsavedChanges(false);
+        m_reports->setModified(false);
     }
     refreshReportCount();
 }
@@ -366,7 +367,7 @@ void ReportListPanel::undo()
     if (!m_edits->canUndo())
         return;
     m_edits->undo();
-    m_state.setUnsavedChanges(!m_edits->isClean());
+    m_reports->setModified(!m_edits->isClean());
 }
 
 void ReportListPanel::redo()
@@ -374,14 +375,14 @@ void ReportListPanel::redo()
     if (!m_edits->canRedo())
         return;
     m_edits->redo();
-    m_state.setUnsavedChanges(!m_edits->isClean());
+    m_reports->setModified(!m_edits->isClean());
 }
 
 void ReportListPanel::forgetEdits()
 {
     m_edits->clear();
     // Unsaved work the new list was put over: no state of the history is the saved one.
-    if (m_state.unsavedChanges())
+    if (m_reports->isModified())
         m_edits->resetClean();
 }
 
@@ -399,7 +400,7 @@ void ReportListPanel::updateEditActions()
 
 bool ReportListPanel::mayReplaceUnsavedWork()
 {
-    return !m_state.unsavedChanges() || Dialogs::confirm(m_window, m_texts.text(QT_TRID_NOOP("txt_unsaved_replace")));
+    return !m_reports->isModified() || Dialogs::confirm(m_window, m_texts.text(QT_TRID_NOOP("txt_unsaved_replace")));
 }
 
 void ReportListPanel::selectReport(int row)

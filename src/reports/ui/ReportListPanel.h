@@ -37,7 +37,8 @@ class ReportListPanel : public QObject
 {
     Q_OBJECT
 public:
-    ReportListPanel(CalculatorState &state, const UiTexts &texts, AnchoredCanvas *canvas, QWidget *window);
+    ReportListPanel(CalculatorState &state, ReportDatabase &reports, const UiTexts &texts, AnchoredCanvas *canvas,
+                    QWidget *window);
 
     void build();
     // The menu the list opens with a right click or from the keyboard.
@@ -123,7 +124,7 @@ private:
     QLabel *m_count = nullptr;
     QListView *m_db = nullptr;
     QWidget *m_viewport = nullptr;
-    ReportDatabase *m_reports = nullptr;
+    ReportDatabase *m_reports;
     QCheckBox *m_loadOnSelection = nullptr;
     QFrame *m_firstUseHint = nullptr;
     QLabel *m_mouseHint = nullptr;

@@ -136,13 +136,13 @@ void ServerCommands::runUploadTransfer(const QString &workingFolder)
     if (!runTransfer(context, [&] { result = runUpload(context, account, name); }))
         QFile::remove(context.temporaryPath(UploadFileName));
     if (result.ok)
-        m_state.setUnsavedChanges(false);
+        m_reports.reports()->setModified(false);
 }
 
 void ServerCommands::askDownload()
 {
     // Unsaved work is asked about first, and its No leaves everything as it was; its Yes confirms the download too.
-    const bool unsaved = m_state.unsavedChanges();
+    const bool unsaved = m_reports.reports()->isModified();
     if (unsaved && !m_reports.mayReplaceUnsavedWork())
         return;
     if (m_reports.reports()->count() == 0) {
@@ -188,7 +188,7 @@ bool ServerCommands::consolidateDatabases()
     // Replaced only when every folder was merged: an error leaves the local database and its flag alone.
     if (result.ok) {
         m_reports.reports()->setEntries(std::move(result.entries));
-        m_state.setUnsavedChanges(false);
+        m_reports.reports()->setModified(false);
     }
     m_reports.refreshReportCount();
     return result.ok;
