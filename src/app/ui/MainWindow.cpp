@@ -416,8 +416,7 @@ void MainWindow::useSettings(const LocalSettings &settings)
 {
     m_localSettings = settings;
     m_state->setAccuracies(settings.accuracies);
-    m_server->setProxy(
-        {settings.proxyEnabled, settings.proxyHost, settings.proxyPort, settings.proxyUser, settings.proxyPassword});
+    m_server->setProxy(settings.proxy);
 }
 
 void MainWindow::setSettingsWindow(SettingsWindow *window)
@@ -480,7 +479,7 @@ void MainWindow::loadLocalSettings()
     case SettingsReadResult::Status::Missing: break;
     }
     keep(read);
-    m_startupStatusKey = read.proxyEnabled ? QT_TRID_NOOP("txt_proxy_enabled") : QT_TRID_NOOP("txt_status_loaded");
+    m_startupStatusKey = read.proxy.enabled ? QT_TRID_NOOP("txt_proxy_enabled") : QT_TRID_NOOP("txt_status_loaded");
     setStatus(m_texts.text(m_startupStatusKey));
 }
 
