@@ -62,7 +62,7 @@ void MainWindowTestBase::TearDown()
     GuiTestBase::TearDown();
 }
 
-void MainWindowTestBase::signInAsUser7(const QString &scramblerKey)
+void MainWindowTestBase::signInAsUser7(const QByteArray &scramblerKey)
 {
     window->setScramblerKey(scramblerKey);
     window->setAccountName(QStringLiteral("User7"));

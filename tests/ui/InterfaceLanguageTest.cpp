@@ -155,7 +155,7 @@ TEST_F(InterfaceLanguageTest, SplashTextsAndTheInstallationProblem)
 TEST_F(InterfaceLanguageTest, FileAndSettingsMessagesInItalian)
 {
     auto window = std::make_unique<MainWindow>();
-    window->setScramblerKey(Key);
+    window->setScramblerKey(Key.toLatin1());
     window->setAccountName(QStringLiteral("User7"));
     window->applyLanguage(Language::Italian);
     window->findChild<QLineEdit *>(QStringLiteral("edit_id"))->setText(QStringLiteral("one"));
@@ -256,7 +256,7 @@ TEST_F(InterfaceLanguageTest, FileAndSettingsMessagesInItalian)
     }
 
     // The installation's key is not valid: neither a save nor a load of a scrambled file can go on.
-    window->setScramblerKey(QStringLiteral("short"));
+    window->setScramblerKey("short");
     Dialogs::resetTestState();
     Dialogs::queueFile(saved + ".eod");
     window->saveDatabaseFile();

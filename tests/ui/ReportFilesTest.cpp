@@ -42,7 +42,7 @@ protected:
     void SetUp() override
     {
         ASSERT_NO_FATAL_FAILURE(MainWindowTestBase::SetUp());
-        signInAsUser7(Key);
+        signInAsUser7(Key.toLatin1());
     }
 
     void append(const QString &id)
@@ -260,7 +260,7 @@ TEST_F(ReportFilesTest, CopyAndImportACode)
     EXPECT_EQ(window->status(), "Report sent to Clipboard.");
     const QString code = QGuiApplication::clipboard()->text();
     EXPECT_EQ(code, window->currentReportCode());
-    EXPECT_TRUE(reportCodeText(code, Key).value_or(QString()).startsWith("<id_><c01_>2"));
+    EXPECT_TRUE(reportCodeText(code, Key.toLatin1()).value_or(QString()).startsWith("<id_><c01_>2"));
 
     // Pasted with line breaks and blanks, as mail programs do: it loads.
     window->resetInputs();

@@ -35,7 +35,7 @@ protected:
     void SetUp() override
     {
         ASSERT_NO_FATAL_FAILURE(MainWindowTestBase::SetUp());
-        signInAsUser7(QStringLiteral("k3x9q1m7v0b5t2wz"));
+        signInAsUser7("k3x9q1m7v0b5t2wz");
         window->setClientSize(MainWindow::DesignClientSize);
     }
 
@@ -116,7 +116,7 @@ TEST_F(ReportListTest, AppendRefusals)
     window->setAccountName(QStringLiteral("User7"));
 
     // No usable key: the round trip fails.
-    window->setScramblerKey(QString());
+    window->setScramblerKey(QByteArray());
     setId(QStringLiteral("caso 1"));
     window->appendCurrentReport();
     EXPECT_EQ(db().count(), 0);

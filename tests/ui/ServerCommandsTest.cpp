@@ -117,7 +117,7 @@ protected:
             m_window->setSplashLanguage([] { return Language::English; });
             m_window->applyLanguage(Language::English);
             m_window->setServerSettings(serverSettings());
-            m_window->setScramblerKey(kKey);
+            m_window->setScramblerKey(kKey.toLatin1());
             m_window->setAccountName(QStringLiteral("User7"));
             m_window->setTransferFolder(m_transferFolder.path());
             m_window->setTransferWindow(m_transfer.get());
@@ -378,7 +378,7 @@ TEST_F(ServerCommandsTest, TwoWindowsUploadingAtOnceEachStoreTheirOwnReports)
     second.setSplashLanguage([] { return Language::English; });
     second.applyLanguage(Language::English);
     second.setServerSettings(serverSettings());
-    second.setScramblerKey(kKey);
+    second.setScramblerKey(kKey.toLatin1());
     second.setAccountName(QStringLiteral("User2"));
     second.setTransferFolder(m_transferFolder.path());
     second.setTransferWindow(&secondLog);

@@ -64,7 +64,7 @@ public:
     // The report database, its files and the exchange of reports (the report list's commands)
     ReportDatabase *reports() const { return m_reportList->reports(); }
     void refreshReportCount() { m_reportList->refreshReportCount(); }
-    void setScramblerKey(const QString &key) { m_reportList->setScramblerKey(key); }
+    void setScramblerKey(const QByteArray &key) { m_reportList->setScramblerKey(key); }
     QString composeReportText() const { return m_reportList->composeReportText(); }
     // Empty when the report cannot be coded (the status line says why).
     QString makeReportCode() { return m_reportList->tryMakeReportCode().value_or(QString()); }

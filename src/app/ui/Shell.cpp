@@ -118,7 +118,7 @@ void Shell::buildWindows()
         m_main->setProxyKeyFolder(m_setup.proxyKeyFolder);
     m_main->setSplashLanguage([this] { return m_splash->language(); });
     m_main->setAccountName(m_identity.accountName);
-    m_main->setScramblerKey(QString::fromLatin1(m_setup.installation.config.scramblerKey));
+    m_main->setScramblerKey(m_setup.installation.config.scramblerKey);
     m_terms->setEndGuard([this] { return m_main->mayDiscardUnsavedWork(m_terms.get()); });
     m_main->setImportWindow(m_import.get());
     m_main->setTransferWindow(m_transfer.get());

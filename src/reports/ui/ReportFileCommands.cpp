@@ -53,7 +53,7 @@ void ReportListPanel::saveDatabaseFile()
     const auto busy =
         busyIndicator(m_window, m_texts.text(QT_TRID_NOOP("txt_busy_saving")).arg(QFileInfo(*path).fileName()),
                       m_reports->count() * 200);
-    const FileSaveResult saved = orbika::saveDatabaseFile(*path, m_reports->entries(), m_scramblerKey.toLatin1());
+    const FileSaveResult saved = orbika::saveDatabaseFile(*path, m_reports->entries(), m_scramblerKey);
     if (!saved.ok) {
         Dialogs::error(m_window, databaseSaveMessage(messageLanguage(), *path, saved, m_scramblerKey));
         return;
@@ -82,7 +82,7 @@ bool ReportListPanel::loadDatabaseFile(const QString &path)
             m_window,
             UiTexts::text(messageLanguage(), QT_TRID_NOOP("txt_busy_loading")).arg(QFileInfo(path).fileName()),
             QFileInfo(path).size());
-        loaded = orbika::loadDatabaseFile(path, m_scramblerKey.toLatin1());
+        loaded = orbika::loadDatabaseFile(path, m_scramblerKey);
     }
     if (!loaded.ok) {
         // The list, the flag and the inputs stay as they were.

@@ -52,8 +52,8 @@ public:
     QListView *list() const { return m_db; }
     QString accountName() const { return m_accountName; }
     void setAccountName(const QString &name) { m_accountName = name; }
-    QString scramblerKey() const { return m_scramblerKey; }
-    void setScramblerKey(const QString &key) { m_scramblerKey = key; }
+    QByteArray scramblerKey() const { return m_scramblerKey; }
+    void setScramblerKey(const QByteArray &key) { m_scramblerKey = key; }
 
     void refreshReportCount();
     QString composeReportText() const;
@@ -136,7 +136,7 @@ private:
     CohortWindow *m_cohortWindow = nullptr;
     QTimer *m_cohortRefresh = nullptr; // one analysis for a burst of changes
     QString m_accountName = QStringLiteral("unknown");
-    QString m_scramblerKey;
+    QByteArray m_scramblerKey;
     QString m_currentReportCode;
     bool m_selectingByProgram = false;
     int m_pressedSelectedRow = -1; // the selected entry a left button went down on, if it did

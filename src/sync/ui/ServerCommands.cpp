@@ -56,7 +56,7 @@ TransferContext ServerCommands::transferContext(TransferView &view, const QStrin
     context.server = m_server;
     context.proxy = m_proxy;
     context.language = m_texts.language().value_or(FallbackLanguage);
-    context.scramblerKey = m_reports.scramblerKey().toLatin1();
+    context.scramblerKey = m_reports.scramblerKey();
     context.workingFolder = workingFolder;
     context.view = &view;
     return context;
