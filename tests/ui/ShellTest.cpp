@@ -120,8 +120,8 @@ TEST_F(ShellTest, StartsOnTheSplashWithNobodySignedIn)
 {
     EXPECT_TRUE(shell->splash()->isVisible());
     EXPECT_FALSE(main()->isVisible());
-    EXPECT_EQ(shell->identity().accountName, "unknown");
-    EXPECT_TRUE(shell->identity().accountEmail.isEmpty());
+    EXPECT_EQ(shell->workspace().account().name, "unknown");
+    EXPECT_TRUE(shell->workspace().account().email.isEmpty());
     EXPECT_EQ(shell->splash()->languageBox()->currentText(), "Italiano");
     // The windows exist from the start, hidden, under their names.
     const QWidgetList all = QApplication::allWidgets();
@@ -209,15 +209,15 @@ TEST_F(ShellTest, SignInTable)
         SCOPED_TRACE(c.name ? c.name : "nobody");
         SetUp();
         signIn(c.typed);
-        EXPECT_EQ(shell->identity().accountEmail, QString::fromLatin1(c.email));
+        EXPECT_EQ(shell->workspace().account().email, QString::fromLatin1(c.email));
         if (!c.name) {
             EXPECT_EQ(Dialogs::shown().last(), "Password errata!\n\rWrong password!");
-            EXPECT_EQ(shell->identity().accountName, "Utente");
+            EXPECT_EQ(shell->workspace().account().name, "Utente");
             EXPECT_TRUE(shell->splash()->isVisible());
             EXPECT_FALSE(main()->isVisible());
             continue;
         }
-        EXPECT_EQ(shell->identity().accountName, c.name);
+        EXPECT_EQ(shell->workspace().account().name, c.name);
         EXPECT_FALSE(shell->splash()->isVisible());
         EXPECT_TRUE(main()->isVisible());
         EXPECT_TRUE(main()->exitOnClose());
@@ -235,7 +235,7 @@ TEST_F(ShellTest, RoleTableAcrossSessions)
     expectShape({true, true, true, true, true, true, true, true});
     signOut();
     EXPECT_TRUE(shell->splash()->isVisible());
-    EXPECT_EQ(shell->identity().accountName, "unknown");
+    EXPECT_EQ(shell->workspace().account().name, "unknown");
     guest();
     expectShape(GuestShape);
     EXPECT_EQ(main()->windowTitle(), "Orbika Project -  v1.66");
@@ -254,7 +254,7 @@ TEST_F(ShellTest, GuestAfterAFailedAttemptIsUtente)
 {
     signIn(QStringLiteral("nobody's"));
     guest();
-    EXPECT_EQ(shell->identity().accountName, "Utente");
+    EXPECT_EQ(shell->workspace().account().name, "Utente");
     Dialogs::resetTestState();
     Dialogs::queueConfirm(false);
     action("m5")->trigger();
@@ -279,7 +279,7 @@ TEST_F(ShellTest, SignOutAnsweredNoKeepsTheSession)
     EXPECT_EQ(child<QLineEdit>("edit_id")->text(), "caso 2");
     EXPECT_EQ(child<QComboBox>("cb_t")->currentText(), "2a");
     EXPECT_EQ(main()->windowTitle(), title);
-    EXPECT_EQ(shell->identity().accountName, "User1");
+    EXPECT_EQ(shell->workspace().account().name, "User1");
 
     signOut(true);
     EXPECT_FALSE(main()->isVisible());
@@ -289,8 +289,8 @@ TEST_F(ShellTest, SignOutAnsweredNoKeepsTheSession)
     EXPECT_FALSE(child<QLineEdit>("edit_id")->isUndoAvailable()); // Ctrl+Z must not give the ID to the next account
     EXPECT_FALSE(main()->exitOnClose());
     EXPECT_FALSE(main()->unsavedChanges());
-    EXPECT_EQ(shell->identity().accountName, "unknown");
-    EXPECT_TRUE(shell->identity().accountEmail.isEmpty());
+    EXPECT_EQ(shell->workspace().account().name, "unknown");
+    EXPECT_TRUE(shell->workspace().account().email.isEmpty());
     // Closing resets the inputs for the next session.
     EXPECT_EQ(child<QComboBox>("cb_t")->currentText(), "?");
 
@@ -477,7 +477,7 @@ TEST_F(ShellTest, SettingsWindowSavesAndReloads)
     });
     action("m4")->trigger();
     EXPECT_EQ(ctSensitivity->value(), 60);
-    EXPECT_EQ(main()->accuracies().ct.sensitivity, 60);
+    EXPECT_EQ(main()->workspace().settings().accuracies.ct.sensitivity, 60);
 
     // Saved: the file holds it; an edit closed away is undone by the reload.
     QTimer::singleShot(
@@ -532,7 +532,7 @@ protected:
         EXPECT_FALSE(window->isVisible());
         EXPECT_EQ(main()->status(), "before");
         EXPECT_EQ(ctSensitivity->value(), 70);
-        EXPECT_EQ(main()->accuracies().ct.sensitivity, 70);
+        EXPECT_EQ(main()->workspace().settings().accuracies.ct.sensitivity, 70);
         ASSERT_TRUE(file.open(QIODevice::ReadOnly));
         EXPECT_EQ(file.readAll(), earlier);
         file.close();
@@ -723,7 +723,7 @@ TEST_F(ShellTest, SettingsWindowMarksPairsThatTurnATestUpsideDown)
     QFile file(shell->setup().settingsPath);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_TRUE(file.readAll().contains("\r\n1\r\n81\r\n78\r\n99\r\n91\r\n99\r\n40\r\n60\r\n"));
-    EXPECT_EQ(main()->accuracies().ct.sensitivity, 1);
+    EXPECT_EQ(main()->workspace().settings().accuracies.ct.sensitivity, 1);
     EXPECT_EQ(window->invertedTests(), (QStringList{"TC", "PET (LN <1cm)"}));
     EXPECT_FALSE(note->isHidden());
 }

@@ -61,8 +61,20 @@ QMenu *addMenu(QWidget *parent, QMenuBar *bar, QMenu *into, const char *name, co
 
 } // namespace
 
+MainWindow::MainWindow(Workspace &workspace, QWidget *parent)
+    : MainWindow(&workspace, parent)
+{
+}
+
 MainWindow::MainWindow(QWidget *parent)
+    : MainWindow(nullptr, parent)
+{
+}
+
+MainWindow::MainWindow(Workspace *workspace, QWidget *parent)
     : QMainWindow(parent)
+    , m_workspace(workspace ? *workspace : *new Workspace)
+    , m_state(&m_workspace.calculator())
 {
     setObjectName(QStringLiteral("TForm1"));
     setWindowTitle(QString::fromLatin1(ProgramTitle));
@@ -71,19 +83,18 @@ MainWindow::MainWindow(QWidget *parent)
 
     m_canvas = new AnchoredCanvas(this, DesignClientSize.height());
     setCentralWidget(m_canvas);
-    m_state = new CalculatorState(this);
     m_staging = new StagingPanel(*m_state, m_canvas, this);
     m_band = new ResultBand(*m_state, m_texts, m_canvas, this);
-    m_reports = new ReportDatabase(this);
-    m_reportList = new ReportListPanel(*m_state, *m_reports, m_texts, m_canvas, this);
+    m_reportList = new ReportListPanel(m_workspace.reports(), m_texts, m_canvas, this);
     m_reportList->setMessageLanguage([this] { return m_splashLanguage ? m_splashLanguage() : FallbackLanguage; });
-    m_server = new ServerCommands(*m_state, m_texts, *m_reportList, this);
-    useSettings(m_localSettings);
+    m_server =
+        new ServerCommands(m_workspace.reports(), m_workspace.server(), m_workspace.settings().proxy, m_texts, this);
     connect(m_band, &ResultBand::shown, this, &MainWindow::estimateShown);
     connect(m_band, &ResultBand::resetRequested, this, &MainWindow::resetInputs);
     connect(m_reportList, &ReportListPanel::statusChanged, this, &MainWindow::setStatus);
     connect(m_server, &ServerCommands::statusChanged, this, &MainWindow::setStatus);
     connect(m_server, &ServerCommands::urlRequested, this, &MainWindow::urlRequested);
+    connect(m_server, &ServerCommands::transferEnded, m_reportList, &ReportListPanel::refreshReportCount);
 
     buildMenus();
     buildHeaderRow();
@@ -113,6 +124,9 @@ MainWindow::MainWindow(QWidget *parent)
     // At creation the display shows 4 %, with empty texts until a language is applied.
     m_state->setEstimate(4.0);
     setClientSize({756, DesignClientSize.height() - HeaderRowHeight});
+    // A session of the window's own goes last, after every control and panel that works on it.
+    if (!workspace)
+        m_workspace.setParent(this);
 }
 
 MainWindow::~MainWindow()
@@ -414,9 +428,7 @@ bool MainWindow::event(QEvent *e)
 
 void MainWindow::useSettings(const LocalSettings &settings)
 {
-    m_localSettings = settings;
-    m_state->setAccuracies(settings.accuracies);
-    m_server->setProxy(settings.proxy);
+    m_workspace.setSettings(settings);
 }
 
 void MainWindow::setSettingsWindow(SettingsWindow *window)
@@ -424,7 +436,7 @@ void MainWindow::setSettingsWindow(SettingsWindow *window)
     m_settingsWindow = window;
     if (window) {
         connect(window, &SettingsWindow::settingsEdited, this, &MainWindow::useSettings, Qt::UniqueConnection);
-        window->setSettings(m_localSettings);
+        window->setSettings(m_workspace.settings());
         window->setSettingsPath(settingsPath());
         window->setProxyKeyFolder(proxyKeyFolder());
         window->setStatusSink([this](const QString &text) { setStatus(text); });
@@ -454,7 +466,7 @@ void MainWindow::loadLocalSettings()
 {
     m_timer1->stop();
     const QString path = settingsPath();
-    LocalSettings read = m_localSettings;
+    LocalSettings read = m_workspace.settings();
     const ProxyPasswordProtection protection(proxyKeyFolder());
     const SettingsReadResult result = readLocalSettings(path, read, &protection);
     auto keep = [this](const LocalSettings &settings) {

@@ -3,6 +3,7 @@
 #include "app/InstallationConfig.h"
 #include "app/LocalSettings.h"
 #include "app/Session.h"
+#include "app/Workspace.h"
 #include "base/UiTexts.h"
 #include "calc/CalculatorState.h"
 #include "calc/ui/StagingPanel.h"
@@ -27,8 +28,8 @@ class ResultBand;
 class SettingsWindow;
 
 // The main window `TForm1`: a frame that places the calculator's panels (the staging inputs, the result band), the
-// report list and the server commands on one client area, and holds the menus, the language, the role's shape,
-// the local settings and the status line. The calculator's state lives in a CalculatorState the panels render.
+// report list and the server commands on one client area, and holds the menus, the language, the role's shape and
+// the status line. The state lives in the session's Workspace, whose parts the panels render.
 class MainWindow : public QMainWindow
 {
     Q_OBJECT
@@ -37,9 +38,13 @@ public:
     static constexpr QSize DesignClientSize{1194, 667};
     static constexpr int HeaderRowHeight = 96;
 
+    // A window of the given session, which outlives it.
+    explicit MainWindow(Workspace &workspace, QWidget *parent = nullptr);
+    // A window with a session of its own.
     explicit MainWindow(QWidget *parent = nullptr);
     ~MainWindow() override;
 
+    Workspace &workspace() const { return m_workspace; }
     CalculatorState &calculator() const { return *m_state; }
     StagingPanel *staging() const { return m_staging; }
     ReportListPanel *reportList() const { return m_reportList; }
@@ -62,13 +67,13 @@ public:
     void setSplashLanguage(std::function<Language()> source) { m_splashLanguage = std::move(source); }
 
     // The report database, its files and the exchange of reports (the report list's commands)
-    ReportDatabase *reports() const { return m_reportList->reports(); }
+    ReportDatabase *reports() const { return &m_workspace.reportList(); }
     void refreshReportCount() { m_reportList->refreshReportCount(); }
-    void setScramblerKey(const QByteArray &key) { m_reportList->setScramblerKey(key); }
-    QString composeReportText() const { return m_reportList->composeReportText(); }
+    void setScramblerKey(const QByteArray &key) { m_workspace.setScramblerKey(key); }
+    QString composeReportText() const { return m_workspace.reports().currentReportText(); }
     // Empty when the report cannot be coded (the status line says why).
     QString makeReportCode() { return m_reportList->tryMakeReportCode().value_or(QString()); }
-    QString currentReportCode() const { return m_reportList->currentReportCode(); }
+    QString currentReportCode() const { return m_workspace.reports().currentReportCode(); }
     void appendCurrentReport() { m_reportList->appendCurrentReport(); }
     void overwriteSelectedReport() { m_reportList->overwriteSelectedReport(); }
     void deleteSelectedReport() { m_reportList->deleteSelectedReport(); }
@@ -86,8 +91,8 @@ public:
     ImportWindow *importWindow() { return m_reportList->importWindow(); }
 
     // The project's server (the server commands)
-    void setServerSettings(const ServerSettings &settings) { m_server->setServerSettings(settings); }
-    const ServerSettings &serverSettings() const { return m_server->serverSettings(); }
+    void setServerSettings(const ServerSettings &settings) { m_workspace.setServer(settings); }
+    const ServerSettings &serverSettings() const { return m_workspace.server(); }
     void setTransferWindow(TransferWindow *window) { m_server->setTransferWindow(window); }
     TransferWindow *transferWindow() { return m_server->transferWindow(); }
     // Where the temporary transfer files go; empty: beside the executable or in the user's data folder.
@@ -95,14 +100,12 @@ public:
     QString lastUploadName() const { return m_server->lastUploadName(); }
 
     // Session state
-    bool unsavedChanges() const { return m_reports->isModified(); }
-    void setUnsavedChanges(bool on) { m_reports->setModified(on); }
+    bool unsavedChanges() const { return m_workspace.reportList().isModified(); }
+    void setUnsavedChanges(bool on) { m_workspace.reportList().setModified(on); }
     bool exitOnClose() const { return m_exitOnClose; }
     void setExitOnClose(bool on) { m_exitOnClose = on; }
-    QString accountName() const { return m_reportList->accountName(); }
-    void setAccountName(const QString &name) { m_reportList->setAccountName(name); }
-    QString accountEmail() const { return m_server->accountEmail(); }
-    void setAccountEmail(const QString &email) { m_server->setAccountEmail(email); }
+    QString accountName() const { return m_workspace.account().name; }
+    void setAccountName(const QString &name) { m_workspace.reports().account().name = name; }
     bool closeQuery();
     // Before the program ends from another window (the terms, the settings' reset): with unsaved changes, the
     // close question about them, asked over `asker`. True when the program may end.
@@ -123,8 +126,6 @@ public:
     // Where the key that protects the proxy password lives; empty: the user's configuration folder.
     void setProxyKeyFolder(const QString &folder);
     QString proxyKeyFolder() const;
-    TestAccuracies accuracies() const { return m_localSettings.accuracies; }
-    const LocalSettings &localSettings() const { return m_localSettings; }
     void loadLocalSettings();
 
     void setStatus(const QString &text);
@@ -155,6 +156,7 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
+    MainWindow(Workspace *workspace, QWidget *parent);
     void buildMenus();
     void buildHeaderRow();
     void afterCaptions(); // menu mnemonics and the option buttons' names, after new captions
@@ -164,9 +166,8 @@ private:
     Language messageLanguage() const;
 
     UiTexts m_texts;
-    CalculatorState *m_state = nullptr;
-    ReportDatabase *m_reports = nullptr;
-    LocalSettings m_localSettings;
+    Workspace &m_workspace;
+    CalculatorState *m_state;
     SettingsWindow *m_settingsWindow = nullptr;
     QString m_settingsPath;
     QString m_proxyKeyFolder;

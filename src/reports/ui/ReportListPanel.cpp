@@ -7,11 +7,13 @@
 #include "base/ui/Pictures.h"
 #include "calc/CalculatorState.h"
 #include "reports/ReportDatabase.h"
+#include "reports/ReportSession.h"
 #include "reports/ReportText.h"
 #include "reports/ui/CohortWindow.h"
 #include "reports/ui/FileMessages.h"
 #include "reports/ui/ImportWindow.h"
 #include "reports/ui/ReportItemDelegate.h"
+#include "reports/ui/UnsavedReports.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -85,14 +87,14 @@ private:
 
 } // namespace
 
-ReportListPanel::ReportListPanel(CalculatorState &state, ReportDatabase &reports, const UiTexts &texts,
-                                 AnchoredCanvas *canvas, QWidget *window)
+ReportListPanel::ReportListPanel(ReportSession &session, const UiTexts &texts, AnchoredCanvas *canvas, QWidget *window)
     : QObject(window)
-    , m_state(state)
+    , m_session(session)
+    , m_state(session.calculator())
     , m_texts(texts)
     , m_canvas(canvas)
     , m_window(window)
-    , m_reports(&reports)
+    , m_reports(&session.list())
     , m_edits(new QUndoStack(this))
     , m_undo(new QAction(this))
     , m_redo(new QAction(this))
@@ -222,24 +224,12 @@ void ReportListPanel::refreshReportCount()
 
 // ---------------------------------------------------------------------------------------------- the current report
 
-QString ReportListPanel::composeReportText() const
-{
-    return orbika::composeReportText(m_state.inputs(), m_accountName, shortDateToday());
-}
-
 std::optional<QString> ReportListPanel::tryMakeReportCode()
 {
-    const QString text = composeReportText();
-    if (!isLatin1(text)) {
-        // A report carries 8-bit characters only; changing the ID behind the user's back would lose it. The ID and
-        // the account are the only free texts in it.
-        emit statusChanged(m_texts.text(isLatin1(m_state.inputs().id) ? QT_TRID_NOOP("txt_account_not_8bit")
-                                                                      : QT_TRID_NOOP("txt_id_not_8bit")));
-        m_currentReportCode.clear();
-        return std::nullopt;
-    }
-    m_currentReportCode = reportCode(text, m_scramblerKey).value_or(QString());
-    return m_currentReportCode;
+    const ReportSession::MadeCode made = m_session.makeReportCode();
+    if (made.refusal)
+        emit statusChanged(m_texts.text(made.refusal));
+    return made.code;
 }
 
 bool ReportListPanel::replaceAngleBracketsInId()
@@ -262,7 +252,7 @@ std::optional<QString> ReportListPanel::roundTripCurrentReport()
         return std::nullopt;
     // Without a valid key the code is empty and does not decode; the entry is then one character that holds no tag,
     // as it has always been: appending refuses it as an invalid code, overwriting writes it.
-    return reportCodeText(*code, m_scramblerKey).value_or(QString(QChar(1)));
+    return reportCodeText(*code, m_session.account().scramblerKey).value_or(QString(QChar(1)));
 }
 
 // ---------------------------------------------------------------------------------------------- entries
@@ -282,7 +272,7 @@ void ReportListPanel::appendCurrentReport()
         return;
     if (!entry->contains(QLatin1String("<id_>")) || !entry->contains(QLatin1String("<end!>"))) {
         emit statusChanged(m_texts.text(QT_TRID_NOOP("txt_invalid_code")));
-        m_currentReportCode.clear();
+        m_session.setCurrentReportCode(QString());
         return;
     }
     pushEdit(int(m_reports->count()), std::nullopt, entry->toLatin1());
@@ -400,7 +390,7 @@ void ReportListPanel::updateEditActions()
 
 bool ReportListPanel::mayReplaceUnsavedWork()
 {
-    return !m_reports->isModified() || Dialogs::confirm(m_window, m_texts.text(QT_TRID_NOOP("txt_unsaved_replace")));
+    return mayReplaceUnsavedReports(*m_reports, m_texts, m_window);
 }
 
 void ReportListPanel::selectReport(int row)
@@ -456,8 +446,9 @@ void ReportListPanel::importReportCode()
     ImportWindow *window = importWindow();
     window->move(m_window->frameGeometry().center() - QPoint(window->width() / 2, window->height() / 2));
     if (window->exec() == QDialog::Accepted) {
-        m_currentReportCode = window->code();
-        const QString decoded = reportCodeText(m_currentReportCode, m_scramblerKey).value_or(QString());
+        m_session.setCurrentReportCode(window->code());
+        const QString decoded =
+            reportCodeText(m_session.currentReportCode(), m_session.account().scramblerKey).value_or(QString());
         if (decoded.contains(QLatin1String("<id_>")) && decoded.contains(QLatin1String("<end!>"))) {
             StagingInputs inputs = m_state.inputs();
             loadReportText(decoded, inputs);
@@ -465,7 +456,7 @@ void ReportListPanel::importReportCode()
             emit statusChanged(m_texts.text(QT_TRID_NOOP("txt_report_loaded")));
         } else {
             emit statusChanged(m_texts.text(QT_TRID_NOOP("txt_invalid_code")));
-            m_currentReportCode.clear();
+            m_session.setCurrentReportCode(QString());
         }
     }
     m_state.recompute();
