@@ -64,8 +64,8 @@ void MainWindowTestBase::TearDown()
 
 void MainWindowTestBase::signInAsUser7(const QByteArray &scramblerKey)
 {
-    window->setScramblerKey(scramblerKey);
-    window->setAccountName(QStringLiteral("User7"));
+    window->workspace().setScramblerKey(scramblerKey);
+    window->workspace().reports().account().name = QStringLiteral("User7");
     window->applyLanguage(Language::English);
 }
 

@@ -170,7 +170,7 @@ TEST_F(ShellTest, MissingInstallationFilesLeaveAGuestCalculator)
         guest();
         EXPECT_TRUE(main()->isVisible());
         child<QAbstractButton>("sb_tc1")->click();
-        EXPECT_NE(main()->currentEstimate(), 4.0) << "the calculator runs";
+        EXPECT_NE(main()->calculator().estimate(), 4.0) << "the calculator runs";
     }
 }
 
@@ -265,11 +265,11 @@ TEST_F(ShellTest, GuestAfterAFailedAttemptIsUtente)
 TEST_F(ShellTest, SignOutAnsweredNoKeepsTheSession)
 {
     signIn(QStringLiteral("user-secret-1"));
-    ReportDatabase *model = main()->reports();
+    ReportDatabase *model = &main()->workspace().reportList();
     model->append("<id_>caso 1<end!>");
     child<QLineEdit>("edit_id")->setText(QStringLiteral("caso 2"));
     child<QComboBox>("cb_t")->setCurrentText(QStringLiteral("2a"));
-    main()->setUnsavedChanges(true);
+    main()->workspace().reportList().setModified(true);
     const QString title = main()->windowTitle();
 
     signOut(false);
@@ -288,7 +288,7 @@ TEST_F(ShellTest, SignOutAnsweredNoKeepsTheSession)
     EXPECT_TRUE(child<QLineEdit>("edit_id")->text().isEmpty());
     EXPECT_FALSE(child<QLineEdit>("edit_id")->isUndoAvailable()); // Ctrl+Z must not give the ID to the next account
     EXPECT_FALSE(main()->exitOnClose());
-    EXPECT_FALSE(main()->unsavedChanges());
+    EXPECT_FALSE(main()->workspace().reportList().isModified());
     EXPECT_EQ(shell->workspace().account().name, "unknown");
     EXPECT_TRUE(shell->workspace().account().email.isEmpty());
     // Closing resets the inputs for the next session.
@@ -369,7 +369,7 @@ TEST_F(ShellTest, DecliningTheTermsAsksOnlyAboutUnsavedWork)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.answer ? (*c.answer ? "Yes" : "No") : "no question");
-        main()->setUnsavedChanges(c.unsaved);
+        main()->workspace().reportList().setModified(c.unsaved);
         Dialogs::resetTestState();
         if (c.answer)
             Dialogs::queueConfirm(*c.answer);
@@ -388,7 +388,7 @@ TEST_F(ShellTest, DecliningTheTermsAsksOnlyAboutUnsavedWork)
         EXPECT_EQ(result, c.result);
         EXPECT_EQ(Dialogs::shown(), c.asked);
         EXPECT_EQ(stayedOpen, c.result == Continued);
-        EXPECT_EQ(main()->unsavedChanges(), c.unsaved);
+        EXPECT_EQ(main()->workspace().reportList().isModified(), c.unsaved);
     }
 }
 
@@ -396,7 +396,7 @@ TEST_F(ShellTest, DecliningTheTermsAsksOnlyAboutUnsavedWork)
 TEST_F(ShellTest, SettingsResetsAskAboutUnsavedWork)
 {
     guest();
-    main()->setUnsavedChanges(true);
+    main()->workspace().reportList().setModified(true);
     const QString path = shell->setup().settingsPath;
     SettingsWindow *window = shell->settingsWindow();
     const QString question = main()->texts().text("txt_unsaved_exit");
@@ -439,7 +439,7 @@ TEST_F(ShellTest, SettingsResetsAskAboutUnsavedWork)
     }
 
     // Without unsaved work: no question.
-    main()->setUnsavedChanges(false);
+    main()->workspace().reportList().setModified(false);
     Dialogs::resetTestState();
     EXPECT_EQ(runProgram([&] {
                   QTimer::singleShot(

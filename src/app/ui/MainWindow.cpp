@@ -210,8 +210,8 @@ void MainWindow::buildMenus()
         languages->addAction(action);
         connect(action, &QAction::triggered, this, [this, lang] {
             applyLanguage(lang);
-            refreshReportCount();
-            runEstimate();
+            m_reportList->refreshReportCount();
+            m_state->recompute();
         });
     }
 
@@ -337,14 +337,15 @@ Language MainWindow::messageLanguage() const
 
 bool MainWindow::mayDiscardUnsavedWork(QWidget *asker)
 {
-    return !unsavedChanges() || Dialogs::confirm(asker, m_texts.text(QT_TRID_NOOP("txt_unsaved_exit")));
+    return !m_workspace.reportList().isModified()
+        || Dialogs::confirm(asker, m_texts.text(QT_TRID_NOOP("txt_unsaved_exit")));
 }
 
 bool MainWindow::closeQuery()
 {
-    if (unsavedChanges())
+    if (m_workspace.reportList().isModified())
         return Dialogs::confirm(this, m_texts.text(QT_TRID_NOOP("txt_unsaved_exit")));
-    if (accountName() != QLatin1String("unknown"))
+    if (m_workspace.account().name != QLatin1String(UnknownAccount))
         return Dialogs::confirm(this, m_texts.text(QT_TRID_NOOP("txt_remember_exit")));
     return true;
 }
@@ -408,7 +409,7 @@ void MainWindow::clearForSignOut()
     m_staging->forgetId();
     m_state->clearIdentity();
     m_staging->setVerboseVisible(false);
-    refreshReportCount();
+    m_reportList->refreshReportCount();
 }
 
 bool MainWindow::event(QEvent *e)

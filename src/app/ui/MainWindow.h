@@ -50,15 +50,8 @@ public:
     ReportListPanel *reportList() const { return m_reportList; }
     ServerCommands *serverCommands() const { return m_server; }
 
-    // Inputs and estimate
-    const StagingInputs &stagingInputs() const { return m_state->inputs(); }
-    // Selects by code and by TNM text; runs no estimate.
-    void setStagingInputs(const StagingInputs &inputs) { m_state->setInputs(inputs); }
-    void selectByCode(Group group, int code) { m_state->setOption(group, code); }
-    void resetInputs();
-    void runEstimate() { m_state->recompute(); }
-    double currentEstimate() const { return m_state->estimate(); }
-    void setCurrentEstimate(double value) { m_state->setEstimate(value); }
+    // The calculator's own commands, which the menus and the result band give.
+    void resetInputs(); // every input back to its default, and the estimate of them
     void testResult(); // the "Test res" item
 
     // Language
@@ -66,46 +59,9 @@ public:
     const UiTexts &texts() const { return m_texts; }
     void setSplashLanguage(std::function<Language()> source) { m_splashLanguage = std::move(source); }
 
-    // The report database, its files and the exchange of reports (the report list's commands)
-    ReportDatabase *reports() const { return &m_workspace.reportList(); }
-    void refreshReportCount() { m_reportList->refreshReportCount(); }
-    void setScramblerKey(const QByteArray &key) { m_workspace.setScramblerKey(key); }
-    QString composeReportText() const { return m_workspace.reports().currentReportText(); }
-    // Empty when the report cannot be coded (the status line says why).
-    QString makeReportCode() { return m_reportList->tryMakeReportCode().value_or(QString()); }
-    QString currentReportCode() const { return m_workspace.reports().currentReportCode(); }
-    void appendCurrentReport() { m_reportList->appendCurrentReport(); }
-    void overwriteSelectedReport() { m_reportList->overwriteSelectedReport(); }
-    void deleteSelectedReport() { m_reportList->deleteSelectedReport(); }
-    void clearDatabase() { m_reportList->clearDatabase(); }
-    int selectedReport() const { return m_reportList->selectedReport(); } // -1 for none
-    void saveDatabaseFile() { m_reportList->saveDatabaseFile(); }
-    void loadDatabaseFile() { m_reportList->loadDatabaseFile(); }
-    // False: nothing changed, and a message said why.
-    bool loadDatabaseFile(const QString &path) { return m_reportList->loadDatabaseFile(path); }
-    void exportCsv() { m_reportList->exportCsv(); }
-    void copyReportCode() { m_reportList->copyReportCode(); }
-    void saveReportTextFile() { m_reportList->saveReportTextFile(); }
-    void importReportCode() { m_reportList->importReportCode(); }
-    void setImportWindow(ImportWindow *window) { m_reportList->setImportWindow(window); }
-    ImportWindow *importWindow() { return m_reportList->importWindow(); }
-
-    // The project's server (the server commands)
-    void setServerSettings(const ServerSettings &settings) { m_workspace.setServer(settings); }
-    const ServerSettings &serverSettings() const { return m_workspace.server(); }
-    void setTransferWindow(TransferWindow *window) { m_server->setTransferWindow(window); }
-    TransferWindow *transferWindow() { return m_server->transferWindow(); }
-    // Where the temporary transfer files go; empty: beside the executable or in the user's data folder.
-    void setTransferFolder(const QString &folder) { m_server->setTransferFolder(folder); }
-    QString lastUploadName() const { return m_server->lastUploadName(); }
-
-    // Session state
-    bool unsavedChanges() const { return m_workspace.reportList().isModified(); }
-    void setUnsavedChanges(bool on) { m_workspace.reportList().setModified(on); }
+    // The session's end
     bool exitOnClose() const { return m_exitOnClose; }
     void setExitOnClose(bool on) { m_exitOnClose = on; }
-    QString accountName() const { return m_workspace.account().name; }
-    void setAccountName(const QString &name) { m_workspace.reports().account().name = name; }
     bool closeQuery();
     // Before the program ends from another window (the terms, the settings' reset): with unsaved changes, the
     // close question about them, asked over `asker`. True when the program may end.
@@ -131,9 +87,6 @@ public:
     void setStatus(const QString &text);
     QString status() const;
     void setClientSize(QSize size);
-
-    PetCtPrompt *petCtPrompt() const { return m_staging->petCtPrompt(); }
-    CalculationLogWindow *logWindow() const { return m_staging->logWindow(); }
 
     // Where the working files (settings, temporary transfer files) live.
     static QString workingFolder();

@@ -87,7 +87,7 @@ void Shell::openPendingDatabase()
     // Tried once: a file that cannot be read says why, and the list stays empty.
     const QString path = std::exchange(m_pendingDatabase, QString());
     showPendingDatabaseNote();
-    m_main->loadDatabaseFile(path);
+    m_main->reportList()->loadDatabaseFile(path);
 }
 
 bool Shell::eventFilter(QObject *watched, QEvent *event)
@@ -120,8 +120,8 @@ void Shell::buildWindows()
         m_main->setProxyKeyFolder(m_setup.proxyKeyFolder);
     m_main->setSplashLanguage([this] { return m_splash->language(); });
     m_terms->setEndGuard([this] { return m_main->mayDiscardUnsavedWork(m_terms.get()); });
-    m_main->setImportWindow(m_import.get());
-    m_main->setTransferWindow(m_transfer.get());
+    m_main->reportList()->setImportWindow(m_import.get());
+    m_main->serverCommands()->setTransferWindow(m_transfer.get());
 
     connect(m_main.get(), &MainWindow::sessionEnded, m_splash.get(), &QWidget::show);
     connect(m_main.get(), &MainWindow::signOutRequested, this, &Shell::signOut);
@@ -182,7 +182,7 @@ void Shell::showMainWindow(const RoleConfiguration &configuration)
 void Shell::startGuestSession()
 {
     buildWindows();
-    m_main->setCurrentEstimate(4.0);
+    m_workspace.calculator().setEstimate(4.0);
     showMainWindow(roleConfiguration(UserRole::Guest));
     if (!m_pendingDatabase.isEmpty() && !m_guestToldAboutDatabase) {
         m_guestToldAboutDatabase = true;
