@@ -73,8 +73,8 @@ public:
     // Closes without the close questions (they were asked already).
     void closeWithoutQuestions();
 
-    // The local settings: the test accuracies the estimate reads and the proxy of the transfers. The settings
-    // window edits a copy and hands every change back.
+    // The local settings, which the window reads from their file into the session: the test accuracies the
+    // estimate reads and the proxy of the transfers. The settings window edits a copy and hands every change back.
     void setSettingsWindow(SettingsWindow *window);
     SettingsWindow *settingsWindow() const { return m_settingsWindow; }
     void setSettingsPath(const QString &path) { m_settingsPath = path; }

@@ -60,9 +60,6 @@ public:
     void clearDatabase();
     // Empties the list and forgets its edits (a sign-out).
     void clearList();
-    // Before the list is replaced by a load, a download or a consolidation: with unsaved changes, the question
-    // whether to give them up (No by default). True when the list may be replaced.
-    bool mayReplaceUnsavedWork();
     void selectReport(int row);
     int selectedReport() const; // -1 for none
 
@@ -99,6 +96,8 @@ signals:
     void statusChanged(const QString &text);
 
 private:
+    // Before a load replaces the list: with unsaved changes, the question whether to give them up (No by default).
+    bool mayReplaceUnsavedWork();
     bool replaceAngleBracketsInId(); // false when the ID is then empty (and says so)
     std::optional<QString> roundTripCurrentReport(); // nullopt: refused, and the status line says why
     // One step of an edit: at `row`, the entry `out` gives way to `in` (either may be none).
