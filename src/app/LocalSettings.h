@@ -1,6 +1,7 @@
 #pragma once
 
 #include "calc/TestAccuracy.h"
+#include "sync/FileServer.h"
 
 #include <QList>
 #include <QString>
@@ -11,15 +12,12 @@ namespace orbika {
 
 class ProxyPasswordProtection;
 
-// The values one installation may change for itself: the five test accuracies and the HTTP proxy.
+// The values one installation may change for itself: the five test accuracies and the HTTP proxy, kept as the
+// transfers take it.
 struct LocalSettings
 {
     TestAccuracies accuracies;
-    bool proxyEnabled = false;
-    QString proxyHost;
-    int proxyPort = 21;
-    QString proxyUser;
-    QString proxyPassword;
+    FtpProxy proxy = {.enabled = false, .host = {}, .port = 21, .user = {}, .password = {}};
 
     bool operator==(const LocalSettings &) const = default;
 };

@@ -62,8 +62,20 @@ QMenu *addMenu(QWidget *parent, QMenuBar *bar, QMenu *into, const char *name, co
 
 } // namespace
 
+MainWindow::MainWindow(Workspace &workspace, QWidget *parent)
+    : MainWindow(&workspace, parent)
+{
+}
+
 MainWindow::MainWindow(QWidget *parent)
+    : MainWindow(nullptr, parent)
+{
+}
+
+MainWindow::MainWindow(Workspace *workspace, QWidget *parent)
     : QMainWindow(parent)
+    , m_workspace(workspace ? *workspace : *new Workspace)
+    , m_state(&m_workspace.calculator())
 {
     setObjectName(QStringLiteral("TForm1"));
     setWindowTitle(QString::fromLatin1(ProgramTitle));
@@ -72,18 +84,18 @@ MainWindow::MainWindow(QWidget *parent)
 
     m_canvas = new AnchoredCanvas(this, DesignClientSize.height());
     setCentralWidget(m_canvas);
-    m_state = new CalculatorState(this);
     m_staging = new StagingPanel(*m_state, m_canvas, this);
     m_band = new ResultBand(*m_state, m_texts, m_canvas, this);
-    m_reportList = new ReportListPanel(*m_state, m_texts, m_canvas, this);
+    m_reportList = new ReportListPanel(m_workspace.reports(), m_texts, m_canvas, this);
     m_reportList->setMessageLanguage([this] { return m_splashLanguage ? m_splashLanguage() : FallbackLanguage; });
-    m_server = new ServerCommands(*m_state, m_texts, *m_reportList, this);
-    useSettings(m_localSettings);
+    m_server =
+        new ServerCommands(m_workspace.reports(), m_workspace.server(), m_workspace.settings().proxy, m_texts, this);
     connect(m_band, &ResultBand::shown, this, &MainWindow::estimateShown);
     connect(m_band, &ResultBand::resetRequested, this, &MainWindow::resetInputs);
     connect(m_reportList, &ReportListPanel::statusChanged, this, &MainWindow::setStatus);
     connect(m_server, &ServerCommands::statusChanged, this, &MainWindow::setStatus);
     connect(m_server, &ServerCommands::urlRequested, this, &MainWindow::urlRequested);
+    connect(m_server, &ServerCommands::transferEnded, m_reportList, &ReportListPanel::refreshReportCount);
 
     buildMenus();
     buildHeaderRow();
@@ -113,6 +125,9 @@ MainWindow::MainWindow(QWidget *parent)
     // At creation the display shows 4 %, with empty texts until a language is applied.
     m_state->setEstimate(4.0);
     setClientSize({756, DesignClientSize.height() - HeaderRowHeight});
+    // A session of the window's own goes last, after every control and panel that works on it.
+    if (!workspace)
+        m_workspace.setParent(this);
 }
 
 MainWindow::~MainWindow()
@@ -201,8 +216,8 @@ void MainWindow::buildMenus()
         languages->addAction(action);
         connect(action, &QAction::triggered, this, [this, lang] {
             applyLanguage(lang);
-            refreshReportCount();
-            runEstimate();
+            m_reportList->refreshReportCount();
+            m_state->recompute();
         });
     }
 
@@ -328,14 +343,15 @@ Language MainWindow::messageLanguage() const
 
 bool MainWindow::mayDiscardUnsavedWork(QWidget *asker)
 {
-    return !unsavedChanges() || Dialogs::confirm(asker, m_texts.text(QT_TRID_NOOP("txt_unsaved_exit")));
+    return !m_workspace.reportList().isModified()
+        || Dialogs::confirm(asker, m_texts.text(QT_TRID_NOOP("txt_unsaved_exit")));
 }
 
 bool MainWindow::closeQuery()
 {
-    if (unsavedChanges())
+    if (m_workspace.reportList().isModified())
         return Dialogs::confirm(this, m_texts.text(QT_TRID_NOOP("txt_unsaved_exit")));
-    if (accountName() != QLatin1String("unknown"))
+    if (m_workspace.account().name != QLatin1String(UnknownAccount))
         return Dialogs::confirm(this, m_texts.text(QT_TRID_NOOP("txt_remember_exit")));
     return true;
 }
@@ -399,7 +415,7 @@ void MainWindow::clearForSignOut()
     m_staging->forgetId();
     m_state->clearIdentity();
     m_staging->setVerboseVisible(false);
-    refreshReportCount();
+    m_reportList->refreshReportCount();
 }
 
 bool MainWindow::event(QEvent *e)
@@ -419,10 +435,7 @@ bool MainWindow::event(QEvent *e)
 
 void MainWindow::useSettings(const LocalSettings &settings)
 {
-    m_localSettings = settings;
-    m_state->setAccuracies(settings.accuracies);
-    m_server->setProxy(
-        {settings.proxyEnabled, settings.proxyHost, settings.proxyPort, settings.proxyUser, settings.proxyPassword});
+    m_workspace.setSettings(settings);
 }
 
 void MainWindow::setSettingsWindow(SettingsWindow *window)
@@ -430,7 +443,7 @@ void MainWindow::setSettingsWindow(SettingsWindow *window)
     m_settingsWindow = window;
     if (window) {
         connect(window, &SettingsWindow::settingsEdited, this, &MainWindow::useSettings, Qt::UniqueConnection);
-        window->setSettings(m_localSettings);
+        window->setSettings(m_workspace.settings());
         window->setSettingsPath(settingsPath());
         window->setProxyKeyFolder(proxyKeyFolder());
         window->setStatusSink([this](const QString &text) { setStatus(text); });
@@ -460,7 +473,7 @@ void MainWindow::loadLocalSettings()
 {
     m_timer1->stop();
     const QString path = settingsPath();
-    LocalSettings read = m_localSettings;
+    LocalSettings read = m_workspace.settings();
     const ProxyPasswordProtection protection(proxyKeyFolder());
     const SettingsReadResult result = readLocalSettings(path, read, &protection);
     auto keep = [this](const LocalSettings &settings) {
@@ -485,7 +498,7 @@ void MainWindow::loadLocalSettings()
     case SettingsReadResult::Status::Missing: break;
     }
     keep(read);
-    m_startupStatusKey = read.proxyEnabled ? QT_TRID_NOOP("txt_proxy_enabled") : QT_TRID_NOOP("txt_status_loaded");
+    m_startupStatusKey = read.proxy.enabled ? QT_TRID_NOOP("txt_proxy_enabled") : QT_TRID_NOOP("txt_status_loaded");
     setStatus(m_texts.text(m_startupStatusKey));
 }
 
