@@ -250,7 +250,7 @@ TEST(CliSummary, WritesTheSameTextFromAReportACodeAndADatabaseWithoutASecret)
     QTemporaryDir folder;
     const QString report = "<id_>bed 9<c01_>2<c02_>3<c07_>2<c08_>2<c10_>3<c11_>2a<c12_>2b<c13_>0<c14_>1<user>"
                            "user7<appv>v1.66<oggi>04/01/2027<end!>";
-    const QString code = reportCode(report, Key).value();
+    const QString code = reportCode(report, Key.toLatin1()).value();
     const QString database = folder.filePath("cases.orb");
     QFile db(database);
     ASSERT_TRUE(db.open(QIODevice::WriteOnly));

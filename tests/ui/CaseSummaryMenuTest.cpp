@@ -35,8 +35,8 @@ protected:
     {
         StagingInputs inputs;
         loadReportText(QString::fromUtf8(report), inputs);
-        window->setStagingInputs(inputs);
-        window->runEstimate();
+        window->calculator().setInputs(inputs);
+        window->calculator().recompute();
     }
 
     // What the window shows of the case: each chosen option as it names itself ("CT: pos"), the square's figure,
@@ -79,7 +79,7 @@ TEST_F(CaseSummaryMenuTest, PdfAndPrintShowWhatTheWindowShowsForEveryRoleAndLang
         showActivated();
         const bool user = c.role == UserRole::User;
         if (user) {
-            signInAsUser7(Key);
+            signInAsUser7(Key.toLatin1());
             window->applyRole(roleConfiguration(UserRole::User, "User7"));
         } else {
             window->applyRole(roleConfiguration(UserRole::Guest));
@@ -93,7 +93,7 @@ TEST_F(CaseSummaryMenuTest, PdfAndPrintShowWhatTheWindowShowsForEveryRoleAndLang
         const QString path = folder.filePath("saved.pdf");
         Dialogs::queueFile(path);
         pdf->trigger();
-        EXPECT_EQ(Dialogs::lastProposedFile(), caseSummaryFileName(window->stagingInputs().id));
+        EXPECT_EQ(Dialogs::lastProposedFile(), caseSummaryFileName(window->calculator().inputs().id));
         ASSERT_TRUE(QFile::exists(path)) << Dialogs::shown().join('\n').toStdString();
         EXPECT_EQ(window->status(),
                   c.language == Language::English ? "Case summary saved as PDF"

@@ -65,7 +65,7 @@ private:
             const QByteArray key = scramblerKeyFor(keyOptions, err);
             if (key.isEmpty())
                 return {};
-            const QString text = reportCodeText(codeText.trimmed(), QString::fromLatin1(key)).value_or(QString());
+            const QString text = reportCodeText(codeText.trimmed(), key).value_or(QString());
             if (!text.contains(QLatin1String("<id_>")) || !text.contains(QLatin1String("<end!>"))) {
                 write(err, QStringLiteral("orbika-cli: the code is no report code of this key\n"));
                 return {};

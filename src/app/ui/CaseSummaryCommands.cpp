@@ -29,9 +29,9 @@ Language languageOf(const MainWindow &window)
 CaseSummary summaryOf(const MainWindow &window)
 {
     CaseSummaryFacts facts;
-    facts.inputs = window.stagingInputs();
-    facts.accuracies = window.accuracies();
-    facts.accountName = window.accountName();
+    facts.inputs = window.calculator().inputs();
+    facts.accuracies = window.workspace().settings().accuracies;
+    facts.accountName = window.workspace().account().name;
     facts.made = QDateTime::currentDateTime();
     facts.language = languageOf(window);
     const QString point = QLocale().decimalPoint();
@@ -45,8 +45,8 @@ void saveCaseSummaryAsPdf(MainWindow &window)
 {
     const QString dialog = QStringLiteral("SaveSummaryDialog");
     const std::optional<QString> path =
-        Dialogs::fileToSave(&window, dialog, caseSummaryFileName(window.stagingInputs().id), QStringLiteral("*.pdf"),
-                            QStringLiteral("pdf"));
+        Dialogs::fileToSave(&window, dialog, caseSummaryFileName(window.calculator().inputs().id),
+                            QStringLiteral("*.pdf"), QStringLiteral("pdf"));
     if (!path)
         return;
     const FileSaveResult saved = saveCaseSummaryPdf(*path, summaryOf(window));
@@ -62,7 +62,7 @@ void printCaseSummary(MainWindow &window)
 {
     QPrinter printer(QPrinter::HighResolution);
     printer.setPageSize(caseSummaryPageSize());
-    printer.setDocName(caseSummaryFileName(window.stagingInputs().id));
+    printer.setDocName(caseSummaryFileName(window.calculator().inputs().id));
     if (const PrintDialogAnswer &answer = printDialogAnswer()) {
         if (!answer(printer, &window))
             return;
