@@ -818,6 +818,74 @@
         <source>%1 is not a report database: none of its lines holds a report</source>
         <translation>%1 non è un database di reperti: nessuna delle sue righe contiene un reperto</translation>
     </message>
+    <message id="txt_cohort_filter_line">
+        <source>Filter: %1. Left out: %2 reports (%3 of other accounts, %4 dated outside the span, %5 whose date does not read)</source>
+        <translation>Filtro: %1. Esclusi: %2 reperti (%3 di altri account, %4 con data fuori dall&apos;intervallo, %5 con una data illeggibile)</translation>
+    </message>
+    <message id="txt_cohort_filter_accounts">
+        <source>accounts %1</source>
+        <translation>account %1</translation>
+    </message>
+    <message id="txt_cohort_filter_dates">
+        <source>dated %1 to %2</source>
+        <translation>con data da %1 a %2</translation>
+    </message>
+    <message id="txt_cohort_centres">
+        <source>Accounts side by side (final estimate)</source>
+        <translation>Account a confronto (stima finale)</translation>
+    </message>
+    <message id="txt_cohort_centres_line">
+        <source>%1: %2 reports, %3 involved; C %4; O/E %5; calibration in the large %6</source>
+        <translation>%1: %2 reperti, %3 con interessamento; C %4; O/A %5; calibrazione complessiva %6</translation>
+    </message>
+    <message id="txt_cohort_centres_no_event">
+        <source>no involved report</source>
+        <translation>nessun reperto con interessamento</translation>
+    </message>
+    <message id="txt_cohort_centres_meta">
+        <source>Random-effects meta-analysis across accounts</source>
+        <translation>Meta-analisi a effetti casuali tra gli account</translation>
+    </message>
+    <message id="txt_cohort_centres_oe">
+        <source>O/E (observed / expected)</source>
+        <translation>O/A (osservati / attesi)</translation>
+    </message>
+    <message id="txt_cohort_centres_pooled">
+        <source>%1 (95% CI %2 to %3, Hartung-Knapp), tau² %4 (REML), %5 accounts pooled, %6 left out;</source>
+        <translation>%1 (IC 95% da %2 a %3, Hartung-Knapp), tau² %4 (REML), %5 account combinati, %6 esclusi;</translation>
+    </message>
+    <message id="txt_cohort_centres_prediction">
+        <source>a new account: 95% prediction interval %1 to %2</source>
+        <translation>un nuovo account: intervallo di previsione al 95% da %1 a %2</translation>
+    </message>
+    <message id="txt_cohort_centres_no_prediction">
+        <source>no prediction interval with fewer than three accounts</source>
+        <translation>nessun intervallo di previsione con meno di tre account</translation>
+    </message>
+    <message id="txt_cohort_centres_too_few">
+        <source>not pooled: %1 accounts hold the figure, two are needed (%2 left out)</source>
+        <translation>non combinato: %1 account hanno il valore, ne servono due (%2 esclusi)</translation>
+    </message>
+    <message id="txt_cohort_centres_caveat">
+        <source>An account is the reports&apos; user, not necessarily a centre. Accounts without both outcomes, without an involved report or with a C of 1 are left out of the pooling; with few accounts tau² and the prediction interval are rough, and the selection of operated patients applies to each account.</source>
+        <translation>Un account è l&apos;utente dei reperti, non necessariamente un centro. Gli account senza entrambi gli esiti, senza reperti con interessamento o con una C di 1 sono esclusi dalla combinazione; con pochi account tau² e l&apos;intervallo di previsione sono approssimativi, e la selezione dei pazienti operati vale per ogni account.</translation>
+    </message>
+    <message id="txt_cohort_centres_col_k">
+        <source>Accounts pooled</source>
+        <translation>Account combinati</translation>
+    </message>
+    <message id="txt_cohort_centres_col_excluded">
+        <source>Left out</source>
+        <translation>Esclusi</translation>
+    </message>
+    <message id="txt_cohort_centres_col_interval">
+        <source>95% CI (Hartung-Knapp)</source>
+        <translation>IC 95% (Hartung-Knapp)</translation>
+    </message>
+    <message id="txt_cohort_centres_col_prediction">
+        <source>95% prediction interval</source>
+        <translation>Intervallo di previsione al 95%</translation>
+    </message>
     <message id="txt_cohort_accounts">
         <source>Accounts</source>
         <translation>Account</translation>

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "calc/TestAccuracy.h"
+#include "reports/CohortCentres.h"
+#include "reports/CohortFilter.h"
 #include "reports/CohortStatistics.h"
 #include "reports/ReportEntries.h"
 
@@ -61,8 +63,11 @@ struct Cohort
     std::vector<double> finalEstimates;
     std::vector<double> preTestEstimates;
     std::vector<std::uint8_t> involved;
+    std::vector<std::int32_t> outcomeAccounts; // the index in `accounts` of each report with an outcome
     QList<CohortAccount> accounts; // sorted by account
     QList<CohortDuplicateId> duplicateIds; // sorted by ID
+    CohortFilter filter; // every count above is of the reports that pass it
+    CohortFilterCounts filtered;
 };
 
 // Reads the reports of a database one at a time, in order, as a file streams in. The reports are decoded on other
@@ -70,7 +75,7 @@ struct Cohort
 class CohortReader
 {
 public:
-    explicit CohortReader(const TestAccuracies &accuracies);
+    explicit CohortReader(const TestAccuracies &accuracies, const CohortFilter &filter = {});
     ~CohortReader();
     CohortReader(const CohortReader &) = delete;
     CohortReader &operator=(const CohortReader &) = delete;
@@ -84,7 +89,7 @@ private:
     std::unique_ptr<Private> d;
 };
 
-Cohort readCohort(const ReportEntries &reports, const TestAccuracies &accuracies);
+Cohort readCohort(const ReportEntries &reports, const TestAccuracies &accuracies, const CohortFilter &filter = {});
 
 // The duplicate IDs of a list of reports, as the cohort finds them.
 QList<CohortDuplicateId> findDuplicateIds(const ReportEntries &reports);
@@ -148,6 +153,9 @@ struct CohortAnalysis
     QList<CohortDuplicateId> duplicateIds;
     CohortMetrics final;
     CohortMetrics preTest;
+    CohortCentres centres; // of the final estimate
+    CohortFilter filter;
+    CohortFilterCounts filtered;
 };
 
 CohortAnalysis analyseCohort(const Cohort &cohort);

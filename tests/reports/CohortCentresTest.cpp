@@ -25,12 +25,55 @@ using namespace orbika;
 
 namespace {
 
+struct CliRun
+{
+    int code;
+    QByteArray out;
+    QString err;
+};
+
+CliRun cli(const QStringList &args)
+{
+    QBuffer in;
+    in.open(QIODevice::ReadOnly);
+    QBuffer out;
+    out.open(QIODevice::WriteOnly);
+    QBuffer err;
+    err.open(QIODevice::WriteOnly);
+    const int code = runCli(args, in, out, err);
+    return {code, out.data(), QString::fromUtf8(err.data())};
+}
+
 void writeFile(const QString &path, const QByteArray &bytes)
 {
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write(bytes);
 }
+
+QJsonObject cohortJson(const QString &database, const QStringList &options = {})
+{
+    const CliRun run = cli(QStringList{"cohort", "--json"} + options + QStringList{database});
+    EXPECT_EQ(run.code, 0) << run.err.toStdString();
+    return QJsonDocument::fromJson(run.out).object();
+}
+
+QByteArray report(const QByteArray &codes, const QByteArray &pathologicN, const QByteArray &account,
+                  const QByteArray &date = "01/02/2024")
+{
+    return "<id_>" + codes + "<c12_>" + pathologicN + "<user>" + account + "<appv>v1.66<oggi>" + date + "<end!>";
+}
+
+// The final estimate of a report as the calculator reads a pasted one, as a fraction.
+double finalEstimate(const QByteArray &text)
+{
+    StagingInputs inputs;
+    loadReportText(QString::fromLatin1(text), inputs);
+    return describeEstimate(runEstimate(inputs, {}), inputs).value / 100;
+}
+
+// Sizes 1 to 5 alone give the estimates 4, 15, 25, 30 and 40 %.
+const QByteArray Size4 = "<c02_>1", Size15 = "<c02_>2", Size25 = "<c02_>3", Size30 = "<c02_>4", Size40 = "<c02_>5";
 
 // Runs the reference script over the folder: one list of words a line.
 QList<QList<QByteArray>> runReference(const QString &folder)
@@ -49,6 +92,36 @@ QList<QList<QByteArray>> runReference(const QString &folder)
     return lines;
 }
 
+void expectFigure(const QJsonValue &ours, const QByteArray &reference, double tolerance)
+{
+    if (reference == "NA") {
+        EXPECT_TRUE(ours.isNull()) << ours.toDouble();
+    } else {
+        ASSERT_TRUE(ours.isDouble());
+        EXPECT_NEAR(ours.toDouble(), reference.toDouble(), tolerance);
+    }
+}
+
+// Random reports of one account: every code drawn, the outcome drawn from the estimate bent by the account's own
+// shift and slope on the logit scale, so that the accounts differ.
+QList<QByteArray> accountReports(const QByteArray &account, int count, double shift, double slope, std::mt19937 &random)
+{
+    const auto pick = [&](int options) { return std::uniform_int_distribution<int>(1, options)(random); };
+    std::uniform_real_distribution<double> unit(0, 1);
+    QList<QByteArray> reports;
+    for (int i = 0; i < count; ++i) {
+        QByteArray codes;
+        const int options[] = {2, 5, 2, 3, 3, 2, 3, 3, 3, 3};
+        for (int tag = 0; tag < 10; ++tag)
+            codes +=
+                QStringLiteral("<c%1_>%2").arg(tag + 1, 2, 10, QLatin1Char('0')).arg(pick(options[tag])).toLatin1();
+        const double p = finalEstimate(report(codes, "0", account));
+        const double chance = 1 / (1 + std::exp(-(shift + slope * std::log(p / (1 - p)))));
+        reports << report(codes, unit(random) < chance ? "2" : "0", account);
+    }
+    return reports;
+}
+
 } // namespace
 
 // REML, Hartung-Knapp and the prediction interval on plain numbers, against metafor run to a tight threshold:
@@ -58,7 +131,8 @@ TEST(MetaAnalysis, AgreesWithMetafor)
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     std::map<QString, std::pair<std::vector<double>, std::vector<double>>> sets{
-        {"heterogeneous", {{0.2, 1.1, -0.4, 0.8, 0.3, 1.6, 0.05, 0.9}, {0.04, 0.09, 0.02, 0.12, 0.05, 0.3, 0.01, 0.07}}},
+        {"heterogeneous",
+         {{0.2, 1.1, -0.4, 0.8, 0.3, 1.6, 0.05, 0.9}, {0.04, 0.09, 0.02, 0.12, 0.05, 0.3, 0.01, 0.07}}},
         {"homogeneous", {{0.10, 0.11, 0.09, 0.105}, {0.05, 0.04, 0.06, 0.05}}},
         {"identical", {{0.7, 0.7, 0.7}, {0.1, 0.2, 0.3}}},
         {"two", {{1.2, 1.9}, {0.05, 0.08}}},
@@ -127,3 +201,93 @@ TEST(MetaAnalysis, AgreesWithMetafor)
     EXPECT_FALSE(stats::randomEffects(std::vector<double>{0.5, NAN}, std::vector<double>{0.1, 0.2}));
 }
 
+// Each account's C statistic, O/E and calibration in the large, and the pooled figures across the accounts, against
+// pROC, glm and metafor on the same reports: an account without an involved report, one whose estimate separates the
+// outcomes (C of 1, no variance), two accounts only, three, and an account of two estimates tied many times over.
+TEST(CohortCentres, AgreeWithRPerAccountAndPooled)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    std::mt19937 random(14);
+    QList<QByteArray> noEvents, perfect, ties;
+    for (int i = 0; i < 30; ++i) {
+        noEvents << report(i % 2 ? Size15 : Size30, i % 3 ? "0" : "1", "senza eventi");
+        perfect << report(i % 2 ? Size4 : Size40, i % 2 ? "0" : "2", "perfetto");
+        ties << report(i % 3 ? Size4 : Size25, random() % 4 ? "0" : "2", "pari");
+    }
+    QList<QByteArray> multi = noEvents + perfect + ties;
+    const double shifts[] = {-0.6, 0, 0.4, 0.9, -0.2, 0.1};
+    const double slopes[] = {0.7, 1, 1.2, 0.9, 1.5, 0.5};
+    for (int a = 0; a < 6; ++a)
+        multi += accountReports("ospedale " + QByteArray::number(a + 1), 60 + 40 * a, shifts[a], slopes[a], random);
+    const std::map<QString, QList<QByteArray>> cohorts{
+        {"multi", multi},
+        {"twoCentres", accountReports("a", 150, 0, 1, random) + accountReports("b", 200, 0.8, 0.8, random)},
+        {"threeCentres",
+         accountReports("a", 80, -0.3, 1, random) + accountReports("b", 120, 0.2, 1.3, random)
+             + accountReports("c", 100, 0.5, 0.6, random)},
+        {"homogeneous",
+         accountReports("x", 300, 0, 1, random) + accountReports("y", 300, 0, 1, random)
+             + accountReports("z", 300, 0, 1, random) + ties},
+    };
+    std::map<QString, QJsonObject> ours;
+    for (const auto &[name, reports] : cohorts) {
+        const QString database = dir.filePath(name + ".orb");
+        writeFile(database, databaseText(reports));
+        ours[name] = cohortJson(database)["centres"].toObject();
+        QByteArray csv = "p,y,account\n";
+        for (const QByteArray &text : reports) {
+            const QByteArray account = text.mid(text.indexOf("<user>") + 6).split('<').first();
+            csv += QByteArray::number(finalEstimate(text), 'g', 17) + ',' + (text.contains("<c12_>2") ? "1" : "0") + ','
+                + account + '\n';
+        }
+        writeFile(dir.filePath(name + ".cohort.csv"), csv);
+    }
+    const auto accountOf = [&](const QString &cohort, const QByteArray &account) {
+        for (const QJsonValue &value : ours[cohort]["accounts"].toArray()) {
+            if (value["account"].toString() == QString::fromLatin1(account))
+                return value.toObject();
+        }
+        return QJsonObject();
+    };
+    std::map<QString, int> compared;
+    for (const QList<QByteArray> &words : runReference(dir.path())) {
+        SCOPED_TRACE(words.join(' ').toStdString());
+        if (words.size() < 5 || (words[0] != "ACCOUNT" && words[0] != "POOLED"))
+            continue;
+        const QString name = QString::fromLatin1(words[1]);
+        // An account's name may hold a space: the figure and its value are the last two words.
+        const QByteArray figure = words[words.size() - 2];
+        const QByteArray value = words.last();
+        if (words[0] == "ACCOUNT") {
+            const QByteArray account = words.mid(2, words.size() - 4).join(' ');
+            const QJsonObject ourAccount = accountOf(name, account);
+            ASSERT_FALSE(ourAccount.isEmpty());
+            expectFigure(ourAccount[QString::fromLatin1(figure)], value, 1e-8);
+        } else {
+            if (figure == "seZ" || figure == "seKnha")
+                continue;
+            const QJsonObject pooled = ours[name][QString::fromLatin1(words[2])].toObject();
+            ASSERT_TRUE(pooled.contains(QString::fromLatin1(figure)));
+            expectFigure(pooled[QString::fromLatin1(figure)], value, 1e-6);
+        }
+        ++compared[name];
+    }
+    for (const auto &[name, reports] : cohorts)
+        EXPECT_GE(compared[name], 2 * 8 + 11) << name.toStdString();
+
+    // The edge accounts as they come out: nothing for the account without events, no variance for C = 1.
+    const QJsonObject none = accountOf("multi", "senza eventi");
+    EXPECT_TRUE(none["cStatistic"].isNull());
+    EXPECT_TRUE(none["observedExpected"].isNull());
+    EXPECT_EQ(accountOf("multi", "perfetto")["cStatistic"].toDouble(), 1.0);
+    const QJsonObject multiC = ours["multi"]["cStatistic"].toObject();
+    EXPECT_EQ(multiC["k"].toInt(), 7);
+    EXPECT_EQ(multiC["excludedAccounts"].toInt(), 2);
+    const QJsonObject twoC = ours["twoCentres"]["cStatistic"].toObject();
+    EXPECT_TRUE(twoC["predictionLow"].isNull());
+    EXPECT_TRUE(twoC["estimate"].isDouble());
+    const QString two = dir.filePath("twoCentres.orb");
+    EXPECT_TRUE(cli({"cohort", two}).out.contains("no prediction interval with fewer than three accounts"));
+    EXPECT_TRUE(cli({"cohort", "--lang", "it", two}).out.contains("Meta-analisi a effetti casuali tra gli account"));
+}
