@@ -825,6 +825,14 @@
         <source>dated %1 to %2</source>
         <translation>dated %1 to %2</translation>
     </message>
+    <message id="txt_cohort_filter_from">
+        <source>dated %1 or later</source>
+        <translation>dated %1 or later</translation>
+    </message>
+    <message id="txt_cohort_filter_to">
+        <source>dated %1 or earlier</source>
+        <translation>dated %1 or earlier</translation>
+    </message>
     <message id="txt_cohort_centres">
         <source>Accounts side by side (final estimate)</source>
         <translation>Accounts side by side (final estimate)</translation>

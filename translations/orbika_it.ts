@@ -830,6 +830,14 @@
         <source>dated %1 to %2</source>
         <translation>con data da %1 a %2</translation>
     </message>
+    <message id="txt_cohort_filter_from">
+        <source>dated %1 or later</source>
+        <translation>con data dal %1 in poi</translation>
+    </message>
+    <message id="txt_cohort_filter_to">
+        <source>dated %1 or earlier</source>
+        <translation>con data fino al %1</translation>
+    </message>
     <message id="txt_cohort_centres">
         <source>Accounts side by side (final estimate)</source>
         <translation>Account a confronto (stima finale)</translation>

@@ -63,7 +63,9 @@ void score(ReportTagReader &reader, const TestAccuracies &accuracies, const Coho
     reader.read(report);
     if (const auto verdict = filter.check(reader.value(ReportTag::User), reader.value(ReportTag::Oggi));
         verdict != CohortFilterCheck::Verdict::Pass) {
-        out.reports.emplace_back().verdict = verdict;
+        ScoredReport &left = out.reports.emplace_back();
+        left.verdict = verdict;
+        left.holdsTag = reader.holdsTag();
         return;
     }
     StagingInputs inputs;
@@ -270,6 +272,7 @@ struct CohortReader::Private
         for (const ScoredReport &report : scored.reports) {
             if (report.verdict != CohortFilterCheck::Verdict::Pass) {
                 countLeftOut(cohort.filtered, report.verdict);
+                cohort.reportsWithTags += report.holdsTag;
                 continue;
             }
             const QByteArrayView account = names.first(report.accountSize);

@@ -56,7 +56,7 @@ struct Cohort
 {
     qint64 reports = 0;
     qint64 excluded = 0; // reports without an outcome
-    qint64 reportsWithTags = 0; // reports that hold a tag at all: a file of other lines holds none
+    qint64 reportsWithTags = 0; // reports that hold a tag at all, left out or not: a file of other lines holds none
     // Reports with a code (c01_ to c10_, c14_) missing or invalid, which they were read with the default for.
     qint64 invalidCodes = 0;
     // The reports with an outcome, in the database's order.

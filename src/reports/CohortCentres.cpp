@@ -27,7 +27,7 @@ void largeWithInterval(std::vector<stats::ScoreGroup> groups, CohortCentre &cent
         stats::Interval{fit.intercept - stats::Normal975 * error, fit.intercept + stats::Normal975 * error};
 }
 
-template<typename Back>
+template <typename Back>
 CohortPooledFigure pool(const std::vector<double> &estimates, const std::vector<double> &variances, int excluded,
                         Back back)
 {

@@ -197,10 +197,10 @@ QString pooledText(const CohortPooledFigure &pooled, Language language, const Nu
                        .arg(pooled.k)
                        .arg(pooled.excludedAccounts);
     text += u' ';
-    text += pooled.predictionLow ? tr(language, QT_TRID_NOOP("txt_cohort_centres_prediction"))
-                                       .arg(numbers.fixed(*pooled.predictionLow, 3),
-                                            numbers.fixed(*pooled.predictionHigh, 3))
-                                 : tr(language, QT_TRID_NOOP("txt_cohort_centres_no_prediction"));
+    text += pooled.predictionLow
+        ? tr(language, QT_TRID_NOOP("txt_cohort_centres_prediction"))
+              .arg(numbers.fixed(*pooled.predictionLow, 3), numbers.fixed(*pooled.predictionHigh, 3))
+        : tr(language, QT_TRID_NOOP("txt_cohort_centres_no_prediction"));
     return text;
 }
 
@@ -280,12 +280,14 @@ QString cohortFilterLine(const CohortAnalysis &analysis, Language language)
         return {};
     QStringList parts;
     if (!filter.accounts.isEmpty())
-        parts << tr(language, QT_TRID_NOOP("txt_cohort_filter_accounts")).arg(filter.accounts.join(QLatin1String(", ")));
-    if (filter.from || filter.to) {
-        const QString open = QStringLiteral("...");
-        parts << tr(language, QT_TRID_NOOP("txt_cohort_filter_dates"))
-                     .arg(filter.from ? *isoDate(filter.from) : open, filter.to ? *isoDate(filter.to) : open);
-    }
+        parts
+            << tr(language, QT_TRID_NOOP("txt_cohort_filter_accounts")).arg(filter.accounts.join(QLatin1String(", ")));
+    if (filter.from && filter.to)
+        parts << tr(language, QT_TRID_NOOP("txt_cohort_filter_dates")).arg(*isoDate(filter.from), *isoDate(filter.to));
+    else if (filter.from)
+        parts << tr(language, QT_TRID_NOOP("txt_cohort_filter_from")).arg(*isoDate(filter.from));
+    else if (filter.to)
+        parts << tr(language, QT_TRID_NOOP("txt_cohort_filter_to")).arg(*isoDate(filter.to));
     const CohortFilterCounts &counts = analysis.filtered;
     return tr(language, QT_TRID_NOOP("txt_cohort_filter_line"))
         .arg(parts.join(QLatin1String("; ")))
@@ -307,9 +309,8 @@ QString cohortCentresSummary(const CohortAnalysis &analysis, Language language, 
     for (const CohortCentre &centre : centres.accounts) {
         out += QStringLiteral("  ")
             + tr(language, QT_TRID_NOOP("txt_cohort_centres_line"))
-                  .arg(accountName(centre.account, language), QString::number(centre.n),
-                       QString::number(centre.events), cellOfC(centre, numbers), cellOfOE(centre, numbers),
-                       cellOfLarge(centre, numbers))
+                  .arg(accountName(centre.account, language), QString::number(centre.n), QString::number(centre.events),
+                       cellOfC(centre, numbers), cellOfOE(centre, numbers), cellOfLarge(centre, numbers))
             + u'\n';
     }
     out += QStringLiteral("  ") + tr(language, QT_TRID_NOOP("txt_cohort_centres_meta")) + u'\n';
@@ -326,12 +327,10 @@ QList<CohortTable> cohortCentresTables(const CohortAnalysis &analysis, Language 
     const Numbers numbers(decimalPoint, language);
     CohortTable accounts;
     accounts.title = tr(language, QT_TRID_NOOP("txt_cohort_centres"));
-    accounts.header = QStringList{tr(language, QT_TRID_NOOP("txt_cohort_col_account")),
-                                  tr(language, QT_TRID_NOOP("txt_cohort_bin_reports")),
-                                  tr(language, QT_TRID_NOOP("txt_cohort_bin_involved")),
-                                  tr(language, QT_TRID_NOOP("txt_cohort_c_statistic")),
-                                  tr(language, QT_TRID_NOOP("txt_cohort_centres_oe")),
-                                  tr(language, QT_TRID_NOOP("txt_cohort_citl"))};
+    accounts.header = QStringList{
+        tr(language, QT_TRID_NOOP("txt_cohort_col_account")),  tr(language, QT_TRID_NOOP("txt_cohort_bin_reports")),
+        tr(language, QT_TRID_NOOP("txt_cohort_bin_involved")), tr(language, QT_TRID_NOOP("txt_cohort_c_statistic")),
+        tr(language, QT_TRID_NOOP("txt_cohort_centres_oe")),   tr(language, QT_TRID_NOOP("txt_cohort_citl"))};
     for (const CohortCentre &centre : analysis.centres.accounts) {
         accounts.rows << QStringList{accountName(centre.account, language),
                                      QString::number(centre.n),

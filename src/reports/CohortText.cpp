@@ -382,7 +382,8 @@ QString cohortSummary(const CohortAnalysis &analysis, const QString &source, Lan
     const Numbers numbers(decimalPoint);
     QString out = tr(language, QT_TRID_NOOP("txt_cohort_title")).arg(source) + u'\n';
     if (analysis.reports == 0) {
-        out += tr(language, QT_TRID_NOOP("txt_cohort_empty")) + u'\n';
+        const QString filter = cohortFilterLine(analysis, language);
+        out += (filter.isEmpty() ? tr(language, QT_TRID_NOOP("txt_cohort_empty")) : filter) + u'\n';
         return out;
     }
     out += tr(language, QT_TRID_NOOP("txt_cohort_counts"))

@@ -291,3 +291,103 @@ TEST(CohortCentres, AgreeWithRPerAccountAndPooled)
     EXPECT_TRUE(cli({"cohort", two}).out.contains("no prediction interval with fewer than three accounts"));
     EXPECT_TRUE(cli({"cohort", "--lang", "it", two}).out.contains("Meta-analisi a effetti casuali tra gli account"));
 }
+
+TEST(CohortFilter, ReportDateReadsDayMonthYearOnly)
+{
+    const struct
+    {
+        const char *text;
+        QDate date; // null for none
+    } cases[] = {
+        {"01/02/2024", QDate(2024, 2, 1)},
+        {" 1/2/2024 ", QDate(2024, 2, 1)},
+        {"29/02/2024", QDate(2024, 2, 29)},
+        {"29/02/2023", QDate()},
+        {"2024-02-01", QDate()},
+        {"01/02/24", QDate()},
+        {"01/02/2024x", QDate()},
+        {"", QDate()},
+        {"ieri", QDate()},
+    };
+    for (const auto &c : cases) {
+        const std::optional<QDate> date = cohortReportDate(c.text);
+        EXPECT_EQ(date.value_or(QDate()), c.date) << c.text;
+    }
+}
+
+// Every count and figure describes the reports that pass; the JSON says what was applied and how many were left out,
+// by why. An account is matched in any letter case, a date at both ends of the span, and a date that does not read
+// counts only when the dates filter.
+TEST(CohortFilter, CommandLineTakesTheReportsOfTheAccountsAndDatesGiven)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QList<QByteArray> dates{"31/12/2022", "01/01/2023", "15/06/2023", "31/12/2023",
+                                  "01/01/2024", "ieri",       "",           "31/02/2023"};
+    QList<QByteArray> reports;
+    for (const QByteArray &account : {QByteArray("Ospedale A"), QByteArray("b"), QByteArray("c")}) {
+        for (qsizetype i = 0; i < dates.size(); ++i)
+            reports << report(i % 2 ? Size4 : Size40, i % 3 ? "0" : "2", account, dates.at(i));
+    }
+    reports << report(Size15, "?", "b", "02/02/2023"); // no outcome: counted, not analysed
+    const QString database = dir.filePath("dated.orb");
+    writeFile(database, databaseText(reports));
+
+    const struct
+    {
+        QStringList options;
+        qint64 reports, analysed, otherAccount, outsideDates, unreadableDate;
+        QStringList accounts;
+    } cases[] = {
+        {{}, 25, 24, 0, 0, 0, {"b", "c", "ospedale a"}},
+        {{"--account", "OSPEDALE a"}, 8, 8, 17, 0, 0, {"ospedale a"}},
+        {{"--account", "b", "--account", "C"}, 17, 16, 8, 0, 0, {"b", "c"}},
+        {{"--account", "nessuno"}, 0, 0, 25, 0, 0, {}},
+        {{"--from", "2023-01-01", "--to", "2023-12-31"}, 10, 9, 0, 6, 9, {"b", "c", "ospedale a"}},
+        {{"--from", "2023-06-15"}, 9, 9, 0, 7, 9, {"b", "c", "ospedale a"}},
+        {{"--to", "2023-01-01"}, 6, 6, 0, 10, 9, {"b", "c", "ospedale a"}},
+        {{"--account", "b", "--from", "2023-01-01", "--to", "2023-01-01"}, 1, 1, 16, 5, 3, {"b"}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.options.join(' ').toStdString());
+        const QJsonObject json = cohortJson(database, c.options);
+        EXPECT_EQ(json["reports"].toInteger(), c.reports);
+        const QJsonObject filters = json["filters"].toObject();
+        EXPECT_EQ(filters["otherAccount"].toInteger(), c.otherAccount);
+        EXPECT_EQ(filters["outsideDates"].toInteger(), c.outsideDates);
+        EXPECT_EQ(filters["unreadableDate"].toInteger(), c.unreadableDate);
+        EXPECT_EQ(filters["leftOut"].toInteger(), c.otherAccount + c.outsideDates + c.unreadableDate);
+        QStringList accounts;
+        for (const QJsonValue &account : json["accounts"].toArray())
+            accounts << account["account"].toString();
+        EXPECT_EQ(accounts, c.accounts);
+        QStringList centres;
+        for (const QJsonValue &centre : json["centres"].toObject()["accounts"].toArray())
+            centres << centre["account"].toString();
+        EXPECT_EQ(centres, c.accounts);
+        EXPECT_EQ(json["final"].toObject()["n"].toInteger(), c.analysed);
+        EXPECT_EQ(json["excluded"].toInteger(), c.reports - c.analysed);
+    }
+    const QJsonObject applied = cohortJson(database, {"--account", "b", "--account", "C", "--from", "2023-01-01"});
+    EXPECT_EQ(applied["filters"].toObject()["accounts"].toArray(), QJsonArray({"b", "C"}));
+    EXPECT_EQ(applied["filters"].toObject()["from"].toString(), "2023-01-01");
+    EXPECT_TRUE(applied["filters"].toObject()["to"].isNull());
+
+    const CliRun summary = cli({"cohort", "--account", "nessuno", database});
+    EXPECT_EQ(summary.code, 0);
+    EXPECT_TRUE(summary.out.contains("Filter: accounts nessuno. Left out: 25 reports (25 of other accounts"))
+        << summary.out.constData();
+    EXPECT_TRUE(
+        cli({"cohort", "--lang", "it", "--from", "2023-01-01", database}).out.contains("con data dal 2023-01-01"));
+
+    // A wrong date or span is a wrong use; a file of other lines stays no database whatever the filter.
+    for (const QStringList &options :
+         {QStringList{"--from", "2023-1-1"}, QStringList{"--to", "31/12/2023"}, QStringList{"--from", "2023-02-30"},
+          QStringList{"--from", "2024-01-01", "--to", "2023-12-31"}}) {
+        EXPECT_EQ(cli(QStringList{"cohort"} + options + QStringList{database}).code, 2)
+            << options.join(' ').toStdString();
+    }
+    const QString other = dir.filePath("other.orb");
+    writeFile(other, "una riga\r\nun'altra\r\n");
+    EXPECT_EQ(cli({"cohort", "--account", "b", other}).code, 1);
+}
