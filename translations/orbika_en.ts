@@ -889,6 +889,62 @@
         <source>95% prediction interval</source>
         <translation>95% prediction interval</translation>
     </message>
+    <message id="txt_cohort_forest_title">
+        <source>The accounts side by side: C statistic and O/E with their 95% intervals</source>
+        <translation>The accounts side by side: C statistic and O/E with their 95% intervals</translation>
+    </message>
+    <message id="txt_cohort_forest_pooled">
+        <source>Pooled (random effects)</source>
+        <translation>Pooled (random effects)</translation>
+    </message>
+    <message id="txt_cohort_forest_prediction">
+        <source>95% prediction interval</source>
+        <translation>95% prediction interval</translation>
+    </message>
+    <message id="txt_cohort_forest_not_pooled">
+        <source>not pooled: fewer than two accounts</source>
+        <translation>not pooled: fewer than two accounts</translation>
+    </message>
+    <message id="txt_cohort_forest_no_prediction">
+        <source>fewer than three accounts</source>
+        <translation>fewer than three accounts</translation>
+    </message>
+    <message id="txt_cohort_forest_description">
+        <source>For each account its C statistic and its O/E as a square with its 95% interval; the pooled figure as a diamond, the 95% prediction interval for a new account as a bar under it.</source>
+        <translation>For each account its C statistic and its O/E as a square with its 95% interval; the pooled figure as a diamond, the 95% prediction interval for a new account as a bar under it.</translation>
+    </message>
+    <message id="txt_cohort_tab_centres">
+        <source>Centres</source>
+        <translation>Centres</translation>
+    </message>
+    <message id="txt_cohort_filter_accounts_label">
+        <source>&amp;Accounts:</source>
+        <translation>&amp;Accounts:</translation>
+    </message>
+    <message id="txt_cohort_filter_accounts_hint">
+        <source>all, or names separated by commas</source>
+        <translation>all, or names separated by commas</translation>
+    </message>
+    <message id="txt_cohort_filter_from_label">
+        <source>&amp;From:</source>
+        <translation>&amp;From:</translation>
+    </message>
+    <message id="txt_cohort_filter_to_label">
+        <source>&amp;To:</source>
+        <translation>&amp;To:</translation>
+    </message>
+    <message id="txt_cohort_filter_apply">
+        <source>A&amp;pply</source>
+        <translation>A&amp;pply</translation>
+    </message>
+    <message id="txt_cohort_filter_bad_date">
+        <source>%1 is no date as YYYY-MM-DD.</source>
+        <translation>%1 is no date as YYYY-MM-DD.</translation>
+    </message>
+    <message id="txt_cohort_filter_reversed">
+        <source>The first date is after the second.</source>
+        <translation>The first date is after the second.</translation>
+    </message>
     <message id="txt_cohort_accounts">
         <source>Accounts</source>
         <translation>Accounts</translation>

@@ -844,7 +844,7 @@
     </message>
     <message id="txt_cohort_centres_line">
         <source>%1: %2 reports, %3 involved; C %4; O/E %5; calibration in the large %6</source>
-        <translation>%1: %2 reperti, %3 con interessamento; C %4; O/A %5; calibrazione complessiva %6</translation>
+        <translation>%1: %2 reperti, %3 con interessamento; C %4; O/A %5; calibrazione globale %6</translation>
     </message>
     <message id="txt_cohort_centres_no_event">
         <source>no involved report</source>
@@ -893,6 +893,62 @@
     <message id="txt_cohort_centres_col_prediction">
         <source>95% prediction interval</source>
         <translation>Intervallo di previsione al 95%</translation>
+    </message>
+    <message id="txt_cohort_forest_title">
+        <source>The accounts side by side: C statistic and O/E with their 95% intervals</source>
+        <translation>Gli account a confronto: statistica C e O/A con i loro intervalli al 95%</translation>
+    </message>
+    <message id="txt_cohort_forest_pooled">
+        <source>Pooled (random effects)</source>
+        <translation>Combinato (effetti casuali)</translation>
+    </message>
+    <message id="txt_cohort_forest_prediction">
+        <source>95% prediction interval</source>
+        <translation>Intervallo di previsione al 95%</translation>
+    </message>
+    <message id="txt_cohort_forest_not_pooled">
+        <source>not pooled: fewer than two accounts</source>
+        <translation>non combinato: meno di due account</translation>
+    </message>
+    <message id="txt_cohort_forest_no_prediction">
+        <source>fewer than three accounts</source>
+        <translation>meno di tre account</translation>
+    </message>
+    <message id="txt_cohort_forest_description">
+        <source>For each account its C statistic and its O/E as a square with its 95% interval; the pooled figure as a diamond, the 95% prediction interval for a new account as a bar under it.</source>
+        <translation>Per ogni account la statistica C e O/A come un quadrato con il suo intervallo al 95%; il valore combinato come un rombo, l&apos;intervallo di previsione al 95% per un nuovo account come una barra sotto di esso.</translation>
+    </message>
+    <message id="txt_cohort_tab_centres">
+        <source>Centres</source>
+        <translation>Centri</translation>
+    </message>
+    <message id="txt_cohort_filter_accounts_label">
+        <source>&amp;Accounts:</source>
+        <translation>&amp;Account:</translation>
+    </message>
+    <message id="txt_cohort_filter_accounts_hint">
+        <source>all, or names separated by commas</source>
+        <translation>tutti, o nomi separati da virgole</translation>
+    </message>
+    <message id="txt_cohort_filter_from_label">
+        <source>&amp;From:</source>
+        <translation>&amp;Dal:</translation>
+    </message>
+    <message id="txt_cohort_filter_to_label">
+        <source>&amp;To:</source>
+        <translation>A&amp;l:</translation>
+    </message>
+    <message id="txt_cohort_filter_apply">
+        <source>A&amp;pply</source>
+        <translation>A&amp;pplica</translation>
+    </message>
+    <message id="txt_cohort_filter_bad_date">
+        <source>%1 is no date as YYYY-MM-DD.</source>
+        <translation>%1 non è una data nella forma AAAA-MM-GG.</translation>
+    </message>
+    <message id="txt_cohort_filter_reversed">
+        <source>The first date is after the second.</source>
+        <translation>La prima data è successiva alla seconda.</translation>
     </message>
     <message id="txt_cohort_accounts">
         <source>Accounts</source>

@@ -1,6 +1,6 @@
 #include "app/cli/CliModules.h"
 #include "calc/EstimateChart.h"
-#include "reports/CohortChart.h"
+#include "reports/CohortForestPlot.h"
 
 #include <QGuiApplication>
 
@@ -31,7 +31,7 @@ QString writeEstimateChart(const QString &path, const orbika::EstimateTrace &tra
 
 QString writeCohortChart(const QString &path, const orbika::CohortAnalysis &analysis, orbika::Language language)
 {
-    const orbika::FileSaveResult saved = orbika::saveCohortChart(path, analysis, language);
+    const orbika::FileSaveResult saved = orbika::saveCohortPicture(path, analysis, language);
     return saved.ok ? QString() : saved.message;
 }
 

@@ -55,7 +55,9 @@ private:
             QStringLiteral("--account takes the reports of that account only (in any letter case; given"),
             QStringLiteral("again, of each account named), --from and --to those dated within the span"),
             QStringLiteral("(both days included); a report whose date does not read is left out of a"),
-            QStringLiteral("date-filtered analysis and counted."),
+            QStringLiteral("date-filtered analysis and counted. Each account's C statistic, O/E and"),
+            QStringLiteral("calibration in the large, and their random-effects pooling across the accounts,"),
+            QStringLiteral("close the summary; the chart draws them as a forest plot under the others."),
         };
         return info;
     }
