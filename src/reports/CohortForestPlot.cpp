@@ -143,8 +143,7 @@ void paintForestPlot(QPainter &painter, const QRect &rect, const CohortCentres &
     QStringList labels;
     std::vector<Row> cRows, oeRows;
     for (const CohortCentre &centre : centres.accounts) {
-        const QString name =
-            centre.account.isEmpty() ? text(QT_TRID_NOOP("txt_cohort_no_account")) : centre.account;
+        const QString name = centre.account.isEmpty() ? text(QT_TRID_NOOP("txt_cohort_no_account")) : centre.account;
         labels << QStringLiteral("%1 (%2/%3)").arg(name).arg(centre.events).arg(centre.n);
         const auto low = [](const std::optional<stats::Interval> &i) {
             return i ? std::optional<double>(i->low) : std::nullopt;
@@ -171,10 +170,10 @@ void paintForestPlot(QPainter &painter, const QRect &rect, const CohortCentres &
     painter.drawText(QRectF(rect.left() + Margin, rowTop(pooledRow), labelWidth - Gap, RowHeight),
                      Qt::AlignLeft | Qt::AlignVCenter,
                      fm.elidedText(text(QT_TRID_NOOP("txt_cohort_forest_pooled")), Qt::ElideRight, labelWidth - Gap));
-    painter.drawText(QRectF(rect.left() + Margin, rowTop(predictionRow), labelWidth - Gap, RowHeight),
-                     Qt::AlignLeft | Qt::AlignVCenter,
-                     fm.elidedText(text(QT_TRID_NOOP("txt_cohort_forest_prediction")), Qt::ElideRight,
-                                   labelWidth - Gap));
+    painter.drawText(
+        QRectF(rect.left() + Margin, rowTop(predictionRow), labelWidth - Gap, RowHeight),
+        Qt::AlignLeft | Qt::AlignVCenter,
+        fm.elidedText(text(QT_TRID_NOOP("txt_cohort_forest_prediction")), Qt::ElideRight, labelWidth - Gap));
 
     const auto panel = [&](int index, const char *titleKey, const std::vector<Row> &rows,
                            const CohortPooledFigure &pooled, bool logarithmic) {
@@ -236,19 +235,18 @@ void paintForestPlot(QPainter &painter, const QRect &rect, const CohortCentres &
         const double pooledMiddle = rowTop(pooledRow) + RowHeight / 2.0;
         const double predictionMiddle = rowTop(predictionRow) + RowHeight / 2.0;
         if (pooled.estimate && pooled.low && pooled.high) {
-            const QPolygonF diamond{QPointF(xOf(*pooled.low), pooledMiddle),
-                                    QPointF(xOf(*pooled.estimate), pooledMiddle - 7),
-                                    QPointF(xOf(*pooled.high), pooledMiddle),
-                                    QPointF(xOf(*pooled.estimate), pooledMiddle + 7)};
+            const QPolygonF diamond{
+                QPointF(xOf(*pooled.low), pooledMiddle), QPointF(xOf(*pooled.estimate), pooledMiddle - 7),
+                QPointF(xOf(*pooled.high), pooledMiddle), QPointF(xOf(*pooled.estimate), pooledMiddle + 7)};
             painter.setPen(QPen(PooledColour, 1));
             painter.setBrush(PooledColour);
             painter.drawPolygon(diamond);
             painter.setBrush(Qt::NoBrush);
         } else {
             painter.setPen(Qt::gray);
-            painter.drawText(QRectF(left, rowTop(pooledRow), panelWidth, RowHeight), Qt::AlignCenter,
-                             fm.elidedText(text(QT_TRID_NOOP("txt_cohort_forest_not_pooled")), Qt::ElideRight,
-                                           panelWidth));
+            painter.drawText(
+                QRectF(left, rowTop(pooledRow), panelWidth, RowHeight), Qt::AlignCenter,
+                fm.elidedText(text(QT_TRID_NOOP("txt_cohort_forest_not_pooled")), Qt::ElideRight, panelWidth));
         }
         if (pooled.predictionLow && pooled.predictionHigh) {
             const double from = xOf(*pooled.predictionLow);
@@ -259,9 +257,9 @@ void paintForestPlot(QPainter &painter, const QRect &rect, const CohortCentres &
             painter.drawLine(QPointF(to, predictionMiddle - 4), QPointF(to, predictionMiddle + 4));
         } else if (pooled.estimate) {
             painter.setPen(Qt::gray);
-            painter.drawText(QRectF(left, rowTop(predictionRow), panelWidth, RowHeight), Qt::AlignCenter,
-                             fm.elidedText(text(QT_TRID_NOOP("txt_cohort_forest_no_prediction")), Qt::ElideRight,
-                                           panelWidth));
+            painter.drawText(
+                QRectF(left, rowTop(predictionRow), panelWidth, RowHeight), Qt::AlignCenter,
+                fm.elidedText(text(QT_TRID_NOOP("txt_cohort_forest_no_prediction")), Qt::ElideRight, panelWidth));
         }
         painter.setPen(QPen(FrameColour, 1));
         painter.drawRect(frame);

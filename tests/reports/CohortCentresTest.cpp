@@ -209,8 +209,9 @@ TEST(CohortCentres, AgreeWithRPerAccountAndPooled)
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     std::mt19937 random(14);
-    QList<QByteArray> noEvents, perfect, ties;
+    QList<QByteArray> noEvents, perfect, ties, allInvolved;
     for (int i = 0; i < 30; ++i) {
+        allInvolved << report(i % 2 ? Size15 : Size30, "2", "tutti");
         noEvents << report(i % 2 ? Size15 : Size30, i % 3 ? "0" : "1", "senza eventi");
         perfect << report(i % 2 ? Size4 : Size40, i % 2 ? "0" : "2", "perfetto");
         ties << report(i % 3 ? Size4 : Size25, random() % 4 ? "0" : "2", "pari");
@@ -228,7 +229,7 @@ TEST(CohortCentres, AgreeWithRPerAccountAndPooled)
              + accountReports("c", 100, 0.5, 0.6, random)},
         {"homogeneous",
          accountReports("x", 300, 0, 1, random) + accountReports("y", 300, 0, 1, random)
-             + accountReports("z", 300, 0, 1, random) + ties},
+             + accountReports("z", 300, 0, 1, random) + ties + allInvolved},
     };
     std::map<QString, QJsonObject> ours;
     for (const auto &[name, reports] : cohorts) {
@@ -284,6 +285,9 @@ TEST(CohortCentres, AgreeWithRPerAccountAndPooled)
     const QJsonObject multiC = ours["multi"]["cStatistic"].toObject();
     EXPECT_EQ(multiC["k"].toInt(), 7);
     EXPECT_EQ(multiC["excludedAccounts"].toInt(), 2);
+    // Every report involved: an O/E, but no variance to weigh it by.
+    EXPECT_TRUE(accountOf("homogeneous", "tutti")["observedExpected"].isDouble());
+    EXPECT_EQ(ours["homogeneous"]["observedExpected"].toObject()["excludedAccounts"].toInt(), 1);
     const QJsonObject twoC = ours["twoCentres"]["cStatistic"].toObject();
     EXPECT_TRUE(twoC["predictionLow"].isNull());
     EXPECT_TRUE(twoC["estimate"].isDouble());
