@@ -814,8 +814,8 @@
         <translation>%1 is not a report database: none of its lines holds a report</translation>
     </message>
     <message id="txt_cohort_filter_line">
-        <source>Filter: %1. Left out: %2 reports (%3 of other accounts, %4 dated outside the span, %5 whose date does not read)</source>
-        <translation>Filter: %1. Left out: %2 reports (%3 of other accounts, %4 dated outside the span, %5 whose date does not read)</translation>
+        <source>Filter: %1. Left out: %2 (%3 of other accounts, %4 dated outside the span, %5 with a date that does not read)</source>
+        <translation>Filter: %1. Left out: %2 (%3 of other accounts, %4 dated outside the span, %5 with a date that does not read)</translation>
     </message>
     <message id="txt_cohort_filter_accounts">
         <source>accounts %1</source>
@@ -838,8 +838,8 @@
         <translation>Accounts side by side (final estimate)</translation>
     </message>
     <message id="txt_cohort_centres_line">
-        <source>%1: %2 reports, %3 involved; C %4; O/E %5; calibration in the large %6</source>
-        <translation>%1: %2 reports, %3 involved; C %4; O/E %5; calibration in the large %6</translation>
+        <source>%1: %2 with a pathologic N, %3 involved; C %4; O/E %5; calibration in the large %6</source>
+        <translation>%1: %2 with a pathologic N, %3 involved; C %4; O/E %5; calibration in the large %6</translation>
     </message>
     <message id="txt_cohort_centres_no_event">
         <source>no involved report</source>
@@ -866,8 +866,8 @@
         <translation>no prediction interval with fewer than three accounts</translation>
     </message>
     <message id="txt_cohort_centres_too_few">
-        <source>not pooled: %1 accounts hold the figure, two are needed (%2 left out)</source>
-        <translation>not pooled: %1 accounts hold the figure, two are needed (%2 left out)</translation>
+        <source>not pooled: fewer than two accounts hold the figure (left out: %1)</source>
+        <translation>not pooled: fewer than two accounts hold the figure (left out: %1)</translation>
     </message>
     <message id="txt_cohort_centres_caveat">
         <source>An account is the reports&apos; user, not necessarily a centre. Accounts without both outcomes, without an involved report or with a C of 1 are left out of the pooling; with few accounts tau² and the prediction interval are rough, and the selection of operated patients applies to each account.</source>

@@ -819,8 +819,8 @@
         <translation>%1 non è un database di reperti: nessuna delle sue righe contiene un reperto</translation>
     </message>
     <message id="txt_cohort_filter_line">
-        <source>Filter: %1. Left out: %2 reports (%3 of other accounts, %4 dated outside the span, %5 whose date does not read)</source>
-        <translation>Filtro: %1. Esclusi: %2 reperti (%3 di altri account, %4 con data fuori dall&apos;intervallo, %5 con una data illeggibile)</translation>
+        <source>Filter: %1. Left out: %2 (%3 of other accounts, %4 dated outside the span, %5 with a date that does not read)</source>
+        <translation>Filtro: %1. Esclusi: %2 (%3 di altri account, %4 con data fuori dall&apos;intervallo, %5 con una data illeggibile)</translation>
     </message>
     <message id="txt_cohort_filter_accounts">
         <source>accounts %1</source>
@@ -843,8 +843,8 @@
         <translation>Account a confronto (stima finale)</translation>
     </message>
     <message id="txt_cohort_centres_line">
-        <source>%1: %2 reports, %3 involved; C %4; O/E %5; calibration in the large %6</source>
-        <translation>%1: %2 reperti, %3 con interessamento; C %4; O/A %5; calibrazione globale %6</translation>
+        <source>%1: %2 with a pathologic N, %3 involved; C %4; O/E %5; calibration in the large %6</source>
+        <translation>%1: %2 con N patologico, %3 con interessamento; C %4; O/A %5; calibrazione globale %6</translation>
     </message>
     <message id="txt_cohort_centres_no_event">
         <source>no involved report</source>
@@ -871,8 +871,8 @@
         <translation>nessun intervallo di previsione con meno di tre account</translation>
     </message>
     <message id="txt_cohort_centres_too_few">
-        <source>not pooled: %1 accounts hold the figure, two are needed (%2 left out)</source>
-        <translation>non combinato: %1 account hanno il valore, ne servono due (%2 esclusi)</translation>
+        <source>not pooled: fewer than two accounts hold the figure (left out: %1)</source>
+        <translation>non combinato: meno di due account hanno il valore (esclusi: %1)</translation>
     </message>
     <message id="txt_cohort_centres_caveat">
         <source>An account is the reports&apos; user, not necessarily a centre. Accounts without both outcomes, without an involved report or with a C of 1 are left out of the pooling; with few accounts tau² and the prediction interval are rough, and the selection of operated patients applies to each account.</source>

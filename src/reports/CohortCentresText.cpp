@@ -190,7 +190,7 @@ QString cellOfLarge(const CohortCentre &centre, const Numbers &numbers)
 QString pooledText(const CohortPooledFigure &pooled, Language language, const Numbers &numbers)
 {
     if (!pooled.fit)
-        return tr(language, QT_TRID_NOOP("txt_cohort_centres_too_few")).arg(pooled.k).arg(pooled.excludedAccounts);
+        return tr(language, QT_TRID_NOOP("txt_cohort_centres_too_few")).arg(pooled.excludedAccounts);
     QString text = tr(language, QT_TRID_NOOP("txt_cohort_centres_pooled"))
                        .arg(numbers.fixed(*pooled.estimate, 3), numbers.fixed(*pooled.low, 3),
                             numbers.fixed(*pooled.high, 3), numbers.fixed(pooled.fit->tau2, 4))

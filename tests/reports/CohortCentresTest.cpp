@@ -379,7 +379,7 @@ TEST(CohortFilter, CommandLineTakesTheReportsOfTheAccountsAndDatesGiven)
 
     const CliRun summary = cli({"cohort", "--account", "nessuno", database});
     EXPECT_EQ(summary.code, 0);
-    EXPECT_TRUE(summary.out.contains("Filter: accounts nessuno. Left out: 25 reports (25 of other accounts"))
+    EXPECT_TRUE(summary.out.contains("Filter: accounts nessuno. Left out: 25 (25 of other accounts"))
         << summary.out.constData();
     EXPECT_TRUE(
         cli({"cohort", "--lang", "it", "--from", "2023-01-01", database}).out.contains("con data dal 2023-01-01"));
