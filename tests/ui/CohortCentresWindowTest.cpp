@@ -111,9 +111,15 @@ TEST_F(CohortCentresWindowTest, FilterTakesTheAccountsAndDatesGivenAndFollowsThe
 
     type("cohort_filter_to", QStringLiteral("31/12/2023"));
     child<QAbstractButton>("cohort_filter_apply")->click();
-    EXPECT_FALSE(child<QLabel>("cohort_filter_problem")->text().isEmpty());
+    EXPECT_EQ(child<QLabel>("cohort_filter_problem")->text(), QStringLiteral("31/12/2023 is no date as YYYY-MM-DD."));
     EXPECT_EQ(cohort->analysis().reports, 5);
     EXPECT_EQ(cohort->filter().to, QDate(2023, 12, 31));
+    // The problem follows the language, and the boxes' text is not applied for it.
+    window->applyLanguage(Language::Italian);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(child<QLabel>("cohort_filter_problem")->text(),
+              QStringLiteral("31/12/2023 non è una data nella forma AAAA-MM-GG."));
+    EXPECT_EQ(cohort->analysis().reports, 5);
 
     for (const char *box : {"cohort_filter_accounts", "cohort_filter_from", "cohort_filter_to"})
         child<QLineEdit>(box)->clear();

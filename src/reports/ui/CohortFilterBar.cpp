@@ -60,8 +60,17 @@ void CohortFilterBar::setLanguage(Language language)
     for (QLineEdit *edit : {m_from, m_to})
         edit->setPlaceholderText(QStringLiteral("YYYY-MM-DD"));
     m_apply->setText(text(QT_TRID_NOOP("txt_cohort_filter_apply")));
-    if (!m_problem->text().isEmpty())
-        apply();
+    showProblems();
+}
+
+void CohortFilterBar::showProblems()
+{
+    QStringList texts;
+    for (const auto &[key, argument] : std::as_const(m_problems)) {
+        const QString problem = UiTexts::text(m_language, key);
+        texts << (argument.isNull() ? problem : problem.arg(argument));
+    }
+    m_problem->setText(texts.join(QLatin1String(" ")));
 }
 
 void CohortFilterBar::apply()
@@ -71,21 +80,21 @@ void CohortFilterBar::apply()
         if (const QString account = name.trimmed(); !account.isEmpty())
             filter.accounts << account;
     }
-    QStringList problems;
+    m_problems.clear();
     const auto date = [&](QLineEdit *edit, std::optional<QDate> &into) {
-        const QString text = edit->text().trimmed();
-        if (text.isEmpty())
+        const QString given = edit->text().trimmed();
+        if (given.isEmpty())
             return;
-        into = cohortIsoDate(text);
+        into = cohortIsoDate(given);
         if (!into)
-            problems << UiTexts::text(m_language, QT_TRID_NOOP("txt_cohort_filter_bad_date")).arg(text);
+            m_problems.append({QT_TRID_NOOP("txt_cohort_filter_bad_date"), given});
     };
     date(m_from, filter.from);
     date(m_to, filter.to);
-    if (problems.isEmpty() && filter.from && filter.to && *filter.from > *filter.to)
-        problems << UiTexts::text(m_language, QT_TRID_NOOP("txt_cohort_filter_reversed"));
-    m_problem->setText(problems.join(QLatin1String(" ")));
-    if (!problems.isEmpty())
+    if (m_problems.isEmpty() && filter.from && filter.to && *filter.from > *filter.to)
+        m_problems.append({QT_TRID_NOOP("txt_cohort_filter_reversed"), QString()});
+    showProblems();
+    if (!m_problems.isEmpty())
         return;
     m_filter = filter;
     emit filterChanged(m_filter);

@@ -33,7 +33,10 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    void showProblems();
+
     Language m_language = FallbackLanguage;
+    QList<std::pair<const char *, QString>> m_problems; // a text's key and its argument
     CohortFilter m_filter;
     QLabel *m_accountsLabel;
     QLineEdit *m_accounts;
