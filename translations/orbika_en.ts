@@ -905,6 +905,138 @@
         <source>%1 is not a report database: none of its lines holds a report</source>
         <translation>%1 is not a report database: none of its lines holds a report</translation>
     </message>
+    <message id="txt_cohort_filter_line">
+        <source>Filter: %1. Left out: %2 (%3 of other accounts, %4 dated outside the span, %5 with a date that does not read)</source>
+        <translation>Filter: %1. Left out: %2 (%3 of other accounts, %4 dated outside the span, %5 with a date that does not read)</translation>
+    </message>
+    <message id="txt_cohort_filter_accounts">
+        <source>accounts %1</source>
+        <translation>accounts %1</translation>
+    </message>
+    <message id="txt_cohort_filter_dates">
+        <source>dated %1 to %2</source>
+        <translation>dated %1 to %2</translation>
+    </message>
+    <message id="txt_cohort_filter_from">
+        <source>dated %1 or later</source>
+        <translation>dated %1 or later</translation>
+    </message>
+    <message id="txt_cohort_filter_to">
+        <source>dated %1 or earlier</source>
+        <translation>dated %1 or earlier</translation>
+    </message>
+    <message id="txt_cohort_centres">
+        <source>Accounts side by side (final estimate)</source>
+        <translation>Accounts side by side (final estimate)</translation>
+    </message>
+    <message id="txt_cohort_centres_line">
+        <source>%1: %2 with a pathologic N, %3 involved; C %4; O/E %5; calibration in the large %6</source>
+        <translation>%1: %2 with a pathologic N, %3 involved; C %4; O/E %5; calibration in the large %6</translation>
+    </message>
+    <message id="txt_cohort_centres_no_event">
+        <source>no involved report</source>
+        <translation>no involved report</translation>
+    </message>
+    <message id="txt_cohort_centres_meta">
+        <source>Random-effects meta-analysis across accounts</source>
+        <translation>Random-effects meta-analysis across accounts</translation>
+    </message>
+    <message id="txt_cohort_centres_oe">
+        <source>O/E (observed / expected)</source>
+        <translation>O/E (observed / expected)</translation>
+    </message>
+    <message id="txt_cohort_centres_pooled">
+        <source>%1 (95% CI %2 to %3, Hartung-Knapp), tau² %4 (REML), %5 accounts pooled, %6 left out;</source>
+        <translation>%1 (95% CI %2 to %3, Hartung-Knapp), tau² %4 (REML), %5 accounts pooled, %6 left out;</translation>
+    </message>
+    <message id="txt_cohort_centres_prediction">
+        <source>a new account: 95% prediction interval %1 to %2</source>
+        <translation>a new account: 95% prediction interval %1 to %2</translation>
+    </message>
+    <message id="txt_cohort_centres_no_prediction">
+        <source>no prediction interval with fewer than three accounts</source>
+        <translation>no prediction interval with fewer than three accounts</translation>
+    </message>
+    <message id="txt_cohort_centres_too_few">
+        <source>not pooled: fewer than two accounts hold the figure (left out: %1)</source>
+        <translation>not pooled: fewer than two accounts hold the figure (left out: %1)</translation>
+    </message>
+    <message id="txt_cohort_centres_caveat">
+        <source>An account is the reports&apos; user, not necessarily a centre. Accounts without both outcomes, without an involved report or with a C of 1 are left out of the pooling; with few accounts tau² and the prediction interval are rough, and the selection of operated patients applies to each account.</source>
+        <translation>An account is the reports&apos; user, not necessarily a centre. Accounts without both outcomes, without an involved report or with a C of 1 are left out of the pooling; with few accounts tau² and the prediction interval are rough, and the selection of operated patients applies to each account.</translation>
+    </message>
+    <message id="txt_cohort_centres_col_k">
+        <source>Accounts pooled</source>
+        <translation>Accounts pooled</translation>
+    </message>
+    <message id="txt_cohort_centres_col_excluded">
+        <source>Left out</source>
+        <translation>Left out</translation>
+    </message>
+    <message id="txt_cohort_centres_col_interval">
+        <source>95% CI (Hartung-Knapp)</source>
+        <translation>95% CI (Hartung-Knapp)</translation>
+    </message>
+    <message id="txt_cohort_centres_col_prediction">
+        <source>95% prediction interval</source>
+        <translation>95% prediction interval</translation>
+    </message>
+    <message id="txt_cohort_forest_title">
+        <source>The accounts side by side: C statistic and O/E with their 95% intervals</source>
+        <translation>The accounts side by side: C statistic and O/E with their 95% intervals</translation>
+    </message>
+    <message id="txt_cohort_forest_pooled">
+        <source>Pooled (random effects)</source>
+        <translation>Pooled (random effects)</translation>
+    </message>
+    <message id="txt_cohort_forest_prediction">
+        <source>95% prediction interval</source>
+        <translation>95% prediction interval</translation>
+    </message>
+    <message id="txt_cohort_forest_not_pooled">
+        <source>not pooled: fewer than two accounts</source>
+        <translation>not pooled: fewer than two accounts</translation>
+    </message>
+    <message id="txt_cohort_forest_no_prediction">
+        <source>fewer than three accounts</source>
+        <translation>fewer than three accounts</translation>
+    </message>
+    <message id="txt_cohort_forest_description">
+        <source>For each account its C statistic and its O/E as a square with its 95% interval; the pooled figure as a diamond, the 95% prediction interval for a new account as a bar under it.</source>
+        <translation>For each account its C statistic and its O/E as a square with its 95% interval; the pooled figure as a diamond, the 95% prediction interval for a new account as a bar under it.</translation>
+    </message>
+    <message id="txt_cohort_tab_centres">
+        <source>Centres</source>
+        <translation>Centres</translation>
+    </message>
+    <message id="txt_cohort_filter_accounts_label">
+        <source>&amp;Accounts:</source>
+        <translation>&amp;Accounts:</translation>
+    </message>
+    <message id="txt_cohort_filter_accounts_hint">
+        <source>all, or names separated by commas</source>
+        <translation>all, or names separated by commas</translation>
+    </message>
+    <message id="txt_cohort_filter_from_label">
+        <source>&amp;From:</source>
+        <translation>&amp;From:</translation>
+    </message>
+    <message id="txt_cohort_filter_to_label">
+        <source>&amp;To:</source>
+        <translation>&amp;To:</translation>
+    </message>
+    <message id="txt_cohort_filter_apply">
+        <source>A&amp;pply</source>
+        <translation>A&amp;pply</translation>
+    </message>
+    <message id="txt_cohort_filter_bad_date">
+        <source>%1 is no date as YYYY-MM-DD.</source>
+        <translation>%1 is no date as YYYY-MM-DD.</translation>
+    </message>
+    <message id="txt_cohort_filter_reversed">
+        <source>The first date is after the second.</source>
+        <translation>The first date is after the second.</translation>
+    </message>
     <message id="txt_cohort_accounts">
         <source>Accounts</source>
         <translation>Accounts</translation>

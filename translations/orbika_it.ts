@@ -910,6 +910,138 @@
         <source>%1 is not a report database: none of its lines holds a report</source>
         <translation>%1 non è un database di reperti: nessuna delle sue righe contiene un reperto</translation>
     </message>
+    <message id="txt_cohort_filter_line">
+        <source>Filter: %1. Left out: %2 (%3 of other accounts, %4 dated outside the span, %5 with a date that does not read)</source>
+        <translation>Filtro: %1. Esclusi: %2 (%3 di altri account, %4 con data fuori dall&apos;intervallo, %5 con una data illeggibile)</translation>
+    </message>
+    <message id="txt_cohort_filter_accounts">
+        <source>accounts %1</source>
+        <translation>account %1</translation>
+    </message>
+    <message id="txt_cohort_filter_dates">
+        <source>dated %1 to %2</source>
+        <translation>con data da %1 a %2</translation>
+    </message>
+    <message id="txt_cohort_filter_from">
+        <source>dated %1 or later</source>
+        <translation>con data dal %1 in poi</translation>
+    </message>
+    <message id="txt_cohort_filter_to">
+        <source>dated %1 or earlier</source>
+        <translation>con data fino al %1</translation>
+    </message>
+    <message id="txt_cohort_centres">
+        <source>Accounts side by side (final estimate)</source>
+        <translation>Account a confronto (stima finale)</translation>
+    </message>
+    <message id="txt_cohort_centres_line">
+        <source>%1: %2 with a pathologic N, %3 involved; C %4; O/E %5; calibration in the large %6</source>
+        <translation>%1: %2 con N patologico, %3 con interessamento; C %4; O/A %5; calibrazione globale %6</translation>
+    </message>
+    <message id="txt_cohort_centres_no_event">
+        <source>no involved report</source>
+        <translation>nessun reperto con interessamento</translation>
+    </message>
+    <message id="txt_cohort_centres_meta">
+        <source>Random-effects meta-analysis across accounts</source>
+        <translation>Meta-analisi a effetti casuali tra gli account</translation>
+    </message>
+    <message id="txt_cohort_centres_oe">
+        <source>O/E (observed / expected)</source>
+        <translation>O/A (osservati / attesi)</translation>
+    </message>
+    <message id="txt_cohort_centres_pooled">
+        <source>%1 (95% CI %2 to %3, Hartung-Knapp), tau² %4 (REML), %5 accounts pooled, %6 left out;</source>
+        <translation>%1 (IC 95% da %2 a %3, Hartung-Knapp), tau² %4 (REML), %5 account combinati, %6 esclusi;</translation>
+    </message>
+    <message id="txt_cohort_centres_prediction">
+        <source>a new account: 95% prediction interval %1 to %2</source>
+        <translation>un nuovo account: intervallo di previsione al 95% da %1 a %2</translation>
+    </message>
+    <message id="txt_cohort_centres_no_prediction">
+        <source>no prediction interval with fewer than three accounts</source>
+        <translation>nessun intervallo di previsione con meno di tre account</translation>
+    </message>
+    <message id="txt_cohort_centres_too_few">
+        <source>not pooled: fewer than two accounts hold the figure (left out: %1)</source>
+        <translation>non combinato: meno di due account hanno il valore (esclusi: %1)</translation>
+    </message>
+    <message id="txt_cohort_centres_caveat">
+        <source>An account is the reports&apos; user, not necessarily a centre. Accounts without both outcomes, without an involved report or with a C of 1 are left out of the pooling; with few accounts tau² and the prediction interval are rough, and the selection of operated patients applies to each account.</source>
+        <translation>Un account è l&apos;utente dei reperti, non necessariamente un centro. Gli account senza entrambi gli esiti, senza reperti con interessamento o con una C di 1 sono esclusi dalla combinazione; con pochi account tau² e l&apos;intervallo di previsione sono approssimativi, e la selezione dei pazienti operati vale per ogni account.</translation>
+    </message>
+    <message id="txt_cohort_centres_col_k">
+        <source>Accounts pooled</source>
+        <translation>Account combinati</translation>
+    </message>
+    <message id="txt_cohort_centres_col_excluded">
+        <source>Left out</source>
+        <translation>Esclusi</translation>
+    </message>
+    <message id="txt_cohort_centres_col_interval">
+        <source>95% CI (Hartung-Knapp)</source>
+        <translation>IC 95% (Hartung-Knapp)</translation>
+    </message>
+    <message id="txt_cohort_centres_col_prediction">
+        <source>95% prediction interval</source>
+        <translation>Intervallo di previsione al 95%</translation>
+    </message>
+    <message id="txt_cohort_forest_title">
+        <source>The accounts side by side: C statistic and O/E with their 95% intervals</source>
+        <translation>Gli account a confronto: statistica C e O/A con i loro intervalli al 95%</translation>
+    </message>
+    <message id="txt_cohort_forest_pooled">
+        <source>Pooled (random effects)</source>
+        <translation>Combinato (effetti casuali)</translation>
+    </message>
+    <message id="txt_cohort_forest_prediction">
+        <source>95% prediction interval</source>
+        <translation>Intervallo di previsione al 95%</translation>
+    </message>
+    <message id="txt_cohort_forest_not_pooled">
+        <source>not pooled: fewer than two accounts</source>
+        <translation>non combinato: meno di due account</translation>
+    </message>
+    <message id="txt_cohort_forest_no_prediction">
+        <source>fewer than three accounts</source>
+        <translation>meno di tre account</translation>
+    </message>
+    <message id="txt_cohort_forest_description">
+        <source>For each account its C statistic and its O/E as a square with its 95% interval; the pooled figure as a diamond, the 95% prediction interval for a new account as a bar under it.</source>
+        <translation>Per ogni account la statistica C e O/A come un quadrato con il suo intervallo al 95%; il valore combinato come un rombo, l&apos;intervallo di previsione al 95% per un nuovo account come una barra sotto di esso.</translation>
+    </message>
+    <message id="txt_cohort_tab_centres">
+        <source>Centres</source>
+        <translation>Centri</translation>
+    </message>
+    <message id="txt_cohort_filter_accounts_label">
+        <source>&amp;Accounts:</source>
+        <translation>&amp;Account:</translation>
+    </message>
+    <message id="txt_cohort_filter_accounts_hint">
+        <source>all, or names separated by commas</source>
+        <translation>tutti, o nomi separati da virgole</translation>
+    </message>
+    <message id="txt_cohort_filter_from_label">
+        <source>&amp;From:</source>
+        <translation>&amp;Dal:</translation>
+    </message>
+    <message id="txt_cohort_filter_to_label">
+        <source>&amp;To:</source>
+        <translation>A&amp;l:</translation>
+    </message>
+    <message id="txt_cohort_filter_apply">
+        <source>A&amp;pply</source>
+        <translation>A&amp;pplica</translation>
+    </message>
+    <message id="txt_cohort_filter_bad_date">
+        <source>%1 is no date as YYYY-MM-DD.</source>
+        <translation>%1 non è una data nella forma AAAA-MM-GG.</translation>
+    </message>
+    <message id="txt_cohort_filter_reversed">
+        <source>The first date is after the second.</source>
+        <translation>La prima data è successiva alla seconda.</translation>
+    </message>
     <message id="txt_cohort_accounts">
         <source>Accounts</source>
         <translation>Account</translation>

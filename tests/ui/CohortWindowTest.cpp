@@ -2,7 +2,9 @@
 
 #include "base/ui/Dialogs.h"
 #include "reports/Cohort.h"
+#include "reports/CohortCentresText.h"
 #include "reports/CohortChart.h"
+#include "reports/CohortForestPlot.h"
 #include "reports/CohortTables.h"
 #include "reports/ReportDatabase.h"
 #include "reports/ui/CohortWindow.h"
@@ -86,11 +88,13 @@ TEST_F(CohortWindowTest, ShowsTheListsFiguresAndSavesWhatItShows)
     const QString csv = folder.filePath(QStringLiteral("cohort.csv"));
     Dialogs::queueFile(csv);
     child<QAbstractButton>("cohort_save_tables")->click();
-    EXPECT_EQ(read(csv), cohortTablesCsv(tables));
+    EXPECT_EQ(
+        read(csv),
+        cohortTablesCsv(tables + cohortCentresTables(expected, Language::Italian, QLocale().decimalPoint().at(0))));
     const QString png = folder.filePath(QStringLiteral("cohort.png"));
     Dialogs::queueFile(png);
     child<QAbstractButton>("cohort_save_plot")->click();
-    EXPECT_EQ(QImage(png).size(), CohortChartSize);
+    EXPECT_EQ(QImage(png).size(), renderCohortPicture(expected, Language::Italian).size());
 }
 
 TEST_F(CohortWindowTest, ChoosingADuplicateIdSelectsItsFirstReportInTheList)

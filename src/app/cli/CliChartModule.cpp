@@ -2,6 +2,7 @@
 #include "calc/EstimateChart.h"
 #include "reports/CaseSummaryPage.h"
 #include "reports/CohortChart.h"
+#include "reports/CohortForestPlot.h"
 
 #include <QGuiApplication>
 
@@ -32,7 +33,7 @@ QString writeEstimateChart(const QString &path, const orbika::EstimateTrace &tra
 
 QString writeCohortChart(const QString &path, const orbika::CohortAnalysis &analysis, orbika::Language language)
 {
-    const orbika::FileSaveResult saved = orbika::saveCohortChart(path, analysis, language);
+    const orbika::FileSaveResult saved = orbika::saveCohortPicture(path, analysis, language);
     return saved.ok ? QString() : saved.message;
 }
 

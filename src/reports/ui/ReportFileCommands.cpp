@@ -133,6 +133,7 @@ void ReportListPanel::showCohortAnalysis()
     if (!m_cohortWindow) {
         m_cohortWindow = new CohortWindow(m_window);
         connect(m_cohortWindow, &CohortWindow::reportRequested, this, &ReportListPanel::selectEntry);
+        connect(m_cohortWindow, &CohortWindow::filterRequested, this, &ReportListPanel::refreshCohortAnalysis);
         m_cohortRefresh = new QTimer(this);
         m_cohortRefresh->setSingleShot(true);
         connect(m_cohortRefresh, &QTimer::timeout, this, &ReportListPanel::refreshCohortAnalysis);
@@ -163,8 +164,9 @@ void ReportListPanel::refreshCohortAnalysis()
     }
     const auto busy = busyIndicator(m_window, UiTexts::text(messageLanguage(), QT_TRID_NOOP("txt_cohort_window_title")),
                                     m_reports->count() * 200);
-    m_cohortWindow->showAnalysis(analyseCohort(readCohort(m_reports->entries(), m_state.accuracies())),
-                                 messageLanguage());
+    m_cohortWindow->showAnalysis(
+        analyseCohort(readCohort(m_reports->entries(), m_state.accuracies(), m_cohortWindow->filter())),
+        messageLanguage());
 }
 
 void ReportListPanel::selectEntry(qint64 row)
