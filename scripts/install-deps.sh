@@ -20,9 +20,10 @@ unpack_proftpd=0
 for option in "$@"; do
     case $option in
     # proftpd's libraries (scripts/unpack-proftpd.sh unpacks proftpd itself), openssl for its test certificates,
-    # clang-format for the format check, and R with rms and pROC, the reference the cohort figures are checked against
+    # clang-format for the format check, and R with rms, pROC and epiR, the reference the cohort figures are checked
+    # against
     --test) packages+=(libmemcached11 libmemcachedutil2 libpcre2-posix3 libhiredis0.14 openssl clang-format
-        r-base-core r-cran-rms r-cran-proc); unpack_proftpd=1 ;;
+        r-base-core r-cran-rms r-cran-proc r-cran-epir); unpack_proftpd=1 ;;
     --bench) packages+=(libbenchmark-dev hyperfine curl time) ;;
     --fuzz) packages+=(clang libclang-rt-14-dev) ;;
     --package) packages+=(dpkg-dev file) ;;

@@ -4,6 +4,7 @@
 #include "app/cli/CliIo.h"
 #include "app/cli/CliKeys.h"
 #include "app/cli/CliOptions.h"
+#include "app/cli/CohortAccuracyOptions.h"
 #include "app/cli/CommandFiles.h"
 #include "base/UiTexts.h"
 #include "reports/Cohort.h"
@@ -33,7 +34,7 @@ private:
         info.name = QStringLiteral("cohort");
         info.syntax.options = cliOptions::keySources();
         info.syntax.options << cliOptions::settings() << cliOptions::lang() << CliOption::flag(QStringLiteral("--json"))
-                            << cliOptions::chart();
+                            << cliOptions::chart() << CohortAccuracyOptions::options();
         info.syntax.operands = QStringLiteral("INPUT");
         info.help = {
             QStringLiteral("Validate the estimate on the report database INPUT (.orb or .eod): for every"),
@@ -50,6 +51,7 @@ private:
             QStringLiteral("database (no line holds a report's tags), exits with 1, a wrong option or key"),
             QStringLiteral("with 2; an empty database, or one without outcomes, exits with 0."),
         };
+        info.help << CohortAccuracyOptions::help();
         return info;
     }
 
@@ -75,6 +77,10 @@ private:
                 !refusal.isEmpty())
                 return cliUsageError(err, refusal);
         }
+        CohortAccuracyOptions accuracy(args);
+        if (const QString refusal = accuracy.refusal(databaseCommandInputs(input, settingsPath, keyOptions));
+            !refusal.isEmpty())
+            return cliUsageError(err, refusal);
         LocalSettings settings;
         if (const int code = readSettingsOption(settingsPath, settings, err))
             return code;
@@ -88,10 +94,12 @@ private:
 
         // Each report decoded once, as the file streams in; memory keeps its figures, its ID and its account.
         CohortReader reader(settings.accuracies);
-        const DatabaseLoadResult read = streamDatabaseFile(input, form, key, input, [&reader](QByteArrayView report) {
-            reader.add(report);
-            return true;
-        });
+        const DatabaseLoadResult read =
+            streamDatabaseFile(input, form, key, input, [&reader, &accuracy](QByteArrayView report) {
+                reader.add(report);
+                accuracy.add(report);
+                return true;
+            });
         if (!read.ok) {
             write(err, QStringLiteral("orbika-cli: %1\n").arg(read.message));
             return 1;
@@ -111,6 +119,8 @@ private:
                   QStringLiteral("orbika-cli: note: %1: %2\n")
                       .arg(name, UiTexts::text(CliDefaultLanguage, QT_TRID_NOOP("txt_cohort_empty"))));
         const CohortAnalysis analysis = analyseCohort(cohort);
+        if (const int code = accuracy.finish(settings.accuracies, settingsPath, err))
+            return code;
         if (!chartPath.isEmpty()) {
             const QString problem = painting.writeCohortChart
                 ? painting.writeCohortChart(chartPath, analysis, language)
@@ -121,9 +131,9 @@ private:
             }
         }
         if (json)
-            out.write(cohortJson(analysis));
+            out.write(accuracy.json(cohortJson(analysis)));
         else
-            write(out, printableLines(cohortSummary(analysis, name, language)));
+            write(out, printableLines(accuracy.summary(cohortSummary(analysis, name, language), language)));
         return 0;
     }
 
