@@ -460,9 +460,8 @@ CrossValidation crossValidate(const AccuracyCohort &cohort, const TestAccuracies
     std::vector<int> accounts;
     for (const auto &entry : byAccount)
         accounts.push_back(entry.first);
-    std::sort(accounts.begin(), accounts.end(), [&](int a, int b) {
-        return cohort.accounts.value(a) < cohort.accounts.value(b);
-    });
+    std::sort(accounts.begin(), accounts.end(),
+              [&](int a, int b) { return cohort.accounts.value(a) < cohort.accounts.value(b); });
     std::map<int, TestAccuracies> foldAccuracies;
     bool anyUpdate = false;
     for (const int account : accounts) {

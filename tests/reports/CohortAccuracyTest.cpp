@@ -78,8 +78,8 @@ QByteArray report(int ct, int pet, int tbna, int ebus, int med, const QByteArray
                   const QByteArray &account = "a", const QByteArray &codes = "<c02_>3")
 {
     QByteArray text = "<id_>" + codes;
-    text += "<c07_>" + QByteArray::number(ct) + "<c08_>" + QByteArray::number(pet) + "<c09_>"
-        + QByteArray::number(tbna) + "<c10_>" + QByteArray::number(ebus) + "<c14_>" + QByteArray::number(med);
+    text += "<c07_>" + QByteArray::number(ct) + "<c08_>" + QByteArray::number(pet) + "<c09_>" + QByteArray::number(tbna)
+        + "<c10_>" + QByteArray::number(ebus) + "<c14_>" + QByteArray::number(med);
     if (!pathologicN.isNull())
         text += "<c12_>" + pathologicN;
     return text + "<user>" + account + "<appv>v1.66<end!>";
@@ -97,9 +97,9 @@ QByteArray referenceRow(const QByteArray &text)
     while (std::strcmp(trace.steps[std::size_t(firstTest)].nameKey, "txt_step_ct") != 0)
         ++firstTest;
     const QString n = trimControl(readTag(QString::fromLatin1(text), QStringLiteral("c12_"))).toLower();
-    const QByteArray pn = QStringList{"0", "1"}.contains(n)               ? "0"
-        : QStringList{"2", "2a", "2b", "3"}.contains(n) ? "1"
-                                                        : "NA";
+    const QByteArray pn = QStringList{"0", "1"}.contains(n) ? "0"
+        : QStringList{"2", "2a", "2b", "3"}.contains(n)     ? "1"
+                                                            : "NA";
     return readTag(QString::fromLatin1(text), QStringLiteral("user")).toLatin1() + ','
         + QByteArray::number(trace.steps[std::size_t(firstTest)].before, 'g', 17) + ','
         + QByteArray::number(inputs.ctResult) + ',' + QByteArray::number(inputs.petResult) + ','
@@ -194,8 +194,9 @@ Simulated simulatedCohort(int patients, unsigned seed, int centres)
         const bool operated = chance(cytology ? 0.1 : low ? 0.97 : 0.6);
         if (!operated && !cytology && chance(0.2))
             inputs.mediastinoscopyResult = involved && chance(0.9) ? Pos : Neg;
-        const QByteArray n = !operated ? QByteArray() : involved ? QByteArray(pick(2) == 1 ? "2" : "3")
-                                                                 : QByteArray(pick(2) == 1 ? "0" : "1");
+        const QByteArray n = !operated ? QByteArray()
+            : involved                 ? QByteArray(pick(2) == 1 ? "2" : "3")
+                                       : QByteArray(pick(2) == 1 ? "0" : "1");
         s.reports << report(inputs.ctResult, inputs.petResult, inputs.tbnaResult, inputs.ebusResult,
                             inputs.mediastinoscopyResult, n, "centro_" + QByteArray(1, char('a' + centre)), codes);
     }
@@ -232,8 +233,11 @@ TEST(CohortAccuracyCli, HandMadeTablesGiveTheCountsByHand)
     EXPECT_EQ(a["notInvolved"].toInt(), 4);
     EXPECT_EQ(a["unverified"].toInt(), 1);
     const auto table = [](const QJsonObject &t) {
-        return QStringLiteral("%1 %2 %3 %4").arg(t["tp"].toInt()).arg(t["fp"].toInt()).arg(t["fn"].toInt()).arg(
-            t["tn"].toInt());
+        return QStringLiteral("%1 %2 %3 %4")
+            .arg(t["tp"].toInt())
+            .arg(t["fp"].toInt())
+            .arg(t["fn"].toInt())
+            .arg(t["tn"].toInt());
     };
     const struct
     {
@@ -243,7 +247,7 @@ TEST(CohortAccuracyCli, HandMadeTablesGiveTheCountsByHand)
         int unverifiedPositive, unverifiedNegative;
         const char *naive;
     } cases[] = {
-        {"ct", 9, "3 2 2 1", 0, 1, "1 2 1 1"},   {"ebus", 4, "2 1 0 0", 0, 1, "0 1 0 0"},
+        {"ct", 9, "3 2 2 1", 0, 1, "1 2 1 1"},       {"ebus", 4, "2 1 0 0", 0, 1, "0 1 0 0"},
         {"petSmall", 2, "1 1 0 0", 0, 0, "0 1 0 0"}, {"petLarge", 1, "0 0 1 0", 0, 0, "0 0 0 0"},
         {"tbna", 2, "1 0 1 0", 0, 0, "0 0 0 0"},
     };
@@ -367,7 +371,8 @@ TEST(CohortAccuracyCli, ReferenceStandardRecoversTheTrueAccuracyBetterThanTheNai
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     const Simulated s = simulatedCohort(6000, 2027, 5);
-    dir.setAutoRemove(false); std::printf("DIR %s\n", qPrintable(dir.path()));
+    dir.setAutoRemove(false);
+    std::printf("DIR %s\n", qPrintable(dir.path()));
     writeFile(dir.filePath("simulated.orb"), databaseText(s.reports));
     const QJsonObject a = accuracyJson(dir.filePath("simulated.orb"));
     for (const AccuracyTest test : {AccuracyTest::Ct, AccuracyTest::Tbna, AccuracyTest::Ebus}) {
@@ -379,8 +384,8 @@ TEST(CohortAccuracyCli, ReferenceStandardRecoversTheTrueAccuracyBetterThanTheNai
         const double specificity = double(t.tn) / double(t.tn + t.fp);
         std::printf("%-5s sensitivity true %.3f reference %.3f naive %.3f; specificity true %.3f reference %.3f "
                     "naive %.3f\n",
-                    accuracyTestKey(test), truth, reference, naive, specificity,
-                    figures["specificity"].toDouble(), figures["naive"].toObject()["specificity"].toDouble());
+                    accuracyTestKey(test), truth, reference, naive, specificity, figures["specificity"].toDouble(),
+                    figures["naive"].toObject()["specificity"].toDouble());
         EXPECT_LT(std::abs(reference - truth), std::abs(naive - truth)) << accuracyTestKey(test);
         // The truth lies inside the reference standard's exact interval, which the naive count misses.
         EXPECT_LE(figures["sensitivityExactLow"].toDouble(), truth + 0.03) << accuracyTestKey(test);

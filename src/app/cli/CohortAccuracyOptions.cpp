@@ -61,10 +61,11 @@ int CohortAccuracyOptions::finish(const TestAccuracies &current, const QString &
         return 0;
     const QString name = QDir::toNativeSeparators(m_proposedPath);
     if (!m_analysis.proposal) {
-        write(err, QStringLiteral("orbika-cli: %1 not written: no test has %2 involved and %2 not involved reports "
-                                  "verified by the reference standard\n")
-                       .arg(name)
-                       .arg(MinimumVerifiedForProposal));
+        write(err,
+              QStringLiteral("orbika-cli: %1 not written: no test has %2 involved and %2 not involved reports "
+                             "verified by the reference standard\n")
+                  .arg(name)
+                  .arg(MinimumVerifiedForProposal));
         return 1;
     }
     const ProxyPasswordProtection protection(ProxyPasswordProtection::defaultKeyFolder());
