@@ -167,6 +167,34 @@
         <source>What adopting assumes. The estimate chains the tests one after the other, each with its own likelihood ratio: it assumes the tests independent given N. Tests that err on the same patients make the chained estimate too confident. A proposal is only a proposal: compare the figures with the current and the proposed accuracies, and the cross-validation across accounts, before saving it in the settings.</source>
         <translation>What adopting assumes. The estimate chains the tests one after the other, each with its own likelihood ratio: it assumes the tests independent given N. Tests that err on the same patients make the chained estimate too confident. A proposal is only a proposal: compare the figures with the current and the proposed accuracies, and the cross-validation across accounts, before saving it in the settings.</translation>
     </message>
+    <message id="txt_accuracy_tab">
+        <source>Test accuracy</source>
+        <translation>Test accuracy</translation>
+    </message>
+    <message id="txt_accuracy_col_test">
+        <source>Test</source>
+        <translation>Test</translation>
+    </message>
+    <message id="txt_accuracy_col_done">
+        <source>Done</source>
+        <translation>Done</translation>
+    </message>
+    <message id="txt_accuracy_col_naive_shares">
+        <source>Operated only: sensitivity / specificity</source>
+        <translation>Operated only: sensitivity / specificity</translation>
+    </message>
+    <message id="txt_accuracy_use">
+        <source>Use these accuracies</source>
+        <translation>Use these accuracies</translation>
+    </message>
+    <message id="txt_accuracy_use_hint">
+        <source>Opens the settings window with the proposed accuracies filled in: nothing is saved until you press Save there.</source>
+        <translation>Opens the settings window with the proposed accuracies filled in: nothing is saved until you press Save there.</translation>
+    </message>
+    <message id="txt_accuracy_use_refused">
+        <source>No proposal to use: no test has %1 involved and %1 not involved verified reports.</source>
+        <translation>No proposal to use: no test has %1 involved and %1 not involved verified reports.</translation>
+    </message>
     <message id="txt_threshold_satisfied">
         <source>Surgery threshold satisfied</source>
         <translation>Surgery threshold satisfied</translation>

@@ -167,6 +167,34 @@
         <source>What adopting assumes. The estimate chains the tests one after the other, each with its own likelihood ratio: it assumes the tests independent given N. Tests that err on the same patients make the chained estimate too confident. A proposal is only a proposal: compare the figures with the current and the proposed accuracies, and the cross-validation across accounts, before saving it in the settings.</source>
         <translation>Che cosa assume l&apos;adozione. La stima concatena gli esami uno dopo l&apos;altro, ciascuno con il suo rapporto di verosimiglianza: assume gli esami indipendenti dato N. Esami che sbagliano sugli stessi pazienti rendono la stima concatenata troppo sicura. Una proposta è solo una proposta: confronta le cifre con le accuratezze attuali e proposte, e la validazione incrociata tra account, prima di salvarla nei settaggi.</translation>
     </message>
+    <message id="txt_accuracy_tab">
+        <source>Test accuracy</source>
+        <translation>Accuratezza degli esami</translation>
+    </message>
+    <message id="txt_accuracy_col_test">
+        <source>Test</source>
+        <translation>Esame</translation>
+    </message>
+    <message id="txt_accuracy_col_done">
+        <source>Done</source>
+        <translation>Eseguiti</translation>
+    </message>
+    <message id="txt_accuracy_col_naive_shares">
+        <source>Operated only: sensitivity / specificity</source>
+        <translation>Solo operati: sensibilità / specificità</translation>
+    </message>
+    <message id="txt_accuracy_use">
+        <source>Use these accuracies</source>
+        <translation>Usa queste accuratezze</translation>
+    </message>
+    <message id="txt_accuracy_use_hint">
+        <source>Opens the settings window with the proposed accuracies filled in: nothing is saved until you press Save there.</source>
+        <translation>Apre la finestra dei settaggi con le accuratezze proposte già inserite: nulla viene salvato finché non premi Salva.</translation>
+    </message>
+    <message id="txt_accuracy_use_refused">
+        <source>No proposal to use: no test has %1 involved and %1 not involved verified reports.</source>
+        <translation>Nessuna proposta da usare: nessun esame ha %1 reperti verificati con interessamento e %1 senza.</translation>
+    </message>
     <message id="txt_threshold_satisfied">
         <source>Surgery threshold satisfied</source>
         <translation>Soglia chirurgica superata</translation>

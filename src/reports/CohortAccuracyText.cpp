@@ -243,8 +243,8 @@ QString proportionText(const std::optional<double> &value, const std::optional<s
              numbers.percent(exact->low), numbers.percent(exact->high));
 }
 
-QString ratioText(const std::optional<double> &value, const std::optional<stats::Interval> &interval,
-                  Language language, const Numbers &numbers)
+QString ratioText(const std::optional<double> &value, const std::optional<stats::Interval> &interval, Language language,
+                  const Numbers &numbers)
 {
     if (!value)
         return tr(language, QT_TRID_NOOP("txt_accuracy_undefined"));
@@ -261,27 +261,31 @@ QString tableText(const TwoByTwo &t)
 
 void writeTest(QString &out, const TestAccuracyFigures &f, Language language, const Numbers &numbers)
 {
-    out += u'\n' + tr(language, QT_TRID_NOOP("txt_accuracy_test_heading")).arg(tr(language, accuracyTestNameKey(f.test))).arg(f.done)
+    out += u'\n'
+        + tr(language, QT_TRID_NOOP("txt_accuracy_test_heading"))
+              .arg(tr(language, accuracyTestNameKey(f.test)))
+              .arg(f.done)
         + u'\n';
     if (f.done == 0)
         return;
     Grid grid;
     grid.add({QString(), tr(language, QT_TRID_NOOP("txt_accuracy_col_reference")),
-              tr(language, QT_TRID_NOOP("txt_accuracy_col_naive")), tr(language, QT_TRID_NOOP("txt_accuracy_col_settings"))});
+              tr(language, QT_TRID_NOOP("txt_accuracy_col_naive")),
+              tr(language, QT_TRID_NOOP("txt_accuracy_col_settings"))});
     grid.add({tr(language, QT_TRID_NOOP("txt_accuracy_row_table")), tableText(f.reference.counts),
               tableText(f.naive.counts), QString()});
-    grid.add({tr(language, QT_TRID_NOOP("txt_accuracy_row_sensitivity")),
-              proportionText(f.reference.sensitivity, f.reference.sensitivityWilson, f.reference.sensitivityExact,
-                             language, numbers),
-              proportionText(f.naive.sensitivity, f.naive.sensitivityWilson, f.naive.sensitivityExact, language,
-                             numbers),
-              QStringLiteral("%1%").arg(f.settings.sensitivity)});
-    grid.add({tr(language, QT_TRID_NOOP("txt_accuracy_row_specificity")),
-              proportionText(f.reference.specificity, f.reference.specificityWilson, f.reference.specificityExact,
-                             language, numbers),
-              proportionText(f.naive.specificity, f.naive.specificityWilson, f.naive.specificityExact, language,
-                             numbers),
-              QStringLiteral("%1%").arg(f.settings.specificity)});
+    grid.add(
+        {tr(language, QT_TRID_NOOP("txt_accuracy_row_sensitivity")),
+         proportionText(f.reference.sensitivity, f.reference.sensitivityWilson, f.reference.sensitivityExact, language,
+                        numbers),
+         proportionText(f.naive.sensitivity, f.naive.sensitivityWilson, f.naive.sensitivityExact, language, numbers),
+         QStringLiteral("%1%").arg(f.settings.sensitivity)});
+    grid.add(
+        {tr(language, QT_TRID_NOOP("txt_accuracy_row_specificity")),
+         proportionText(f.reference.specificity, f.reference.specificityWilson, f.reference.specificityExact, language,
+                        numbers),
+         proportionText(f.naive.specificity, f.naive.specificityWilson, f.naive.specificityExact, language, numbers),
+         QStringLiteral("%1%").arg(f.settings.specificity)});
     grid.add({tr(language, QT_TRID_NOOP("txt_accuracy_row_lr_positive")),
               ratioText(f.reference.lrPositive, f.reference.lrPositiveInterval, language, numbers),
               ratioText(f.naive.lrPositive, f.naive.lrPositiveInterval, language, numbers),
@@ -295,12 +299,13 @@ void writeTest(QString &out, const TestAccuracyFigures &f, Language language, co
         + tr(language, QT_TRID_NOOP("txt_accuracy_unverified")).arg(f.unverifiedPositive).arg(f.unverifiedNegative)
         + u'\n';
     if (!f.enough) {
-        out += QStringLiteral("    ") + tr(language, QT_TRID_NOOP("txt_accuracy_not_enough")).arg(MinimumVerifiedForProposal)
-            + u'\n';
+        out += QStringLiteral("    ")
+            + tr(language, QT_TRID_NOOP("txt_accuracy_not_enough")).arg(MinimumVerifiedForProposal) + u'\n';
         return;
     }
     const auto marked = [&](int value, bool clamped) {
-        return clamped ? tr(language, QT_TRID_NOOP("txt_accuracy_clamped")).arg(value) : QStringLiteral("%1%").arg(value);
+        return clamped ? tr(language, QT_TRID_NOOP("txt_accuracy_clamped")).arg(value)
+                       : QStringLiteral("%1%").arg(value);
     };
     out += QStringLiteral("    ")
         + tr(language, QT_TRID_NOOP("txt_accuracy_proposed"))
@@ -319,12 +324,11 @@ void writeComparison(QString &out, const char *currentKey, const CohortMetrics &
         return value ? numbers.fixed(*value, decimals) : tr(language, QT_TRID_NOOP("txt_accuracy_undefined"));
     };
     const auto rate = [&](const CohortMetrics &m) {
-        return m.threshold.unforeseenRate
-            ? QStringLiteral("%1 (%2/%3)")
-                  .arg(numbers.percent(*m.threshold.unforeseenRate))
-                  .arg(m.threshold.belowEvents)
-                  .arg(m.threshold.below)
-            : tr(language, QT_TRID_NOOP("txt_accuracy_undefined"));
+        return m.threshold.unforeseenRate ? QStringLiteral("%1 (%2/%3)")
+                                                .arg(numbers.percent(*m.threshold.unforeseenRate))
+                                                .arg(m.threshold.belowEvents)
+                                                .arg(m.threshold.below)
+                                          : tr(language, QT_TRID_NOOP("txt_accuracy_undefined"));
     };
     Grid grid;
     grid.add({QString(), tr(language, currentKey), tr(language, otherKey)});
@@ -444,6 +448,49 @@ QByteArray withAccuracyMember(const QByteArray &cohortJson, const AccuracyAnalys
     return json + accuracyJsonMember(analysis) + "}\n";
 }
 
+CohortTable accuracyTable(const AccuracyAnalysis &analysis, Language language, QChar decimalPoint)
+{
+    const Numbers numbers(decimalPoint);
+    CohortTable table;
+    table.title = tr(language, QT_TRID_NOOP("txt_accuracy_tab"));
+    table.header = QStringList{tr(language, QT_TRID_NOOP("txt_accuracy_col_test")),
+                               tr(language, QT_TRID_NOOP("txt_accuracy_col_done")),
+                               tr(language, QT_TRID_NOOP("txt_accuracy_row_table")),
+                               tr(language, QT_TRID_NOOP("txt_accuracy_row_sensitivity")),
+                               tr(language, QT_TRID_NOOP("txt_accuracy_row_specificity")),
+                               tr(language, QT_TRID_NOOP("txt_accuracy_row_lr_positive")),
+                               tr(language, QT_TRID_NOOP("txt_accuracy_row_lr_negative")),
+                               tr(language, QT_TRID_NOOP("txt_accuracy_col_naive_shares")),
+                               tr(language, QT_TRID_NOOP("txt_accuracy_col_settings")),
+                               tr(language, QT_TRID_NOOP("txt_accuracy_col_proposed"))};
+    const auto shares = [&](const AccuracyFigures &f) {
+        const auto share = [&](const std::optional<double> &value) {
+            return value ? numbers.percent(*value) : tr(language, QT_TRID_NOOP("txt_accuracy_undefined"));
+        };
+        return share(f.sensitivity) + QStringLiteral(" / ") + share(f.specificity);
+    };
+    for (const TestAccuracyFigures &f : analysis.tests) {
+        const AccuracyFigures &r = f.reference;
+        QString proposed = QStringLiteral("-");
+        if (f.enough) {
+            const auto marked = [&](int value, bool clamped) {
+                return clamped ? tr(language, QT_TRID_NOOP("txt_accuracy_clamped")).arg(value)
+                               : QStringLiteral("%1%").arg(value);
+            };
+            proposed = marked(f.proposed.sensitivity, f.sensitivityClamped) + QStringLiteral(" / ")
+                + marked(f.proposed.specificity, f.specificityClamped);
+        }
+        table.rows.append(
+            QStringList{tr(language, accuracyTestNameKey(f.test)), QString::number(f.done), tableText(r.counts),
+                        proportionText(r.sensitivity, r.sensitivityWilson, r.sensitivityExact, language, numbers),
+                        proportionText(r.specificity, r.specificityWilson, r.specificityExact, language, numbers),
+                        ratioText(r.lrPositive, r.lrPositiveInterval, language, numbers),
+                        ratioText(r.lrNegative, r.lrNegativeInterval, language, numbers), shares(f.naive),
+                        QStringLiteral("%1% / %2%").arg(f.settings.sensitivity).arg(f.settings.specificity), proposed});
+    }
+    return table;
+}
+
 QString crossValidationVerdict(const CrossValidation &cv, Language language)
 {
     switch (cv.verdict) {
@@ -486,11 +533,13 @@ QString accuracySummary(const AccuracyAnalysis &a, Language language, QChar deci
 
     out += u'\n' + tr(language, QT_TRID_NOOP("txt_accuracy_proposal_title")) + u'\n';
     if (!a.proposal) {
-        out += QStringLiteral("  ") + tr(language, QT_TRID_NOOP("txt_accuracy_no_proposal")).arg(MinimumVerifiedForProposal)
-            + u'\n';
+        out += QStringLiteral("  ")
+            + tr(language, QT_TRID_NOOP("txt_accuracy_no_proposal")).arg(MinimumVerifiedForProposal) + u'\n';
     } else {
         out += QStringLiteral("  ")
-            + tr(language, QT_TRID_NOOP("txt_accuracy_on_verified")).arg(a.currentMetrics.n).arg(a.currentMetrics.events)
+            + tr(language, QT_TRID_NOOP("txt_accuracy_on_verified"))
+                  .arg(a.currentMetrics.n)
+                  .arg(a.currentMetrics.events)
             + u'\n';
         writeComparison(out, QT_TRID_NOOP("txt_accuracy_col_current"), a.currentMetrics,
                         QT_TRID_NOOP("txt_accuracy_col_proposed"), *a.proposedMetrics, language, numbers);

@@ -2,6 +2,7 @@
 
 #include "base/UiTexts.h"
 #include "reports/CohortAccuracy.h"
+#include "reports/CohortTables.h"
 
 #include <QByteArray>
 #include <QString>
@@ -25,6 +26,10 @@ QString accuracySummary(const AccuracyAnalysis &analysis, Language language, QCh
 // What the reference standard is, what each figure means, why the figures on the operated reports alone mislead,
 // and what the figures and the update assume: a few paragraphs for a clinician.
 QString accuracyExplanation(Language language);
+
+// One row a test: its table, its figures against the reference standard and on operated reports alone, the settings'
+// value and the proposal; as the cohort window shows it.
+CohortTable accuracyTable(const AccuracyAnalysis &analysis, Language language, QChar decimalPoint = u'.');
 
 // The verdict of the cross-validation in words.
 QString crossValidationVerdict(const CrossValidation &cv, Language language);

@@ -4,6 +4,7 @@
 #include "base/ui/MenuKeys.h"
 #include "reports/CohortChart.h"
 #include "reports/CohortTables.h"
+#include "reports/ui/CohortAccuracyTab.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -116,6 +117,8 @@ CohortWindow::CohortWindow(QWidget *parent)
     m_tabs->addTab(m_tables[1], QString());
     m_tabs->addTab(m_tables[2], QString());
     m_tabs->addTab(m_tables[3], QString());
+    m_accuracy = new CohortAccuracyTab(this);
+    m_tabs->addTab(m_accuracy, QString());
     connect(m_tables[3], &QTableWidget::cellActivated, this, &CohortWindow::chooseDuplicate);
     m_tables[3]->installEventFilter(this);
 
@@ -204,6 +207,7 @@ void CohortWindow::render()
     m_tabs->setTabText(2, tables.at(1).title);
     m_tabs->setTabText(3, tables.at(2).title);
     m_tabs->setTabText(4, tables.at(3).title);
+    m_tabs->setTabText(m_tabs->indexOf(m_accuracy), UiTexts::text(l, QT_TRID_NOOP("txt_accuracy_tab")));
     m_tables[3]->setToolTip(UiTexts::text(l, QT_TRID_NOOP("txt_cohort_duplicates_hint")));
     m_plot->setAccessibleName(UiTexts::text(l, QT_TRID_NOOP("txt_cohort_tab_plot")));
     m_plot->setAccessibleDescription(UiTexts::text(l, QT_TRID_NOOP("txt_cohort_plot_description")));

@@ -12,6 +12,7 @@ class QTableWidget;
 
 namespace orbika::ui {
 
+class CohortAccuracyTab;
 class CohortPlotView;
 
 // The cohort window: how the estimate did on the reports of the list whose pathologic N is known. The figures of
@@ -26,6 +27,7 @@ public:
     void showAnalysis(const CohortAnalysis &analysis, Language language);
     const CohortAnalysis &analysis() const { return m_analysis; }
     QTableWidget *table(int index) const; // 0 summary, 1 bands, 2 accounts, 3 duplicate IDs
+    CohortAccuracyTab *accuracyTab() const { return m_accuracy; }
 
     void copyPlot();
     void savePlot();
@@ -49,6 +51,7 @@ private:
     QTabWidget *m_tabs;
     QList<QTableWidget *> m_tables;
     CohortPlotView *m_plot;
+    CohortAccuracyTab *m_accuracy;
     QPushButton *m_copy;
     QPushButton *m_savePlot;
     QPushButton *m_saveTables;

@@ -10,6 +10,7 @@
 #include "reports/DatabaseFile.h"
 #include "reports/ReportDatabase.h"
 #include "reports/ReportText.h"
+#include "reports/ui/CohortAccuracyTab.h"
 #include "reports/ui/CohortWindow.h"
 #include "reports/ui/FileMessages.h"
 
@@ -130,6 +131,8 @@ void ReportListPanel::showCohortAnalysis()
     if (!m_cohortWindow) {
         m_cohortWindow = new CohortWindow(m_window);
         connect(m_cohortWindow, &CohortWindow::reportRequested, this, &ReportListPanel::selectEntry);
+        connect(m_cohortWindow->accuracyTab(), &CohortAccuracyTab::accuraciesChosen, this,
+                &ReportListPanel::accuraciesProposed);
         m_cohortRefresh = new QTimer(this);
         m_cohortRefresh->setSingleShot(true);
         connect(m_cohortRefresh, &QTimer::timeout, this, &ReportListPanel::refreshCohortAnalysis);
@@ -162,6 +165,8 @@ void ReportListPanel::refreshCohortAnalysis()
                                     m_reports->count() * 200);
     m_cohortWindow->showAnalysis(analyseCohort(readCohort(m_reports->entries(), m_state.accuracies())),
                                  messageLanguage());
+    m_cohortWindow->accuracyTab()->showAnalysis(
+        analyseAccuracy(readAccuracyCohort(m_reports->entries()), m_state.accuracies()), messageLanguage());
 }
 
 void ReportListPanel::selectEntry(qint64 row)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/UiTexts.h"
+#include "calc/TestAccuracy.h"
 
 #include <QByteArray>
 #include <QObject>
@@ -103,6 +104,8 @@ public:
 
 signals:
     void statusChanged(const QString &text);
+    // "Use these accuracies" in the cohort window: the accuracies to fill into the settings window, unsaved.
+    void accuraciesProposed(const TestAccuracies &accuracies);
 
 private:
     bool replaceAngleBracketsInId(); // false when the ID is then empty (and says so)
