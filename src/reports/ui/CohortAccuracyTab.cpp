@@ -2,7 +2,7 @@
 
 #include "reports/CohortAccuracyText.h"
 
-#include <QFontDatabase>
+#include <QScrollBar>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -44,7 +44,9 @@ CohortAccuracyTab::CohortAccuracyTab(QWidget *parent)
     m_details->setObjectName(QStringLiteral("cohort_accuracy_details"));
     m_details->setReadOnly(true);
     m_details->setLineWrapMode(QPlainTextEdit::NoWrap);
-    m_details->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    // The summary's columns line up in a fixed-width font only; the window's style sheet names another for every
+    // widget, so this one names its own.
+    m_details->setStyleSheet(QStringLiteral(R"(QPlainTextEdit { font-family: "DejaVu Sans Mono", monospace; })"));
     m_use = new QPushButton(this);
     m_use->setObjectName(QStringLiteral("cohort_use_accuracies"));
     m_useNote = new QLabel(this);
@@ -57,8 +59,8 @@ CohortAccuracyTab::CohortAccuracyTab(QWidget *parent)
     buttons->addWidget(m_useNote, 1);
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(m_reference);
-    layout->addWidget(m_table, 1);
-    layout->addWidget(m_details, 2);
+    layout->addWidget(m_table);
+    layout->addWidget(m_details, 1);
     layout->addLayout(buttons);
 }
 
@@ -77,6 +79,12 @@ void CohortAccuracyTab::showAnalysis(const AccuracyAnalysis &analysis, Language 
             m_table->setItem(r, c, new QTableWidgetItem(content.rows.at(r).at(c)));
     }
     m_table->resizeColumnsToContents();
+    // Every test in sight, the horizontal scroll bar below them.
+    int height = m_table->horizontalHeader()->sizeHint().height() + 2 * m_table->frameWidth()
+        + m_table->horizontalScrollBar()->sizeHint().height();
+    for (int r = 0; r < m_table->rowCount(); ++r)
+        height += m_table->rowHeight(r);
+    m_table->setMinimumHeight(height);
     m_table->setAccessibleName(content.title);
     m_details->setPlainText(accuracySummary(m_analysis, l, decimalPoint()).trimmed());
     m_details->setAccessibleName(UiTexts::text(l, QT_TRID_NOOP("txt_accuracy_title")));
