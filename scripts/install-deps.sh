@@ -20,10 +20,10 @@ unpack_proftpd=0
 for option in "$@"; do
     case $option in
     # proftpd's libraries (scripts/unpack-proftpd.sh unpacks proftpd itself), openssl for its test certificates,
-    # clang-format for the format check, R with rms, pROC and metafor, the reference the cohort figures are checked
-    # against, and poppler-utils, which reads the case summary's PDF back as text and as a picture
+    # clang-format for the format check, R with rms, pROC, metafor and epiR, the reference the cohort figures are
+    # checked against, and poppler-utils, which reads the case summary's PDF back as text and as a picture
     --test) packages+=(libmemcached11 libmemcachedutil2 libpcre2-posix3 libhiredis0.14 openssl clang-format
-        r-base-core r-cran-rms r-cran-proc r-cran-metafor poppler-utils); unpack_proftpd=1 ;;
+        r-base-core r-cran-rms r-cran-proc r-cran-metafor r-cran-epir poppler-utils); unpack_proftpd=1 ;;
     --bench) packages+=(libbenchmark-dev hyperfine curl time) ;;
     --fuzz) packages+=(clang libclang-rt-14-dev) ;;
     --package) packages+=(dpkg-dev file) ;;

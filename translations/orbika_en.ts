@@ -3,6 +3,198 @@
 <TS version="2.1" language="en" sourcelanguage="en">
 <context>
     <name></name>
+    <message id="txt_accuracy_title">
+        <source>Test accuracy at this centre</source>
+        <translation>Test accuracy at this centre</translation>
+    </message>
+    <message id="txt_accuracy_reference">
+        <source>Reference standard: involved = pathologic N2/N3, or, without a pathologic N, a positive TBNA, EBUS/EUS or mediastinoscopy/VATS (a positive cytology taken as proof); not involved = pathologic N0/N1; otherwise unverified. A positive TBNA or EBUS/EUS that is the only proof counts as a true positive for it, so their specificity rests on operated reports only.</source>
+        <translation>Reference standard: involved = pathologic N2/N3, or, without a pathologic N, a positive TBNA, EBUS/EUS or mediastinoscopy/VATS (a positive cytology taken as proof); not involved = pathologic N0/N1; otherwise unverified. A positive TBNA or EBUS/EUS that is the only proof counts as a true positive for it, so their specificity rests on operated reports only.</translation>
+    </message>
+    <message id="txt_accuracy_counts">
+        <source>%1 reports: involved %2 by pathology and %3 by cytology, not involved %4, unverified %5</source>
+        <translation>%1 reports: involved %2 by pathology and %3 by cytology, not involved %4, unverified %5</translation>
+    </message>
+    <message id="txt_accuracy_test_ct">
+        <source>CT</source>
+        <translation>CT</translation>
+    </message>
+    <message id="txt_accuracy_test_tbna">
+        <source>TBNA</source>
+        <translation>TBNA</translation>
+    </message>
+    <message id="txt_accuracy_test_ebus">
+        <source>EBUS/EUS</source>
+        <translation>EBUS/EUS</translation>
+    </message>
+    <message id="txt_accuracy_test_pet_small">
+        <source>PET-CT, CT not positive (nodes under 1 cm)</source>
+        <translation>PET-CT, CT not positive (nodes under 1 cm)</translation>
+    </message>
+    <message id="txt_accuracy_test_pet_large">
+        <source>PET-CT, CT positive (nodes of 1 cm or more)</source>
+        <translation>PET-CT, CT positive (nodes of 1 cm or more)</translation>
+    </message>
+    <message id="txt_accuracy_test_heading">
+        <source>%1: done in %2 reports</source>
+        <translation>%1: done in %2 reports</translation>
+    </message>
+    <message id="txt_accuracy_undefined">
+        <source>undefined</source>
+        <translation>undefined</translation>
+    </message>
+    <message id="txt_accuracy_proportion">
+        <source>%1 (Wilson %2-%3, exact %4-%5)</source>
+        <translation>%1 (Wilson %2-%3, exact %4-%5)</translation>
+    </message>
+    <message id="txt_accuracy_ratio">
+        <source>%1 (%2-%3)</source>
+        <translation>%1 (%2-%3)</translation>
+    </message>
+    <message id="txt_accuracy_col_reference">
+        <source>Reference standard</source>
+        <translation>Reference standard</translation>
+    </message>
+    <message id="txt_accuracy_col_naive">
+        <source>Operated only</source>
+        <translation>Operated only</translation>
+    </message>
+    <message id="txt_accuracy_col_settings">
+        <source>Settings</source>
+        <translation>Settings</translation>
+    </message>
+    <message id="txt_accuracy_row_table">
+        <source>TP / FP / FN / TN</source>
+        <translation>TP / FP / FN / TN</translation>
+    </message>
+    <message id="txt_accuracy_row_sensitivity">
+        <source>Sensitivity</source>
+        <translation>Sensitivity</translation>
+    </message>
+    <message id="txt_accuracy_row_specificity">
+        <source>Specificity</source>
+        <translation>Specificity</translation>
+    </message>
+    <message id="txt_accuracy_row_lr_positive">
+        <source>LR+</source>
+        <translation>LR+</translation>
+    </message>
+    <message id="txt_accuracy_row_lr_negative">
+        <source>LR-</source>
+        <translation>LR-</translation>
+    </message>
+    <message id="txt_accuracy_unverified">
+        <source>Unverified: %1 positive, %2 negative</source>
+        <translation>Unverified: %1 positive, %2 negative</translation>
+    </message>
+    <message id="txt_accuracy_not_enough">
+        <source>No proposal: fewer than %1 involved or %1 not involved verified reports</source>
+        <translation>No proposal: fewer than %1 involved or %1 not involved verified reports</translation>
+    </message>
+    <message id="txt_accuracy_clamped">
+        <source>%1% (brought into 1-99%)</source>
+        <translation>%1% (brought into 1-99%)</translation>
+    </message>
+    <message id="txt_accuracy_proposed">
+        <source>Proposed: sensitivity %1, specificity %2</source>
+        <translation>Proposed: sensitivity %1, specificity %2</translation>
+    </message>
+    <message id="txt_accuracy_proposal_title">
+        <source>The proposal against the current accuracies</source>
+        <translation>The proposal against the current accuracies</translation>
+    </message>
+    <message id="txt_accuracy_no_proposal">
+        <source>No proposal: no test has %1 involved and %1 not involved verified reports.</source>
+        <translation>No proposal: no test has %1 involved and %1 not involved verified reports.</translation>
+    </message>
+    <message id="txt_accuracy_on_verified">
+        <source>Final estimate on the %1 verified reports, %2 involved:</source>
+        <translation>Final estimate on the %1 verified reports, %2 involved:</translation>
+    </message>
+    <message id="txt_accuracy_col_current">
+        <source>Current</source>
+        <translation>Current</translation>
+    </message>
+    <message id="txt_accuracy_col_proposed">
+        <source>Proposed</source>
+        <translation>Proposed</translation>
+    </message>
+    <message id="txt_accuracy_col_held_out">
+        <source>Held out</source>
+        <translation>Held out</translation>
+    </message>
+    <message id="txt_accuracy_cv_title">
+        <source>Cross-validation across accounts (each account with the accuracies proposed from the others)</source>
+        <translation>Cross-validation across accounts (each account with the accuracies proposed from the others)</translation>
+    </message>
+    <message id="txt_accuracy_cv_fold">
+        <source>%1: %2 verified reports, %3 involved, %4 tests updated from the other accounts</source>
+        <translation>%1: %2 verified reports, %3 involved, %4 tests updated from the other accounts</translation>
+    </message>
+    <message id="txt_accuracy_cv_too_few">
+        <source>Not done: it needs %1 accounts with verified reports, there are %2.</source>
+        <translation>Not done: it needs %1 accounts with verified reports, there are %2.</translation>
+    </message>
+    <message id="txt_accuracy_cv_no_update">
+        <source>No account&apos;s held-out accuracies differed from the settings: the update could not be checked.</source>
+        <translation>No account&apos;s held-out accuracies differed from the settings: the update could not be checked.</translation>
+    </message>
+    <message id="txt_accuracy_cv_helped">
+        <source>The update helped out of centre: on accounts it was not measured on, the Brier score is lower than with the current settings.</source>
+        <translation>The update helped out of centre: on accounts it was not measured on, the Brier score is lower than with the current settings.</translation>
+    </message>
+    <message id="txt_accuracy_cv_hurt">
+        <source>The update did not help out of centre: on accounts it was not measured on, the Brier score is higher than with the current settings.</source>
+        <translation>The update did not help out of centre: on accounts it was not measured on, the Brier score is higher than with the current settings.</translation>
+    </message>
+    <message id="txt_accuracy_cv_unchanged">
+        <source>The update changed nothing out of centre: the Brier score is the same as with the current settings.</source>
+        <translation>The update changed nothing out of centre: the Brier score is the same as with the current settings.</translation>
+    </message>
+    <message id="txt_accuracy_explain_figures">
+        <source>What the figures are. Sensitivity: of the patients with involved mediastinal nodes, the share the test called positive. Specificity: of those without, the share it called negative. LR+ and LR-: how much a positive or a negative result multiplies the odds of involvement, which is how the estimate uses a test. Each figure has its 95% interval (Wilson&apos;s and the exact one for the shares, one on the log scale for the ratios): a wide interval means few patients, and the figure may be far from the truth.</source>
+        <translation>What the figures are. Sensitivity: of the patients with involved mediastinal nodes, the share the test called positive. Specificity: of those without, the share it called negative. LR+ and LR-: how much a positive or a negative result multiplies the odds of involvement, which is how the estimate uses a test. Each figure has its 95% interval (Wilson&apos;s and the exact one for the shares, one on the log scale for the ratios): a wide interval means few patients, and the figure may be far from the truth.</translation>
+    </message>
+    <message id="txt_accuracy_explain_naive">
+        <source>Why the figures on operated patients alone mislead. A positive needle cytology (TBNA, EBUS/EUS) usually ends the work-up without surgery, so those patients never get a pathologic N. Counted among operated patients only, a needle test keeps mostly its false negatives: it looks far less sensitive than it is, and its specificity looks perfect. Such figures in the settings make the estimate worse.</source>
+        <translation>Why the figures on operated patients alone mislead. A positive needle cytology (TBNA, EBUS/EUS) usually ends the work-up without surgery, so those patients never get a pathologic N. Counted among operated patients only, a needle test keeps mostly its false negatives: it looks far less sensitive than it is, and its specificity looks perfect. Such figures in the settings make the estimate worse.</translation>
+    </message>
+    <message id="txt_accuracy_explain_assumptions">
+        <source>What the reference standard assumes. A positive cytology is taken as true involvement, as the EBUS literature does, so TBNA and EBUS/EUS can show a false positive only in operated patients: their specificity rests on those alone. Patients with neither a pathologic N nor a positive cytology are left out and assumed missing at random: if the negative patients who were not operated differ from those who were, the figures are biased.</source>
+        <translation>What the reference standard assumes. A positive cytology is taken as true involvement, as the EBUS literature does, so TBNA and EBUS/EUS can show a false positive only in operated patients: their specificity rests on those alone. Patients with neither a pathologic N nor a positive cytology are left out and assumed missing at random: if the negative patients who were not operated differ from those who were, the figures are biased.</translation>
+    </message>
+    <message id="txt_accuracy_explain_update">
+        <source>What adopting assumes. The estimate chains the tests one after the other, each with its own likelihood ratio: it assumes the tests independent given N. Tests that err on the same patients make the chained estimate too confident. A proposal is only a proposal: compare the figures with the current and the proposed accuracies, and the cross-validation across accounts, before saving it in the settings.</source>
+        <translation>What adopting assumes. The estimate chains the tests one after the other, each with its own likelihood ratio: it assumes the tests independent given N. Tests that err on the same patients make the chained estimate too confident. A proposal is only a proposal: compare the figures with the current and the proposed accuracies, and the cross-validation across accounts, before saving it in the settings.</translation>
+    </message>
+    <message id="txt_accuracy_tab">
+        <source>Test accuracy</source>
+        <translation>Test accuracy</translation>
+    </message>
+    <message id="txt_accuracy_col_test">
+        <source>Test</source>
+        <translation>Test</translation>
+    </message>
+    <message id="txt_accuracy_col_done">
+        <source>Done</source>
+        <translation>Done</translation>
+    </message>
+    <message id="txt_accuracy_col_naive_shares">
+        <source>Operated only: sensitivity / specificity</source>
+        <translation>Operated only: sensitivity / specificity</translation>
+    </message>
+    <message id="txt_accuracy_use">
+        <source>Use these accuracies</source>
+        <translation>Use these accuracies</translation>
+    </message>
+    <message id="txt_accuracy_use_hint">
+        <source>Opens the settings window with the proposed accuracies filled in: nothing is saved until you press Save there.</source>
+        <translation>Opens the settings window with the proposed accuracies filled in: nothing is saved until you press Save there.</translation>
+    </message>
+    <message id="txt_accuracy_use_refused">
+        <source>No proposal to use: no test has %1 involved and %1 not involved verified reports.</source>
+        <translation>No proposal to use: no test has %1 involved and %1 not involved verified reports.</translation>
+    </message>
     <message id="txt_threshold_satisfied">
         <source>Surgery threshold satisfied</source>
         <translation>Surgery threshold satisfied</translation>

@@ -3,6 +3,198 @@
 <TS version="2.1" language="it" sourcelanguage="en">
 <context>
     <name></name>
+    <message id="txt_accuracy_title">
+        <source>Test accuracy at this centre</source>
+        <translation>Accuratezza degli esami in questo centro</translation>
+    </message>
+    <message id="txt_accuracy_reference">
+        <source>Reference standard: involved = pathologic N2/N3, or, without a pathologic N, a positive TBNA, EBUS/EUS or mediastinoscopy/VATS (a positive cytology taken as proof); not involved = pathologic N0/N1; otherwise unverified. A positive TBNA or EBUS/EUS that is the only proof counts as a true positive for it, so their specificity rests on operated reports only.</source>
+        <translation>Standard di riferimento: interessamento = N patologico N2/N3 o, senza N patologico, TBNA, EBUS/EUS o mediastinoscopia/VATS positiva (la citologia positiva è presa come prova); nessun interessamento = N patologico N0/N1; altrimenti non verificato. Una TBNA o EBUS/EUS positiva che è l&apos;unica prova conta per sé come vero positivo, per cui la loro specificità si basa sui soli reperti operati.</translation>
+    </message>
+    <message id="txt_accuracy_counts">
+        <source>%1 reports: involved %2 by pathology and %3 by cytology, not involved %4, unverified %5</source>
+        <translation>%1 reperti: con interessamento %2 per istologia e %3 per citologia, senza interessamento %4, non verificati %5</translation>
+    </message>
+    <message id="txt_accuracy_test_ct">
+        <source>CT</source>
+        <translation>TC</translation>
+    </message>
+    <message id="txt_accuracy_test_tbna">
+        <source>TBNA</source>
+        <translation>TBNA</translation>
+    </message>
+    <message id="txt_accuracy_test_ebus">
+        <source>EBUS/EUS</source>
+        <translation>EBUS/EUS</translation>
+    </message>
+    <message id="txt_accuracy_test_pet_small">
+        <source>PET-CT, CT not positive (nodes under 1 cm)</source>
+        <translation>PET-TC, TC non positiva (linfonodi sotto 1 cm)</translation>
+    </message>
+    <message id="txt_accuracy_test_pet_large">
+        <source>PET-CT, CT positive (nodes of 1 cm or more)</source>
+        <translation>PET-TC, TC positiva (linfonodi da 1 cm in su)</translation>
+    </message>
+    <message id="txt_accuracy_test_heading">
+        <source>%1: done in %2 reports</source>
+        <translation>%1: eseguita in %2 reperti</translation>
+    </message>
+    <message id="txt_accuracy_undefined">
+        <source>undefined</source>
+        <translation>non definito</translation>
+    </message>
+    <message id="txt_accuracy_proportion">
+        <source>%1 (Wilson %2-%3, exact %4-%5)</source>
+        <translation>%1 (Wilson %2-%3, esatto %4-%5)</translation>
+    </message>
+    <message id="txt_accuracy_ratio">
+        <source>%1 (%2-%3)</source>
+        <translation>%1 (%2-%3)</translation>
+    </message>
+    <message id="txt_accuracy_col_reference">
+        <source>Reference standard</source>
+        <translation>Standard di riferimento</translation>
+    </message>
+    <message id="txt_accuracy_col_naive">
+        <source>Operated only</source>
+        <translation>Solo operati</translation>
+    </message>
+    <message id="txt_accuracy_col_settings">
+        <source>Settings</source>
+        <translation>Settaggi</translation>
+    </message>
+    <message id="txt_accuracy_row_table">
+        <source>TP / FP / FN / TN</source>
+        <translation>VP / FP / FN / VN</translation>
+    </message>
+    <message id="txt_accuracy_row_sensitivity">
+        <source>Sensitivity</source>
+        <translation>Sensibilità</translation>
+    </message>
+    <message id="txt_accuracy_row_specificity">
+        <source>Specificity</source>
+        <translation>Specificità</translation>
+    </message>
+    <message id="txt_accuracy_row_lr_positive">
+        <source>LR+</source>
+        <translation>LR+</translation>
+    </message>
+    <message id="txt_accuracy_row_lr_negative">
+        <source>LR-</source>
+        <translation>LR-</translation>
+    </message>
+    <message id="txt_accuracy_unverified">
+        <source>Unverified: %1 positive, %2 negative</source>
+        <translation>Non verificati: %1 positivi, %2 negativi</translation>
+    </message>
+    <message id="txt_accuracy_not_enough">
+        <source>No proposal: fewer than %1 involved or %1 not involved verified reports</source>
+        <translation>Nessuna proposta: meno di %1 reperti verificati con interessamento o %1 senza</translation>
+    </message>
+    <message id="txt_accuracy_clamped">
+        <source>%1% (brought into 1-99%)</source>
+        <translation>%1% (ricondotto a 1-99%)</translation>
+    </message>
+    <message id="txt_accuracy_proposed">
+        <source>Proposed: sensitivity %1, specificity %2</source>
+        <translation>Proposta: sensibilità %1, specificità %2</translation>
+    </message>
+    <message id="txt_accuracy_proposal_title">
+        <source>The proposal against the current accuracies</source>
+        <translation>La proposta a confronto con le accuratezze attuali</translation>
+    </message>
+    <message id="txt_accuracy_no_proposal">
+        <source>No proposal: no test has %1 involved and %1 not involved verified reports.</source>
+        <translation>Nessuna proposta: nessun esame ha %1 reperti verificati con interessamento e %1 senza.</translation>
+    </message>
+    <message id="txt_accuracy_on_verified">
+        <source>Final estimate on the %1 verified reports, %2 involved:</source>
+        <translation>Stima finale sui %1 reperti verificati, %2 con interessamento:</translation>
+    </message>
+    <message id="txt_accuracy_col_current">
+        <source>Current</source>
+        <translation>Attuali</translation>
+    </message>
+    <message id="txt_accuracy_col_proposed">
+        <source>Proposed</source>
+        <translation>Proposte</translation>
+    </message>
+    <message id="txt_accuracy_col_held_out">
+        <source>Held out</source>
+        <translation>Fuori campione</translation>
+    </message>
+    <message id="txt_accuracy_cv_title">
+        <source>Cross-validation across accounts (each account with the accuracies proposed from the others)</source>
+        <translation>Validazione incrociata tra account (ogni account con le accuratezze proposte dagli altri)</translation>
+    </message>
+    <message id="txt_accuracy_cv_fold">
+        <source>%1: %2 verified reports, %3 involved, %4 tests updated from the other accounts</source>
+        <translation>%1: %2 reperti verificati, %3 con interessamento, %4 esami aggiornati dagli altri account</translation>
+    </message>
+    <message id="txt_accuracy_cv_too_few">
+        <source>Not done: it needs %1 accounts with verified reports, there are %2.</source>
+        <translation>Non eseguita: servono %1 account con reperti verificati, ce ne sono %2.</translation>
+    </message>
+    <message id="txt_accuracy_cv_no_update">
+        <source>No account&apos;s held-out accuracies differed from the settings: the update could not be checked.</source>
+        <translation>Per nessun account le accuratezze fuori campione differiscono dai settaggi: l&apos;aggiornamento non si può verificare.</translation>
+    </message>
+    <message id="txt_accuracy_cv_helped">
+        <source>The update helped out of centre: on accounts it was not measured on, the Brier score is lower than with the current settings.</source>
+        <translation>L&apos;aggiornamento ha aiutato fuori centro: sugli account su cui non è stato misurato, il punteggio di Brier è più basso che con i settaggi attuali.</translation>
+    </message>
+    <message id="txt_accuracy_cv_hurt">
+        <source>The update did not help out of centre: on accounts it was not measured on, the Brier score is higher than with the current settings.</source>
+        <translation>L&apos;aggiornamento non ha aiutato fuori centro: sugli account su cui non è stato misurato, il punteggio di Brier è più alto che con i settaggi attuali.</translation>
+    </message>
+    <message id="txt_accuracy_cv_unchanged">
+        <source>The update changed nothing out of centre: the Brier score is the same as with the current settings.</source>
+        <translation>L&apos;aggiornamento non ha cambiato nulla fuori centro: il punteggio di Brier è lo stesso che con i settaggi attuali.</translation>
+    </message>
+    <message id="txt_accuracy_explain_figures">
+        <source>What the figures are. Sensitivity: of the patients with involved mediastinal nodes, the share the test called positive. Specificity: of those without, the share it called negative. LR+ and LR-: how much a positive or a negative result multiplies the odds of involvement, which is how the estimate uses a test. Each figure has its 95% interval (Wilson&apos;s and the exact one for the shares, one on the log scale for the ratios): a wide interval means few patients, and the figure may be far from the truth.</source>
+        <translation>Che cosa sono le cifre. Sensibilità: dei pazienti con linfonodi mediastinici interessati, la quota che l&apos;esame ha dato positiva. Specificità: di quelli senza, la quota che ha dato negativa. LR+ e LR-: di quanto un risultato positivo o negativo moltiplica la probabilità (odds) di interessamento, che è come la stima usa un esame. Ogni cifra ha il suo intervallo al 95% (di Wilson ed esatto per le quote, su scala logaritmica per i rapporti): un intervallo ampio vuol dire pochi pazienti, e la cifra può essere lontana dal vero.</translation>
+    </message>
+    <message id="txt_accuracy_explain_naive">
+        <source>Why the figures on operated patients alone mislead. A positive needle cytology (TBNA, EBUS/EUS) usually ends the work-up without surgery, so those patients never get a pathologic N. Counted among operated patients only, a needle test keeps mostly its false negatives: it looks far less sensitive than it is, and its specificity looks perfect. Such figures in the settings make the estimate worse.</source>
+        <translation>Perché le cifre sui soli operati ingannano. Una citologia con ago positiva (TBNA, EBUS/EUS) di solito chiude l&apos;iter senza chirurgia, e quei pazienti non hanno mai un N patologico. Contato sui soli operati, un esame con ago conserva soprattutto i suoi falsi negativi: sembra molto meno sensibile di quanto sia, e la sua specificità sembra perfetta. Cifre così nei settaggi peggiorano la stima.</translation>
+    </message>
+    <message id="txt_accuracy_explain_assumptions">
+        <source>What the reference standard assumes. A positive cytology is taken as true involvement, as the EBUS literature does, so TBNA and EBUS/EUS can show a false positive only in operated patients: their specificity rests on those alone. Patients with neither a pathologic N nor a positive cytology are left out and assumed missing at random: if the negative patients who were not operated differ from those who were, the figures are biased.</source>
+        <translation>Che cosa assume lo standard di riferimento. Una citologia positiva è presa come interessamento vero, come fa la letteratura sull&apos;EBUS, per cui TBNA ed EBUS/EUS possono mostrare un falso positivo solo nei pazienti operati: la loro specificità si basa solo su di essi. I pazienti senza N patologico e senza citologia positiva sono esclusi e si assume che manchino a caso: se i negativi non operati differiscono da quelli operati, le cifre sono distorte.</translation>
+    </message>
+    <message id="txt_accuracy_explain_update">
+        <source>What adopting assumes. The estimate chains the tests one after the other, each with its own likelihood ratio: it assumes the tests independent given N. Tests that err on the same patients make the chained estimate too confident. A proposal is only a proposal: compare the figures with the current and the proposed accuracies, and the cross-validation across accounts, before saving it in the settings.</source>
+        <translation>Che cosa assume l&apos;adozione. La stima concatena gli esami uno dopo l&apos;altro, ciascuno con il suo rapporto di verosimiglianza: assume gli esami indipendenti dato N. Esami che sbagliano sugli stessi pazienti rendono la stima concatenata troppo sicura. Una proposta è solo una proposta: confronta le cifre con le accuratezze attuali e proposte, e la validazione incrociata tra account, prima di salvarla nei settaggi.</translation>
+    </message>
+    <message id="txt_accuracy_tab">
+        <source>Test accuracy</source>
+        <translation>Accuratezza degli esami</translation>
+    </message>
+    <message id="txt_accuracy_col_test">
+        <source>Test</source>
+        <translation>Esame</translation>
+    </message>
+    <message id="txt_accuracy_col_done">
+        <source>Done</source>
+        <translation>Eseguiti</translation>
+    </message>
+    <message id="txt_accuracy_col_naive_shares">
+        <source>Operated only: sensitivity / specificity</source>
+        <translation>Solo operati: sensibilità / specificità</translation>
+    </message>
+    <message id="txt_accuracy_use">
+        <source>Use these accuracies</source>
+        <translation>Usa queste accuratezze</translation>
+    </message>
+    <message id="txt_accuracy_use_hint">
+        <source>Opens the settings window with the proposed accuracies filled in: nothing is saved until you press Save there.</source>
+        <translation>Apre la finestra dei settaggi con le accuratezze proposte già inserite: nulla viene salvato finché non premi Salva.</translation>
+    </message>
+    <message id="txt_accuracy_use_refused">
+        <source>No proposal to use: no test has %1 involved and %1 not involved verified reports.</source>
+        <translation>Nessuna proposta da usare: nessun esame ha %1 reperti verificati con interessamento e %1 senza.</translation>
+    </message>
     <message id="txt_threshold_satisfied">
         <source>Surgery threshold satisfied</source>
         <translation>Soglia chirurgica superata</translation>

@@ -325,6 +325,52 @@ SettingsWriteResult writeLocalSettings(const QString &path, const LocalSettings 
     return result;
 }
 
+SettingsWriteResult writeSettingsWithAccuracies(const QString &path, const QString &basePath,
+                                                const TestAccuracies &accuracies,
+                                                const ProxyPasswordProtection *protection)
+{
+    if (basePath.isEmpty()) {
+        LocalSettings settings;
+        settings.accuracies = accuracies;
+        return writeLocalSettings(path, settings, protection);
+    }
+    QFile base(basePath);
+    if (!base.open(QIODevice::ReadOnly))
+        return writeFailure(
+            SettingsWriteResult::Status::Unwritable,
+            QStringLiteral("%1 cannot be read (%2)").arg(QDir::toNativeSeparators(basePath), base.errorString()));
+    QStringList lines = splitLines(QString::fromLatin1(base.read(MaxSettingsFileSize + 1)));
+    if (lines.size() < SettingsFileLines || base.size() > MaxSettingsFileSize)
+        return writeFailure(SettingsWriteResult::Status::BadValue,
+                            QStringLiteral("%1 is no settings file").arg(QDir::toNativeSeparators(basePath)));
+    const TestAccuracy *const pairs[] = {&accuracies.ct, &accuracies.tbna, &accuracies.ebus, &accuracies.petSmall,
+                                         &accuracies.petLarge};
+    for (int i = 0; i < 10; ++i)
+        lines[3 + i] = QString::number(i % 2 == 0 ? pairs[i / 2]->sensitivity : pairs[i / 2]->specificity);
+    QString &password = lines[17];
+    if (!password.isEmpty() && !ProxyPasswordProtection::isProtected(password)) {
+        if (!protection)
+            return writeFailure(SettingsWriteResult::Status::PasswordNotSealed,
+                                QStringLiteral("the proxy password cannot be protected here"));
+        const ProxyPasswordProtection::Result sealed = protection->protect(password);
+        if (!sealed.ok)
+            return writeFailure(SettingsWriteResult::Status::PasswordNotSealed,
+                                QStringLiteral("the proxy password cannot be protected: %1").arg(sealed.error));
+        password = sealed.text;
+    }
+    QByteArray bytes;
+    for (const QString &line : lines)
+        bytes += line.toLatin1() + "\r\n";
+    const QString folder = QFileInfo(path).absolutePath();
+    if (!QDir().mkpath(folder))
+        return writeFailure(SettingsWriteResult::Status::Unwritable,
+                            QStringLiteral("the folder %1 cannot be created").arg(QDir::toNativeSeparators(folder)));
+    if (const QString reason = replaceFileWhole(path, bytes, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        !reason.isEmpty())
+        return writeFailure(SettingsWriteResult::Status::Unwritable, reason);
+    return {};
+}
+
 QString localSettingsPath(const QString &programFolder, const QString &configFolder)
 {
     const QFileInfo program(programFolder);

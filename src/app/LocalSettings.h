@@ -98,6 +98,14 @@ SettingsWriteResult writeLocalSettings(QIODevice &device, const LocalSettings &s
 SettingsWriteResult writeLocalSettings(const QString &path, const LocalSettings &settings,
                                        const ProxyPasswordProtection *protection = nullptr);
 
+// Writes to `path` the settings file `basePath` with its ten accuracy lines replaced by `accuracies`, every other
+// line kept as it is (a sealed password stays sealed as it was); a password that the base holds readable is sealed
+// with `protection`, or refused without one. An empty `basePath` writes the defaults with the accuracies. The file
+// is written as writeLocalSettings writes it: whole or not at all, readable by its owner alone.
+SettingsWriteResult writeSettingsWithAccuracies(const QString &path, const QString &basePath,
+                                                const TestAccuracies &accuracies,
+                                                const ProxyPasswordProtection *protection = nullptr);
+
 // Where the settings file lives: beside the executable when that folder is writable and not that of an installed
 // program (a portable copy keeps its settings with it), otherwise in the user's configuration folder.
 QString localSettingsPath();

@@ -643,3 +643,33 @@ TEST(LocalSettingsPlace, ReadOnlyProgramFolderSendsItToTheConfiguration)
     EXPECT_EQ(localSettingsPath(program, config), QDir(config).filePath("settaggi.nfo"));
     ::chmod(QFile::encodeName(program).constData(), 0700);
 }
+
+// The proposed accuracies on another installation's file: every other line as it was, and a proxy password that the
+// base held readable written sealed, or not at all.
+TEST(LocalSettingsWithAccuracies, KeepsTheOtherLinesAndNeverWritesAPasswordReadable)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString base = QStringLiteral(ORBIKA_TEST_DATA "/CustomSettings.nfo"); // proxy password "plainsecret"
+    TestAccuracies proposed;
+    proposed.ebus = {75, 97};
+
+    const QString refused = folder.filePath(QStringLiteral("refused.nfo"));
+    const SettingsWriteResult withoutProtection = writeSettingsWithAccuracies(refused, base, proposed);
+    EXPECT_EQ(withoutProtection.status, SettingsWriteResult::Status::PasswordNotSealed);
+    EXPECT_FALSE(QFile::exists(refused));
+
+    const ProxyPasswordProtection protection(folder.filePath(QStringLiteral("keys")));
+    const QString path = folder.filePath(QStringLiteral("proposed.nfo"));
+    ASSERT_TRUE(writeSettingsWithAccuracies(path, base, proposed, &protection).ok());
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    EXPECT_FALSE(bytes.contains("plainsecret"));
+    LocalSettings read;
+    ASSERT_TRUE(readLocalSettings(path, read, &protection).ok());
+    LocalSettings expected;
+    ASSERT_TRUE(readLocalSettings(base, expected).ok());
+    expected.accuracies = proposed;
+    EXPECT_EQ(read, expected);
+}

@@ -4,6 +4,7 @@
 #include "app/cli/CliIo.h"
 #include "app/cli/CliKeys.h"
 #include "app/cli/CliOptions.h"
+#include "app/cli/CohortAccuracyOptions.h"
 #include "app/cli/CommandFiles.h"
 #include "base/UiTexts.h"
 #include "reports/Cohort.h"
@@ -33,7 +34,7 @@ private:
         info.name = QStringLiteral("cohort");
         info.syntax.options = cliOptions::keySources();
         info.syntax.options << cliOptions::settings() << cliOptions::lang() << CliOption::flag(QStringLiteral("--json"))
-                            << cliOptions::chart();
+                            << cliOptions::chart() << CohortAccuracyOptions::options();
         CliOption account = CliOption::withValue(QStringLiteral("--account"), QStringLiteral("NAME"));
         account.repeatable = true;
         info.syntax.options << account << dateOption(QStringLiteral("--from")) << dateOption(QStringLiteral("--to"));
@@ -59,6 +60,7 @@ private:
             QStringLiteral("calibration in the large, and their random-effects pooling across the accounts,"),
             QStringLiteral("close the summary; the chart draws them as a forest plot under the others."),
         };
+        info.help << CohortAccuracyOptions::help();
         return info;
     }
 
@@ -98,6 +100,10 @@ private:
                 !refusal.isEmpty())
                 return cliUsageError(err, refusal);
         }
+        CohortAccuracyOptions accuracy(args, filter);
+        if (const QString refusal = accuracy.refusal(databaseCommandInputs(input, settingsPath, keyOptions));
+            !refusal.isEmpty())
+            return cliUsageError(err, refusal);
         LocalSettings settings;
         if (const int code = readSettingsOption(settingsPath, settings, err))
             return code;
@@ -111,10 +117,12 @@ private:
 
         // Each report decoded once, as the file streams in; memory keeps its figures, its ID and its account.
         CohortReader reader(settings.accuracies, filter);
-        const DatabaseLoadResult read = streamDatabaseFile(input, form, key, input, [&reader](QByteArrayView report) {
-            reader.add(report);
-            return true;
-        });
+        const DatabaseLoadResult read =
+            streamDatabaseFile(input, form, key, input, [&reader, &accuracy](QByteArrayView report) {
+                reader.add(report);
+                accuracy.add(report);
+                return true;
+            });
         if (!read.ok) {
             write(err, QStringLiteral("orbika-cli: %1\n").arg(read.message));
             return 1;
@@ -134,6 +142,8 @@ private:
                   QStringLiteral("orbika-cli: note: %1: %2\n")
                       .arg(name, UiTexts::text(CliDefaultLanguage, QT_TRID_NOOP("txt_cohort_empty"))));
         const CohortAnalysis analysis = analyseCohort(cohort);
+        if (const int code = accuracy.finish(settings.accuracies, settingsPath, err))
+            return code;
         if (!chartPath.isEmpty()) {
             const QString problem = painting.writeCohortChart
                 ? painting.writeCohortChart(chartPath, analysis, language)
@@ -144,9 +154,9 @@ private:
             }
         }
         if (json)
-            out.write(cohortJson(analysis));
+            out.write(accuracy.json(cohortJson(analysis)));
         else
-            write(out, printableLines(cohortSummary(analysis, name, language)));
+            write(out, printableLines(accuracy.summary(cohortSummary(analysis, name, language), language)));
         return 0;
     }
 

@@ -93,6 +93,15 @@ MainWindow::MainWindow(Workspace *workspace, QWidget *parent)
     connect(m_band, &ResultBand::shown, this, &MainWindow::estimateShown);
     connect(m_band, &ResultBand::resetRequested, this, &MainWindow::resetInputs);
     connect(m_reportList, &ReportListPanel::statusChanged, this, &MainWindow::setStatus);
+    // The cohort's proposal goes into the settings window as an edit would, for the user to read and save there.
+    connect(m_reportList, &ReportListPanel::accuraciesProposed, this, [this](const TestAccuracies &accuracies) {
+        if (!m_settingsWindow)
+            return;
+        LocalSettings settings = m_workspace.settings();
+        settings.accuracies = accuracies;
+        m_settingsWindow->setSettings(settings);
+        emit settingsRequested();
+    });
     connect(m_server, &ServerCommands::statusChanged, this, &MainWindow::setStatus);
     connect(m_server, &ServerCommands::urlRequested, this, &MainWindow::urlRequested);
     connect(m_server, &ServerCommands::transferEnded, m_reportList, &ReportListPanel::refreshReportCount);

@@ -8,6 +8,7 @@
 #include "reports/CohortTables.h"
 #include "reports/ui/CohortCentresPanel.h"
 #include "reports/ui/CohortFilterBar.h"
+#include "reports/ui/CohortAccuracyTab.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -124,6 +125,8 @@ CohortWindow::CohortWindow(QWidget *parent)
     m_tabs->addTab(m_centres, QString());
     m_filter = new CohortFilterBar(this);
     connect(m_filter, &CohortFilterBar::filterChanged, this, &CohortWindow::filterRequested);
+    m_accuracy = new CohortAccuracyTab(this);
+    m_tabs->addTab(m_accuracy, QString());
     connect(m_tables[3], &QTableWidget::cellActivated, this, &CohortWindow::chooseDuplicate);
     m_tables[3]->installEventFilter(this);
 
@@ -224,6 +227,7 @@ void CohortWindow::render()
     m_tabs->setTabText(m_tabs->indexOf(m_centres), UiTexts::text(l, QT_TRID_NOOP("txt_cohort_tab_centres")));
     m_centres->show(m_analysis, l, decimalPoint());
     m_filter->setLanguage(l);
+    m_tabs->setTabText(m_tabs->indexOf(m_accuracy), UiTexts::text(l, QT_TRID_NOOP("txt_accuracy_tab")));
     m_tables[3]->setToolTip(UiTexts::text(l, QT_TRID_NOOP("txt_cohort_duplicates_hint")));
     m_plot->setAccessibleName(UiTexts::text(l, QT_TRID_NOOP("txt_cohort_tab_plot")));
     m_plot->setAccessibleDescription(UiTexts::text(l, QT_TRID_NOOP("txt_cohort_plot_description")));

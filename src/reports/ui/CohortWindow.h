@@ -14,6 +14,7 @@ namespace orbika::ui {
 
 class CohortCentresPanel;
 class CohortFilterBar;
+class CohortAccuracyTab;
 class CohortPlotView;
 
 // The cohort window: how the estimate did on the reports of the list whose pathologic N is known. The figures of
@@ -30,6 +31,7 @@ public:
     QTableWidget *table(int index) const; // 0 summary, 1 bands, 2 accounts, 3 duplicate IDs
     // The reports the analysis takes, as the filter above the tabs holds them.
     const CohortFilter &filter() const;
+    CohortAccuracyTab *accuracyTab() const { return m_accuracy; }
 
     void copyPlot();
     void savePlot();
@@ -57,6 +59,7 @@ private:
     CohortPlotView *m_plot;
     CohortCentresPanel *m_centres;
     CohortFilterBar *m_filter;
+    CohortAccuracyTab *m_accuracy;
     QPushButton *m_copy;
     QPushButton *m_savePlot;
     QPushButton *m_saveTables;

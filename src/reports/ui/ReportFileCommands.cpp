@@ -11,6 +11,7 @@
 #include "reports/ReportDatabase.h"
 #include "reports/ReportSession.h"
 #include "reports/ReportText.h"
+#include "reports/ui/CohortAccuracyTab.h"
 #include "reports/ui/CohortWindow.h"
 #include "reports/ui/FileMessages.h"
 
@@ -134,6 +135,8 @@ void ReportListPanel::showCohortAnalysis()
         m_cohortWindow = new CohortWindow(m_window);
         connect(m_cohortWindow, &CohortWindow::reportRequested, this, &ReportListPanel::selectEntry);
         connect(m_cohortWindow, &CohortWindow::filterRequested, this, &ReportListPanel::refreshCohortAnalysis);
+        connect(m_cohortWindow->accuracyTab(), &CohortAccuracyTab::accuraciesChosen, this,
+                &ReportListPanel::accuraciesProposed);
         m_cohortRefresh = new QTimer(this);
         m_cohortRefresh->setSingleShot(true);
         connect(m_cohortRefresh, &QTimer::timeout, this, &ReportListPanel::refreshCohortAnalysis);
@@ -166,6 +169,9 @@ void ReportListPanel::refreshCohortAnalysis()
                                     m_reports->count() * 200);
     m_cohortWindow->showAnalysis(
         analyseCohort(readCohort(m_reports->entries(), m_state.accuracies(), m_cohortWindow->filter())),
+        messageLanguage());
+    m_cohortWindow->accuracyTab()->showAnalysis(
+        analyseAccuracy(readAccuracyCohort(m_reports->entries(), m_cohortWindow->filter()), m_state.accuracies()),
         messageLanguage());
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/UiTexts.h"
+#include "calc/TestAccuracy.h"
 
 #include <QByteArray>
 #include <QObject>
@@ -94,6 +95,8 @@ public:
 
 signals:
     void statusChanged(const QString &text);
+    // "Use these accuracies" in the cohort window: the accuracies to fill into the settings window, unsaved.
+    void accuraciesProposed(const TestAccuracies &accuracies);
 
 private:
     // Before a load replaces the list: with unsaved changes, the question whether to give them up (No by default).
