@@ -108,14 +108,21 @@ CohortWindow::CohortWindow(QWidget *parent)
     m_heading->setWordWrap(true);
     m_tabs = new QTabWidget(this);
     m_tabs->setObjectName(QStringLiteral("cohort_tabs"));
-    for (const char *name : {"cohort_summary", "cohort_bins", "cohort_accounts", "cohort_duplicates"})
+    for (const char *name : {"cohort_summary", "cohort_bins", "cohort_accounts", "cohort_duplicates", "cohort_decision",
+                             "cohort_flexible", "cohort_caveats"})
         m_tables << makeTable(name);
+    m_tables[6]->horizontalHeader()->hide();
+    m_tables[6]->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    m_tables[6]->setWordWrap(true);
     m_plot = new CohortPlotView(this);
     m_tabs->addTab(m_tables[0], QString());
     m_tabs->addTab(m_plot, QString());
     m_tabs->addTab(m_tables[1], QString());
     m_tabs->addTab(m_tables[2], QString());
     m_tabs->addTab(m_tables[3], QString());
+    m_tabs->addTab(m_tables[4], QString());
+    m_tabs->addTab(m_tables[5], QString());
+    m_tabs->addTab(m_tables[6], QString());
     connect(m_tables[3], &QTableWidget::cellActivated, this, &CohortWindow::chooseDuplicate);
     m_tables[3]->installEventFilter(this);
 
@@ -196,7 +203,8 @@ void CohortWindow::render()
             for (int c = 0; c < content.rows.at(r).size(); ++c)
                 table->setItem(r, c, new QTableWidgetItem(content.rows.at(r).at(c)));
         }
-        table->resizeColumnsToContents();
+        if (table != m_tables[6])
+            table->resizeColumnsToContents();
         table->setAccessibleName(content.title);
     }
     m_tabs->setTabText(0, tables.at(0).title);
@@ -204,6 +212,9 @@ void CohortWindow::render()
     m_tabs->setTabText(2, tables.at(1).title);
     m_tabs->setTabText(3, tables.at(2).title);
     m_tabs->setTabText(4, tables.at(3).title);
+    for (int t = 4; t < 7; ++t)
+        m_tabs->setTabText(t + 1, tables.at(t).title);
+    m_tables[6]->resizeRowsToContents();
     m_tables[3]->setToolTip(UiTexts::text(l, QT_TRID_NOOP("txt_cohort_duplicates_hint")));
     m_plot->setAccessibleName(UiTexts::text(l, QT_TRID_NOOP("txt_cohort_tab_plot")));
     m_plot->setAccessibleDescription(UiTexts::text(l, QT_TRID_NOOP("txt_cohort_plot_description")));

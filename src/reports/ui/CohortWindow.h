@@ -25,7 +25,8 @@ public:
 
     void showAnalysis(const CohortAnalysis &analysis, Language language);
     const CohortAnalysis &analysis() const { return m_analysis; }
-    QTableWidget *table(int index) const; // 0 summary, 1 bands, 2 accounts, 3 duplicate IDs
+    // 0 summary, 1 bands, 2 accounts, 3 duplicate IDs, 4 decision curve, 5 flexible calibration, 6 caveats
+    QTableWidget *table(int index) const;
 
     void copyPlot();
     void savePlot();
