@@ -16,6 +16,7 @@
 #include <QMenu>
 #include <QPainter>
 #include <QPushButton>
+#include <QSplitter>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -27,13 +28,19 @@ namespace orbika::ui {
 class CohortPlotView : public QWidget
 {
 public:
-    explicit CohortPlotView(CohortWindow *window)
+    // What the view draws: every panel, the decision curve alone, or the final estimate's calibration at 0-20 %.
+    enum class Kind { Panels, DecisionCurve, LowRange };
+
+    explicit CohortPlotView(CohortWindow *window, Kind kind = Kind::Panels)
         : QWidget(window)
         , m_window(window)
+        , m_kind(kind)
     {
-        setObjectName(QStringLiteral("cohort_plot"));
+        setObjectName(kind == Kind::Panels              ? QStringLiteral("cohort_plot")
+                          : kind == Kind::DecisionCurve ? QStringLiteral("cohort_decision_plot")
+                                                        : QStringLiteral("cohort_low_range_plot"));
         setFocusPolicy(Qt::StrongFocus);
-        setMinimumSize(CohortChartSize / 2);
+        setMinimumSize(kind == Kind::Panels ? CohortChartSize / 2 : QSize(400, 260));
     }
     void show(const CohortAnalysis *analysis, Language language)
     {
@@ -47,8 +54,22 @@ protected:
     {
         QPainter painter(this);
         painter.fillRect(rect(), Qt::white);
-        if (m_analysis)
+        if (!m_analysis)
+            return;
+        if (m_kind == Kind::Panels) {
             paintCohortChart(painter, rect(), *m_analysis, m_language);
+        } else if (m_kind == Kind::DecisionCurve) {
+            paintDecisionCurve(painter, rect(), *m_analysis, m_language);
+        } else {
+            // The three estimates side by side, each from 0 to 20 %.
+            const int third = width() / 3;
+            for (int i = 0; i < 3; ++i) {
+                const CohortEstimate estimate = CohortEstimates[std::size_t(i)];
+                paintCalibrationPlot(painter, QRect(i * third, 0, i == 2 ? width() - 2 * third : third, height()),
+                                     m_analysis->metrics(estimate),
+                                     UiTexts::text(m_language, cohortEstimateTextKey(estimate)), m_language, 20);
+            }
+        }
     }
     void contextMenuEvent(QContextMenuEvent *event) override
     {
@@ -71,6 +92,7 @@ protected:
 
 private:
     CohortWindow *m_window;
+    Kind m_kind;
     const CohortAnalysis *m_analysis = nullptr;
     Language m_language = FallbackLanguage;
 };
@@ -120,8 +142,19 @@ CohortWindow::CohortWindow(QWidget *parent)
     m_tabs->addTab(m_tables[1], QString());
     m_tabs->addTab(m_tables[2], QString());
     m_tabs->addTab(m_tables[3], QString());
-    m_tabs->addTab(m_tables[4], QString());
-    m_tabs->addTab(m_tables[5], QString());
+    m_decisionPlot = new CohortPlotView(this, CohortPlotView::Kind::DecisionCurve);
+    m_lowRangePlot = new CohortPlotView(this, CohortPlotView::Kind::LowRange);
+    // A plot above its table.
+    const auto plotAndTable = [this](QWidget *plot, QTableWidget *table) {
+        auto *splitter = new QSplitter(Qt::Vertical, this);
+        splitter->addWidget(plot);
+        splitter->addWidget(table);
+        splitter->setStretchFactor(0, 3);
+        splitter->setStretchFactor(1, 2);
+        return splitter;
+    };
+    m_tabs->addTab(plotAndTable(m_decisionPlot, m_tables[4]), QString());
+    m_tabs->addTab(plotAndTable(m_lowRangePlot, m_tables[5]), QString());
     m_tabs->addTab(m_tables[6], QString());
     connect(m_tables[3], &QTableWidget::cellActivated, this, &CohortWindow::chooseDuplicate);
     m_tables[3]->installEventFilter(this);
@@ -219,6 +252,12 @@ void CohortWindow::render()
     m_plot->setAccessibleName(UiTexts::text(l, QT_TRID_NOOP("txt_cohort_tab_plot")));
     m_plot->setAccessibleDescription(UiTexts::text(l, QT_TRID_NOOP("txt_cohort_plot_description")));
     m_plot->show(&m_analysis, l);
+    m_decisionPlot->setAccessibleName(tables.at(4).title);
+    m_decisionPlot->setAccessibleDescription(UiTexts::text(l, QT_TRID_NOOP("txt_cohort_decision")));
+    m_decisionPlot->show(&m_analysis, l);
+    m_lowRangePlot->setAccessibleName(tables.at(5).title);
+    m_lowRangePlot->setAccessibleDescription(UiTexts::text(l, QT_TRID_NOOP("txt_cohort_chart_inset")));
+    m_lowRangePlot->show(&m_analysis, l);
     m_copy->setText(UiTexts::text(l, QT_TRID_NOOP("txt_cohort_copy_plot")));
     m_savePlot->setText(UiTexts::text(l, QT_TRID_NOOP("txt_cohort_save_plot")));
     m_saveTables->setText(UiTexts::text(l, QT_TRID_NOOP("txt_cohort_save_tables")));

@@ -15,8 +15,9 @@ namespace orbika::ui {
 class CohortPlotView;
 
 // The cohort window: how the estimate did on the reports of the list whose pathologic N is known. The figures of
-// the final and the pre-test estimate, the calibration by band, the accounts, the duplicate IDs and the calibration
-// plot, each on a tab; the plot copies as a picture and saves as PNG, the tables save as CSV.
+// the final, the after-imaging and the pre-test estimate, the calibration by band, the accounts, the duplicate IDs,
+// the plots, the decision curve, the flexible calibration (with its 0-20 % view) and the caveats, each on a tab; the
+// plots copy as a picture and save as one PNG of panels, the tables save as CSV.
 class CohortWindow : public QDialog
 {
     Q_OBJECT
@@ -50,6 +51,8 @@ private:
     QTabWidget *m_tabs;
     QList<QTableWidget *> m_tables;
     CohortPlotView *m_plot;
+    CohortPlotView *m_decisionPlot;
+    CohortPlotView *m_lowRangePlot;
     QPushButton *m_copy;
     QPushButton *m_savePlot;
     QPushButton *m_saveTables;
