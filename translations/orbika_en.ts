@@ -949,6 +949,10 @@
         <source>Specificity (not involved under 8%)</source>
         <translation>Specificity (not involved under 8%)</translation>
     </message>
+    <message id="txt_cohort_why_spline">
+        <source>the spline&apos;s fit has no finite maximum (along part of the range every report is involved, or none)</source>
+        <translation>the spline&apos;s fit has no finite maximum (along part of the range every report is involved, or none)</translation>
+    </message>
     <message id="txt_cohort_row_ici">
         <source>Flexible calibration: ICI</source>
         <translation>Flexible calibration: ICI</translation>

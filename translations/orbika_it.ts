@@ -954,6 +954,10 @@
         <source>Specificity (not involved under 8%)</source>
         <translation>Specificità (senza interessamento sotto l&apos;8%)</translation>
     </message>
+    <message id="txt_cohort_why_spline">
+        <source>the spline&apos;s fit has no finite maximum (along part of the range every report is involved, or none)</source>
+        <translation>l&apos;adattamento della spline non ha un massimo finito (in una parte dell&apos;intervallo tutti i reperti hanno interessamento, o nessuno)</translation>
+    </message>
     <message id="txt_cohort_row_ici">
         <source>Flexible calibration: ICI</source>
         <translation>Calibrazione flessibile: ICI</translation>

@@ -275,6 +275,10 @@ void summariseDifferences(CohortFlexibleCalibration &flexible, std::span<const s
     flexible.emax = differences.back().score;
 }
 
+// The estimates are 1 % to 99 %: a calibration curve that fits a probability within this of 0 or 1 somewhere has no
+// finite maximum.
+constexpr double FittedFloor = 1e-8;
+
 // `groups` by estimate, `logits` the same by the logit of the estimate.
 CohortFlexibleCalibration flexibleCalibration(std::span<const stats::ScoreGroup> groups,
                                               std::span<const stats::ScoreGroup> logits,
@@ -304,8 +308,21 @@ CohortFlexibleCalibration flexibleCalibration(std::span<const stats::ScoreGroup>
     }
     const stats::LogisticModel model = stats::fitLogisticModel(logits, design, columns);
     flexible.status = model.status;
-    if (!model.fitted())
+    // A fit whose probabilities reach 0 or 1 has only stopped on the way to an infinite coefficient.
+    bool runsOff = false;
+    for (std::size_t g = 0; g < logits.size() && model.fitted(); ++g) {
+        const double fitted = expit(
+            model.predictor(std::span<const double>(design).subspan(g * std::size_t(columns), std::size_t(columns))));
+        runsOff = runsOff || fitted < FittedFloor || fitted > 1 - FittedFloor;
+    }
+    if (runsOff)
+        flexible.status = stats::LogisticFit::Status::Separated;
+    if (!model.fitted() || runsOff) {
+        // Newton's method on a logistic likelihood stops short only where the estimates run off to 0 or 1: part of
+        // the range where every report is involved, or none.
+        flexible.splineUnfitted = true;
         return flexible;
+    }
     flexible.knots = knots;
     for (int i = 0; i < CalibrationCurvePoints; ++i) {
         CohortCurvePoint &point = flexible.curve[std::size_t(i)];

@@ -153,7 +153,9 @@ struct CohortCurvePoint
 // percentiles (the distinct ones if three; with fewer, the linear calibration fit is the curve).
 struct CohortFlexibleCalibration
 {
+    // Fitted, or why not: the linear fit's own problem, or the spline's fit without a finite maximum.
     stats::LogisticFit::Status status = stats::LogisticFit::Status::OneOutcome;
+    bool splineUnfitted = false; // the linear fit has a maximum, the spline's none
     std::vector<double> knots; // on the logit scale; empty for the linear fit
     std::array<CohortCurvePoint, CalibrationCurvePoints> curve{};
     // Of the absolute differences between the curve and the estimate over the reports: mean (ICI), median, 90th

@@ -610,6 +610,9 @@ QString cohortDecisionSentence(const CohortMetrics &m, Language language, QChar 
 QString cohortFlexibleText(const CohortFlexibleCalibration &flexible, Language language, QChar decimalPoint)
 {
     const Numbers numbers(decimalPoint);
+    if (flexible.splineUnfitted)
+        return tr(language, QT_TRID_NOOP("txt_cohort_no_curve"))
+            .arg(tr(language, QT_TRID_NOOP("txt_cohort_why_spline")));
     if (!flexible.fitted()) {
         stats::LogisticFit fit;
         fit.status = flexible.status;

@@ -117,7 +117,7 @@ for (path in sort(list.files(folder, pattern = "\\.csv$", full.names = TRUE))) {
             }
             fit <- atMaximum(suppressWarnings(glm(y ~ X, family = binomial, control = converged)))
             # A fit that runs off to fitted probabilities of 0 or 1 has no finite maximum.
-            if (fit$converged && all(abs(coef(fit)) < 1e3) && !anyNA(coef(fit))) {
+            if (fit$converged && !anyNA(coef(fit)) && all(fitted(fit) > 1e-8 & fitted(fit) < 1 - 1e-8)) {
                 flexible <- TRUE
                 for (i in seq_along(knots)) say(sprintf("flexibleCalibration.knots.%d", i - 1), knots[i])
                 M <- cbind(1, G)

@@ -344,8 +344,15 @@ TEST(CohortCli, AgreesWithRsReferencePackages)
         const QByteArray &codes = i % 3 == 0 ? high : i % 3 == 1 ? low : (i % 2 ? Size25 : Size40);
         piled << report(codes, random() % 4 == 0 ? (i % 3 ? "2" : "0") : (i % 3 ? "0" : "2"));
     }
+    // The line has its maximum, the spline none: every report at 40 % involved.
+    QList<QByteArray> splineRunsOff;
+    for (int i = 0; i < 10; ++i) {
+        splineRunsOff << report(Size4, i < 2 ? "2" : "0") << report(Size15, i < 3 ? "2" : "0")
+                      << report(Size25, i < 2 ? "2" : "1") << report(Size40, "2");
+    }
     const std::map<QString, QList<QByteArray>> cohorts{
         {"piled", piled},
+        {"splineRunsOff", splineRunsOff},
         {"ties", ties},
         {"separated", separated},
         {"constant", constant},
@@ -521,6 +528,26 @@ TEST(CohortCli, SummaryStatesTheSelectionTheClampsAndTheSampleSize)
     EXPECT_TRUE(italian.contains(QStringLiteral("Le cifre descrivono solo i pazienti operati")))
         << italian.toStdString();
     EXPECT_TRUE(italian.contains(QStringLiteral("Stima dopo l'imaging"))) << italian.toStdString();
+}
+
+// Four estimates, ten reports each, give four distinct knots and a spline of four coefficients: one per estimate.
+// With every report at 40 % involved the spline's fit runs off to a probability of 1 there, while the line still has
+// its maximum: the curve is null, and the summary says why.
+TEST(CohortCli, FlexibleCurveIsNullWhereTheSplineHasNoFiniteMaximum)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    QList<QByteArray> reports;
+    for (int i = 0; i < 10; ++i) {
+        reports << report(Size4, i < 2 ? "2" : "0") << report(Size15, i < 3 ? "2" : "0")
+                << report(Size25, i < 2 ? "2" : "1") << report(Size40, "2");
+    }
+    const QString database = dir.filePath("spline.orb");
+    writeFile(database, databaseText(reports));
+    const QJsonObject final = cohortJson(database)["final"].toObject();
+    EXPECT_TRUE(final["calibrationSlope"].isDouble());
+    EXPECT_TRUE(final["flexibleCalibration"].isNull());
+    EXPECT_TRUE(cli({"cohort", database}).out.contains("no curve: the spline's fit has no finite maximum"));
 }
 
 TEST(CohortCli, BadInputAndBadOptionsExitWithTheirCodes)
