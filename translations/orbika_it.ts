@@ -1055,16 +1055,16 @@
         <translation>%1: servono %2 pazienti</translation>
     </message>
     <message id="txt_cohort_sample_oe">
-        <source>O/E within SE(ln O/E) 0.051</source>
-        <translation>O/E con ES(ln O/E) 0,051</translation>
+        <source>O/E within SE(ln O/E) %1</source>
+        <translation>O/E con ES(ln O/E) %1</translation>
     </message>
     <message id="txt_cohort_sample_slope">
-        <source>calibration slope within SE 0.051</source>
-        <translation>pendenza di calibrazione con ES 0,051</translation>
+        <source>calibration slope within SE %1</source>
+        <translation>pendenza di calibrazione con ES %1</translation>
     </message>
     <message id="txt_cohort_sample_c">
-        <source>C within SE 0.0255</source>
-        <translation>C con ES 0,0255</translation>
+        <source>C within SE %1</source>
+        <translation>C con ES %1</translation>
     </message>
     <message id="txt_cohort_sample_too_small">
         <source>The cohort (%1 patients) is too small for: %2</source>

@@ -303,7 +303,7 @@ QList<CohortTable> cohortTables(const CohortAnalysis &analysis, Language languag
     lines << tr(language, QT_TRID_NOOP("txt_cohort_comparisons")) + u':';
     lines << cohortComparisonLines(analysis, language, decimalPoint);
     lines << tr(language, QT_TRID_NOOP("txt_cohort_sample_size")) + u':';
-    lines << cohortSampleSizeLines(analysis, language);
+    lines << cohortSampleSizeLines(analysis, language, decimalPoint);
     for (const QString &line : lines)
         caveats.rows << QStringList{line};
     tables << caveats;

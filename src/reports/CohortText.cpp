@@ -437,7 +437,7 @@ void writeCohortSummary(QString &out, const CohortAnalysis &analysis, Language l
     for (const QString &line : cohortComparisonLines(analysis, language, numbers.point()))
         out += QStringLiteral("  ") + line + u'\n';
     out += u'\n' + tr(language, QT_TRID_NOOP("txt_cohort_sample_size")) + u'\n';
-    for (const QString &line : cohortSampleSizeLines(analysis, language))
+    for (const QString &line : cohortSampleSizeLines(analysis, language, numbers.point()))
         out += QStringLiteral("  ") + line + u'\n';
 }
 
@@ -657,22 +657,28 @@ QStringList cohortComparisonLines(const CohortAnalysis &analysis, Language langu
     return lines;
 }
 
-QStringList cohortSampleSizeLines(const CohortAnalysis &analysis, Language language)
+QStringList cohortSampleSizeLines(const CohortAnalysis &analysis, Language language, QChar decimalPoint)
 {
+    const Numbers numbers(decimalPoint);
     const CohortSampleSize &size = analysis.final.sampleSize;
-    const std::pair<const std::optional<qint64> &, const char *> figures[] = {
-        {size.observedExpected, QT_TRID_NOOP("txt_cohort_sample_oe")},
-        {size.calibrationSlope, QT_TRID_NOOP("txt_cohort_sample_slope")},
-        {size.cStatistic, QT_TRID_NOOP("txt_cohort_sample_c")},
+    const struct
+    {
+        const std::optional<qint64> &needed;
+        const char *key;
+        QString error;
+    } figures[] = {
+        {size.observedExpected, QT_TRID_NOOP("txt_cohort_sample_oe"), numbers.fixed(0.051, 3)},
+        {size.calibrationSlope, QT_TRID_NOOP("txt_cohort_sample_slope"), numbers.fixed(0.051, 3)},
+        {size.cStatistic, QT_TRID_NOOP("txt_cohort_sample_c"), numbers.fixed(0.0255, 4)},
     };
     QStringList lines;
     QStringList tooSmall;
-    for (const auto &[needed, key] : figures) {
+    for (const auto &[needed, key, error] : figures) {
         lines << tr(language, QT_TRID_NOOP("txt_cohort_sample_line"))
-                     .arg(tr(language, key),
+                     .arg(tr(language, key).arg(error),
                           needed ? QString::number(*needed) : tr(language, QT_TRID_NOOP("txt_cohort_undefined")));
         if (needed && *needed > analysis.final.n)
-            tooSmall << tr(language, key);
+            tooSmall << tr(language, key).arg(error);
     }
     lines << (tooSmall.isEmpty() ? tr(language, QT_TRID_NOOP("txt_cohort_sample_enough")).arg(analysis.final.n)
                                  : tr(language, QT_TRID_NOOP("txt_cohort_sample_too_small"))

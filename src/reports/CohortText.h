@@ -35,7 +35,7 @@ QString cohortFlexibleText(const CohortFlexibleCalibration &flexible, Language l
 // One line per paired comparison of the C statistics.
 QStringList cohortComparisonLines(const CohortAnalysis &analysis, Language language, QChar decimalPoint = u'.');
 // The sample sizes of the final estimate, and which the cohort is too small for.
-QStringList cohortSampleSizeLines(const CohortAnalysis &analysis, Language language);
+QStringList cohortSampleSizeLines(const CohortAnalysis &analysis, Language language, QChar decimalPoint = u'.');
 
 // One line per ID that reports of more than one account hold, with those accounts: the consolidation names them
 // in its log.
