@@ -240,10 +240,20 @@ void paintCalibrationPlot(QPainter &painter, const QRect &rect, const CohortMetr
     x += 16;
     legendText(UiTexts::text(language, QT_TRID_NOOP("txt_cohort_bin_observed")));
     if (flexible.fitted()) {
+        // On the legend's line where it fits, otherwise at the right of the counts' line above it.
+        const QString text = UiTexts::text(language, QT_TRID_NOOP("txt_cohort_chart_flexible"));
+        const double width = 28 + fm.horizontalAdvance(text);
+        double lineMiddle = middle;
+        if (x + width > rect.left() + rect.width() - Margin) {
+            x = rect.left() + rect.width() - Margin - width - 1;
+            lineMiddle = countsTop + fm.height() / 2;
+        }
         painter.setPen(QPen(CurveColour, 2));
-        painter.drawLine(QPointF(x, middle), QPointF(x + 22, middle));
+        painter.drawLine(QPointF(x, lineMiddle), QPointF(x + 22, lineMiddle));
         x += 28;
-        legendText(UiTexts::text(language, QT_TRID_NOOP("txt_cohort_chart_flexible")));
+        painter.setPen(Qt::black);
+        painter.drawText(QRectF(x, lineMiddle - fm.height() / 2, width, fm.height()), Qt::AlignLeft | Qt::AlignVCenter,
+                         text);
     }
     painter.restore();
 }
@@ -301,7 +311,9 @@ void paintDecisionCurve(QPainter &painter, const QRect &rect, const CohortAnalys
         painter.drawText(QRectF(xOf(percent) - 20, plot.bottom() + Gap / 2, 40, fm.height()), Qt::AlignCenter,
                          QString::number(percent));
     }
-    for (double value = 0; value <= top + 1e-9; value += top / 4) {
+    // Round steps on the scale of net benefit: 0.05, 0.1 or 0.2.
+    const double step = top <= 0.2 ? 0.05 : top <= 0.6 ? 0.1 : 0.2;
+    for (double value = 0; value <= top + 1e-9; value += step) {
         painter.setPen(QPen(GridColour, 1));
         painter.drawLine(QPointF(plot.left(), yOf(value)), QPointF(plot.right(), yOf(value)));
         painter.setPen(Qt::black);
