@@ -87,6 +87,8 @@ TEST_F(CohortWindowTest, ShowsTheListsFiguresAndSavesWhatItShows)
     EXPECT_NE(cohort->findChild<QWidget *>(QStringLiteral("cohort_low_range_plot")), nullptr);
     EXPECT_EQ(cohort->table(4)->rowCount(), 3 * DecisionCurvePoints);
     EXPECT_EQ(cohort->table(6)->item(1, 0)->text(), UiTexts::text(Language::Italian, "txt_cohort_selection"));
+    EXPECT_TRUE(
+        child<QLabel>("cohort_heading")->text().endsWith(UiTexts::text(Language::Italian, "txt_cohort_selection")));
 
     const QString csv = folder.filePath(QStringLiteral("cohort.csv"));
     Dialogs::queueFile(csv);

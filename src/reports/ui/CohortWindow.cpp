@@ -4,6 +4,7 @@
 #include "base/ui/MenuKeys.h"
 #include "reports/CohortChart.h"
 #include "reports/CohortTables.h"
+#include "reports/CohortText.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -183,7 +184,7 @@ CohortWindow::CohortWindow(QWidget *parent)
     layout->addWidget(m_heading);
     layout->addWidget(m_tabs, 1);
     layout->addLayout(buttons);
-    resize(1040, 680);
+    resize(1240, 720);
 }
 
 QTableWidget *CohortWindow::table(int index) const
@@ -220,10 +221,13 @@ void CohortWindow::render()
 {
     const Language l = m_language;
     setWindowTitle(UiTexts::text(l, QT_TRID_NOOP("txt_cohort_window_title")));
-    m_heading->setText(UiTexts::text(l, QT_TRID_NOOP("txt_cohort_counts"))
-                           .arg(m_analysis.reports)
-                           .arg(m_analysis.reports - m_analysis.excluded)
-                           .arg(m_analysis.excluded));
+    // Who the figures leave out, where it is read first.
+    QStringList heading{UiTexts::text(l, QT_TRID_NOOP("txt_cohort_counts"))
+                            .arg(m_analysis.reports)
+                            .arg(m_analysis.reports - m_analysis.excluded)
+                            .arg(m_analysis.excluded)};
+    heading << cohortSelectionLines(m_analysis, l);
+    m_heading->setText(heading.join(u'\n'));
     const QList<CohortTable> tables = cohortTables(m_analysis, l, decimalPoint());
     for (qsizetype t = 0; t < tables.size() && t < m_tables.size(); ++t) {
         const CohortTable &content = tables.at(t);
