@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The cohort analysis against the CSV export on the same database of $REPORTS reports, side by side
-# (bench/side_by_side.sh): `orbika-cli cohort --json` of the .eod must take at most 2.0 the time of
+# (bench/side_by_side.sh): `orbika-cli cohort --json` of the .eod must take at most 3.0 the time of
 # `orbika-cli export-csv` of it. Both read and decode every report once and recompute its estimate; the cohort then
-# sorts the estimates for the ROC area and fits the calibration, the export writes its file.
+# groups the three estimates for the ROC areas and their paired tests, fits the calibration and its spline and draws
+# the decision curve, the export writes its file.
 # Then the peak memory of each (GNU time's maximum resident size).
 #
 # Usage: bench/cohort.sh   (environment: see bench/bench-data.sh and bench/side_by_side.sh)
@@ -22,11 +23,11 @@ assert cohort["reports"] == int(sys.argv[2]), cohort["reports"]
 final = cohort["final"]
 print(f"cohort: {cohort['reports']} reports, {cohort['excluded']} excluded, {len(cohort['accounts'])} accounts, "
       f"{len(cohort['duplicateIds'])} duplicate IDs; final C {final['cStatistic']:.4f}, "
-      f"slope {final['calibrationSlope']}")
+      f"slope {final['calibrationSlope']}, ICI {(final['flexibleCalibration'] or {}).get('ici')}")
 PY
 
 echo "load before: $(cut -d' ' -f1-3 /proc/loadavg)"
-side_by_side cohort 2.0 "orbika-cli cohort --json" "$cli cohort --json --key $key $eod" \
+side_by_side cohort 3.0 "orbika-cli cohort --json" "$cli cohort --json --key $key $eod" \
     "orbika-cli export-csv" "$cli export-csv --key $key $eod $csv"
 echo "load after: $(cut -d' ' -f1-3 /proc/loadavg)"
 

@@ -1294,8 +1294,8 @@
         <translation>Calibration in the large</translation>
     </message>
     <message id="txt_cohort_intercept">
-        <source>Calibration intercept</source>
-        <translation>Calibration intercept</translation>
+        <source>Recalibration intercept (read with the slope)</source>
+        <translation>Recalibration intercept (read with the slope)</translation>
     </message>
     <message id="txt_cohort_slope">
         <source>Calibration slope</source>
@@ -1364,6 +1364,186 @@
     <message id="txt_cohort_specificity">
         <source>Specificity (not involved under 8%)</source>
         <translation>Specificity (not involved under 8%)</translation>
+    </message>
+    <message id="txt_cohort_why_spline">
+        <source>the spline&apos;s fit has no finite maximum (along part of the range every report is involved, or none)</source>
+        <translation>the spline&apos;s fit has no finite maximum (along part of the range every report is involved, or none)</translation>
+    </message>
+    <message id="txt_cohort_row_ici">
+        <source>Flexible calibration: ICI</source>
+        <translation>Flexible calibration: ICI</translation>
+    </message>
+    <message id="txt_cohort_row_clamped_low">
+        <source>Estimates clamped to 1%</source>
+        <translation>Estimates clamped to 1%</translation>
+    </message>
+    <message id="txt_cohort_row_clamped_high">
+        <source>Estimates clamped to 99%</source>
+        <translation>Estimates clamped to 99%</translation>
+    </message>
+    <message id="txt_cohort_row_avoided">
+        <source>Stagings avoided per 100 at 8% (decision curve)</source>
+        <translation>Stagings avoided per 100 at 8% (decision curve)</translation>
+    </message>
+    <message id="txt_cohort_decision_8_harm">
+        <source>At 8%, using the estimate does worse than staging everyone: its net benefit is %2 against %3, the equivalent of %1 stagings per 100 patients (negative: more missed N2 than stagings saved).</source>
+        <translation>At 8%, using the estimate does worse than staging everyone: its net benefit is %2 against %3, the equivalent of %1 stagings per 100 patients (negative: more missed N2 than stagings saved).</translation>
+    </message>
+    <message id="txt_cohort_after_imaging">
+        <source>Estimate after imaging (CT and PET-CT, before TBNA)</source>
+        <translation>Estimate after imaging (CT and PET-CT, before TBNA)</translation>
+    </message>
+    <message id="txt_cohort_oe">
+        <source>Observed / expected (O/E)</source>
+        <translation>Observed / expected (O/E)</translation>
+    </message>
+    <message id="txt_cohort_why_no_variance">
+        <source>no interval: DeLong&apos;s variance is 0 (a C of 0 or 1, or one estimate for all), so an interval would claim a certainty the cohort does not give</source>
+        <translation>no interval: DeLong&apos;s variance is 0 (a C of 0 or 1, or one estimate for all), so an interval would claim a certainty the cohort does not give</translation>
+    </message>
+    <message id="txt_cohort_why_no_events">
+        <source>not defined: no reports involved</source>
+        <translation>not defined: no reports involved</translation>
+    </message>
+    <message id="txt_cohort_clamped">
+        <source>Estimates clamped to exactly 1%: %1 reports; to exactly 99%: %2 reports</source>
+        <translation>Estimates clamped to exactly 1%: %1 reports; to exactly 99%: %2 reports</translation>
+    </message>
+    <message id="txt_cohort_bands_caveat">
+        <source>Each band&apos;s interval is a 95% interval for that band alone, not adjusted for the eleven bands: about one band in twenty misses the diagonal by chance, so a single band&apos;s miss is weak evidence.</source>
+        <translation>Each band&apos;s interval is a 95% interval for that band alone, not adjusted for the eleven bands: about one band in twenty misses the diagonal by chance, so a single band&apos;s miss is weak evidence.</translation>
+    </message>
+    <message id="txt_cohort_decision">
+        <source>Decision curve (net benefit of further staging at an estimate of t or more)</source>
+        <translation>Decision curve (net benefit of further staging at an estimate of t or more)</translation>
+    </message>
+    <message id="txt_cohort_decision_8">
+        <source>At 8%, using the estimate avoids %1 stagings per 100 patients at no cost in missed N2 (net benefit %2, staging everyone %3).</source>
+        <translation>At 8%, using the estimate avoids %1 stagings per 100 patients at no cost in missed N2 (net benefit %2, staging everyone %3).</translation>
+    </message>
+    <message id="txt_cohort_flexible">
+        <source>Flexible calibration (restricted cubic spline)</source>
+        <translation>Flexible calibration (restricted cubic spline)</translation>
+    </message>
+    <message id="txt_cohort_flexible_figures">
+        <source>ICI %1, E50 %2, E90 %3, Emax %4; knots (logit) %5</source>
+        <translation>ICI %1, E50 %2, E90 %3, Emax %4; knots (logit) %5</translation>
+    </message>
+    <message id="txt_cohort_flexible_linear">
+        <source>fewer than three distinct knots: the linear calibration fit is the curve</source>
+        <translation>fewer than three distinct knots: the linear calibration fit is the curve</translation>
+    </message>
+    <message id="txt_cohort_excluded_reasons">
+        <source>Excluded with a positive needle cytology (TBNA or EBUS): %1; with a positive mediastinoscopy or VATS: %2; other: %3</source>
+        <translation>Excluded with a positive needle cytology (TBNA or EBUS): %1; with a positive mediastinoscopy or VATS: %2; other: %3</translation>
+    </message>
+    <message id="txt_cohort_selection">
+        <source>The figures describe operated patients only: prevalence and C are biased (usually prevalence down, sensitivity up), and the excluded counts above show how many involved patients never reached surgery.</source>
+        <translation>The figures describe operated patients only: prevalence and C are biased (usually prevalence down, sensitivity up), and the excluded counts above show how many involved patients never reached surgery.</translation>
+    </message>
+    <message id="txt_cohort_comparisons">
+        <source>Paired comparison of discrimination (DeLong)</source>
+        <translation>Paired comparison of discrimination (DeLong)</translation>
+    </message>
+    <message id="txt_cohort_comparison_line">
+        <source>%1 vs %2: C difference %3 (%4), z %5, p %6</source>
+        <translation>%1 vs %2: C difference %3 (%4), z %5, p %6</translation>
+    </message>
+    <message id="txt_cohort_comparison_undefined">
+        <source>%1 vs %2: C difference %3; no test: %4</source>
+        <translation>%1 vs %2: C difference %3; no test: %4</translation>
+    </message>
+    <message id="txt_cohort_comparison_same">
+        <source>the two estimates place every report alike (variance 0)</source>
+        <translation>the two estimates place every report alike (variance 0)</translation>
+    </message>
+    <message id="txt_cohort_sample_size">
+        <source>Is the cohort large enough? (Riley et al. 2021, final estimate)</source>
+        <translation>Is the cohort large enough? (Riley et al. 2021, final estimate)</translation>
+    </message>
+    <message id="txt_cohort_sample_line">
+        <source>%1: %2 patients needed</source>
+        <translation>%1: %2 patients needed</translation>
+    </message>
+    <message id="txt_cohort_sample_oe">
+        <source>O/E within SE(ln O/E) %1</source>
+        <translation>O/E within SE(ln O/E) %1</translation>
+    </message>
+    <message id="txt_cohort_sample_slope">
+        <source>calibration slope within SE %1</source>
+        <translation>calibration slope within SE %1</translation>
+    </message>
+    <message id="txt_cohort_sample_c">
+        <source>C within SE %1</source>
+        <translation>C within SE %1</translation>
+    </message>
+    <message id="txt_cohort_sample_too_small">
+        <source>The cohort (%1 patients) is too small for: %2</source>
+        <translation>The cohort (%1 patients) is too small for: %2</translation>
+    </message>
+    <message id="txt_cohort_sample_enough">
+        <source>The cohort (%1 patients) is large enough for each of these.</source>
+        <translation>The cohort (%1 patients) is large enough for each of these.</translation>
+    </message>
+    <message id="txt_cohort_tab_decision">
+        <source>Decision curve</source>
+        <translation>Decision curve</translation>
+    </message>
+    <message id="txt_cohort_tab_flexible">
+        <source>Flexible calibration</source>
+        <translation>Flexible calibration</translation>
+    </message>
+    <message id="txt_cohort_tab_caveats">
+        <source>Caveats</source>
+        <translation>Caveats</translation>
+    </message>
+    <message id="txt_cohort_col_threshold">
+        <source>Threshold</source>
+        <translation>Threshold</translation>
+    </message>
+    <message id="txt_cohort_col_net_benefit">
+        <source>Net benefit</source>
+        <translation>Net benefit</translation>
+    </message>
+    <message id="txt_cohort_col_net_benefit_all">
+        <source>Net benefit, staging everyone</source>
+        <translation>Net benefit, staging everyone</translation>
+    </message>
+    <message id="txt_cohort_col_avoided">
+        <source>Stagings avoided per 100</source>
+        <translation>Stagings avoided per 100</translation>
+    </message>
+    <message id="txt_cohort_col_observed_fit">
+        <source>Observed (fitted)</source>
+        <translation>Observed (fitted)</translation>
+    </message>
+    <message id="txt_cohort_chart_stage_all">
+        <source>Stage everyone</source>
+        <translation>Stage everyone</translation>
+    </message>
+    <message id="txt_cohort_chart_stage_none">
+        <source>Stage no one</source>
+        <translation>Stage no one</translation>
+    </message>
+    <message id="txt_cohort_chart_net_benefit">
+        <source>Net benefit</source>
+        <translation>Net benefit</translation>
+    </message>
+    <message id="txt_cohort_chart_threshold_t">
+        <source>Threshold t (%)</source>
+        <translation>Threshold t (%)</translation>
+    </message>
+    <message id="txt_cohort_chart_flexible">
+        <source>Flexible curve, 95% CI</source>
+        <translation>Flexible curve, 95% CI</translation>
+    </message>
+    <message id="txt_cohort_chart_inset">
+        <source>0-20%, where the decision is made</source>
+        <translation>0-20%, where the decision is made</translation>
+    </message>
+    <message id="txt_cohort_no_curve">
+        <source>no curve: %1</source>
+        <translation>no curve: %1</translation>
     </message>
     <message id="txt_cohort_undefined">
         <source>not defined</source>

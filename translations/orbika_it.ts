@@ -1299,8 +1299,8 @@
         <translation>Calibrazione globale</translation>
     </message>
     <message id="txt_cohort_intercept">
-        <source>Calibration intercept</source>
-        <translation>Intercetta di calibrazione</translation>
+        <source>Recalibration intercept (read with the slope)</source>
+        <translation>Intercetta di ricalibrazione (da leggere con la pendenza)</translation>
     </message>
     <message id="txt_cohort_slope">
         <source>Calibration slope</source>
@@ -1369,6 +1369,186 @@
     <message id="txt_cohort_specificity">
         <source>Specificity (not involved under 8%)</source>
         <translation>Specificità (senza interessamento sotto l&apos;8%)</translation>
+    </message>
+    <message id="txt_cohort_why_spline">
+        <source>the spline&apos;s fit has no finite maximum (along part of the range every report is involved, or none)</source>
+        <translation>l&apos;adattamento della spline non ha un massimo finito (in una parte dell&apos;intervallo tutti i reperti hanno interessamento, o nessuno)</translation>
+    </message>
+    <message id="txt_cohort_row_ici">
+        <source>Flexible calibration: ICI</source>
+        <translation>Calibrazione flessibile: ICI</translation>
+    </message>
+    <message id="txt_cohort_row_clamped_low">
+        <source>Estimates clamped to 1%</source>
+        <translation>Stime limitate all&apos;1%</translation>
+    </message>
+    <message id="txt_cohort_row_clamped_high">
+        <source>Estimates clamped to 99%</source>
+        <translation>Stime limitate al 99%</translation>
+    </message>
+    <message id="txt_cohort_row_avoided">
+        <source>Stagings avoided per 100 at 8% (decision curve)</source>
+        <translation>Stadiazioni evitate ogni 100 all&apos;8% (curva decisionale)</translation>
+    </message>
+    <message id="txt_cohort_decision_8_harm">
+        <source>At 8%, using the estimate does worse than staging everyone: its net benefit is %2 against %3, the equivalent of %1 stagings per 100 patients (negative: more missed N2 than stagings saved).</source>
+        <translation>All&apos;8%, usare la stima fa peggio che stadiare tutti: il suo beneficio netto è %2 contro %3, l&apos;equivalente di %1 stadiazioni ogni 100 pazienti (negativo: più N2 mancati che stadiazioni risparmiate).</translation>
+    </message>
+    <message id="txt_cohort_after_imaging">
+        <source>Estimate after imaging (CT and PET-CT, before TBNA)</source>
+        <translation>Stima dopo l&apos;imaging (TC e PET-TC, prima della TBNA)</translation>
+    </message>
+    <message id="txt_cohort_oe">
+        <source>Observed / expected (O/E)</source>
+        <translation>Osservati / attesi (O/E)</translation>
+    </message>
+    <message id="txt_cohort_why_no_variance">
+        <source>no interval: DeLong&apos;s variance is 0 (a C of 0 or 1, or one estimate for all), so an interval would claim a certainty the cohort does not give</source>
+        <translation>nessun intervallo: la varianza di DeLong è 0 (C di 0 o 1, o una sola stima per tutti), e un intervallo darebbe una certezza che la casistica non dà</translation>
+    </message>
+    <message id="txt_cohort_why_no_events">
+        <source>not defined: no reports involved</source>
+        <translation>non definito: nessun reperto con interessamento</translation>
+    </message>
+    <message id="txt_cohort_clamped">
+        <source>Estimates clamped to exactly 1%: %1 reports; to exactly 99%: %2 reports</source>
+        <translation>Stime limitate a esattamente 1%: %1 reperti; a esattamente 99%: %2 reperti</translation>
+    </message>
+    <message id="txt_cohort_bands_caveat">
+        <source>Each band&apos;s interval is a 95% interval for that band alone, not adjusted for the eleven bands: about one band in twenty misses the diagonal by chance, so a single band&apos;s miss is weak evidence.</source>
+        <translation>L&apos;intervallo di ogni fascia è al 95% per quella fascia sola, non corretto per le undici fasce: circa una fascia su venti manca la diagonale per caso, quindi lo scarto di una sola fascia è un indizio debole.</translation>
+    </message>
+    <message id="txt_cohort_decision">
+        <source>Decision curve (net benefit of further staging at an estimate of t or more)</source>
+        <translation>Curva decisionale (beneficio netto della stadiazione ulteriore con una stima pari o superiore a t)</translation>
+    </message>
+    <message id="txt_cohort_decision_8">
+        <source>At 8%, using the estimate avoids %1 stagings per 100 patients at no cost in missed N2 (net benefit %2, staging everyone %3).</source>
+        <translation>All&apos;8%, usare la stima evita %1 stadiazioni ogni 100 pazienti senza costo in N2 mancati (beneficio netto %2, stadiare tutti %3).</translation>
+    </message>
+    <message id="txt_cohort_flexible">
+        <source>Flexible calibration (restricted cubic spline)</source>
+        <translation>Calibrazione flessibile (spline cubica ristretta)</translation>
+    </message>
+    <message id="txt_cohort_flexible_figures">
+        <source>ICI %1, E50 %2, E90 %3, Emax %4; knots (logit) %5</source>
+        <translation>ICI %1, E50 %2, E90 %3, Emax %4; nodi (logit) %5</translation>
+    </message>
+    <message id="txt_cohort_flexible_linear">
+        <source>fewer than three distinct knots: the linear calibration fit is the curve</source>
+        <translation>meno di tre nodi distinti: la curva è la retta di calibrazione</translation>
+    </message>
+    <message id="txt_cohort_excluded_reasons">
+        <source>Excluded with a positive needle cytology (TBNA or EBUS): %1; with a positive mediastinoscopy or VATS: %2; other: %3</source>
+        <translation>Esclusi con citologia per agoaspirato positiva (TBNA o EBUS): %1; con mediastinoscopia o VATS positiva: %2; altri: %3</translation>
+    </message>
+    <message id="txt_cohort_selection">
+        <source>The figures describe operated patients only: prevalence and C are biased (usually prevalence down, sensitivity up), and the excluded counts above show how many involved patients never reached surgery.</source>
+        <translation>Le cifre descrivono solo i pazienti operati: prevalenza e C sono distorte (di solito prevalenza più bassa, sensibilità più alta), e gli esclusi qui sopra mostrano quanti pazienti con interessamento non sono arrivati alla chirurgia.</translation>
+    </message>
+    <message id="txt_cohort_comparisons">
+        <source>Paired comparison of discrimination (DeLong)</source>
+        <translation>Confronto appaiato della discriminazione (DeLong)</translation>
+    </message>
+    <message id="txt_cohort_comparison_line">
+        <source>%1 vs %2: C difference %3 (%4), z %5, p %6</source>
+        <translation>%1 rispetto a %2: differenza di C %3 (%4), z %5, p %6</translation>
+    </message>
+    <message id="txt_cohort_comparison_undefined">
+        <source>%1 vs %2: C difference %3; no test: %4</source>
+        <translation>%1 rispetto a %2: differenza di C %3; nessun test: %4</translation>
+    </message>
+    <message id="txt_cohort_comparison_same">
+        <source>the two estimates place every report alike (variance 0)</source>
+        <translation>le due stime collocano ogni reperto allo stesso modo (varianza 0)</translation>
+    </message>
+    <message id="txt_cohort_sample_size">
+        <source>Is the cohort large enough? (Riley et al. 2021, final estimate)</source>
+        <translation>La casistica è abbastanza ampia? (Riley et al. 2021, stima finale)</translation>
+    </message>
+    <message id="txt_cohort_sample_line">
+        <source>%1: %2 patients needed</source>
+        <translation>%1: servono %2 pazienti</translation>
+    </message>
+    <message id="txt_cohort_sample_oe">
+        <source>O/E within SE(ln O/E) %1</source>
+        <translation>O/E con ES(ln O/E) %1</translation>
+    </message>
+    <message id="txt_cohort_sample_slope">
+        <source>calibration slope within SE %1</source>
+        <translation>pendenza di calibrazione con ES %1</translation>
+    </message>
+    <message id="txt_cohort_sample_c">
+        <source>C within SE %1</source>
+        <translation>C con ES %1</translation>
+    </message>
+    <message id="txt_cohort_sample_too_small">
+        <source>The cohort (%1 patients) is too small for: %2</source>
+        <translation>La casistica (%1 pazienti) è troppo piccola per: %2</translation>
+    </message>
+    <message id="txt_cohort_sample_enough">
+        <source>The cohort (%1 patients) is large enough for each of these.</source>
+        <translation>La casistica (%1 pazienti) è abbastanza ampia per ciascuna di queste.</translation>
+    </message>
+    <message id="txt_cohort_tab_decision">
+        <source>Decision curve</source>
+        <translation>Curva decisionale</translation>
+    </message>
+    <message id="txt_cohort_tab_flexible">
+        <source>Flexible calibration</source>
+        <translation>Calibrazione flessibile</translation>
+    </message>
+    <message id="txt_cohort_tab_caveats">
+        <source>Caveats</source>
+        <translation>Avvertenze</translation>
+    </message>
+    <message id="txt_cohort_col_threshold">
+        <source>Threshold</source>
+        <translation>Soglia</translation>
+    </message>
+    <message id="txt_cohort_col_net_benefit">
+        <source>Net benefit</source>
+        <translation>Beneficio netto</translation>
+    </message>
+    <message id="txt_cohort_col_net_benefit_all">
+        <source>Net benefit, staging everyone</source>
+        <translation>Beneficio netto, stadiando tutti</translation>
+    </message>
+    <message id="txt_cohort_col_avoided">
+        <source>Stagings avoided per 100</source>
+        <translation>Stadiazioni evitate ogni 100</translation>
+    </message>
+    <message id="txt_cohort_col_observed_fit">
+        <source>Observed (fitted)</source>
+        <translation>Osservato (adattato)</translation>
+    </message>
+    <message id="txt_cohort_chart_stage_all">
+        <source>Stage everyone</source>
+        <translation>Stadiare tutti</translation>
+    </message>
+    <message id="txt_cohort_chart_stage_none">
+        <source>Stage no one</source>
+        <translation>Non stadiare nessuno</translation>
+    </message>
+    <message id="txt_cohort_chart_net_benefit">
+        <source>Net benefit</source>
+        <translation>Beneficio netto</translation>
+    </message>
+    <message id="txt_cohort_chart_threshold_t">
+        <source>Threshold t (%)</source>
+        <translation>Soglia t (%)</translation>
+    </message>
+    <message id="txt_cohort_chart_flexible">
+        <source>Flexible curve, 95% CI</source>
+        <translation>Curva flessibile, IC 95%</translation>
+    </message>
+    <message id="txt_cohort_chart_inset">
+        <source>0-20%, where the decision is made</source>
+        <translation>0-20%, dove si decide</translation>
+    </message>
+    <message id="txt_cohort_no_curve">
+        <source>no curve: %1</source>
+        <translation>nessuna curva: %1</translation>
     </message>
     <message id="txt_cohort_undefined">
         <source>not defined</source>

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -19,6 +20,8 @@ namespace {
 
 // The step of the estimate after which the tests come: its value is the pre-test estimate.
 constexpr int CustomRulesStep = 5;
+// The step after which the needle tests come: its value is the estimate after imaging.
+constexpr int PetCtStep = 7;
 
 // How much database text one piece of work takes, as for the export.
 constexpr qsizetype WorkChunkSize = qsizetype(1) << 20;
@@ -28,6 +31,9 @@ struct ScoredReport
 {
     double finalEstimate = 0;
     double preTestEstimate = 0;
+    double afterImagingEstimate = 0;
+    bool positiveNeedle = false; // TBNA or EBUS positive
+    bool positiveMediastinoscopy = false;
     NodalOutcome outcome = NodalOutcome::Unknown;
     bool holdsTag = false;
     bool defaultedCode = false; // a code missing or invalid, read with its default
@@ -77,6 +83,9 @@ void score(ReportTagReader &reader, const TestAccuracies &accuracies, const Coho
     ScoredReport &scored = out.reports.emplace_back();
     scored.finalEstimate = shownFraction(estimate, inputs);
     scored.preTestEstimate = shownFraction(trace.steps[CustomRulesStep].after, inputs);
+    scored.afterImagingEstimate = shownFraction(trace.steps[PetCtStep].after, inputs);
+    scored.positiveNeedle = inputs.tbnaResult == code::Positive || inputs.ebusResult == code::Positive;
+    scored.positiveMediastinoscopy = inputs.mediastinoscopyResult == code::Positive;
     scored.outcome = nodalOutcome(reader.value(ReportTag::C12));
     scored.holdsTag = reader.holdsTag();
     scored.defaultedCode = !reader.holdsEveryCode();
@@ -231,6 +240,190 @@ std::optional<double> ratio(qint64 part, qint64 whole)
     return whole > 0 ? std::optional<double>(double(part) / double(whole)) : std::nullopt;
 }
 
+// The estimates the display clamps to, as fractions.
+constexpr double ClampedLow = 0.01;
+constexpr double ClampedHigh = 0.99;
+
+double logit(double p)
+{
+    return std::log(p / (1 - p));
+}
+
+double expit(double eta)
+{
+    return eta >= 0 ? 1 / (1 + std::exp(-eta)) : std::exp(eta) / (1 + std::exp(eta));
+}
+
+// Over the groups of equal estimates, lowest first.
+void fillDecisionCurve(CohortMetrics &m, std::span<const stats::ScoreGroup> groups)
+{
+    const double n = double(m.n);
+    for (int i = 0; i < DecisionCurvePoints; ++i) {
+        CohortDecisionPoint &point = m.decisionCurve[std::size_t(i)];
+        point.percent = i + 1;
+        point.threshold = double(point.percent) / 100;
+        if (m.n == 0)
+            continue;
+        // Staged further at the threshold or above it, as the 8 % rule sends on an estimate of 8 % or more.
+        qint64 truePositive = 0, falsePositive = 0;
+        for (const stats::ScoreGroup &group : groups) {
+            if (group.score >= point.threshold) {
+                truePositive += group.cases;
+                falsePositive += group.controls;
+            }
+        }
+        const double t = point.threshold;
+        const double weight = t / (1 - t);
+        const double prevalence = double(m.events) / n;
+        point.netBenefit = double(truePositive) / n - double(falsePositive) / n * weight;
+        point.netBenefitAll = prevalence - (1 - prevalence) * weight;
+        point.stagingAvoidedPer100 = 100 * (*point.netBenefit - *point.netBenefitAll) / weight;
+    }
+}
+
+// The absolute differences between the curve and the estimates, as groups of one score each, sorted.
+void summariseDifferences(CohortFlexibleCalibration &flexible, std::span<const stats::ScoreGroup> groups,
+                          const std::function<double(double)> &fitted)
+{
+    std::vector<stats::ScoreGroup> differences;
+    differences.reserve(groups.size());
+    double total = 0;
+    qint64 n = 0;
+    for (const stats::ScoreGroup &group : groups) {
+        const qint64 count = group.cases + group.controls;
+        const double difference = std::abs(fitted(group.score) - group.score);
+        differences.push_back({difference, count, 0});
+        total += double(count) * difference;
+        n += count;
+    }
+    std::sort(differences.begin(), differences.end(),
+              [](const stats::ScoreGroup &a, const stats::ScoreGroup &b) { return a.score < b.score; });
+    flexible.ici = total / double(n);
+    flexible.e50 = stats::groupQuantile(differences, 0.5);
+    flexible.e90 = stats::groupQuantile(differences, 0.9);
+    flexible.emax = differences.back().score;
+}
+
+// The estimates are 1 % to 99 %: a calibration curve that fits a probability within this of 0 or 1 somewhere has no
+// finite maximum.
+constexpr double FittedFloor = 1e-8;
+
+// `groups` by estimate, `logits` the same by the logit of the estimate.
+CohortFlexibleCalibration flexibleCalibration(std::span<const stats::ScoreGroup> groups,
+                                              std::span<const stats::ScoreGroup> logits,
+                                              const stats::LogisticFit &linear)
+{
+    CohortFlexibleCalibration flexible;
+    flexible.status = linear.status;
+    if (!linear.fitted())
+        return flexible;
+    std::vector<double> knots;
+    for (const double probability : {0.05, 0.35, 0.65, 0.95}) {
+        const double knot = stats::groupQuantile(logits, probability);
+        if (knots.empty() || knot != knots.back())
+            knots.push_back(knot);
+    }
+    if (knots.size() < 3)
+        knots.clear();
+    const auto rowOf = [&](double x) {
+        return knots.empty() ? std::vector<double>{x} : stats::restrictedCubicSpline(x, knots);
+    };
+    const int columns = knots.empty() ? 1 : int(knots.size()) - 1;
+    std::vector<double> design;
+    design.reserve(logits.size() * std::size_t(columns));
+    for (const stats::ScoreGroup &group : logits) {
+        const std::vector<double> row = rowOf(group.score);
+        design.insert(design.end(), row.begin(), row.end());
+    }
+    const stats::LogisticModel model = stats::fitLogisticModel(logits, design, columns);
+    flexible.status = model.status;
+    // A fit whose probabilities reach 0 or 1 has only stopped on the way to an infinite coefficient.
+    bool runsOff = false;
+    for (std::size_t g = 0; g < logits.size() && model.fitted(); ++g) {
+        const double fitted = expit(
+            model.predictor(std::span<const double>(design).subspan(g * std::size_t(columns), std::size_t(columns))));
+        runsOff = runsOff || fitted < FittedFloor || fitted > 1 - FittedFloor;
+    }
+    if (runsOff)
+        flexible.status = stats::LogisticFit::Status::Separated;
+    if (!model.fitted() || runsOff) {
+        // Newton's method on a logistic likelihood stops short only where the estimates run off to 0 or 1: part of
+        // the range where every report is involved, or none.
+        flexible.splineUnfitted = true;
+        return flexible;
+    }
+    flexible.knots = knots;
+    for (int i = 0; i < CalibrationCurvePoints; ++i) {
+        CohortCurvePoint &point = flexible.curve[std::size_t(i)];
+        point.predicted = double(i + 1) / 100;
+        const std::vector<double> row = rowOf(logit(point.predicted));
+        const double eta = model.predictor(row);
+        const double error = model.predictorError(row);
+        point.observed = expit(eta);
+        point.low = expit(eta - stats::Normal975 * error);
+        point.high = expit(eta + stats::Normal975 * error);
+    }
+    summariseDifferences(flexible, groups, [&](double p) { return expit(model.predictor(rowOf(logit(p)))); });
+    return flexible;
+}
+
+// The standard errors the sample sizes are for.
+constexpr double ObservedExpectedError = 0.051;
+constexpr double SlopeError = 0.051;
+constexpr double CStatisticError = 0.0255;
+
+qint64 roundedUp(double patients)
+{
+    return qint64(std::ceil(patients));
+}
+
+CohortSampleSize sampleSize(const CohortMetrics &m, std::span<const stats::ScoreGroup> logits)
+{
+    CohortSampleSize size;
+    if (m.n == 0 || m.events == 0 || m.events == m.n)
+        return size;
+    const double phi = double(m.events) / double(m.n);
+    size.observedExpected = roundedUp((1 - phi) / (phi * ObservedExpectedError * ObservedExpectedError));
+
+    // The information of one patient's intercept and slope at the estimates, on average over the cohort.
+    double i00 = 0, i01 = 0, i11 = 0;
+    for (const stats::ScoreGroup &group : logits) {
+        const double count = double(group.cases + group.controls);
+        const double p = expit(group.score);
+        const double w = count * p * (1 - p);
+        i00 += w;
+        i01 += w * group.score;
+        i11 += w * group.score * group.score;
+    }
+    i00 /= double(m.n);
+    i01 /= double(m.n);
+    i11 /= double(m.n);
+    // One estimate for all leaves the slope without information, but for rounding.
+    const double det = i00 * i11 - i01 * i01;
+    if (det > 1e-12 * i00 * i11)
+        size.calibrationSlope = roundedUp(i00 / det / (SlopeError * SlopeError));
+
+    if (m.cStatistic.area && *m.cStatistic.area > 0 && *m.cStatistic.area < 1) {
+        const double c = *m.cStatistic.area;
+        const auto error = [&](double n) {
+            const double half = n / 2 - 1;
+            return std::sqrt(c * (1 - c) * (1 + half * (1 - c) / (2 - c) + half * c / (1 + c))
+                             / (n * n * phi * (1 - phi)));
+        };
+        // The error falls as n grows: the least n by doubling, then halving the gap.
+        qint64 high = 2;
+        while (error(double(high)) > CStatisticError)
+            high *= 2;
+        qint64 low = high / 2;
+        while (high - low > 1) {
+            const qint64 middle = low + (high - low) / 2;
+            (error(double(middle)) > CStatisticError ? low : high) = middle;
+        }
+        size.cStatistic = error(double(low)) <= CStatisticError ? low : high;
+    }
+    return size;
+}
+
 } // namespace
 
 NodalOutcome nodalOutcome(QByteArrayView pathologicN)
@@ -285,11 +478,16 @@ struct CohortReader::Private
             const int accountIndex = tally.add(account, id, withOutcome);
             if (!withOutcome) {
                 ++cohort.excluded;
+                if (report.positiveNeedle)
+                    ++cohort.excludedPositiveNeedle;
+                else if (report.positiveMediastinoscopy)
+                    ++cohort.excludedPositiveMediastinoscopy;
                 continue;
             }
             cohort.outcomeAccounts.push_back(accountIndex);
             cohort.finalEstimates.push_back(report.finalEstimate);
             cohort.preTestEstimates.push_back(report.preTestEstimate);
+            cohort.afterImagingEstimates.push_back(report.afterImagingEstimate);
             cohort.involved.push_back(report.outcome == NodalOutcome::Involved);
         }
     }
@@ -387,9 +585,13 @@ CohortMetrics cohortMetrics(std::span<const double> estimates, std::span<const s
             ++m.threshold.below;
             m.threshold.belowEvents += y;
         }
+        m.clampedLow += p == ClampedLow;
+        m.clampedHigh += p == ClampedHigh;
     }
-    if (n == 0)
+    if (n == 0) {
+        fillDecisionCurve(m, {});
         return m;
+    }
     m.prevalence = double(m.events) / double(n);
     m.meanPredicted = sum / double(n);
     m.brier = squares / double(n);
@@ -409,15 +611,60 @@ CohortMetrics cohortMetrics(std::span<const double> estimates, std::span<const s
     const qint64 nonEvents = m.n - m.events;
     t.sensitivity = ratio(m.events - t.belowEvents, m.events);
     t.specificity = ratio(t.below - t.belowEvents, nonEvents);
+    if (m.events > 0)
+        t.sensitivityInterval = stats::wilsonInterval(m.events - t.belowEvents, m.events);
+    if (nonEvents > 0)
+        t.specificityInterval = stats::wilsonInterval(t.below - t.belowEvents, nonEvents);
+    if (m.events > 0) {
+        m.observedExpected = double(m.events) / sum;
+        const double spread = std::sqrt(1 / double(m.events) - 1 / double(n));
+        m.observedExpectedInterval =
+            stats::Interval{std::exp(std::log(*m.observedExpected) - stats::Normal975 * spread),
+                            std::exp(std::log(*m.observedExpected) + stats::Normal975 * spread)};
+    }
 
     std::vector<stats::ScoreGroup> groups = stats::groupByScore(estimates, involved);
     m.cStatistic = stats::areaUnderCurve(groups);
+    fillDecisionCurve(m, groups);
     // The calibration fits take the logit of the estimate: the same groups, a covariate that keeps their order.
-    for (stats::ScoreGroup &group : groups)
-        group.score = std::log(group.score / (1 - group.score));
-    m.calibration = stats::fitLogistic(groups);
-    m.calibrationInTheLarge = stats::fitLogisticOffset(groups);
+    std::vector<stats::ScoreGroup> logits = groups;
+    for (stats::ScoreGroup &group : logits)
+        group.score = logit(group.score);
+    m.calibration = stats::fitLogistic(logits);
+    m.calibrationInTheLarge = stats::fitLogisticOffset(logits);
+    m.flexibleCalibration = flexibleCalibration(groups, logits, m.calibration);
+    m.sampleSize = sampleSize(m, logits);
     return m;
+}
+
+const char *cohortEstimateKey(CohortEstimate estimate)
+{
+    switch (estimate) {
+    case CohortEstimate::Final: return "final";
+    case CohortEstimate::AfterImaging: return "afterImaging";
+    case CohortEstimate::PreTest: return "preTest";
+    }
+    return "";
+}
+
+const char *cohortEstimateTextKey(CohortEstimate estimate)
+{
+    switch (estimate) {
+    case CohortEstimate::Final: return QT_TRID_NOOP("txt_cohort_final");
+    case CohortEstimate::AfterImaging: return QT_TRID_NOOP("txt_cohort_after_imaging");
+    case CohortEstimate::PreTest: return QT_TRID_NOOP("txt_cohort_pre_test");
+    }
+    return "";
+}
+
+const CohortMetrics &CohortAnalysis::metrics(CohortEstimate estimate) const
+{
+    switch (estimate) {
+    case CohortEstimate::Final: return final;
+    case CohortEstimate::AfterImaging: return afterImaging;
+    case CohortEstimate::PreTest: return preTest;
+    }
+    return final;
 }
 
 CohortAnalysis analyseCohort(const Cohort &cohort)
@@ -425,11 +672,26 @@ CohortAnalysis analyseCohort(const Cohort &cohort)
     CohortAnalysis analysis;
     analysis.reports = cohort.reports;
     analysis.excluded = cohort.excluded;
+    analysis.excludedPositiveNeedle = cohort.excludedPositiveNeedle;
+    analysis.excludedPositiveMediastinoscopy = cohort.excludedPositiveMediastinoscopy;
     analysis.invalidCodes = cohort.invalidCodes;
     analysis.accounts = cohort.accounts;
     analysis.duplicateIds = cohort.duplicateIds;
     analysis.final = cohortMetrics(cohort.finalEstimates, cohort.involved);
     analysis.preTest = cohortMetrics(cohort.preTestEstimates, cohort.involved);
+    analysis.afterImaging = cohortMetrics(cohort.afterImagingEstimates, cohort.involved);
+    const auto estimates = [&](CohortEstimate e) -> const std::vector<double> & {
+        return e == CohortEstimate::Final       ? cohort.finalEstimates
+            : e == CohortEstimate::AfterImaging ? cohort.afterImagingEstimates
+                                                : cohort.preTestEstimates;
+    };
+    const std::pair<CohortEstimate, CohortEstimate> pairs[] = {{CohortEstimate::Final, CohortEstimate::PreTest},
+                                                               {CohortEstimate::Final, CohortEstimate::AfterImaging},
+                                                               {CohortEstimate::AfterImaging, CohortEstimate::PreTest}};
+    for (std::size_t i = 0; i < analysis.comparisons.size(); ++i) {
+        const auto [a, b] = pairs[i];
+        analysis.comparisons[i] = {a, b, stats::compareAreas(estimates(a), estimates(b), cohort.involved)};
+    }
     QStringList accountNames;
     for (const CohortAccount &account : cohort.accounts)
         accountNames << account.account;

@@ -29,6 +29,10 @@ const QColor ThresholdColour(200, 60, 0);
 const QColor BarColour(140, 160, 200);
 const QColor GridColour(0, 0, 0, 35);
 const QColor FrameColour(120, 120, 120);
+const QColor CurveColour(0, 130, 90);
+const QColor CurveBandColour(0, 130, 90, 45);
+// Final, after imaging, pre-test.
+const QColor EstimateColours[] = {QColor(25, 55, 110), QColor(0, 130, 90), QColor(150, 60, 160)};
 
 QFont chartFont(int pixelSize, bool bold = false)
 {
@@ -42,8 +46,9 @@ QFont chartFont(int pixelSize, bool bold = false)
 } // namespace
 
 void paintCalibrationPlot(QPainter &painter, const QRect &rect, const CohortMetrics &metrics, const QString &title,
-                          Language language)
+                          Language language, int range)
 {
+    const double scale = double(range);
     const QFont font = chartFont(LabelPixels);
     const QFont heading = chartFont(HeadingPixels, true);
     const QFontMetricsF fm(font);
@@ -69,9 +74,11 @@ void paintCalibrationPlot(QPainter &painter, const QRect &rect, const CohortMetr
     const double between = fm.height() + Gap; // room for the figures of both scales where they meet
     const QRectF plot(QPointF(left, top), QPointF(std::max(right, left + 20), top + total - histogramHeight - between));
     const QRectF bars(QPointF(plot.left(), plot.bottom() + between), QPointF(plot.right(), top + total));
-    const auto xOf = [&](double percent) { return plot.left() + std::clamp(percent, 0.0, 100.0) / 100 * plot.width(); };
+    const auto xOf = [&](double percent) {
+        return plot.left() + std::clamp(percent, 0.0, scale) / scale * plot.width();
+    };
     const auto yOf = [&](double percent) {
-        return plot.bottom() - std::clamp(percent, 0.0, 100.0) / 100 * plot.height();
+        return plot.bottom() - std::clamp(percent, 0.0, scale) / scale * plot.height();
     };
 
     const double textWidth = rect.width() - 2 * Margin;
@@ -86,9 +93,9 @@ void paintCalibrationPlot(QPainter &painter, const QRect &rect, const CohortMetr
                      fm.elidedText(countsText, Qt::ElideRight, textWidth));
 
     // The grid and the figures of both axes, every 20 %.
-    for (int percent = 0; percent <= 100; percent += 20) {
+    for (int percent = 0; percent <= range; percent += range / 5) {
         painter.setPen(QPen(GridColour, 1));
-        if (percent > 0 && percent < 100) {
+        if (percent > 0 && percent < range) {
             painter.drawLine(QPointF(plot.left(), yOf(percent)), QPointF(plot.right(), yOf(percent)));
             painter.drawLine(QPointF(xOf(percent), plot.top()), QPointF(xOf(percent), plot.bottom()));
         }
@@ -104,14 +111,43 @@ void paintCalibrationPlot(QPainter &painter, const QRect &rect, const CohortMetr
 
     // Perfect calibration, and the threshold below which the estimate sends a patient to surgery.
     painter.setPen(QPen(DiagonalColour, 1.5, Qt::DashLine));
-    painter.drawLine(QPointF(xOf(0), yOf(0)), QPointF(xOf(100), yOf(100)));
+    painter.drawLine(QPointF(xOf(0), yOf(0)), QPointF(xOf(scale), yOf(scale)));
     painter.setPen(QPen(ThresholdColour, 1.5, Qt::DashLine));
     const double threshold = xOf(CohortThreshold * 100);
     painter.drawLine(QPointF(threshold, plot.top()), QPointF(threshold, bars.bottom()));
 
+    // The flexible calibration curve with its pointwise interval, under the bands.
+    const CohortFlexibleCalibration &flexible = metrics.flexibleCalibration;
+    if (flexible.fitted()) {
+        painter.save();
+        painter.setClipRect(plot);
+        QPainterPath band;
+        QPolygonF line;
+        for (const CohortCurvePoint &point : flexible.curve) {
+            if (point.predicted * 100 > scale + 1)
+                break;
+            const QPointF at(xOf(point.predicted * 100), yOf(point.high * 100));
+            band.isEmpty() ? band.moveTo(at) : band.lineTo(at);
+            line << QPointF(xOf(point.predicted * 100), yOf(point.observed * 100));
+        }
+        for (auto it = flexible.curve.rbegin(); it != flexible.curve.rend(); ++it) {
+            if (it->predicted * 100 > scale + 1)
+                continue;
+            band.lineTo(QPointF(xOf(it->predicted * 100), yOf(it->low * 100)));
+        }
+        band.closeSubpath();
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(CurveBandColour);
+        painter.drawPath(band);
+        painter.setBrush(Qt::NoBrush);
+        painter.setPen(QPen(CurveColour, 2));
+        painter.drawPolyline(line);
+        painter.restore();
+    }
+
     // The bands: the observed share with its interval at the band's mean estimate.
     for (const CohortBin &bin : metrics.bins) {
-        if (!bin.observed || !bin.meanPredicted || !bin.observedInterval)
+        if (!bin.observed || !bin.meanPredicted || !bin.observedInterval || *bin.meanPredicted * 100 > scale)
             continue;
         const double x = xOf(*bin.meanPredicted * 100);
         const double low = yOf(bin.observedInterval->low * 100);
@@ -126,10 +162,11 @@ void paintCalibrationPlot(QPainter &painter, const QRect &rect, const CohortMetr
     }
     painter.setBrush(Qt::NoBrush);
 
-    // The histogram of the estimates, its tallest bar the height of the strip.
-    std::array<qint64, 100 / HistogramBarWidth> counts{};
-    for (std::size_t i = 0; i < metrics.histogram.size(); ++i)
-        counts[i / HistogramBarWidth] += metrics.histogram[i];
+    // The histogram of the estimates, its tallest bar the height of the strip; a bar a percent in a narrow view.
+    const int barWidth = range < 100 ? 1 : HistogramBarWidth;
+    std::vector<qint64> counts(std::size_t(range / barWidth), 0);
+    for (std::size_t i = 0; i < metrics.histogram.size() && int(i) < range; ++i)
+        counts[i / std::size_t(barWidth)] += metrics.histogram[i];
     const qint64 tallest = *std::max_element(counts.begin(), counts.end());
     if (tallest > 0) {
         painter.setPen(Qt::NoPen);
@@ -138,8 +175,8 @@ void paintCalibrationPlot(QPainter &painter, const QRect &rect, const CohortMetr
             if (counts[i] == 0)
                 continue;
             const double height = std::max(1.0, double(counts[i]) / double(tallest) * (bars.height() - 1));
-            const double from = xOf(double(i) * HistogramBarWidth);
-            const double to = xOf(double(i + 1) * HistogramBarWidth);
+            const double from = xOf(double(i) * barWidth);
+            const double to = xOf(double(i + 1) * barWidth);
             painter.drawRect(QRectF(QPointF(from + 0.5, bars.bottom() - height), QPointF(to - 0.5, bars.bottom())));
         }
         painter.setBrush(Qt::NoBrush);
@@ -202,16 +239,169 @@ void paintCalibrationPlot(QPainter &painter, const QRect &rect, const CohortMetr
     painter.setBrush(Qt::NoBrush);
     x += 16;
     legendText(UiTexts::text(language, QT_TRID_NOOP("txt_cohort_bin_observed")));
+    if (flexible.fitted()) {
+        // On the legend's line where it fits, otherwise at the right of the counts' line above it.
+        const QString text = UiTexts::text(language, QT_TRID_NOOP("txt_cohort_chart_flexible"));
+        const double width = 28 + fm.horizontalAdvance(text);
+        double lineMiddle = middle;
+        if (x + width > rect.left() + rect.width() - Margin) {
+            x = rect.left() + rect.width() - Margin - width - 1;
+            lineMiddle = countsTop + fm.height() / 2;
+        }
+        painter.setPen(QPen(CurveColour, 2));
+        painter.drawLine(QPointF(x, lineMiddle), QPointF(x + 22, lineMiddle));
+        x += 28;
+        painter.setPen(Qt::black);
+        painter.drawText(QRectF(x, lineMiddle - fm.height() / 2, width, fm.height()), Qt::AlignLeft | Qt::AlignVCenter,
+                         text);
+    }
+    painter.restore();
+}
+
+void paintDecisionCurve(QPainter &painter, const QRect &rect, const CohortAnalysis &analysis, Language language)
+{
+    const QFont font = chartFont(LabelPixels);
+    const QFont heading = chartFont(HeadingPixels, true);
+    const QFontMetricsF fm(font);
+    const QFontMetricsF hm(heading);
+    painter.save();
+    painter.setClipRect(rect);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    painter.fillRect(rect, Qt::white);
+
+    const double headingTop = rect.top() + Margin;
+    const double legendTop = headingTop + hm.height() + Gap;
+    const double figureWidth = fm.horizontalAdvance(QStringLiteral("-0.00"));
+    const QRectF plot(
+        QPointF(rect.left() + Margin + fm.height() + Gap + figureWidth + Gap, legendTop + fm.height() + 2 * Gap),
+        QPointF(rect.left() + rect.width() - Margin - figureWidth / 2,
+                rect.top() + rect.height() - Margin - 2 * fm.height() - 2 * Gap));
+    painter.setFont(heading);
+    painter.setPen(Qt::black);
+    painter.drawText(QRectF(rect.left() + Margin, headingTop, rect.width() - 2 * Margin, hm.height()),
+                     Qt::AlignLeft | Qt::AlignVCenter,
+                     UiTexts::text(language, QT_TRID_NOOP("txt_cohort_tab_decision")));
+    painter.setFont(font);
+
+    // From a little under 0 to the highest net benefit, that of staging everyone at the lowest threshold.
+    const CohortMetrics &final = analysis.final;
+    double top = 0.05;
+    double bottom = -0.05;
+    for (const CohortEstimate estimate : CohortEstimates) {
+        for (const CohortDecisionPoint &point : analysis.metrics(estimate).decisionCurve) {
+            if (point.netBenefit)
+                top = std::max(top, *point.netBenefit);
+        }
+    }
+    if (final.prevalence)
+        top = std::max(top, *final.prevalence);
+    top = std::ceil(top * 10) / 10;
+    bottom = -top / 4;
+    const auto xOf = [&](double percent) {
+        return plot.left() + (percent - 1) / (DecisionCurvePoints - 1) * plot.width();
+    };
+    const auto yOf = [&](double value) {
+        return plot.bottom() - (std::clamp(value, bottom, top) - bottom) / (top - bottom) * plot.height();
+    };
+    for (int percent = 5; percent <= DecisionCurvePoints; percent += 5) {
+        painter.setPen(QPen(GridColour, 1));
+        painter.drawLine(QPointF(xOf(percent), plot.top()), QPointF(xOf(percent), plot.bottom()));
+        painter.setPen(Qt::black);
+        painter.drawText(QRectF(xOf(percent) - 20, plot.bottom() + Gap / 2, 40, fm.height()), Qt::AlignCenter,
+                         QString::number(percent));
+    }
+    // Round steps on the scale of net benefit: 0.05, 0.1 or 0.2.
+    const double step = top <= 0.2 ? 0.05 : top <= 0.6 ? 0.1 : 0.2;
+    for (double value = 0; value <= top + 1e-9; value += step) {
+        painter.setPen(QPen(GridColour, 1));
+        painter.drawLine(QPointF(plot.left(), yOf(value)), QPointF(plot.right(), yOf(value)));
+        painter.setPen(Qt::black);
+        painter.drawText(
+            QRectF(plot.left() - Gap - figureWidth, yOf(value) - fm.height() / 2, figureWidth, fm.height()),
+            Qt::AlignRight | Qt::AlignVCenter, QString::number(value, 'f', 2));
+    }
+    painter.save();
+    painter.setClipRect(plot);
+    // Stage no one: 0 everywhere.
+    painter.setPen(QPen(Qt::black, 1.5));
+    painter.drawLine(QPointF(plot.left(), yOf(0)), QPointF(plot.right(), yOf(0)));
+    QPolygonF all;
+    for (const CohortDecisionPoint &point : final.decisionCurve) {
+        if (point.netBenefitAll)
+            all << QPointF(xOf(point.percent), yOf(*point.netBenefitAll));
+    }
+    painter.setPen(QPen(DiagonalColour, 1.5, Qt::DashLine));
+    painter.drawPolyline(all);
+    for (std::size_t e = 0; e < CohortEstimates.size(); ++e) {
+        QPolygonF line;
+        for (const CohortDecisionPoint &point : analysis.metrics(CohortEstimates[e]).decisionCurve) {
+            if (point.netBenefit)
+                line << QPointF(xOf(point.percent), yOf(*point.netBenefit));
+        }
+        painter.setPen(QPen(EstimateColours[e], 2));
+        painter.drawPolyline(line);
+    }
+    painter.restore();
+    painter.setPen(QPen(ThresholdColour, 1.5, Qt::DashLine));
+    painter.drawLine(QPointF(xOf(CohortThreshold * 100), plot.top()),
+                     QPointF(xOf(CohortThreshold * 100), plot.bottom()));
+    painter.setPen(QPen(FrameColour, 1));
+    painter.drawRect(plot);
+
+    painter.setPen(Qt::black);
+    painter.drawText(QRectF(plot.left(), rect.top() + rect.height() - Margin - fm.height(), plot.width(), fm.height()),
+                     Qt::AlignCenter, UiTexts::text(language, QT_TRID_NOOP("txt_cohort_chart_threshold_t")));
+    painter.save();
+    painter.translate(rect.left() + Margin + fm.height() / 2, plot.center().y());
+    painter.rotate(-90);
+    painter.drawText(QRectF(-plot.height() / 2, -fm.height() / 2, plot.height(), fm.height()), Qt::AlignCenter,
+                     UiTexts::text(language, QT_TRID_NOOP("txt_cohort_chart_net_benefit")));
+    painter.restore();
+
+    // The legend: the three estimates, staging everyone, staging no one, the 8 % line.
+    double x = plot.left();
+    const double middle = legendTop + fm.height() / 2;
+    const auto legend = [&](const QPen &pen, const QString &text) {
+        painter.setPen(pen);
+        painter.drawLine(QPointF(x, middle), QPointF(x + 22, middle));
+        x += 28;
+        const double width = fm.horizontalAdvance(text);
+        painter.setPen(Qt::black);
+        painter.drawText(QRectF(x, legendTop, width + 1, fm.height()), Qt::AlignLeft | Qt::AlignVCenter, text);
+        x += width + 16;
+    };
+    for (std::size_t e = 0; e < CohortEstimates.size(); ++e) {
+        QString name = UiTexts::text(language, cohortEstimateTextKey(CohortEstimates[e]));
+        legend(QPen(EstimateColours[e], 2), name.section(QStringLiteral(" ("), 0, 0));
+    }
+    legend(QPen(DiagonalColour, 1.5, Qt::DashLine),
+           UiTexts::text(language, QT_TRID_NOOP("txt_cohort_chart_stage_all")));
+    legend(QPen(Qt::black, 1.5), UiTexts::text(language, QT_TRID_NOOP("txt_cohort_chart_stage_none")));
+    legend(QPen(ThresholdColour, 1.5, Qt::DashLine),
+           UiTexts::text(language, QT_TRID_NOOP("txt_cohort_chart_threshold")));
     painter.restore();
 }
 
 void paintCohortChart(QPainter &painter, const QRect &rect, const CohortAnalysis &analysis, Language language)
 {
-    const int half = rect.width() / 2;
-    paintCalibrationPlot(painter, QRect(rect.left(), rect.top(), half, rect.height()), analysis.final,
-                         UiTexts::text(language, QT_TRID_NOOP("txt_cohort_final")), language);
-    paintCalibrationPlot(painter, QRect(rect.left() + half, rect.top(), rect.width() - half, rect.height()),
-                         analysis.preTest, UiTexts::text(language, QT_TRID_NOOP("txt_cohort_pre_test")), language);
+    const int third = rect.width() / 3;
+    const int upper = rect.height() * 11 / 20;
+    for (int i = 0; i < 3; ++i) {
+        const int left = rect.left() + i * third;
+        const int width = i == 2 ? rect.width() - 2 * third : third;
+        paintCalibrationPlot(painter, QRect(left, rect.top(), width, upper),
+                             analysis.metrics(CohortEstimates[std::size_t(i)]),
+                             UiTexts::text(language, cohortEstimateTextKey(CohortEstimates[std::size_t(i)])), language);
+    }
+    const QRect lower(rect.left(), rect.top() + upper, rect.width(), rect.height() - upper);
+    paintDecisionCurve(painter, QRect(lower.left(), lower.top(), 2 * third, lower.height()), analysis, language);
+    paintCalibrationPlot(painter,
+                         QRect(lower.left() + 2 * third, lower.top(), lower.width() - 2 * third, lower.height()),
+                         analysis.final,
+                         UiTexts::text(language, QT_TRID_NOOP("txt_cohort_final")) + QStringLiteral(": ")
+                             + UiTexts::text(language, QT_TRID_NOOP("txt_cohort_chart_inset")),
+                         language, 20);
 }
 
 QImage renderCohortChart(const CohortAnalysis &analysis, Language language, QSize size)

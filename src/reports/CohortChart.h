@@ -16,14 +16,20 @@ namespace orbika {
 // mean estimate, with its 95 % interval; the diagonal where the two agree, the 8 % line, and the histogram of the
 // estimates underneath. Drawn with QPainter only, so that the cohort window and orbika-cli draw the same picture.
 
-// The size of the picture of both plots side by side (final and pre-test estimate), as orbika-cli writes it.
-inline constexpr QSize CohortChartSize{1000, 560};
+// The size of the picture of every panel, as orbika-cli writes it.
+inline constexpr QSize CohortChartSize{1500, 1100};
 
-// One plot, headed by `title`, in `rect`.
+// One plot, headed by `title`, in `rect`, both axes from 0 to `range` percent; the flexible calibration curve with
+// its interval drawn under the bands.
 void paintCalibrationPlot(QPainter &painter, const QRect &rect, const CohortMetrics &metrics, const QString &title,
-                          Language language);
+                          Language language, int range = 100);
 
-// The final estimate's plot on the left, the pre-test estimate's on the right.
+// The decision curve: net benefit against the threshold, 1 to 30 %, for the three estimates, staging everyone and
+// staging no one, the 8 % line marked.
+void paintDecisionCurve(QPainter &painter, const QRect &rect, const CohortAnalysis &analysis, Language language);
+
+// The panels: above, the calibration plots of the final, after-imaging and pre-test estimates; below, the decision
+// curve and the final estimate's calibration from 0 to 20 %, where the decision is made.
 void paintCohortChart(QPainter &painter, const QRect &rect, const CohortAnalysis &analysis, Language language);
 
 QImage renderCohortChart(const CohortAnalysis &analysis, Language language, QSize size = CohortChartSize);

@@ -39,6 +39,8 @@ public:
             .arg(asPercent ? percent(i.low) : fixed(i.low, 3), asPercent ? percent(i.high) : fixed(i.high, 3));
     }
 
+    QChar point() const { return m_point; }
+
 private:
     QChar m_point;
     Language m_language;
@@ -53,25 +55,36 @@ enum class Figure {
     Brier,
     CStatistic,
     CInterval,
+    ObservedExpected,
     CalibrationInTheLarge,
     Intercept,
     Slope,
+    ClampedLow,
+    ClampedHigh,
     Below,
     BelowEvents,
     Unforeseen,
     Sensitivity,
-    Specificity
+    Specificity,
+    Ici,
+    StagingAvoided
 };
 
 QString figure(const CohortMetrics &m, Figure f, Language language, const Numbers &numbers)
 {
     const QString undefined = tr(language, QT_TRID_NOOP("txt_cohort_undefined"));
-    const auto fitted = [&](const stats::LogisticFit &fit, double value) {
-        return fit.fitted() ? numbers.fixed(value, 3) : cohortFitProblem(fit, language);
+    const auto fitted = [&](const stats::LogisticFit &fit, double value, const std::optional<stats::Interval> &i) {
+        return fit.fitted() ? numbers.fixed(value, 3) + QStringLiteral(" (") + numbers.interval(*i, false) + u')'
+                            : cohortFitProblem(fit, language);
+    };
+    const auto withInterval = [&](const std::optional<double> &value, const std::optional<stats::Interval> &i) {
+        return i ? numbers.percent(value) + QStringLiteral(" (") + numbers.interval(*i, true) + u')'
+                 : numbers.percent(value);
     };
     // Without a report with an outcome nothing is compared: these figures are not defined (not for one outcome only).
     const bool comparesOutcomes = f == Figure::CStatistic || f == Figure::CInterval
-        || f == Figure::CalibrationInTheLarge || f == Figure::Intercept || f == Figure::Slope;
+        || f == Figure::CalibrationInTheLarge || f == Figure::Intercept || f == Figure::Slope
+        || f == Figure::ObservedExpected || f == Figure::Ici || f == Figure::StagingAvoided;
     if (m.n == 0 && comparesOutcomes)
         return undefined;
     switch (f) {
@@ -86,10 +99,27 @@ QString figure(const CohortMetrics &m, Figure f, Language language, const Number
     case Figure::CInterval:
         if (m.cStatistic.interval)
             return numbers.interval(*m.cStatistic.interval, false);
+        if (m.cStatistic.standardError)
+            return tr(language, QT_TRID_NOOP("txt_cohort_why_no_variance"));
         return m.cStatistic.area ? tr(language, QT_TRID_NOOP("txt_cohort_why_few")) : undefined;
-    case Figure::CalibrationInTheLarge: return fitted(m.calibrationInTheLarge, m.calibrationInTheLarge.intercept);
-    case Figure::Intercept: return fitted(m.calibration, m.calibration.intercept);
-    case Figure::Slope: return fitted(m.calibration, m.calibration.slope);
+    case Figure::ObservedExpected:
+        return m.observedExpected ? numbers.fixed(*m.observedExpected, 3) + QStringLiteral(" (")
+                + numbers.interval(*m.observedExpectedInterval, false) + u')'
+                                  : tr(language, QT_TRID_NOOP("txt_cohort_why_no_events"));
+    case Figure::CalibrationInTheLarge:
+        return fitted(m.calibrationInTheLarge, m.calibrationInTheLarge.intercept,
+                      m.calibrationInTheLarge.interceptInterval());
+    case Figure::Intercept: return fitted(m.calibration, m.calibration.intercept, m.calibration.interceptInterval());
+    case Figure::Slope: return fitted(m.calibration, m.calibration.slope, m.calibration.slopeInterval());
+    case Figure::ClampedLow: return QString::number(m.clampedLow);
+    case Figure::ClampedHigh: return QString::number(m.clampedHigh);
+    case Figure::Ici:
+        return m.flexibleCalibration.fitted() ? numbers.fixed(m.flexibleCalibration.ici, 4)
+                                              : cohortFlexibleText(m.flexibleCalibration, language, numbers.point());
+    case Figure::StagingAvoided: {
+        const CohortDecisionPoint &at8 = m.decisionCurve[std::size_t(CohortThreshold * 100 + 0.5) - 1];
+        return at8.stagingAvoidedPer100 ? numbers.fixed(*at8.stagingAvoidedPer100, 1) : undefined;
+    }
     case Figure::Below: return QString::number(m.threshold.below);
     case Figure::BelowEvents: return QString::number(m.threshold.belowEvents);
     case Figure::Unforeseen: {
@@ -98,8 +128,8 @@ QString figure(const CohortMetrics &m, Figure f, Language language, const Number
             text += QStringLiteral(" (") + numbers.interval(*m.threshold.unforeseenInterval, true) + u')';
         return text;
     }
-    case Figure::Sensitivity: return numbers.percent(m.threshold.sensitivity);
-    case Figure::Specificity: return numbers.percent(m.threshold.specificity);
+    case Figure::Sensitivity: return withInterval(m.threshold.sensitivity, m.threshold.sensitivityInterval);
+    case Figure::Specificity: return withInterval(m.threshold.specificity, m.threshold.specificityInterval);
     }
     return {};
 }
@@ -147,10 +177,10 @@ QList<CohortTable> cohortTables(const CohortAnalysis &analysis, Language languag
     QList<CohortTable> tables;
 
     CohortTable summary{tr(language, QT_TRID_NOOP("txt_cohort_tab_summary")),
-                        {tr(language, QT_TRID_NOOP("txt_cohort_col_figure")),
-                         tr(language, QT_TRID_NOOP("txt_cohort_final")),
-                         tr(language, QT_TRID_NOOP("txt_cohort_pre_test"))},
+                        {tr(language, QT_TRID_NOOP("txt_cohort_col_figure"))},
                         {}};
+    for (const CohortEstimate estimate : CohortEstimates)
+        summary.header << tr(language, cohortEstimateTextKey(estimate));
     static constexpr std::pair<Figure, const char *> figures[] = {
         {Figure::N, QT_TRID_NOOP("txt_cohort_row_n")},
         {Figure::Events, QT_TRID_NOOP("txt_cohort_row_events")},
@@ -159,18 +189,25 @@ QList<CohortTable> cohortTables(const CohortAnalysis &analysis, Language languag
         {Figure::Brier, QT_TRID_NOOP("txt_cohort_brier")},
         {Figure::CStatistic, QT_TRID_NOOP("txt_cohort_c_statistic")},
         {Figure::CInterval, QT_TRID_NOOP("txt_cohort_row_c_interval")},
+        {Figure::ObservedExpected, QT_TRID_NOOP("txt_cohort_oe")},
         {Figure::CalibrationInTheLarge, QT_TRID_NOOP("txt_cohort_citl")},
         {Figure::Intercept, QT_TRID_NOOP("txt_cohort_intercept")},
         {Figure::Slope, QT_TRID_NOOP("txt_cohort_slope")},
+        {Figure::Ici, QT_TRID_NOOP("txt_cohort_row_ici")},
+        {Figure::ClampedLow, QT_TRID_NOOP("txt_cohort_row_clamped_low")},
+        {Figure::ClampedHigh, QT_TRID_NOOP("txt_cohort_row_clamped_high")},
         {Figure::Below, QT_TRID_NOOP("txt_cohort_row_below")},
         {Figure::BelowEvents, QT_TRID_NOOP("txt_cohort_row_below_events")},
         {Figure::Unforeseen, QT_TRID_NOOP("txt_cohort_unforeseen")},
         {Figure::Sensitivity, QT_TRID_NOOP("txt_cohort_sensitivity")},
         {Figure::Specificity, QT_TRID_NOOP("txt_cohort_specificity")},
+        {Figure::StagingAvoided, QT_TRID_NOOP("txt_cohort_row_avoided")},
     };
     for (const auto &[f, key] : figures) {
-        summary.rows << QStringList{tr(language, key), figure(analysis.final, f, language, numbers),
-                                    figure(analysis.preTest, f, language, numbers)};
+        QStringList row{tr(language, key)};
+        for (const CohortEstimate estimate : CohortEstimates)
+            row << figure(analysis.metrics(estimate), f, language, numbers);
+        summary.rows << row;
     }
     tables << summary;
 
@@ -180,8 +217,8 @@ QList<CohortTable> cohortTables(const CohortAnalysis &analysis, Language languag
          tr(language, QT_TRID_NOOP("txt_cohort_bin_reports")), tr(language, QT_TRID_NOOP("txt_cohort_bin_involved")),
          tr(language, QT_TRID_NOOP("txt_cohort_bin_mean")), tr(language, QT_TRID_NOOP("txt_cohort_bin_observed"))},
         {}};
-    addBins(bins, tr(language, QT_TRID_NOOP("txt_cohort_final")), analysis.final, numbers);
-    addBins(bins, tr(language, QT_TRID_NOOP("txt_cohort_pre_test")), analysis.preTest, numbers);
+    for (const CohortEstimate estimate : CohortEstimates)
+        addBins(bins, tr(language, cohortEstimateTextKey(estimate)), analysis.metrics(estimate), numbers);
     tables << bins;
 
     CohortTable accounts{tr(language, QT_TRID_NOOP("txt_cohort_accounts")),
@@ -209,6 +246,67 @@ QList<CohortTable> cohortTables(const CohortAnalysis &analysis, Language languag
                                        accountNames.join(QStringLiteral(", "))};
     }
     tables << duplicates;
+
+    CohortTable decision{tr(language, QT_TRID_NOOP("txt_cohort_tab_decision")),
+                         {tr(language, QT_TRID_NOOP("txt_cohort_col_estimate")),
+                          tr(language, QT_TRID_NOOP("txt_cohort_col_threshold")),
+                          tr(language, QT_TRID_NOOP("txt_cohort_col_net_benefit")),
+                          tr(language, QT_TRID_NOOP("txt_cohort_col_net_benefit_all")),
+                          tr(language, QT_TRID_NOOP("txt_cohort_col_avoided"))},
+                         {}};
+    const auto fixedOr = [&](const std::optional<double> &value, int decimals) {
+        return value ? numbers.fixed(*value, decimals) : tr(language, QT_TRID_NOOP("txt_cohort_undefined"));
+    };
+    for (const CohortEstimate estimate : CohortEstimates) {
+        for (const CohortDecisionPoint &point : analysis.metrics(estimate).decisionCurve) {
+            decision.rows << QStringList{tr(language, cohortEstimateTextKey(estimate)),
+                                         QString::number(point.percent) + u'%', fixedOr(point.netBenefit, 4),
+                                         fixedOr(point.netBenefitAll, 4), fixedOr(point.stagingAvoidedPer100, 1)};
+        }
+    }
+    tables << decision;
+
+    CohortTable flexible{tr(language, QT_TRID_NOOP("txt_cohort_tab_flexible")),
+                         {tr(language, QT_TRID_NOOP("txt_cohort_col_estimate")),
+                          tr(language, QT_TRID_NOOP("txt_cohort_bin_mean")),
+                          tr(language, QT_TRID_NOOP("txt_cohort_col_observed_fit"))},
+                         {}};
+    for (const CohortEstimate estimate : CohortEstimates) {
+        const CohortFlexibleCalibration &curve = analysis.metrics(estimate).flexibleCalibration;
+        const QString name = tr(language, cohortEstimateTextKey(estimate));
+        if (!curve.fitted()) {
+            flexible.rows << QStringList{name, QStringLiteral("-"), cohortFlexibleText(curve, language, decimalPoint)};
+            continue;
+        }
+        for (const CohortCurvePoint &point : curve.curve) {
+            flexible.rows << QStringList{
+                name, numbers.percent(point.predicted),
+                QStringLiteral("%1 (%2-%3)")
+                    .arg(numbers.percent(point.observed), numbers.percent(point.low), numbers.percent(point.high))};
+        }
+    }
+    tables << flexible;
+
+    CohortTable caveats{tr(language, QT_TRID_NOOP("txt_cohort_tab_caveats")),
+                        {tr(language, QT_TRID_NOOP("txt_cohort_tab_caveats"))},
+                        {}};
+    QStringList lines = cohortSelectionLines(analysis, language);
+    lines << tr(language, QT_TRID_NOOP("txt_cohort_bands_caveat"));
+    for (const CohortEstimate estimate : CohortEstimates) {
+        const CohortMetrics &m = analysis.metrics(estimate);
+        const QString name = tr(language, cohortEstimateTextKey(estimate)) + QStringLiteral(": ");
+        lines << name + tr(language, QT_TRID_NOOP("txt_cohort_clamped")).arg(m.clampedLow).arg(m.clampedHigh);
+        lines << name + cohortDecisionSentence(m, language, decimalPoint);
+        lines << name + tr(language, QT_TRID_NOOP("txt_cohort_flexible")) + QStringLiteral(": ")
+                + cohortFlexibleText(m.flexibleCalibration, language, decimalPoint);
+    }
+    lines << tr(language, QT_TRID_NOOP("txt_cohort_comparisons")) + u':';
+    lines << cohortComparisonLines(analysis, language, decimalPoint);
+    lines << tr(language, QT_TRID_NOOP("txt_cohort_sample_size")) + u':';
+    lines << cohortSampleSizeLines(analysis, language, decimalPoint);
+    for (const QString &line : lines)
+        caveats.rows << QStringList{line};
+    tables << caveats;
     return tables;
 }
 

@@ -120,12 +120,37 @@ void writeMetrics(JsonWriter &json, const CohortMetrics &m)
     json.number(lowOf(m.cStatistic.interval));
     json.key("cStatisticHigh");
     json.number(highOf(m.cStatistic.interval));
+    json.key("observedExpected");
+    json.number(m.observedExpected);
+    json.key("observedExpectedLow");
+    json.number(lowOf(m.observedExpectedInterval));
+    json.key("observedExpectedHigh");
+    json.number(highOf(m.observedExpectedInterval));
     json.key("calibrationInTheLarge");
     json.number(interceptOf(m.calibrationInTheLarge));
-    json.key("calibrationIntercept");
+    json.key("calibrationInTheLargeLow");
+    json.number(lowOf(m.calibrationInTheLarge.interceptInterval()));
+    json.key("calibrationInTheLargeHigh");
+    json.number(highOf(m.calibrationInTheLarge.interceptInterval()));
+    json.key("recalibrationIntercept");
     json.number(interceptOf(m.calibration));
+    json.key("recalibrationInterceptLow");
+    json.number(lowOf(m.calibration.interceptInterval()));
+    json.key("recalibrationInterceptHigh");
+    json.number(highOf(m.calibration.interceptInterval()));
     json.key("calibrationSlope");
     json.number(m.calibration.fitted() ? std::optional<double>(m.calibration.slope) : std::nullopt);
+    json.key("calibrationSlopeLow");
+    json.number(lowOf(m.calibration.slopeInterval()));
+    json.key("calibrationSlopeHigh");
+    json.number(highOf(m.calibration.slopeInterval()));
+    json.key("clamped");
+    json.open('{');
+    json.key("low");
+    json.integer(m.clampedLow);
+    json.key("high");
+    json.integer(m.clampedHigh);
+    json.close('}');
     json.key("bins");
     json.open('[');
     for (const CohortBin &bin : m.bins) {
@@ -166,8 +191,75 @@ void writeMetrics(JsonWriter &json, const CohortMetrics &m)
     json.number(t.sensitivity);
     json.key("specificity");
     json.number(t.specificity);
+    json.key("sensitivityLow");
+    json.number(lowOf(t.sensitivityInterval));
+    json.key("sensitivityHigh");
+    json.number(highOf(t.sensitivityInterval));
+    json.key("specificityLow");
+    json.number(lowOf(t.specificityInterval));
+    json.key("specificityHigh");
+    json.number(highOf(t.specificityInterval));
     json.close('}');
+    json.key("decisionCurve");
+    json.open('[');
+    for (const CohortDecisionPoint &point : m.decisionCurve) {
+        json.open('{');
+        json.key("threshold");
+        json.number(point.threshold);
+        json.key("netBenefit");
+        json.number(point.netBenefit);
+        json.key("netBenefitAll");
+        json.number(point.netBenefitAll);
+        json.key("stagingAvoidedPer100");
+        json.number(point.stagingAvoidedPer100);
+        json.close('}');
+    }
+    json.close(']');
+    json.key("flexibleCalibration");
+    const CohortFlexibleCalibration &flexible = m.flexibleCalibration;
+    if (!flexible.fitted()) {
+        json.number(std::nullopt);
+    } else {
+        json.open('{');
+        json.key("knots");
+        json.open('[');
+        for (const double knot : flexible.knots)
+            json.number(knot);
+        json.close(']');
+        json.key("curve");
+        json.open('[');
+        for (const CohortCurvePoint &point : flexible.curve) {
+            json.open('{');
+            json.key("p");
+            json.number(point.predicted);
+            json.key("observed");
+            json.number(point.observed);
+            json.key("low");
+            json.number(point.low);
+            json.key("high");
+            json.number(point.high);
+            json.close('}');
+        }
+        json.close(']');
+        json.key("ici");
+        json.number(flexible.ici);
+        json.key("e50");
+        json.number(flexible.e50);
+        json.key("e90");
+        json.number(flexible.e90);
+        json.key("emax");
+        json.number(flexible.emax);
+        json.close('}');
+    }
     json.close('}');
+}
+
+void count(JsonWriter &json, const std::optional<qint64> &value)
+{
+    if (value)
+        json.integer(*value);
+    else
+        json.number(std::nullopt);
 }
 
 QString tr(Language language, const char *key)
@@ -191,10 +283,24 @@ public:
         return text.replace(u'.', m_point);
     }
     QString percent(double fraction) const { return fixed(fraction * 100, 1) + u'%'; }
+    QChar point() const { return m_point; }
 
 private:
     QChar m_point;
 };
+
+QString cohortAreaText(const stats::AreaUnderCurve &c, Language language, const Numbers &numbers)
+{
+    if (!c.area)
+        return tr(language, QT_TRID_NOOP("txt_cohort_why_one_outcome"));
+    QString why = tr(language, QT_TRID_NOOP("txt_cohort_why_few"));
+    if (c.interval)
+        why = tr(language, QT_TRID_NOOP("txt_cohort_interval"))
+                  .arg(numbers.fixed(c.interval->low, 3), numbers.fixed(c.interval->high, 3));
+    else if (c.standardError)
+        why = tr(language, QT_TRID_NOOP("txt_cohort_why_no_variance"));
+    return numbers.fixed(*c.area, 3) + QStringLiteral(" (") + why + u')';
+}
 
 // Lines of "label   value", the values in one column.
 class Table
@@ -273,29 +379,33 @@ void writeMetricsSummary(QString &out, const char *titleKey, const CohortMetrics
             .arg(percent ? numbers.percent(i.low) : numbers.fixed(i.low, 3),
                  percent ? numbers.percent(i.high) : numbers.fixed(i.high, 3));
     };
-    const auto fitted = [&](const stats::LogisticFit &fit, double value) {
-        return fit.fitted() ? numbers.fixed(value, 3) : cohortFitProblem(fit, language);
+    const auto fitted = [&](const stats::LogisticFit &fit, double value, const std::optional<stats::Interval> &i) {
+        return fit.fitted() ? numbers.fixed(value, 3) + QStringLiteral(" (") + interval(*i, false) + u')'
+                            : cohortFitProblem(fit, language);
     };
     Table table;
     table.add(tr(language, QT_TRID_NOOP("txt_cohort_prevalence")), numbers.percent(*m.prevalence));
     table.add(tr(language, QT_TRID_NOOP("txt_cohort_mean_predicted")), numbers.percent(*m.meanPredicted));
+    table.add(tr(language, QT_TRID_NOOP("txt_cohort_oe")),
+              m.observedExpected ? numbers.fixed(*m.observedExpected, 3) + QStringLiteral(" (")
+                      + interval(*m.observedExpectedInterval, false) + u')'
+                                 : tr(language, QT_TRID_NOOP("txt_cohort_why_no_events")));
     table.add(tr(language, QT_TRID_NOOP("txt_cohort_brier")), numbers.fixed(*m.brier, 4));
-    QString area = tr(language, QT_TRID_NOOP("txt_cohort_why_one_outcome"));
-    if (m.cStatistic.area) {
-        area = numbers.fixed(*m.cStatistic.area, 3) + QStringLiteral(" (")
-            + (m.cStatistic.interval ? interval(*m.cStatistic.interval, false)
-                                     : tr(language, QT_TRID_NOOP("txt_cohort_why_few")))
-            + u')';
-    }
-    table.add(tr(language, QT_TRID_NOOP("txt_cohort_c_statistic")), area);
+    table.add(tr(language, QT_TRID_NOOP("txt_cohort_c_statistic")), cohortAreaText(m.cStatistic, language, numbers));
     table.add(tr(language, QT_TRID_NOOP("txt_cohort_citl")),
-              fitted(m.calibrationInTheLarge, m.calibrationInTheLarge.intercept));
-    table.add(tr(language, QT_TRID_NOOP("txt_cohort_intercept")), fitted(m.calibration, m.calibration.intercept));
-    table.add(tr(language, QT_TRID_NOOP("txt_cohort_slope")), fitted(m.calibration, m.calibration.slope));
+              fitted(m.calibrationInTheLarge, m.calibrationInTheLarge.intercept,
+                     m.calibrationInTheLarge.interceptInterval()));
+    table.add(tr(language, QT_TRID_NOOP("txt_cohort_intercept")),
+              fitted(m.calibration, m.calibration.intercept, m.calibration.interceptInterval()));
+    table.add(tr(language, QT_TRID_NOOP("txt_cohort_slope")),
+              fitted(m.calibration, m.calibration.slope, m.calibration.slopeInterval()));
     table.write(out, QStringLiteral("  "));
+    out += QStringLiteral("  ") + tr(language, QT_TRID_NOOP("txt_cohort_clamped")).arg(m.clampedLow).arg(m.clampedHigh)
+        + u'\n';
 
     out += QStringLiteral("  ") + tr(language, QT_TRID_NOOP("txt_cohort_bins")) + u'\n';
     writeBins(out, m, language, numbers);
+    out += QStringLiteral("    ") + tr(language, QT_TRID_NOOP("txt_cohort_bands_caveat")) + u'\n';
 
     const CohortThresholdFigures &t = m.threshold;
     out += QStringLiteral("  ") + tr(language, QT_TRID_NOOP("txt_cohort_threshold")) + u'\n';
@@ -309,9 +419,28 @@ void writeMetricsSummary(QString &out, const char *titleKey, const CohortMetrics
     if (t.unforeseenInterval)
         unforeseen += QStringLiteral(" (") + interval(*t.unforeseenInterval, true) + u')';
     rule.add(tr(language, QT_TRID_NOOP("txt_cohort_unforeseen")), unforeseen);
-    rule.add(tr(language, QT_TRID_NOOP("txt_cohort_sensitivity")), share(t.sensitivity));
-    rule.add(tr(language, QT_TRID_NOOP("txt_cohort_specificity")), share(t.specificity));
+    const auto withInterval = [&](const std::optional<double> &value, const std::optional<stats::Interval> &i) {
+        return i ? share(value) + QStringLiteral(" (") + interval(*i, true) + u')' : share(value);
+    };
+    rule.add(tr(language, QT_TRID_NOOP("txt_cohort_sensitivity")), withInterval(t.sensitivity, t.sensitivityInterval));
+    rule.add(tr(language, QT_TRID_NOOP("txt_cohort_specificity")), withInterval(t.specificity, t.specificityInterval));
     rule.write(out, QStringLiteral("    "));
+
+    out += QStringLiteral("  ") + tr(language, QT_TRID_NOOP("txt_cohort_decision")) + u'\n';
+    out += QStringLiteral("    ") + cohortDecisionSentence(m, language, numbers.point()) + u'\n';
+
+    out += QStringLiteral("  ") + tr(language, QT_TRID_NOOP("txt_cohort_flexible")) + u'\n';
+    out += QStringLiteral("    ") + cohortFlexibleText(m.flexibleCalibration, language, numbers.point()) + u'\n';
+}
+
+void writeCohortSummary(QString &out, const CohortAnalysis &analysis, Language language, const Numbers &numbers)
+{
+    out += u'\n' + tr(language, QT_TRID_NOOP("txt_cohort_comparisons")) + u'\n';
+    for (const QString &line : cohortComparisonLines(analysis, language, numbers.point()))
+        out += QStringLiteral("  ") + line + u'\n';
+    out += u'\n' + tr(language, QT_TRID_NOOP("txt_cohort_sample_size")) + u'\n';
+    for (const QString &line : cohortSampleSizeLines(analysis, language, numbers.point()))
+        out += QStringLiteral("  ") + line + u'\n';
 }
 
 } // namespace
@@ -359,6 +488,48 @@ QByteArray cohortJson(const CohortAnalysis &analysis)
     writeMetrics(json, analysis.final);
     json.key("preTest");
     writeMetrics(json, analysis.preTest);
+    json.key("afterImaging");
+    writeMetrics(json, analysis.afterImaging);
+    json.key("excludedByReason");
+    json.open('{');
+    json.key("positiveNeedle");
+    json.integer(analysis.excludedPositiveNeedle);
+    json.key("positiveMediastinoscopy");
+    json.integer(analysis.excludedPositiveMediastinoscopy);
+    json.key("other");
+    json.integer(analysis.excluded - analysis.excludedPositiveNeedle - analysis.excludedPositiveMediastinoscopy);
+    json.close('}');
+    json.key("comparisons");
+    json.open('[');
+    for (const CohortComparison &comparison : analysis.comparisons) {
+        json.open('{');
+        json.key("a");
+        json.text(QString::fromLatin1(cohortEstimateKey(comparison.a)));
+        json.key("b");
+        json.text(QString::fromLatin1(cohortEstimateKey(comparison.b)));
+        json.key("difference");
+        json.number(comparison.result.difference);
+        json.key("low");
+        json.number(lowOf(comparison.result.interval));
+        json.key("high");
+        json.number(highOf(comparison.result.interval));
+        json.key("z");
+        json.number(comparison.result.z);
+        json.key("p");
+        json.number(comparison.result.p);
+        json.close('}');
+    }
+    json.close(']');
+    const CohortSampleSize &size = analysis.final.sampleSize;
+    json.key("sampleSize");
+    json.open('{');
+    json.key("observedExpected");
+    count(json, size.observedExpected);
+    json.key("calibrationSlope");
+    count(json, size.calibrationSlope);
+    json.key("cStatistic");
+    count(json, size.cStatistic);
+    json.close('}');
     json.bytes() += cohortCentresJsonMembers(analysis);
     json.close('}');
     json.bytes() += '\n';
@@ -392,6 +563,8 @@ QString cohortSummary(const CohortAnalysis &analysis, const QString &source, Lan
                .arg(analysis.excluded)
         + u'\n';
     out += tr(language, QT_TRID_NOOP("txt_cohort_invalid_codes")).arg(analysis.invalidCodes) + u'\n';
+    for (const QString &line : cohortSelectionLines(analysis, language))
+        out += line + u'\n';
     if (const QString filter = cohortFilterLine(analysis, language); !filter.isEmpty())
         out += filter + u'\n';
 
@@ -413,10 +586,111 @@ QString cohortSummary(const CohortAnalysis &analysis, const QString &source, Lan
                   .arg(duplicate.id, QString::number(duplicate.count), accounts.join(QLatin1String(", ")))
             + u'\n';
     }
-    writeMetricsSummary(out, QT_TRID_NOOP("txt_cohort_final"), analysis.final, language, numbers);
-    writeMetricsSummary(out, QT_TRID_NOOP("txt_cohort_pre_test"), analysis.preTest, language, numbers);
+    for (const CohortEstimate estimate : CohortEstimates)
+        writeMetricsSummary(out, cohortEstimateTextKey(estimate), analysis.metrics(estimate), language, numbers);
+    writeCohortSummary(out, analysis, language, numbers);
     out += cohortCentresSummary(analysis, language, decimalPoint);
     return out;
+}
+
+QStringList cohortSelectionLines(const CohortAnalysis &analysis, Language language)
+{
+    return {tr(language, QT_TRID_NOOP("txt_cohort_excluded_reasons"))
+                .arg(analysis.excludedPositiveNeedle)
+                .arg(analysis.excludedPositiveMediastinoscopy)
+                .arg(analysis.excluded - analysis.excludedPositiveNeedle - analysis.excludedPositiveMediastinoscopy),
+            tr(language, QT_TRID_NOOP("txt_cohort_selection"))};
+}
+
+QString cohortDecisionSentence(const CohortMetrics &m, Language language, QChar decimalPoint)
+{
+    const Numbers numbers(decimalPoint);
+    const CohortDecisionPoint &at8 = m.decisionCurve[std::size_t(CohortThreshold * 100 + 0.5) - 1];
+    if (!at8.netBenefit)
+        return tr(language, QT_TRID_NOOP("txt_cohort_no_outcome"));
+    const bool harm = *at8.stagingAvoidedPer100 < 0;
+    return tr(language, harm ? QT_TRID_NOOP("txt_cohort_decision_8_harm") : QT_TRID_NOOP("txt_cohort_decision_8"))
+        .arg(numbers.fixed(*at8.stagingAvoidedPer100, 1), numbers.fixed(*at8.netBenefit, 4),
+             numbers.fixed(*at8.netBenefitAll, 4));
+}
+
+QString cohortFlexibleText(const CohortFlexibleCalibration &flexible, Language language, QChar decimalPoint)
+{
+    const Numbers numbers(decimalPoint);
+    if (flexible.splineUnfitted)
+        return tr(language, QT_TRID_NOOP("txt_cohort_no_curve"))
+            .arg(tr(language, QT_TRID_NOOP("txt_cohort_why_spline")));
+    if (!flexible.fitted()) {
+        stats::LogisticFit fit;
+        fit.status = flexible.status;
+        return tr(language, QT_TRID_NOOP("txt_cohort_no_curve")).arg(cohortFitProblem(fit, language));
+    }
+    QStringList knots;
+    for (const double knot : flexible.knots)
+        knots << numbers.fixed(knot, 3);
+    return tr(language, QT_TRID_NOOP("txt_cohort_flexible_figures"))
+        .arg(numbers.fixed(flexible.ici, 4), numbers.fixed(flexible.e50, 4), numbers.fixed(flexible.e90, 4),
+             numbers.fixed(flexible.emax, 4),
+             knots.isEmpty() ? tr(language, QT_TRID_NOOP("txt_cohort_flexible_linear"))
+                             : knots.join(QStringLiteral("; ")));
+}
+
+QStringList cohortComparisonLines(const CohortAnalysis &analysis, Language language, QChar decimalPoint)
+{
+    const Numbers numbers(decimalPoint);
+    QStringList lines;
+    for (const CohortComparison &comparison : analysis.comparisons) {
+        const QString a = tr(language, cohortEstimateTextKey(comparison.a));
+        const QString b = tr(language, cohortEstimateTextKey(comparison.b));
+        const stats::AreaComparison &r = comparison.result;
+        if (!r.difference) {
+            lines << a + QStringLiteral(" / ") + b + QStringLiteral(": ")
+                    + tr(language, QT_TRID_NOOP("txt_cohort_why_one_outcome"));
+        } else if (!r.interval) {
+            const bool few = analysis.final.events < 2 || analysis.final.n - analysis.final.events < 2;
+            lines << tr(language, QT_TRID_NOOP("txt_cohort_comparison_undefined"))
+                         .arg(a, b, numbers.fixed(*r.difference, 3),
+                              few ? tr(language, QT_TRID_NOOP("txt_cohort_why_few"))
+                                  : tr(language, QT_TRID_NOOP("txt_cohort_comparison_same")));
+        } else {
+            const QString p = *r.p < 0.001 ? QStringLiteral("< ") + numbers.fixed(0.001, 3) : numbers.fixed(*r.p, 3);
+            lines << tr(language, QT_TRID_NOOP("txt_cohort_comparison_line"))
+                         .arg(a, b, numbers.fixed(*r.difference, 3),
+                              tr(language, QT_TRID_NOOP("txt_cohort_interval"))
+                                  .arg(numbers.fixed(r.interval->low, 3), numbers.fixed(r.interval->high, 3)),
+                              numbers.fixed(*r.z, 2), p);
+        }
+    }
+    return lines;
+}
+
+QStringList cohortSampleSizeLines(const CohortAnalysis &analysis, Language language, QChar decimalPoint)
+{
+    const Numbers numbers(decimalPoint);
+    const CohortSampleSize &size = analysis.final.sampleSize;
+    const struct
+    {
+        const std::optional<qint64> &needed;
+        const char *key;
+        QString error;
+    } figures[] = {
+        {size.observedExpected, QT_TRID_NOOP("txt_cohort_sample_oe"), numbers.fixed(0.051, 3)},
+        {size.calibrationSlope, QT_TRID_NOOP("txt_cohort_sample_slope"), numbers.fixed(0.051, 3)},
+        {size.cStatistic, QT_TRID_NOOP("txt_cohort_sample_c"), numbers.fixed(0.0255, 4)},
+    };
+    QStringList lines;
+    QStringList tooSmall;
+    for (const auto &[needed, key, error] : figures) {
+        lines << tr(language, QT_TRID_NOOP("txt_cohort_sample_line"))
+                     .arg(tr(language, key).arg(error),
+                          needed ? QString::number(*needed) : tr(language, QT_TRID_NOOP("txt_cohort_undefined")));
+        if (needed && *needed > analysis.final.n)
+            tooSmall << tr(language, key).arg(error);
+    }
+    lines << (tooSmall.isEmpty() ? tr(language, QT_TRID_NOOP("txt_cohort_sample_enough")).arg(analysis.final.n)
+                                 : tr(language, QT_TRID_NOOP("txt_cohort_sample_too_small"))
+                                       .arg(QString::number(analysis.final.n), tooSmall.join(QStringLiteral("; "))));
+    return lines;
 }
 
 QStringList duplicateIdsAcrossAccounts(const QList<CohortDuplicateId> &duplicates, Language language)

@@ -25,6 +25,18 @@ QString cohortSummary(const CohortAnalysis &analysis, const QString &source, Lan
 // Why a calibration fit has no figures, in the language; empty for a fitted one.
 QString cohortFitProblem(const stats::LogisticFit &fit, Language language);
 
+// The pieces of the summary that the cohort window shows as well, in the language.
+// The excluded reports by reason, and what the selection of operated patients does to the figures.
+QStringList cohortSelectionLines(const CohortAnalysis &analysis, Language language);
+// The decision curve at 8 % in words.
+QString cohortDecisionSentence(const CohortMetrics &metrics, Language language, QChar decimalPoint = u'.');
+// The flexible calibration's figures, or why there is no curve.
+QString cohortFlexibleText(const CohortFlexibleCalibration &flexible, Language language, QChar decimalPoint = u'.');
+// One line per paired comparison of the C statistics.
+QStringList cohortComparisonLines(const CohortAnalysis &analysis, Language language, QChar decimalPoint = u'.');
+// The sample sizes of the final estimate, and which the cohort is too small for.
+QStringList cohortSampleSizeLines(const CohortAnalysis &analysis, Language language, QChar decimalPoint = u'.');
+
 // One line per ID that reports of more than one account hold, with those accounts: the consolidation names them
 // in its log.
 QStringList duplicateIdsAcrossAccounts(const QList<CohortDuplicateId> &duplicates, Language language);

@@ -75,10 +75,13 @@ for (path in sort(list.files(folder, pattern = "\\.cohort\\.csv$", full.names = 
             curve <- roc(y, p, levels = c(0, 1), direction = "<", quiet = TRUE)
             area <- as.numeric(auc(curve))
             if (events >= 2 && n - events >= 2) {
-                interval <- as.numeric(ci.auc(curve, method = "delong"))
-                low <- interval[1]
-                high <- interval[3]
                 variance <- var(curve, method = "delong")
+                # No interval where DeLong's variance is 0 (a C of 0 or 1): it would be a point.
+                if (variance > 0) {
+                    interval <- as.numeric(ci.auc(curve, method = "delong"))
+                    low <- interval[1]
+                    high <- interval[3]
+                }
             }
         }
         say("cStatistic", area)

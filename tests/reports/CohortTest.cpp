@@ -76,12 +76,16 @@ QByteArray report(const QByteArray &codes, const QByteArray &pathologicN, const 
 }
 
 // The estimates of a report the way the calculator reads a pasted report, which is not the bulk reader the cohort
-// uses: final and pre-test, as fractions, and the outcome (-1 for none).
+// uses: final, after imaging and pre-test, as fractions, the outcome (-1 for none), and whether a needle test or a
+// mediastinoscopy was positive.
 struct Expected
 {
     double p;
+    double p1;
     double p0;
     int y;
+    bool positiveNeedle;
+    bool positiveMediastinoscopy;
 };
 
 Expected expectedOf(const QByteArray &text)
@@ -94,10 +98,18 @@ Expected expectedOf(const QByteArray &text)
     int firstTest = 0;
     while (std::strcmp(trace.steps[std::size_t(firstTest)].nameKey, "txt_step_ct") != 0)
         ++firstTest;
+    // The estimate after imaging is the value the first needle test starts from.
+    int firstNeedle = 0;
+    while (std::strcmp(trace.steps[std::size_t(firstNeedle)].nameKey, "txt_step_tbna") != 0)
+        ++firstNeedle;
     const QString n = trimControl(readTag(QString::fromLatin1(text), QStringLiteral("c12_"))).toLower();
     const int y = QStringList{"0", "1"}.contains(n) ? 0 : QStringList{"2", "2a", "2b", "3"}.contains(n) ? 1 : -1;
     return {describeEstimate(estimate, inputs).value / 100,
-            describeEstimate(trace.steps[std::size_t(firstTest)].before, inputs).value / 100, y};
+            describeEstimate(trace.steps[std::size_t(firstNeedle)].before, inputs).value / 100,
+            describeEstimate(trace.steps[std::size_t(firstTest)].before, inputs).value / 100,
+            y,
+            inputs.tbnaResult == 2 || inputs.ebusResult == 2,
+            inputs.mediastinoscopyResult == 2};
 }
 
 // Sizes 1 to 5 alone give the estimates 4, 15, 25, 30 and 40 %, before and after the tests alike.
@@ -119,6 +131,7 @@ QList<QByteArray> randomReports(int count, unsigned seed, double withoutOutcome)
         for (int tag = 0; tag < 10; ++tag)
             codes +=
                 QStringLiteral("<c%1_>%2").arg(tag + 1, 2, 10, QLatin1Char('0')).arg(pick(options[tag])).toLatin1();
+        codes += "<c14_>" + QByteArray::number(pick(3));
         const double p = expectedOf(codes).p;
         QByteArray n;
         if (unit(random) < withoutOutcome) {
@@ -145,8 +158,13 @@ std::map<std::string, QJsonValue> flatten(const QJsonObject &object, const std::
             figures.merge(flatten(it->toObject(), key + "."));
         } else if (it->isArray()) {
             const QJsonArray array = it->toArray();
-            for (qsizetype i = 0; i < array.size(); ++i)
-                figures.merge(flatten(array.at(i).toObject(), key + "." + std::to_string(i) + "."));
+            for (qsizetype i = 0; i < array.size(); ++i) {
+                const std::string item = key + "." + std::to_string(i);
+                if (array.at(i).isObject())
+                    figures.merge(flatten(array.at(i).toObject(), item + "."));
+                else
+                    figures[item] = array.at(i);
+            }
         } else {
             figures[key] = *it;
         }
@@ -300,7 +318,7 @@ TEST(CohortCli, AgreesWithRsReferencePackages)
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
 
-    QList<QByteArray> ties, separated, constant, single, allInvolved, noneInvolved, tests, noOutcome;
+    QList<QByteArray> ties, separated, constant, single, allInvolved, noneInvolved, tests, noOutcome, piled;
     std::mt19937 random(7);
     for (int i = 0; i < 60; ++i)
         ties << report(i % 3 ? Size4 : Size40, random() % 3 ? "0" : "2");
@@ -318,7 +336,23 @@ TEST(CohortCli, AgreesWithRsReferencePackages)
         for (const char *n : {"0", "2", "1"})
             tests << report(codes, n);
 
+    // Estimates piled at the clamps: 70 % before the tests, then every test positive (99 %) or every one negative
+    // (1 %), with a few between; the decision curve and the flexible fit see two spikes.
+    const QByteArray high = "<c04_>2<c06_>2<c07_>2<c08_>2<c09_>2<c10_>2";
+    const QByteArray low = "<c07_>3<c08_>3<c09_>3<c10_>3";
+    for (int i = 0; i < 90; ++i) {
+        const QByteArray &codes = i % 3 == 0 ? high : i % 3 == 1 ? low : (i % 2 ? Size25 : Size40);
+        piled << report(codes, random() % 4 == 0 ? (i % 3 ? "2" : "0") : (i % 3 ? "0" : "2"));
+    }
+    // The line has its maximum, the spline none: every report at 40 % involved.
+    QList<QByteArray> splineRunsOff;
+    for (int i = 0; i < 10; ++i) {
+        splineRunsOff << report(Size4, i < 2 ? "2" : "0") << report(Size15, i < 3 ? "2" : "0")
+                      << report(Size25, i < 2 ? "2" : "1") << report(Size40, "2");
+    }
     const std::map<QString, QList<QByteArray>> cohorts{
+        {"piled", piled},
+        {"splineRunsOff", splineRunsOff},
         {"ties", ties},
         {"separated", separated},
         {"constant", constant},
@@ -336,20 +370,26 @@ TEST(CohortCli, AgreesWithRsReferencePackages)
         const QString database = dir.filePath(name + ".orb");
         writeFile(database, databaseText(reports));
         ours[name] = cohortJson(database);
-        QByteArray csv = "p,p0,y\n";
-        qint64 excluded = 0;
+        QByteArray csv = "p,p1,p0,y\n";
+        qint64 excluded = 0, needle = 0, mediastinoscopy = 0;
         for (const QByteArray &text : reports) {
             const Expected e = expectedOf(text);
             if (e.y < 0) {
                 ++excluded;
+                needle += e.positiveNeedle;
+                mediastinoscopy += !e.positiveNeedle && e.positiveMediastinoscopy;
                 continue;
             }
-            csv += QByteArray::number(e.p, 'g', 17) + ',' + QByteArray::number(e.p0, 'g', 17) + ','
-                + QByteArray::number(e.y) + '\n';
+            csv += QByteArray::number(e.p, 'g', 17) + ',' + QByteArray::number(e.p1, 'g', 17) + ','
+                + QByteArray::number(e.p0, 'g', 17) + ',' + QByteArray::number(e.y) + '\n';
         }
         writeFile(dir.filePath(name + ".csv"), csv);
         EXPECT_EQ(ours[name]["reports"].toInteger(), reports.size()) << name.toStdString();
         EXPECT_EQ(ours[name]["excluded"].toInteger(), excluded) << name.toStdString();
+        const QJsonObject reasons = ours[name]["excludedByReason"].toObject();
+        EXPECT_EQ(reasons["positiveNeedle"].toInteger(), needle) << name.toStdString();
+        EXPECT_EQ(reasons["positiveMediastinoscopy"].toInteger(), mediastinoscopy) << name.toStdString();
+        EXPECT_EQ(reasons["other"].toInteger(), excluded - needle - mediastinoscopy) << name.toStdString();
     }
 
     QProcess r;
@@ -374,13 +414,14 @@ TEST(CohortCli, AgreesWithRsReferencePackages)
         const double reference = words[3].toDouble();
         ASSERT_TRUE(ours.count(name)) << line.constData();
         SCOPED_TRACE(line.toStdString());
-        const auto figures = flatten(ours[name][QString::fromLatin1(words[1])].toObject());
+        const auto figures =
+            flatten(words[1] == "all" ? ours[name] : ours[name][QString::fromLatin1(words[1])].toObject());
         std::string key = figure;
         double tolerance = 1e-8;
         if (figure.starts_with("valProb.")) {
             // val.prob stops its fit early: its intercept and slope are a check on the order of 1e-4 only.
             key = figure == "valProb.Brier"     ? "brier"
-                : figure == "valProb.Intercept" ? "calibrationIntercept"
+                : figure == "valProb.Intercept" ? "recalibrationIntercept"
                                                 : "calibrationSlope";
             tolerance = figure == "valProb.Brier" ? 1e-8 : 1e-4;
         }
@@ -395,9 +436,10 @@ TEST(CohortCli, AgreesWithRsReferencePackages)
         }
         ++compared[name];
     }
-    // Every cohort answered, figure by figure (with val.prob's three where both outcomes and a fit exist).
+    // Every cohort answered, figure by figure: of each estimate the figures, the eleven bands, the threshold and the
+    // decision curve; of the cohort the comparisons and the sample sizes.
     for (const auto &[name, reports] : cohorts)
-        EXPECT_GE(compared[name], 2 * (11 + 11 * 8 + 7)) << name.toStdString();
+        EXPECT_GE(compared[name], 3 * (22 + 11 * 8 + 11 + 30 * 4) + 3 * 5 + 3) << name.toStdString();
 }
 
 TEST(CohortCli, UndefinedFiguresAreNullAndTheSummarySaysWhy)
@@ -413,6 +455,10 @@ TEST(CohortCli, UndefinedFiguresAreNullAndTheSummarySaysWhy)
         {"separated",
          {report(Size4, "0"), report(Size4, "1"), report(Size40, "2"), report(Size40, "2")},
          "separates the involved reports from the others completely"},
+        // A C of 1 has DeLong's variance 0: no interval of no width.
+        {"cOfOne",
+         {report(Size4, "0"), report(Size4, "1"), report(Size40, "2"), report(Size40, "3")},
+         "DeLong's variance is 0"},
         {"constant", {report(Size25, "0"), report(Size25, "2"), report(Size25, "3")}, "every estimate is the same"},
         {"oneOutcome", {report(Size4, "0"), report(Size40, "1")}, "all involved or all not involved"},
         {"noOutcome", {report(Size4, "?")}, "nothing to compare the estimate with"},
@@ -422,8 +468,10 @@ TEST(CohortCli, UndefinedFiguresAreNullAndTheSummarySaysWhy)
         const QString database = dir.filePath(QString::fromLatin1(c.name) + ".orb");
         writeFile(database, databaseText(c.reports));
         const QJsonObject final = cohortJson(database)["final"].toObject();
-        EXPECT_TRUE(final["calibrationIntercept"].isNull());
+        EXPECT_TRUE(final["recalibrationIntercept"].isNull());
         EXPECT_TRUE(final["calibrationSlope"].isNull());
+        EXPECT_TRUE(final["calibrationSlopeLow"].isNull());
+        EXPECT_TRUE(final["flexibleCalibration"].isNull());
         // The fit with the slope held at 1 needs both outcomes only.
         EXPECT_EQ(final["calibrationInTheLarge"].isNull(),
                   final["n"].toInt() == 0 || std::strcmp(c.name, "oneOutcome") == 0);
@@ -432,6 +480,74 @@ TEST(CohortCli, UndefinedFiguresAreNullAndTheSummarySaysWhy)
         EXPECT_TRUE(summary.out.contains(c.why)) << summary.out.constData();
         EXPECT_TRUE(cli({"cohort", "--lang", "it", database}).out.contains("Stima finale"));
     }
+}
+
+// What the figures cannot say on their own: who was left out and why, the estimates piled at the clamps, the 8 %
+// decision in words, and which figures the cohort is too small for.
+TEST(CohortCli, SummaryStatesTheSelectionTheClampsAndTheSampleSize)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QByteArray high = "<c04_>2<c06_>2<c07_>2<c08_>2<c09_>2<c10_>2"; // 99 %
+    const QByteArray low = "<c07_>3<c08_>3<c09_>3<c10_>3"; // 1 %
+    const QList<QByteArray> reports{
+        report(high, "2"),      report(high, "0"),      report(low, "0"),
+        report(low, "2"),       report(low, "1"),       report(Size15, "0"),
+        report(Size40, "2"),    report("<c09_>2", "?"), report("<c10_>2<c14_>2", ""),
+        report("<c14_>2", "x"), report(Size4, "?"),
+    };
+    const QString database = dir.filePath("piled.orb");
+    writeFile(database, databaseText(reports));
+    const QJsonObject json = cohortJson(database);
+    EXPECT_EQ(QJsonDocument(json["excludedByReason"].toObject()).toJson(QJsonDocument::Compact),
+              R"({"other":1,"positiveMediastinoscopy":1,"positiveNeedle":2})");
+    const QJsonObject final = json["final"].toObject();
+    EXPECT_EQ(final["clamped"].toObject()["low"].toInt(), 3);
+    EXPECT_EQ(final["clamped"].toObject()["high"].toInt(), 2);
+    // Closed forms: O/E, and the net benefit at 8 % (staged: the two at 99 %, 15 % and 40 %, three of them involved).
+    EXPECT_NEAR(final["observedExpected"].toDouble(), 3 / (2 * 0.99 + 3 * 0.01 + 0.15 + 0.40), 1e-12);
+    const QJsonObject at8 = final["decisionCurve"].toArray().at(7).toObject();
+    EXPECT_NEAR(at8["netBenefit"].toDouble(), 2.0 / 7 - 2.0 / 7 * 8 / 92, 1e-12);
+    EXPECT_NEAR(at8["netBenefitAll"].toDouble(), 3.0 / 7 - 4.0 / 7 * 8 / 92, 1e-12);
+    // Riley's O/E size at a prevalence of 3/7: (1 - phi) / (phi 0.051^2) = 512.6..., rounded up.
+    EXPECT_EQ(json["sampleSize"].toObject()["observedExpected"].toInt(), 513);
+
+    const QString english = QString::fromUtf8(cli({"cohort", database}).out);
+    for (const char *said : {
+             "Excluded with a positive needle cytology (TBNA or EBUS): 2; with a positive mediastinoscopy or VATS: 1; "
+             "other: 1",
+             "The figures describe operated patients only",
+             "Estimates clamped to exactly 1%: 3 reports; to exactly 99%: 2 reports",
+             "not adjusted for the eleven bands",
+             "At 8%, using the estimate",
+             "Recalibration intercept (read with the slope)",
+             "The cohort (7 patients) is too small for: O/E within SE(ln O/E) 0.051",
+         })
+        EXPECT_TRUE(english.contains(QString::fromUtf8(said))) << said << "\n" << english.toStdString();
+    const QString italian = QString::fromUtf8(cli({"cohort", "--lang", "it", database}).out);
+    EXPECT_TRUE(italian.contains(QStringLiteral("Le cifre descrivono solo i pazienti operati")))
+        << italian.toStdString();
+    EXPECT_TRUE(italian.contains(QStringLiteral("Stima dopo l'imaging"))) << italian.toStdString();
+}
+
+// Four estimates, ten reports each, give four distinct knots and a spline of four coefficients: one per estimate.
+// With every report at 40 % involved the spline's fit runs off to a probability of 1 there, while the line still has
+// its maximum: the curve is null, and the summary says why.
+TEST(CohortCli, FlexibleCurveIsNullWhereTheSplineHasNoFiniteMaximum)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    QList<QByteArray> reports;
+    for (int i = 0; i < 10; ++i) {
+        reports << report(Size4, i < 2 ? "2" : "0") << report(Size15, i < 3 ? "2" : "0")
+                << report(Size25, i < 2 ? "2" : "1") << report(Size40, "2");
+    }
+    const QString database = dir.filePath("spline.orb");
+    writeFile(database, databaseText(reports));
+    const QJsonObject final = cohortJson(database)["final"].toObject();
+    EXPECT_TRUE(final["calibrationSlope"].isDouble());
+    EXPECT_TRUE(final["flexibleCalibration"].isNull());
+    EXPECT_TRUE(cli({"cohort", database}).out.contains("no curve: the spline's fit has no finite maximum"));
 }
 
 TEST(CohortCli, BadInputAndBadOptionsExitWithTheirCodes)
@@ -543,13 +659,13 @@ TEST(CohortTables, NoOutcomeLeavesTheComparingFiguresUndefined)
     const ReportEntries reports{report(Size4, "?"), report(Size40, "x")};
     const QList<CohortTable> tables = cohortTables(analyseCohort(readCohort(reports, {})), Language::English);
     const QStringList comparing = {"C statistic (ROC area)", "C statistic, 95% CI", "Calibration in the large",
-                                   "Calibration intercept", "Calibration slope"};
+                                   "Recalibration intercept (read with the slope)", "Calibration slope"};
     int seen = 0;
     for (const QStringList &row : tables.at(0).rows) {
         if (!comparing.contains(row.at(0)))
             continue;
         ++seen;
-        EXPECT_EQ(row.mid(1), (QStringList{"not defined", "not defined"})) << row.at(0).toStdString();
+        EXPECT_EQ(row.mid(1), (QStringList{"not defined", "not defined", "not defined"})) << row.at(0).toStdString();
     }
     EXPECT_EQ(seen, comparing.size());
 }

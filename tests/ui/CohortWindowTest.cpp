@@ -85,6 +85,15 @@ TEST_F(CohortWindowTest, ShowsTheListsFiguresAndSavesWhatItShows)
     EXPECT_EQ(tables[3].rows,
               (QList<QStringList>{{QStringLiteral("a"), QStringLiteral("2"), QStringLiteral("user1, user2")}}));
 
+    // The new figures have their tabs: the decision curve and the 0-20 % view drawn above their tables, the caveats
+    // saying who the figures leave out.
+    EXPECT_NE(cohort->findChild<QWidget *>(QStringLiteral("cohort_decision_plot")), nullptr);
+    EXPECT_NE(cohort->findChild<QWidget *>(QStringLiteral("cohort_low_range_plot")), nullptr);
+    EXPECT_EQ(cohort->table(4)->rowCount(), 3 * DecisionCurvePoints);
+    EXPECT_EQ(cohort->table(6)->item(1, 0)->text(), UiTexts::text(Language::Italian, "txt_cohort_selection"));
+    EXPECT_TRUE(
+        child<QLabel>("cohort_heading")->text().endsWith(UiTexts::text(Language::Italian, "txt_cohort_selection")));
+
     const QString csv = folder.filePath(QStringLiteral("cohort.csv"));
     Dialogs::queueFile(csv);
     child<QAbstractButton>("cohort_save_tables")->click();

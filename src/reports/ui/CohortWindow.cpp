@@ -9,6 +9,7 @@
 #include "reports/ui/CohortCentresPanel.h"
 #include "reports/ui/CohortFilterBar.h"
 #include "reports/ui/CohortAccuracyTab.h"
+#include "reports/CohortText.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -21,6 +22,7 @@
 #include <QMenu>
 #include <QPainter>
 #include <QPushButton>
+#include <QSplitter>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -32,13 +34,19 @@ namespace orbika::ui {
 class CohortPlotView : public QWidget
 {
 public:
-    explicit CohortPlotView(CohortWindow *window)
+    // What the view draws: every panel, the decision curve alone, or the final estimate's calibration at 0-20 %.
+    enum class Kind { Panels, DecisionCurve, LowRange };
+
+    explicit CohortPlotView(CohortWindow *window, Kind kind = Kind::Panels)
         : QWidget(window)
         , m_window(window)
+        , m_kind(kind)
     {
-        setObjectName(QStringLiteral("cohort_plot"));
+        setObjectName(kind == Kind::Panels              ? QStringLiteral("cohort_plot")
+                          : kind == Kind::DecisionCurve ? QStringLiteral("cohort_decision_plot")
+                                                        : QStringLiteral("cohort_low_range_plot"));
         setFocusPolicy(Qt::StrongFocus);
-        setMinimumSize(CohortChartSize / 2);
+        setMinimumSize(kind == Kind::Panels ? CohortChartSize / 2 : QSize(400, 260));
     }
     void show(const CohortAnalysis *analysis, Language language)
     {
@@ -52,8 +60,22 @@ protected:
     {
         QPainter painter(this);
         painter.fillRect(rect(), Qt::white);
-        if (m_analysis)
+        if (!m_analysis)
+            return;
+        if (m_kind == Kind::Panels) {
             paintCohortChart(painter, rect(), *m_analysis, m_language);
+        } else if (m_kind == Kind::DecisionCurve) {
+            paintDecisionCurve(painter, rect(), *m_analysis, m_language);
+        } else {
+            // The three estimates side by side, each from 0 to 20 %.
+            const int third = width() / 3;
+            for (int i = 0; i < 3; ++i) {
+                const CohortEstimate estimate = CohortEstimates[std::size_t(i)];
+                paintCalibrationPlot(painter, QRect(i * third, 0, i == 2 ? width() - 2 * third : third, height()),
+                                     m_analysis->metrics(estimate),
+                                     UiTexts::text(m_language, cohortEstimateTextKey(estimate)), m_language, 20);
+            }
+        }
     }
     void contextMenuEvent(QContextMenuEvent *event) override
     {
@@ -76,6 +98,7 @@ protected:
 
 private:
     CohortWindow *m_window;
+    Kind m_kind;
     const CohortAnalysis *m_analysis = nullptr;
     Language m_language = FallbackLanguage;
 };
@@ -113,14 +136,32 @@ CohortWindow::CohortWindow(QWidget *parent)
     m_heading->setWordWrap(true);
     m_tabs = new QTabWidget(this);
     m_tabs->setObjectName(QStringLiteral("cohort_tabs"));
-    for (const char *name : {"cohort_summary", "cohort_bins", "cohort_accounts", "cohort_duplicates"})
+    for (const char *name : {"cohort_summary", "cohort_bins", "cohort_accounts", "cohort_duplicates", "cohort_decision",
+                             "cohort_flexible", "cohort_caveats"})
         m_tables << makeTable(name);
+    m_tables[6]->horizontalHeader()->hide();
+    m_tables[6]->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    m_tables[6]->setWordWrap(true);
     m_plot = new CohortPlotView(this);
     m_tabs->addTab(m_tables[0], QString());
     m_tabs->addTab(m_plot, QString());
     m_tabs->addTab(m_tables[1], QString());
     m_tabs->addTab(m_tables[2], QString());
     m_tabs->addTab(m_tables[3], QString());
+    m_decisionPlot = new CohortPlotView(this, CohortPlotView::Kind::DecisionCurve);
+    m_lowRangePlot = new CohortPlotView(this, CohortPlotView::Kind::LowRange);
+    // A plot above its table.
+    const auto plotAndTable = [this](QWidget *plot, QTableWidget *table) {
+        auto *splitter = new QSplitter(Qt::Vertical, this);
+        splitter->addWidget(plot);
+        splitter->addWidget(table);
+        splitter->setStretchFactor(0, 3);
+        splitter->setStretchFactor(1, 2);
+        return splitter;
+    };
+    m_tabs->addTab(plotAndTable(m_decisionPlot, m_tables[4]), QString());
+    m_tabs->addTab(plotAndTable(m_lowRangePlot, m_tables[5]), QString());
+    m_tabs->addTab(m_tables[6], QString());
     m_centres = new CohortCentresPanel(this);
     m_tabs->addTab(m_centres, QString());
     m_filter = new CohortFilterBar(this);
@@ -155,7 +196,7 @@ CohortWindow::CohortWindow(QWidget *parent)
     layout->addWidget(m_filter);
     layout->addWidget(m_tabs, 1);
     layout->addLayout(buttons);
-    resize(1040, 680);
+    resize(1240, 720);
 }
 
 QTableWidget *CohortWindow::table(int index) const
@@ -197,13 +238,15 @@ void CohortWindow::render()
 {
     const Language l = m_language;
     setWindowTitle(UiTexts::text(l, QT_TRID_NOOP("txt_cohort_window_title")));
-    QString heading = UiTexts::text(l, QT_TRID_NOOP("txt_cohort_counts"))
-                          .arg(m_analysis.reports)
-                          .arg(m_analysis.reports - m_analysis.excluded)
-                          .arg(m_analysis.excluded);
+    // Who the figures leave out, where it is read first.
+    QStringList heading{UiTexts::text(l, QT_TRID_NOOP("txt_cohort_counts"))
+                            .arg(m_analysis.reports)
+                            .arg(m_analysis.reports - m_analysis.excluded)
+                            .arg(m_analysis.excluded)};
+    heading << cohortSelectionLines(m_analysis, l);
     if (const QString filtered = cohortFilterLine(m_analysis, l); !filtered.isEmpty())
-        heading += u'\n' + filtered;
-    m_heading->setText(heading);
+        heading << filtered;
+    m_heading->setText(heading.join(u'\n'));
     const QList<CohortTable> tables = cohortTables(m_analysis, l, decimalPoint());
     for (qsizetype t = 0; t < tables.size() && t < m_tables.size(); ++t) {
         const CohortTable &content = tables.at(t);
@@ -216,7 +259,8 @@ void CohortWindow::render()
             for (int c = 0; c < content.rows.at(r).size(); ++c)
                 table->setItem(r, c, new QTableWidgetItem(content.rows.at(r).at(c)));
         }
-        table->resizeColumnsToContents();
+        if (table != m_tables[6])
+            table->resizeColumnsToContents();
         table->setAccessibleName(content.title);
     }
     m_tabs->setTabText(0, tables.at(0).title);
@@ -224,6 +268,9 @@ void CohortWindow::render()
     m_tabs->setTabText(2, tables.at(1).title);
     m_tabs->setTabText(3, tables.at(2).title);
     m_tabs->setTabText(4, tables.at(3).title);
+    for (int t = 4; t < 7; ++t)
+        m_tabs->setTabText(t + 1, tables.at(t).title);
+    m_tables[6]->resizeRowsToContents();
     m_tabs->setTabText(m_tabs->indexOf(m_centres), UiTexts::text(l, QT_TRID_NOOP("txt_cohort_tab_centres")));
     m_centres->show(m_analysis, l, decimalPoint());
     m_filter->setLanguage(l);
@@ -232,6 +279,12 @@ void CohortWindow::render()
     m_plot->setAccessibleName(UiTexts::text(l, QT_TRID_NOOP("txt_cohort_tab_plot")));
     m_plot->setAccessibleDescription(UiTexts::text(l, QT_TRID_NOOP("txt_cohort_plot_description")));
     m_plot->show(&m_analysis, l);
+    m_decisionPlot->setAccessibleName(tables.at(4).title);
+    m_decisionPlot->setAccessibleDescription(UiTexts::text(l, QT_TRID_NOOP("txt_cohort_decision")));
+    m_decisionPlot->show(&m_analysis, l);
+    m_lowRangePlot->setAccessibleName(tables.at(5).title);
+    m_lowRangePlot->setAccessibleDescription(UiTexts::text(l, QT_TRID_NOOP("txt_cohort_chart_inset")));
+    m_lowRangePlot->show(&m_analysis, l);
     m_copy->setText(UiTexts::text(l, QT_TRID_NOOP("txt_cohort_copy_plot")));
     m_savePlot->setText(UiTexts::text(l, QT_TRID_NOOP("txt_cohort_save_plot")));
     m_saveTables->setText(UiTexts::text(l, QT_TRID_NOOP("txt_cohort_save_tables")));

@@ -18,8 +18,9 @@ class CohortAccuracyTab;
 class CohortPlotView;
 
 // The cohort window: how the estimate did on the reports of the list whose pathologic N is known. The figures of
-// the final and the pre-test estimate, the calibration by band, the accounts, the duplicate IDs and the calibration
-// plot, each on a tab; the plot copies as a picture and saves as PNG, the tables save as CSV.
+// the final, the after-imaging and the pre-test estimate, the calibration by band, the accounts, the duplicate IDs,
+// the plots, the decision curve, the flexible calibration (with its 0-20 % view) and the caveats, each on a tab; the
+// plots copy as a picture and save as one PNG of panels, the tables save as CSV.
 class CohortWindow : public QDialog
 {
     Q_OBJECT
@@ -28,7 +29,8 @@ public:
 
     void showAnalysis(const CohortAnalysis &analysis, Language language);
     const CohortAnalysis &analysis() const { return m_analysis; }
-    QTableWidget *table(int index) const; // 0 summary, 1 bands, 2 accounts, 3 duplicate IDs
+    // 0 summary, 1 bands, 2 accounts, 3 duplicate IDs, 4 decision curve, 5 flexible calibration, 6 caveats
+    QTableWidget *table(int index) const;
     // The reports the analysis takes, as the filter above the tabs holds them.
     const CohortFilter &filter() const;
     CohortAccuracyTab *accuracyTab() const { return m_accuracy; }
@@ -60,6 +62,8 @@ private:
     CohortCentresPanel *m_centres;
     CohortFilterBar *m_filter;
     CohortAccuracyTab *m_accuracy;
+    CohortPlotView *m_decisionPlot;
+    CohortPlotView *m_lowRangePlot;
     QPushButton *m_copy;
     QPushButton *m_savePlot;
     QPushButton *m_saveTables;
