@@ -20,8 +20,9 @@ unpack_proftpd=0
 for option in "$@"; do
     case $option in
     # proftpd's libraries (scripts/unpack-proftpd.sh unpacks proftpd itself), openssl for its test certificates,
-    # clang-format for the format check, and R with rms and pROC, the reference the cohort figures are checked against
-    --test) packages+=(libmemcached11 libmemcachedutil2 libpcre2-posix3 libhiredis0.14 openssl clang-format
+    # clang-format for the format check, R with rms and pROC, the reference the cohort figures are checked against,
+    # and pandas, which reads the tidy export as R does
+    --test) packages+=(libmemcached11 libmemcachedutil2 libpcre2-posix3 libhiredis0.14 openssl clang-format python3-pandas
         r-base-core r-cran-rms r-cran-proc); unpack_proftpd=1 ;;
     --bench) packages+=(libbenchmark-dev hyperfine curl time) ;;
     --fuzz) packages+=(clang libclang-rt-14-dev) ;;
