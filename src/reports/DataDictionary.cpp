@@ -12,12 +12,15 @@ namespace orbika {
 namespace {
 
 constexpr VariableCode locationCodes[] = {{1, "Peripheral", "Periferico"}, {2, "Central", "Centrale"}};
-constexpr VariableCode sizeCodes[] = {
-    {1, "≤1cm", "≤1cm"}, {2, "1.1-2cm", "1.1-2cm"}, {3, "2.1-3cm", "2.1-3cm"}, {4, "3.1-7cm", "3.1-7cm"},
-    {5, ">7cm", ">7cm"}};
+constexpr VariableCode sizeCodes[] = {{1, "≤1cm", "≤1cm"},
+                                      {2, "1.1-2cm", "1.1-2cm"},
+                                      {3, "2.1-3cm", "2.1-3cm"},
+                                      {4, "3.1-7cm", "3.1-7cm"},
+                                      {5, ">7cm", ">7cm"}};
 constexpr VariableCode noYesCodes[] = {{1, "No", "No"}, {2, "Yes", "Si", "Sì"}};
-constexpr VariableCode histologyCodes[] = {
-    {1, "Unknown", "Non noto"}, {2, "ADK", "ADK"}, {3, "Squamocel.", "Squamocel."}};
+constexpr VariableCode histologyCodes[] = {{1, "Unknown", "Non noto"},
+                                           {2, "ADK", "ADK"},
+                                           {3, "Squamocel.", "Squamocel."}};
 constexpr VariableCode ceaCodes[] = {{1, "Unknown", "Non noto"}, {2, "CEA <5", "CEA <5"}, {3, "CEA ≥5", "CEA ≥5"}};
 constexpr VariableCode testCodes[] = {{1, "N/A", "N/A"}, {2, "pos", "pos"}, {3, "neg", "neg"}};
 

@@ -44,8 +44,9 @@ TEST(TidyCsv, RowsHoldCodesIsoDatesUtf8TextAndTheComputedColumns)
         QByteArray entry;
         QByteArray row;
     } cases[] = {
-        {workedExample, "caso 17,2,3,1,2,1,1,2,1,1,3,1,2a,0,0,user7,v1.66,2018-12-14,20.8314740934893,"
-                        "74.3240814440137,50,IB"},
+        {workedExample,
+         "caso 17,2,3,1,2,1,1,2,1,1,3,1,2a,0,0,user7,v1.66,2018-12-14,20.8314740934893,"
+         "74.3240814440137,50,IB"},
         // Codes out of range, 0 and missing are empty; the estimate takes the defaults for them.
         {"<id_>a<c01_>0<c02_>6<c03_>02<c07_>2<c14_>x<oggi>31/02/2018<end!>",
          "a,,,,,,,2,,,,,,,,,,,10.763087151,10.763087151,4,"},
@@ -106,9 +107,10 @@ TEST(TidyCsv, RAndPandasReadItWithTheRightColumnsAndTypes)
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     const QString path = dir.filePath(QStringLiteral("cases.csv"));
-    ASSERT_TRUE(writeFile(path, exportTidyCsv({workedExample, "<id_>perch\xe9, \"x\"<c11_>x<c13_>?<c07_>3<end!>",
-                                               "<id_>a\r\nb<c01_>1<c11_>1a<c12_>2a<c13_>1a<end!>"},
-                                              {}, QLocale(QLocale::Italian, QLocale::Italy))));
+    ASSERT_TRUE(writeFile(path,
+                          exportTidyCsv({workedExample, "<id_>perch\xe9, \"x\"<c11_>x<c13_>?<c07_>3<end!>",
+                                         "<id_>a\r\nb<c01_>1<c11_>1a<c12_>2a<c13_>1a<end!>"},
+                                        {}, QLocale(QLocale::Italian, QLocale::Italy))));
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("LANG"), QStringLiteral("C.UTF-8"));
     env.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));

@@ -182,6 +182,7 @@ void addCommands(Commands &commands, const CliPainting &painting, const CliTrans
     commands.push_back(makeScrambleCommand(true));
     commands.push_back(makeExportCsvCommand());
     commands.push_back(makeConvertCommand());
+    commands.push_back(makeImportCsvCommand());
     commands.push_back(makeCohortCommand(painting));
     for (CliCommandInfo &info : transferCommandInfos())
         commands.push_back(std::make_unique<ModuleCommand>(std::move(info), transfers.command));
