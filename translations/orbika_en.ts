@@ -1170,5 +1170,51 @@
         <source>Duplicate IDs were looked for among the first %1 IDs only.</source>
         <translation>Duplicate IDs were looked for among the first %1 IDs only.</translation>
     </message>
+    <message id="cap.main.nnn8">
+        <source>Export current DB for statistics software (tidy CSV)...</source>
+        <extracomment>The report list&apos;s menu: the export that R, pandas, Stata and SPSS read without options.</extracomment>
+        <translation>Export current DB for statistics software (tidy CSV)...</translation>
+    </message>
+    <message id="cap.main.nnn9">
+        <source>Import cases from a spreadsheet (CSV)...</source>
+        <extracomment>The report list&apos;s menu: appends the cases of a spreadsheet or a REDCap export to the list.</extracomment>
+        <translation>Import cases from a spreadsheet (CSV)...</translation>
+    </message>
+    <message id="txt_import_ask_valid">
+        <source>%1 of the %2 rows of %3 have errors:</source>
+        <translation>%1 of the %2 rows of %3 have errors:</translation>
+    </message>
+    <message id="txt_import_ask_valid_question">
+        <source>Import the %1 valid rows? The others go to %2, with the reason of each.</source>
+        <translation>Import the %1 valid rows? The others go to %2, with the reason of each.</translation>
+    </message>
+    <message id="txt_import_nothing_valid">
+        <source>Nothing imported: every row of %1 has errors:</source>
+        <translation>Nothing imported: every row of %1 has errors:</translation>
+    </message>
+    <message id="txt_import_no_rows">
+        <source>%1 holds no rows under its header: nothing imported.</source>
+        <translation>%1 holds no rows under its header: nothing imported.</translation>
+    </message>
+    <message id="txt_import_more_problems">
+        <source>... and %1 more.</source>
+        <translation>... and %1 more.</translation>
+    </message>
+    <message id="txt_import_appended">
+        <source>%1 reports appended to the list.</source>
+        <translation>%1 reports appended to the list.</translation>
+    </message>
+    <message id="txt_import_rejects_written">
+        <source>The rows with errors are in %1, with the reason of each.</source>
+        <translation>The rows with errors are in %1, with the reason of each.</translation>
+    </message>
+    <message id="txt_import_rejects_failed">
+        <source>The rows with errors could not be written to %1: %2</source>
+        <translation>The rows with errors could not be written to %1: %2</translation>
+    </message>
+    <message id="txt_busy_importing">
+        <source>Importing %1...</source>
+        <translation>Importing %1...</translation>
+    </message>
 </context>
 </TS>

@@ -1175,5 +1175,51 @@
         <source>Duplicate IDs were looked for among the first %1 IDs only.</source>
         <translation>Gli ID duplicati sono stati cercati solo tra i primi %1 ID.</translation>
     </message>
+    <message id="cap.main.nnn8">
+        <source>Export current DB for statistics software (tidy CSV)...</source>
+        <extracomment>The report list&apos;s menu: the export that R, pandas, Stata and SPSS read without options.</extracomment>
+        <translation>Esporta DB corrente per software statistici (CSV tidy)...</translation>
+    </message>
+    <message id="cap.main.nnn9">
+        <source>Import cases from a spreadsheet (CSV)...</source>
+        <extracomment>The report list&apos;s menu: appends the cases of a spreadsheet or a REDCap export to the list.</extracomment>
+        <translation>Importa casi da un foglio di calcolo (CSV)...</translation>
+    </message>
+    <message id="txt_import_ask_valid">
+        <source>%1 of the %2 rows of %3 have errors:</source>
+        <translation>%1 delle %2 righe di %3 contengono errori:</translation>
+    </message>
+    <message id="txt_import_ask_valid_question">
+        <source>Import the %1 valid rows? The others go to %2, with the reason of each.</source>
+        <translation>Importare le %1 righe valide? Le altre vanno in %2, con il motivo di ciascuna.</translation>
+    </message>
+    <message id="txt_import_nothing_valid">
+        <source>Nothing imported: every row of %1 has errors:</source>
+        <translation>Nulla importato: ogni riga di %1 contiene errori:</translation>
+    </message>
+    <message id="txt_import_no_rows">
+        <source>%1 holds no rows under its header: nothing imported.</source>
+        <translation>%1 non contiene righe sotto l&apos;intestazione: nulla importato.</translation>
+    </message>
+    <message id="txt_import_more_problems">
+        <source>... and %1 more.</source>
+        <translation>... e altri %1.</translation>
+    </message>
+    <message id="txt_import_appended">
+        <source>%1 reports appended to the list.</source>
+        <translation>%1 reperti aggiunti all&apos;elenco.</translation>
+    </message>
+    <message id="txt_import_rejects_written">
+        <source>The rows with errors are in %1, with the reason of each.</source>
+        <translation>Le righe con errori sono in %1, con il motivo di ciascuna.</translation>
+    </message>
+    <message id="txt_import_rejects_failed">
+        <source>The rows with errors could not be written to %1: %2</source>
+        <translation>Le righe con errori non hanno potuto essere scritte in %1: %2</translation>
+    </message>
+    <message id="txt_busy_importing">
+        <source>Importing %1...</source>
+        <translation>Importazione di %1...</translation>
+    </message>
 </context>
 </TS>

@@ -163,9 +163,7 @@ bool CsvImporter::readerFailed()
     switch (m_reader.problem()) {
     case CsvReader::Problem::None: return false;
     case CsvReader::Problem::NulByte:
-        return !failWith(text(QT_TRID_NOOP("txt_import_not_text"))
-                             .arg(m_fileName)
-                             .arg(m_reader.byteOffset() + 1));
+        return !failWith(text(QT_TRID_NOOP("txt_import_not_text")).arg(m_fileName).arg(m_reader.byteOffset() + 1));
     case CsvReader::Problem::Utf16: return !failWith(text(QT_TRID_NOOP("txt_import_utf16")).arg(m_fileName));
     case CsvReader::Problem::RecordTooLong:
         return !failWith(text(QT_TRID_NOOP("txt_import_record_too_long")).arg(m_fileName).arg(m_reader.line()));
@@ -265,8 +263,8 @@ bool CsvImporter::start()
         Column c;
         if (column >= 0) {
             if (m_variableColumn[size_t(column)] >= 0)
-                return failWith(text(QT_TRID_NOOP("txt_import_column_twice"))
-                                    .arg(m_fileName, decodeCsvField(trimmed(name))));
+                return failWith(
+                    text(QT_TRID_NOOP("txt_import_column_twice")).arg(m_fileName, decodeCsvField(trimmed(name))));
             m_variableColumn[size_t(column)] = i;
             c.variable = column;
             m_needed = i + 1;
@@ -339,8 +337,7 @@ void CsvImporter::check(int variable, QByteArrayView raw, QByteArray &value)
         const QStringList &items = tnmItemsOf(v.tag);
         const QString item = matchTnmItem(items, decodeCsvField(cell));
         if (item.isEmpty()) {
-            addProblem(variable, raw,
-                       text(QT_TRID_NOOP("txt_import_bad_tnm")).arg(items.join(QStringLiteral(", "))));
+            addProblem(variable, raw, text(QT_TRID_NOOP("txt_import_bad_tnm")).arg(items.join(QStringLiteral(", "))));
             return;
         }
         value = asciiLower(item).toLatin1();
@@ -417,8 +414,8 @@ CsvImporter::Row CsvImporter::next()
     }
 
     static constexpr std::array<ReportTag, 18> tagOrder = {
-        ReportTag::Id,  ReportTag::C01, ReportTag::C02, ReportTag::C03, ReportTag::C04,  ReportTag::C05,
-        ReportTag::C06, ReportTag::C07, ReportTag::C08, ReportTag::C09, ReportTag::C10,  ReportTag::C11,
+        ReportTag::Id,  ReportTag::C01, ReportTag::C02, ReportTag::C03,  ReportTag::C04,  ReportTag::C05,
+        ReportTag::C06, ReportTag::C07, ReportTag::C08, ReportTag::C09,  ReportTag::C10,  ReportTag::C11,
         ReportTag::C12, ReportTag::C13, ReportTag::C14, ReportTag::User, ReportTag::Appv, ReportTag::Oggi};
     const auto variables = dataDictionary();
     QByteArray value;

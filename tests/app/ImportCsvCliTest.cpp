@@ -123,15 +123,19 @@ TEST(ImportCsvCli, BadRowsWriteNothingUnlessSkippedAndThenGoToTheRejects)
     EXPECT_EQ(run.code, 1);
     EXPECT_EQ(readFile(output), "earlier\r\n");
     const QString name = QDir::toNativeSeparators(input);
-    EXPECT_EQ(run.err, "orbika-cli: " + name + ": line 3, column size, value '8cm': not a code of this column; "
-                       "accepted: 1 = ≤1cm, 2 = 1.1-2cm, 3 = 2.1-3cm, 4 = 3.1-7cm, 5 = >7cm (the code or its label, in "
-                       "any case)\n"
-                       "orbika-cli: note: Columns not in the data dictionary, left out: notes.\n"
-                       "orbika-cli: note: Columns missing, left empty as in a report without them: location, "
-                       "pleural_contact, histology, cea, hilar_nodes, ct, pet, tbna, ebus, mediastinoscopy, path_t, "
-                       "path_n, path_m, user, version, date.\n"
-                       "orbika-cli: 1 of the 3 rows of " + name + " have errors: nothing written (--skip-invalid "
-                       "writes the 2 valid rows and puts the others in a rejects file)\n");
+    EXPECT_EQ(run.err,
+              "orbika-cli: " + name
+                  + ": line 3, column size, value '8cm': not a code of this column; "
+                    "accepted: 1 = ≤1cm, 2 = 1.1-2cm, 3 = 2.1-3cm, 4 = 3.1-7cm, 5 = >7cm (the code or its label, in "
+                    "any case)\n"
+                    "orbika-cli: note: Columns not in the data dictionary, left out: notes.\n"
+                    "orbika-cli: note: Columns missing, left empty as in a report without them: location, "
+                    "pleural_contact, histology, cea, hilar_nodes, ct, pet, tbna, ebus, mediastinoscopy, path_t, "
+                    "path_n, path_m, user, version, date.\n"
+                    "orbika-cli: 1 of the 3 rows of "
+                  + name
+                  + " have errors: nothing written (--skip-invalid "
+                    "writes the 2 valid rows and puts the others in a rejects file)\n");
 
     run = cli({"import-csv", "--skip-invalid", input, output});
     EXPECT_EQ(run.code, 0) << run.err.toStdString();
@@ -175,10 +179,12 @@ TEST(ImportCsvCli, RefusesWrongUseAndFilesThatAreNoSpreadsheets)
         {{"import-csv", input}, 2, "orbika-cli: import-csv takes a spreadsheet and an output database"},
         {{"import-csv", input, dir.filePath("out.txt")}, 2, "orbika-cli: the output's name must hold .eod"},
         {{"import-csv", input, input + ".orb"}, 0, ""},
-        {{"import-csv", "--skip-invalid", "--rejects", output, input, output}, 2,
+        {{"import-csv", "--skip-invalid", "--rejects", output, input, output},
+         2,
          "orbika-cli: the rejects file must not be the output"},
-        {{"import-csv", dir.filePath("absent.csv"), output}, 1, "orbika-cli: " + dir.filePath("absent.csv")
-                                                                    + " cannot be read: No such file or directory"},
+        {{"import-csv", dir.filePath("absent.csv"), output},
+         1,
+         "orbika-cli: " + dir.filePath("absent.csv") + " cannot be read: No such file or directory"},
         {{"import-csv", dir.path(), output}, 1, "orbika-cli: " + dir.path() + " cannot be read: it is a folder"},
         {{"import-csv", picture, output}, 1, "orbika-cli: " + picture + " is not a text file (byte 9 is a NUL)"},
     };

@@ -77,8 +77,9 @@ TEST(CsvImport, ReadsEveryLayoutDelimiterEncodingAndLineEnding)
         QList<QByteArray> reports;
     } cases[] = {
         {"the tidy export, its computed columns left out",
-         tidyHeader + ",estimate_final,estimate_after_imaging,estimate_pre_test,stage_group\r\n"
-                      "caso 17,2,3,1,2,1,1,2,1,1,3,1,2a,0,0,user7,v1.66,2018-12-14,20.83,74.3,50,IB\r\n",
+         tidyHeader
+             + ",estimate_final,estimate_after_imaging,estimate_pre_test,stage_group\r\n"
+               "caso 17,2,3,1,2,1,1,2,1,1,3,1,2a,0,0,user7,v1.66,2018-12-14,20.83,74.3,50,IB\r\n",
          {caso17}},
         {"REDCap's raw export, TAB-separated, LF, with its own columns",
          QByteArray(tidyHeader).replace(',', '\t') + "\tredcap_event_name\n"
@@ -130,34 +131,45 @@ TEST(CsvImport, EveryBadCellIsNamedWithItsLineColumnValueAndWhatIsAccepted)
         QByteArray row; // under id,size,path_n,date,user
         QStringList problems;
     } cases[] = {
-        {"a,6,,,", {"line 2, column size, value '6': not a code of this column; accepted: 1 = ≤1cm, 2 = 1.1-2cm, 3 = "
-                    "2.1-3cm, 4 = 3.1-7cm, 5 = >7cm (the code or its label, in any case)"}},
-        {"a,02,,,", {"line 2, column size, value '02': not a code of this column; accepted: 1 = ≤1cm, 2 = 1.1-2cm, 3 "
-                     "= 2.1-3cm, 4 = 3.1-7cm, 5 = >7cm (the code or its label, in any case)"}},
-        {"a,,N4,,", {"line 2, column path_n, value 'N4': not an item of the list; accepted: ?, 0, 1, 2, 2a, 2b, 3, X "
-                     "(in any case)"}},
-        {"a,,,31/02/2018,", {"line 2, column date, value '31/02/2018': not a date; accepted: YYYY-MM-DD or dd/mm/yyyy"}},
+        {"a,6,,,",
+         {"line 2, column size, value '6': not a code of this column; accepted: 1 = ≤1cm, 2 = 1.1-2cm, 3 = "
+          "2.1-3cm, 4 = 3.1-7cm, 5 = >7cm (the code or its label, in any case)"}},
+        {"a,02,,,",
+         {"line 2, column size, value '02': not a code of this column; accepted: 1 = ≤1cm, 2 = 1.1-2cm, 3 "
+          "= 2.1-3cm, 4 = 3.1-7cm, 5 = >7cm (the code or its label, in any case)"}},
+        {"a,,N4,,",
+         {"line 2, column path_n, value 'N4': not an item of the list; accepted: ?, 0, 1, 2, 2a, 2b, 3, X "
+          "(in any case)"}},
+        {"a,,,31/02/2018,",
+         {"line 2, column date, value '31/02/2018': not a date; accepted: YYYY-MM-DD or dd/mm/yyyy"}},
         {"a,,,14/12/18,", {"line 2, column date, value '14/12/18': not a date; accepted: YYYY-MM-DD or dd/mm/yyyy"}},
         {" ,1,,,", {"line 2, column id, value ' ': the ID is empty; every report needs one"}},
-        {"a<b,,,,", {"line 2, column id, value 'a<b': a report cannot hold '<' or '>' in its text; accepted: text "
-                     "without them"}},
-        {"a,,,,x>y", {"line 2, column user, value 'x>y': a report cannot hold '<' or '>' in its text; accepted: text "
-                      "without them"}},
-        {"\"a\tb\",,,,", {"line 2, column id, value 'a\tb': holds a control character (code 9), which a report cannot "
-                          "hold; accepted: text without control characters"}},
-        {"\"a\nb\",,,,", {"line 2, column id, value 'a\nb': holds a control character (code 10), which a report "
-                          "cannot hold; accepted: text without control characters"}},
-        {"caso \xe2\x82\xac,,,,", {"line 2, column id, value 'caso €': holds '€', a character a report cannot hold; "
-                                   "accepted: the letters and signs of Latin-1 (Western European)"}},
+        {"a<b,,,,",
+         {"line 2, column id, value 'a<b': a report cannot hold '<' or '>' in its text; accepted: text "
+          "without them"}},
+        {"a,,,,x>y",
+         {"line 2, column user, value 'x>y': a report cannot hold '<' or '>' in its text; accepted: text "
+          "without them"}},
+        {"\"a\tb\",,,,",
+         {"line 2, column id, value 'a\tb': holds a control character (code 9), which a report cannot "
+          "hold; accepted: text without control characters"}},
+        {"\"a\nb\",,,,",
+         {"line 2, column id, value 'a\nb': holds a control character (code 10), which a report "
+          "cannot hold; accepted: text without control characters"}},
+        {"caso \xe2\x82\xac,,,,",
+         {"line 2, column id, value 'caso €': holds '€', a character a report cannot hold; "
+          "accepted: the letters and signs of Latin-1 (Western European)"}},
         // A byte-order mark inside a field is a character, not one to drop: an ID of one alone is no ID.
-        {"\xef\xbb\xbf,1,,,", {"line 2, column id, value '\xef\xbb\xbf': holds '\xef\xbb\xbf', a character a report "
-                                "cannot hold; accepted: the letters and signs of Latin-1 (Western European)"}},
-        {QByteArray(500, 'x') + ",,,,", {"line 2, column id, value '" + QString(60, u'x')
-                                         + "...': is 500 characters long; accepted: fewer than 500"}},
-        {"a,9,N9,,", {"line 2, column size, value '9': not a code of this column; accepted: 1 = ≤1cm, 2 = 1.1-2cm, 3 = "
-                      "2.1-3cm, 4 = 3.1-7cm, 5 = >7cm (the code or its label, in any case)",
-                      "line 2, column path_n, value 'N9': not an item of the list; accepted: ?, 0, 1, 2, 2a, 2b, 3, X "
-                      "(in any case)"}},
+        {"\xef\xbb\xbf,1,,,",
+         {"line 2, column id, value '\xef\xbb\xbf': holds '\xef\xbb\xbf', a character a report "
+          "cannot hold; accepted: the letters and signs of Latin-1 (Western European)"}},
+        {QByteArray(500, 'x') + ",,,,",
+         {"line 2, column id, value '" + QString(60, u'x') + "...': is 500 characters long; accepted: fewer than 500"}},
+        {"a,9,N9,,",
+         {"line 2, column size, value '9': not a code of this column; accepted: 1 = ≤1cm, 2 = 1.1-2cm, 3 = "
+          "2.1-3cm, 4 = 3.1-7cm, 5 = >7cm (the code or its label, in any case)",
+          "line 2, column path_n, value 'N9': not an item of the list; accepted: ?, 0, 1, 2, 2a, 2b, 3, X "
+          "(in any case)"}},
         {"a,1", {"line 2 has 2 fields, the header 5: a row cut short, or a line break inside an unquoted value?"}},
         {"a;b,1,,,,x", {"line 2 has 6 fields, more than the 5 of the header: a delimiter inside an unquoted value?"}},
     };
@@ -186,9 +198,10 @@ TEST(CsvImport, FilesThatHoldNoCasesGetAClearMessage)
         {QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16),
          "cases.csv is not a text file (byte 9 is a NUL): save the sheet as CSV and import that."},
         {QByteArray("\xff\xfei\0d\0", 6), "cases.csv is UTF-16 text: save the sheet as CSV (UTF-8) and import that."},
-        {"name,surname\nMario,Rossi\n", "cases.csv has no column of the data dictionary in its first line "
-                                        "('name,surname'): the first line must name the columns (id, location, "
-                                        "size, ...)."},
+        {"name,surname\nMario,Rossi\n",
+         "cases.csv has no column of the data dictionary in its first line "
+         "('name,surname'): the first line must name the columns (id, location, "
+         "size, ...)."},
         {"location,size\n1,2\n", "cases.csv has no id column: every report needs its ID."},
         {"id,ID,size\n", "cases.csv names the column ID twice: which one holds the values?"},
         {"id,size\na,\"1\n", "cases.csv: the quoted field that starts on line 2 is not closed by the end of the file."},
@@ -227,9 +240,10 @@ TEST(CsvImport, SummaryNamesColumnsChangesOfCaseAndDuplicatesOnce)
 TEST(CsvImport, MessagesFollowTheLanguage)
 {
     const Imported result = import("id;posizione\ncaso;laterale\n", Language::Italian);
-    EXPECT_EQ(result.problems, QStringList{"riga 2, colonna posizione, valore 'laterale': non è un codice di questa "
-                                           "colonna; si accettano: 1 = Peripheral / Periferico, 2 = Central / "
-                                           "Centrale (il codice o la sua etichetta, maiuscole o minuscole)"});
+    EXPECT_EQ(result.problems,
+              QStringList{"riga 2, colonna posizione, valore 'laterale': non è un codice di questa "
+                          "colonna; si accettano: 1 = Peripheral / Periferico, 2 = Central / "
+                          "Centrale (il codice o la sua etichetta, maiuscole o minuscole)"});
 }
 
 TEST(CsvImport, ValidRowsAreWholeReportsTheListReadsBack)

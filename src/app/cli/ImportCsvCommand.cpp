@@ -42,8 +42,9 @@ private:
     {
         CliCommandInfo info;
         info.name = QStringLiteral("import-csv");
-        info.syntax.options = QList<CliOption>{CliOption::flag(QStringLiteral("--skip-invalid")),
-                                               CliOption::withValue(QStringLiteral("--rejects"), QStringLiteral("FILE"))}
+        info.syntax.options =
+            QList<CliOption>{CliOption::flag(QStringLiteral("--skip-invalid")),
+                             CliOption::withValue(QStringLiteral("--rejects"), QStringLiteral("FILE"))}
             << cliOptions::keySources() << cliOptions::lang();
         info.syntax.operands = QStringLiteral("INPUT.csv OUTPUT");
         info.help = {
@@ -71,8 +72,8 @@ private:
         const QString input = files.at(0);
         const QString output = files.at(1);
         const bool skipInvalid = args.isSet(QStringLiteral("--skip-invalid"));
-        const QString rejectsPath =
-            args.isSet(QStringLiteral("--rejects")) ? args.value(QStringLiteral("--rejects")) : defaultRejectsPath(input);
+        const QString rejectsPath = args.isSet(QStringLiteral("--rejects")) ? args.value(QStringLiteral("--rejects"))
+                                                                            : defaultRejectsPath(input);
         const DatabaseForm form = databaseFormOfPath(output);
         if (form == DatabaseForm::Unknown)
             return cliUsageError(
@@ -82,11 +83,10 @@ private:
         if (const QString refusal = outputOverInput(output, "its output", inputs); !refusal.isEmpty())
             return cliUsageError(err, refusal);
         if (skipInvalid) {
-            if (const QString refusal = outputOverInput(rejectsPath, "the rejects file", inputs);
-                !refusal.isEmpty())
+            if (const QString refusal = outputOverInput(rejectsPath, "the rejects file", inputs); !refusal.isEmpty())
                 return cliUsageError(err, refusal);
-            if (sameFile(rejectsPath, output) || QFileInfo(rejectsPath).absoluteFilePath()
-                                                       == QFileInfo(output).absoluteFilePath())
+            if (sameFile(rejectsPath, output)
+                || QFileInfo(rejectsPath).absoluteFilePath() == QFileInfo(output).absoluteFilePath())
                 return cliUsageError(err, QStringLiteral("the rejects file must not be the output"));
         }
         QByteArray key;
@@ -203,8 +203,8 @@ private:
             return cannotWrite(output, database.reason());
         if (const QString reason = database.commit(); !reason.isEmpty())
             return cannotWrite(output, reason);
-        QString done = QStringLiteral("%1 reports imported into %2\n").arg(summary.valid).arg(
-            QDir::toNativeSeparators(output));
+        QString done =
+            QStringLiteral("%1 reports imported into %2\n").arg(summary.valid).arg(QDir::toNativeSeparators(output));
         if (rejects)
             done += QStringLiteral("%1 rows with errors written to %2, with the reason of each\n")
                         .arg(summary.invalid)

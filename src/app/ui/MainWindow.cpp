@@ -14,6 +14,7 @@
 #include "calc/ui/ResultBand.h"
 #include "calc/ui/StagingPanel.h"
 #include "reports/ui/ReportListPanel.h"
+#include "reports/ui/SpreadsheetCommands.h"
 #include "reports/ReportDatabase.h"
 #include "sync/ServerTransfers.h"
 #include "sync/TransferFolder.h"
@@ -224,6 +225,11 @@ void MainWindow::buildMenus()
     // Last, so that the items before it keep their places for the keyboard.
     database->addSeparator();
     connect(makeAction(database, "nnn7", QString()), &QAction::triggered, list, &ReportListPanel::showCohortAnalysis);
+    database->addSeparator();
+    connect(makeAction(database, "nnn9", QString()), &QAction::triggered, this,
+            [this, list] { importCasesFromSpreadsheet(*list, this); });
+    connect(makeAction(database, "nnn8", QString()), &QAction::triggered, this,
+            [this, list] { exportTidySpreadsheet(*list, *m_state, this); });
     QMenu *global = addMenu(this, nullptr, m_popup, "hhh", QStringLiteral("Globale (solo Amministratori)"));
     global->menuAction()->setVisible(false);
     QAction *consolidate = makeAction(global, "hhh2", QStringLiteral("Scarica e consolida database globale"));

@@ -377,6 +377,16 @@ void ReportListPanel::redo()
     m_state.setUnsavedChanges(!m_edits->isClean());
 }
 
+void ReportListPanel::appendImported(const ReportEntries &entries)
+{
+    m_selectingByProgram = true;
+    m_reports->append(entries);
+    m_selectingByProgram = false;
+    m_edits->resetClean();
+    refreshReportCount();
+    m_state.setUnsavedChanges(true);
+}
+
 void ReportListPanel::forgetEdits()
 {
     m_edits->clear();
