@@ -1084,8 +1084,8 @@
         <translation>non è un codice di questa colonna; si accettano: %1 (il codice o la sua etichetta, maiuscole o minuscole)</translation>
     </message>
     <message id="txt_import_bad_tnm">
-        <source>not an item of the list; accepted: %1 (in any case)</source>
-        <translation>non è una voce dell&apos;elenco; si accettano: %1 (maiuscole o minuscole)</translation>
+        <source>not an item of the list nor a category of the stage table; accepted: %1, or another category of the table (1mi, T3, M1c1), in any case</source>
+        <translation>non è una voce dell&apos;elenco né una categoria della tabella degli stadi; si accettano: %1, o un&apos;altra categoria della tabella (1mi, T3, M1c1), maiuscole o minuscole</translation>
     </message>
     <message id="txt_import_bad_date">
         <source>not a date; accepted: YYYY-MM-DD or dd/mm/yyyy</source>

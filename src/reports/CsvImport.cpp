@@ -1,6 +1,7 @@
 #include "CsvImport.h"
 
 #include "base/UiTexts.h"
+#include "calc/StageGroup.h"
 #include "calc/StagingInputs.h"
 #include "reports/DataDictionary.h"
 #include "reports/ReportText.h"
@@ -10,6 +11,7 @@
 #include <QStringDecoder>
 
 #include <algorithm>
+#include <cstring>
 #include <functional>
 #include <string_view>
 
@@ -145,6 +147,9 @@ CsvImporter::CsvImporter(QIODevice &device, const QString &fileName, Language la
     , m_dateLocale(dateLocale)
 {
     m_variableColumn.fill(-1);
+    const auto variables = dataDictionary();
+    for (size_t i = 0; i < variables.size(); ++i)
+        m_variableOfTag[size_t(variables[i].tag)] = int(i);
 }
 
 QString CsvImporter::text(const char *key) const
@@ -314,7 +319,7 @@ void CsvImporter::check(int variable, QByteArrayView raw, QByteArray &value)
     switch (v.kind) {
     case VariableKind::Code: {
         if (cell.size() == 1 && cell[0] >= '0' && cell[0] < char('1' + v.codes.size())) {
-            value = cell.toByteArray();
+            value.append(cell);
             return;
         }
         const QString given = decodeCsvField(cell).toCaseFolded();
@@ -335,12 +340,32 @@ void CsvImporter::check(int variable, QByteArrayView raw, QByteArray &value)
     }
     case VariableKind::Tnm: {
         const QStringList &items = tnmItemsOf(v.tag);
-        const QString item = matchTnmItem(items, decodeCsvField(cell));
-        if (item.isEmpty()) {
+        if (isAscii(cell)) {
+            for (const QString &item : items) {
+                if (item.size() == cell.size() && QLatin1StringView(cell).compare(item, Qt::CaseInsensitive) == 0) {
+                    value.append(cell);
+                    return;
+                }
+            }
+        }
+        const QString given = decodeCsvField(cell);
+        const QString item = matchTnmItem(items, given);
+        if (!item.isEmpty()) {
+            value = asciiLower(item).toLatin1();
+            return;
+        }
+        // A category the lists do not offer but the stage table reads ("1" for M, "1mi", "T3") is one a report
+        // keeps as recorded: a database may hold it, and its export must come back.
+        const StageGap gap = v.tag == ReportTag::C11
+            ? pathologicStageGroup(given, QStringLiteral("0"), QStringLiteral("0")).gap
+            : v.tag == ReportTag::C12 ? pathologicStageGroup(QStringLiteral("1a"), given, QStringLiteral("0")).gap
+                                      : pathologicStageGroup(QStringLiteral("1a"), QStringLiteral("0"), given).gap;
+        if (gap == StageGap::TNotInTable || gap == StageGap::NNotInTable || gap == StageGap::MNotInTable
+            || !isLatin1(given)) {
             addProblem(variable, raw, text(QT_TRID_NOOP("txt_import_bad_tnm")).arg(items.join(QStringLiteral(", "))));
             return;
         }
-        value = asciiLower(item).toLatin1();
+        value = asciiLower(given).toLatin1();
         return;
     }
     case VariableKind::Date: {
@@ -349,7 +374,13 @@ void CsvImporter::check(int variable, QByteArrayView raw, QByteArray &value)
             addProblem(variable, raw, text(QT_TRID_NOOP("txt_import_bad_date")));
             return;
         }
-        value = shortDate(date, m_dateLocale).toLatin1();
+        auto known = m_dates.constFind(date.toJulianDay());
+        if (known == m_dates.cend()) {
+            if (m_dates.size() > 100000)
+                m_dates.clear();
+            known = m_dates.insert(date.toJulianDay(), shortDate(date, m_dateLocale).toLatin1());
+        }
+        value.append(*known);
         return;
     }
     case VariableKind::Text: break;
@@ -358,6 +389,14 @@ void CsvImporter::check(int variable, QByteArrayView raw, QByteArray &value)
     QByteArrayView body = cell;
     if (body.size() >= 2 && body[0] == '\'' && (body[1] == '=' || body[1] == '+' || body[1] == '-' || body[1] == '@'))
         body = body.sliced(1);
+    if (isAscii(body)) {
+        const auto bad =
+            std::find_if(body.begin(), body.end(), [](char c) { return c < 32 || c == 127 || c == '<' || c == '>'; });
+        if (bad == body.end() && body.size() < 500) {
+            value.append(body);
+            return;
+        }
+    }
     QString decoded = decodeCsvField(body);
     for (const QChar c : decoded) {
         const char16_t u = c.unicode();
@@ -378,7 +417,7 @@ void CsvImporter::check(int variable, QByteArrayView raw, QByteArray &value)
         addProblem(variable, raw, text(QT_TRID_NOOP("txt_import_text_long")).arg(decoded.size()));
         return;
     }
-    value = decoded.toLatin1();
+    value.append(decoded.toLatin1());
 }
 
 CsvImporter::Row CsvImporter::next()
@@ -413,41 +452,48 @@ CsvImporter::Row CsvImporter::next()
                 text(QT_TRID_NOOP("txt_import_long_row")).arg(m_reader.line()).arg(fields).arg(m_header.size()));
     }
 
-    static constexpr std::array<ReportTag, 18> tagOrder = {
-        ReportTag::Id,  ReportTag::C01, ReportTag::C02, ReportTag::C03,  ReportTag::C04,  ReportTag::C05,
-        ReportTag::C06, ReportTag::C07, ReportTag::C08, ReportTag::C09,  ReportTag::C10,  ReportTag::C11,
-        ReportTag::C12, ReportTag::C13, ReportTag::C14, ReportTag::User, ReportTag::Appv, ReportTag::Oggi};
-    const auto variables = dataDictionary();
-    QByteArray value;
-    QByteArray id;
-    QByteArray original;
-    QByteArray originalUser;
+    static constexpr std::array<QByteArrayView, 18> tagTexts = {
+        "<id_>",  "<c01_>", "<c02_>", "<c03_>", "<c04_>", "<c05_>", "<c06_>", "<c07_>", "<c08_>",
+        "<c09_>", "<c10_>", "<c11_>", "<c12_>", "<c13_>", "<c14_>", "<user>", "<appv>", "<oggi>"};
     bool idChanged = false;
     bool userChanged = false;
-    for (const ReportTag tag : tagOrder) {
-        const auto found = std::find_if(variables.begin(), variables.end(),
-                                        [tag](const DictionaryVariable &v) { return v.tag == tag; });
-        const int variable = int(found - variables.begin());
+    QString firstId; // the ID and account as written, while no row has changed case yet
+    QString firstUser;
+    qsizetype idStart = 0;
+    qsizetype idEnd = 0;
+    qsizetype size = 0;
+    for (size_t tag = 0; tag < tagTexts.size(); ++tag) {
+        const int variable = m_variableOfTag[tag];
         const qsizetype column = m_variableColumn[size_t(variable)];
-        value.resize(0);
+        m_value.resize(0);
         if (column >= 0)
-            check(variable, m_reader.field(column), value);
-        m_report += '<';
-        m_report += reportTagName(tag);
-        m_report += '>';
-        const QByteArray lowered = lowerAscii(value);
-        if (tag == ReportTag::Id)
-            idChanged = lowered != value;
-        else if (tag == ReportTag::User)
-            userChanged = lowered != value;
-        if (tag == ReportTag::Id)
-            original = value;
-        else if (tag == ReportTag::User)
-            originalUser = value;
-        if (tag == ReportTag::Id)
-            id = lowered;
-        m_report += lowered;
+            check(variable, m_reader.field(column), m_value);
+        if (m_report.size() < size + tagTexts[tag].size() + m_value.size() + 8)
+            m_report.resize(std::max(2 * m_report.size(), size + tagTexts[tag].size() + m_value.size() + 256));
+        char *out = m_report.data() + size;
+        std::memcpy(out, tagTexts[tag].data(), size_t(tagTexts[tag].size()));
+        out += tagTexts[tag].size();
+        const qsizetype start = out - m_report.constData();
+        bool changed = false;
+        for (const char c : std::as_const(m_value)) {
+            const bool upper = c >= 'A' && c <= 'Z';
+            changed = changed || upper;
+            *out++ = upper ? char(c + 32) : c;
+        }
+        size = out - m_report.constData();
+        if (tag == size_t(ReportTag::Id)) {
+            idChanged = changed;
+            idStart = start;
+            idEnd = size;
+            if (changed && m_summary.loweredIds == 0)
+                firstId = QString::fromLatin1(m_value);
+        } else if (tag == size_t(ReportTag::User)) {
+            userChanged = changed;
+            if (changed && m_summary.loweredUsers == 0)
+                firstUser = QString::fromLatin1(m_value);
+        }
     }
+    m_report.resize(size);
     m_report += "<end!>";
     if (!m_problems.isEmpty()) {
         ++m_summary.invalid;
@@ -455,15 +501,16 @@ CsvImporter::Row CsvImporter::next()
     }
     ++m_summary.valid;
     if (idChanged && m_summary.loweredIds++ == 0) {
-        m_summary.firstLoweredId = QString::fromLatin1(original);
+        m_summary.firstLoweredId = firstId;
         m_summary.firstLoweredIdLine = m_reader.line();
     }
     if (userChanged && m_summary.loweredUsers++ == 0) {
-        m_summary.firstLoweredUser = QString::fromLatin1(originalUser);
+        m_summary.firstLoweredUser = firstUser;
         m_summary.firstLoweredUserLine = m_reader.line();
     }
+    const QByteArrayView id(m_report.constData() + idStart, idEnd - idStart);
     if (!trackId(id) && m_summary.duplicateIds++ == 0) {
-        m_summary.firstDuplicateId = QString::fromLatin1(id);
+        m_summary.firstDuplicateId = QString::fromLatin1(id.toByteArray());
         m_summary.firstDuplicateLine = m_reader.line();
     }
     return Row::Valid;

@@ -5,6 +5,7 @@
 #include "reports/ReportEntries.h"
 
 #include <QByteArray>
+#include <QHash>
 #include <QList>
 #include <QLocale>
 #include <QString>
@@ -65,7 +66,7 @@ struct CsvImportSummary
 class CsvImporter
 {
 public:
-    static constexpr qsizetype MaxTrackedIds = qsizetype(1) << 21;
+    static constexpr qsizetype MaxTrackedIds = qsizetype(1) << 20;
 
     // `fileName` names the file in the messages, which are in `language`; `dateLocale` writes the reports' dates.
     CsvImporter(QIODevice &device, const QString &fileName, Language language, const QLocale &dateLocale = QLocale());
@@ -116,6 +117,9 @@ private:
     std::array<qsizetype, 18> m_variableColumn{}; // the column of each variable, -1 when missing
     qsizetype m_needed = 0; // fields a row must have: up to the last column read
     QByteArray m_report;
+    QByteArray m_value; // the cell being checked, its memory kept from row to row
+    std::array<int, 18> m_variableOfTag{}; // the variable of each tag, in the tags' order
+    QHash<qint64, QByteArray> m_dates; // by day: the date as the reports hold it
     QList<CsvImportProblem> m_problems;
     QString m_failure;
     std::vector<std::uint64_t> m_ids; // open addressing on the hashes; 0 marks an empty slot

@@ -108,7 +108,7 @@ bool CsvReader::next()
 {
     if (m_problem != Problem::None)
         return false;
-    m_record.resize(0);
+    m_recordSize = 0;
     m_fields.clear();
     enum class State { FieldStart, Unquoted, Quoted, QuoteInQuoted };
     State state = State::FieldStart;
@@ -116,8 +116,8 @@ bool CsvReader::next()
     bool started = false;
     bool crInQuotes = false; // the last byte of a quoted field was a CR: a LF after it is on the same line
     const auto endField = [&] {
-        m_fields.push_back({fieldStart, m_record.size() - fieldStart});
-        fieldStart = m_record.size();
+        m_fields.push_back({fieldStart, m_recordSize - fieldStart});
+        fieldStart = m_recordSize;
     };
     const char delimiter = m_delimiter;
     for (;;) {
@@ -144,7 +144,7 @@ bool CsvReader::next()
             started = true;
             m_recordLine = m_line;
         }
-        if (m_record.size() > m_maxRecord)
+        if (m_recordSize > m_maxRecord)
             return fail(Problem::RecordTooLong);
         switch (state) {
         case State::FieldStart:
@@ -164,7 +164,7 @@ bool CsvReader::next()
                     break;
                 ++end;
             }
-            m_record.append(data + m_pos, end - m_pos);
+            appendToRecord(data + m_pos, end - m_pos);
             m_pos = end;
             if (end == size)
                 continue;
@@ -197,7 +197,7 @@ bool CsvReader::next()
                 crInQuotes = c == '\r';
                 ++end;
             }
-            m_record.append(data + m_pos, end - m_pos);
+            appendToRecord(data + m_pos, end - m_pos);
             m_pos = end;
             if (end < size) {
                 ++m_pos;
@@ -208,7 +208,7 @@ bool CsvReader::next()
         }
         case State::QuoteInQuoted:
             if (data[m_pos] == '"') {
-                m_record.append('"');
+                appendToRecord("\"", 1);
                 ++m_pos;
                 state = State::Quoted;
             } else {

@@ -4,6 +4,8 @@
 #include <QByteArrayView>
 #include <QString>
 
+#include <algorithm>
+#include <cstring>
 #include <vector>
 
 class QIODevice;
@@ -80,7 +82,16 @@ private:
     bool m_eof = false;
     bool m_started = false;
     bool m_bom = false;
-    QByteArray m_record;
+    void appendToRecord(const char *bytes, qsizetype size)
+    {
+        if (m_recordSize + size > m_record.size())
+            m_record.resize(std::max(2 * m_record.size(), m_recordSize + size + 256));
+        std::memcpy(m_record.data() + m_recordSize, bytes, size_t(size));
+        m_recordSize += size;
+    }
+
+    QByteArray m_record; // the record's fields one after the other, in its first m_recordSize bytes
+    qsizetype m_recordSize = 0;
     std::vector<Span> m_fields;
     qint64 m_line = 1; // the line the next byte is on
     qint64 m_recordLine = 0;

@@ -101,10 +101,12 @@ TEST(CsvImport, ReadsEveryLayoutDelimiterEncodingAndLineEnding)
          "b,peripheral,si,squamocel.,cea <5,2,3,1,No\n",
          {report("a", {"2", "", "2", "1", "3", "2", "2", "3", "", "1"}),
           report("b", {"1", "", "2", "3", "2", "1", "2", "3", "", "1"})}},
-        {"TNM items in any case, UTF-8 or Latin-1, dates in both forms",
-         "id,path_t,path_n,path_m,date\na,X,2A,1c,4/1/2027\nb,\xc2\xa7,?,,2018-12-14\nc,\xa7,x,IS,\n",
+        {"TNM items in any case, the stage table's other categories, UTF-8 or Latin-1, dates in both forms",
+         "id,path_t,path_n,path_m,date\na,X,2A,1c,4/1/2027\nb,\xc2\xa7,?,,2018-12-14\nc,\xa7,x,IS,\n"
+         "d,T1mi,n1,M1,\n",
          {report("a", {}, "<c11_>x<c12_>2a<c13_>1c", "<c14_><user><appv><oggi>04/01/2027"),
-          report("b", {}, "<c11_>\xa7<c12_>?<c13_>", "<c14_><user><appv><oggi>14/12/2018"), QByteArray()}},
+          report("b", {}, "<c11_>\xa7<c12_>?<c13_>", "<c14_><user><appv><oggi>14/12/2018"), QByteArray(),
+          report("d", {}, "<c11_>t1mi<c12_>n1<c13_>m1")}},
         {"IDs and accounts lower-cased, the formula mark taken off, empty rows left out",
          "ID,User,Version\n\"'=Caso 1\",Admin,V1.66\n,,\n\n'-3,user7,\n",
          {report("=caso 1", {}, "", "<c14_><user>admin<appv>v1.66<oggi>"),
@@ -119,9 +121,10 @@ TEST(CsvImport, ReadsEveryLayoutDelimiterEncodingAndLineEnding)
         EXPECT_EQ(result.summary.valid, expected.size()) << c.name;
     }
     // "is" is a T item, not an M one.
-    EXPECT_EQ(import(cases[5].file).problems,
-              QStringList{"line 4, column path_m, value 'IS': not an item of the list; accepted: ?, 0, 1a, 1b, 1c, X "
-                          "(in any case)"});
+    EXPECT_EQ(
+        import(cases[5].file).problems,
+        QStringList{"line 4, column path_m, value 'IS': not an item of the list nor a category of the stage table; "
+                    "accepted: ?, 0, 1a, 1b, 1c, X, or another category of the table (1mi, T3, M1c1), in any case"});
 }
 
 TEST(CsvImport, EveryBadCellIsNamedWithItsLineColumnValueAndWhatIsAccepted)
@@ -138,8 +141,8 @@ TEST(CsvImport, EveryBadCellIsNamedWithItsLineColumnValueAndWhatIsAccepted)
          {"line 2, column size, value '02': not a code of this column; accepted: 1 = ≤1cm, 2 = 1.1-2cm, 3 "
           "= 2.1-3cm, 4 = 3.1-7cm, 5 = >7cm (the code or its label, in any case)"}},
         {"a,,N4,,",
-         {"line 2, column path_n, value 'N4': not an item of the list; accepted: ?, 0, 1, 2, 2a, 2b, 3, X "
-          "(in any case)"}},
+         {"line 2, column path_n, value 'N4': not an item of the list nor a category of the stage table; "
+          "accepted: ?, 0, 1, 2, 2a, 2b, 3, X, or another category of the table (1mi, T3, M1c1), in any case"}},
         {"a,,,31/02/2018,",
          {"line 2, column date, value '31/02/2018': not a date; accepted: YYYY-MM-DD or dd/mm/yyyy"}},
         {"a,,,14/12/18,", {"line 2, column date, value '14/12/18': not a date; accepted: YYYY-MM-DD or dd/mm/yyyy"}},
@@ -168,8 +171,8 @@ TEST(CsvImport, EveryBadCellIsNamedWithItsLineColumnValueAndWhatIsAccepted)
         {"a,9,N9,,",
          {"line 2, column size, value '9': not a code of this column; accepted: 1 = ≤1cm, 2 = 1.1-2cm, 3 = "
           "2.1-3cm, 4 = 3.1-7cm, 5 = >7cm (the code or its label, in any case)",
-          "line 2, column path_n, value 'N9': not an item of the list; accepted: ?, 0, 1, 2, 2a, 2b, 3, X "
-          "(in any case)"}},
+          "line 2, column path_n, value 'N9': not an item of the list nor a category of the stage table; "
+          "accepted: ?, 0, 1, 2, 2a, 2b, 3, X, or another category of the table (1mi, T3, M1c1), in any case"}},
         {"a,1", {"line 2 has 2 fields, the header 5: a row cut short, or a line break inside an unquoted value?"}},
         {"a;b,1,,,,x", {"line 2 has 6 fields, more than the 5 of the header: a delimiter inside an unquoted value?"}},
     };

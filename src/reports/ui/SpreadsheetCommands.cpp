@@ -74,8 +74,8 @@ bool importCasesFromSpreadsheet(ReportListPanel &list, QWidget *window, const QS
     QByteArray rejects;
     CsvImporter importer(file, QFileInfo(path).fileName(), language);
     {
-        const auto busy =
-            busyIndicator(window, text(QT_TRID_NOOP("txt_busy_importing")).arg(QFileInfo(path).fileName()), file.size());
+        const auto busy = busyIndicator(
+            window, text(QT_TRID_NOOP("txt_busy_importing")).arg(QFileInfo(path).fileName()), file.size());
         importer.addKnownIds(list.reports()->entries());
         if (!importer.start()) {
             Dialogs::error(window, importer.failure());
@@ -113,13 +113,14 @@ bool importCasesFromSpreadsheet(ReportListPanel &list, QWidget *window, const QS
     if (summary.invalid > 0) {
         const QString listed = problems.join(LineBreak);
         if (summary.valid == 0) {
-            Dialogs::error(window, text(QT_TRID_NOOP("txt_import_nothing_valid")).arg(QFileInfo(path).fileName())
-                                       + LineBreak + LineBreak + listed);
+            Dialogs::error(window,
+                           text(QT_TRID_NOOP("txt_import_nothing_valid")).arg(QFileInfo(path).fileName()) + LineBreak
+                               + LineBreak + listed);
             return false;
         }
-        const QString question = text(QT_TRID_NOOP("txt_import_ask_valid"))
-                                     .arg(QString::number(summary.invalid), QString::number(summary.rows),
-                                          QFileInfo(path).fileName())
+        const QString question =
+            text(QT_TRID_NOOP("txt_import_ask_valid"))
+                .arg(QString::number(summary.invalid), QString::number(summary.rows), QFileInfo(path).fileName())
             + LineBreak + LineBreak + listed + LineBreak + LineBreak
             + text(QT_TRID_NOOP("txt_import_ask_valid_question"))
                   .arg(QString::number(summary.valid), QDir::toNativeSeparators(rejectsPath));
@@ -127,15 +128,16 @@ bool importCasesFromSpreadsheet(ReportListPanel &list, QWidget *window, const QS
             return false;
         // The rows left out must be somewhere the user finds them before the others go in.
         if (const QString reason = replaceFileWhole(rejectsPath, rejects); !reason.isEmpty()) {
-            Dialogs::error(window, text(QT_TRID_NOOP("txt_import_rejects_failed"))
-                                       .arg(QDir::toNativeSeparators(rejectsPath), reason));
+            Dialogs::error(
+                window,
+                text(QT_TRID_NOOP("txt_import_rejects_failed")).arg(QDir::toNativeSeparators(rejectsPath), reason));
             return false;
         }
         notes << text(QT_TRID_NOOP("txt_import_rejects_written")).arg(QDir::toNativeSeparators(rejectsPath));
     }
     list.appendImported(imported);
-    notes = QStringList{text(QT_TRID_NOOP("txt_import_appended")).arg(imported.size())} + notes
-        + importer.summaryLines();
+    notes =
+        QStringList{text(QT_TRID_NOOP("txt_import_appended")).arg(imported.size())} + notes + importer.summaryLines();
     Dialogs::inform(window, notes.join(LineBreak));
     return true;
 }
@@ -143,8 +145,8 @@ bool importCasesFromSpreadsheet(ReportListPanel &list, QWidget *window, const QS
 void exportTidySpreadsheet(ReportListPanel &list, const CalculatorState &state, QWidget *window)
 {
     const std::optional<QString> path =
-        Dialogs::fileToSave(window, QStringLiteral("saveTidyCSV"), QString(),
-                            QStringLiteral("File CSV UTF-8 (*.csv)"), QStringLiteral("csv"));
+        Dialogs::fileToSave(window, QStringLiteral("saveTidyCSV"), QString(), QStringLiteral("File CSV UTF-8 (*.csv)"),
+                            QStringLiteral("csv"));
     if (!path)
         return;
     const auto busy = busyIndicator(
