@@ -10,7 +10,7 @@ build=${BUILD_DIR:-$root/build-bench}
 "$root/scripts/install-deps.sh" --bench
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DORBIKA_BUILD_TESTS=OFF \
     -DORBIKA_BUILD_BENCHMARKS=ON >/dev/null
-ninja -C "$build" bench-estimate bench-signin bench-click bench-list bench-minimal-window bench-orbika-startup bench-transfer orbika-cli
+ninja -C "$build" bench-estimate bench-signin bench-click bench-list bench-minimal-window bench-orbika-startup bench-transfer bench-summary orbika-cli
 
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
@@ -43,6 +43,9 @@ BUILD_DIR=$build "$root/bench/list.sh"
 echo
 echo "== the server transfers against a real FTP server on 127.0.0.1"
 BUILD_DIR=$build "$root/bench/transfers.sh"
+echo
+echo "== the case summary's PDF, made in memory and by orbika-cli summary (budgets: 200 ms, 200 KB)"
+BUILD_DIR=$build "$root/bench/summary.sh"
 echo
 echo "== orbika-cli start-up (help, a one-shot estimate) against a QtCore-only program"
 BUILD_DIR=$build "$root/bench/cli_startup.sh"

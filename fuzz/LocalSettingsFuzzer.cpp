@@ -45,8 +45,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     // Values no file gives, so that any change shows.
     LocalSettings before;
     before.accuracies.ct = {0, 100};
-    before.proxyHost = QStringLiteral("before");
-    before.proxyPort = -1;
+    before.proxy.host = QStringLiteral("before");
+    before.proxy.port = -1;
     LocalSettings settings = before;
     QByteArray copy = bytes;
     QBuffer buffer(&copy);
@@ -65,7 +65,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         FUZZ_CHECK(result.line >= 3 && result.line < SettingsFileLines);
         FUZZ_CHECK(!result.message(QStringLiteral("settaggi.nfo")).isEmpty());
         if (result.line == SettingsFileLines - 1)
-            FUZZ_CHECK(settings.proxyPassword.isEmpty());
+            FUZZ_CHECK(settings.proxy.password.isEmpty());
         return 0;
     }
 
@@ -74,7 +74,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         FUZZ_CHECK(accuracy->sensitivity >= 1 && accuracy->sensitivity <= 99);
         FUZZ_CHECK(accuracy->specificity >= 1 && accuracy->specificity <= 99);
     }
-    FUZZ_CHECK(settings.proxyPort >= 1 && settings.proxyPort <= 9999);
+    FUZZ_CHECK(settings.proxy.port >= 1 && settings.proxy.port <= 9999);
 
     // What was read is saved and read back unchanged, the password sealed on the way.
     QByteArray saved;
@@ -85,8 +85,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const QList<QByteArray> savedLines = saved.split('\n');
     FUZZ_CHECK(savedLines.size() == SettingsFileLines + 1);
     const QString passwordLine = QString::fromLatin1(savedLines.at(SettingsFileLines - 1)).chopped(1);
-    FUZZ_CHECK(settings.proxyPassword.isEmpty() ? passwordLine.isEmpty()
-                                                : ProxyPasswordProtection::isProtected(passwordLine));
+    FUZZ_CHECK(settings.proxy.password.isEmpty() ? passwordLine.isEmpty()
+                                                 : ProxyPasswordProtection::isProtected(passwordLine));
     SettingsReadResult again;
     FUZZ_CHECK(readBack(saved, again) == settings);
     FUZZ_CHECK(again.status == SettingsReadResult::Status::Loaded);

@@ -67,7 +67,7 @@ void checkDecoders(QByteArrayView bytes, bool wide, QByteArrayView key, bool val
     const auto textReference =
         validKey ? referenceDecode(reinterpret_cast<const char16_t *>(text.utf16()), text.size(), key) : std::nullopt;
     // A character above 255 in a code is no key character; a decoded code above 255 keeps its low eight bits.
-    const std::optional<QString> decodedText = reportCodeText(text, QString::fromLatin1(key));
+    const std::optional<QString> decodedText = reportCodeText(text, key);
     FUZZ_CHECK(decodedText.has_value() == textReference.has_value());
     if (textReference) {
         FUZZ_CHECK(decodedText->size() == qsizetype(textReference->size()));
@@ -95,11 +95,10 @@ void checkRoundTrip(QByteArrayView plain, QByteArrayView key, int minFiller, int
     FUZZ_CHECK(back && *back == plain);
 
     const QString plainText = QString::fromLatin1(plain);
-    const QString keyText = QString::fromLatin1(key);
-    const std::optional<QString> code = reportCode(plainText, keyText);
+    const std::optional<QString> code = reportCode(plainText, key);
     // A report code has no filler bounds: one filler character (none without a pool), then the symbols.
     FUZZ_CHECK(code && code->size() == 2 * plainText.size() + (key.size() < 36 ? 1 : 0));
-    FUZZ_CHECK(reportCodeText(*code, keyText) == plainText);
+    FUZZ_CHECK(reportCodeText(*code, key) == plainText);
 }
 
 } // namespace
@@ -121,6 +120,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     if (validKey)
         checkRoundTrip(payload, key, minFiller, maxFiller);
     else
-        FUZZ_CHECK(!scramble(payload, key) && !reportCode(QString::fromLatin1(payload), QString::fromLatin1(key)));
+        FUZZ_CHECK(!scramble(payload, key) && !reportCode(QString::fromLatin1(payload), key));
     return 0;
 }

@@ -124,12 +124,12 @@ void addSampleReports(MainWindow &window, int entries)
 {
     for (int i = 0; i < entries; ++i) {
         const QByteArray n = QByteArray::number(i + 1);
-        window.reports()->append("<id_>caso " + n + "<c01_>" + QByteArray::number(1 + i % 2) + "<c11_>"
-                                 + (i % 3 ? "2a" : "?") + "<c12_>" + (i % 3 ? "0" : "") + "<c14_>"
-                                 + QByteArray::number(1 + i % 3) + "<user>user" + QByteArray::number(1 + i % 40)
-                                 + "<appv>v1.66<oggi>1" + QByteArray::number(i % 10) + "/12/2026<end!>");
+        window.workspace().reportList().append(
+            "<id_>caso " + n + "<c01_>" + QByteArray::number(1 + i % 2) + "<c11_>" + (i % 3 ? "2a" : "?") + "<c12_>"
+            + (i % 3 ? "0" : "") + "<c14_>" + QByteArray::number(1 + i % 3) + "<user>user"
+            + QByteArray::number(1 + i % 40) + "<appv>v1.66<oggi>1" + QByteArray::number(i % 10) + "/12/2026<end!>");
     }
-    window.refreshReportCount();
+    window.reportList()->refreshReportCount();
 }
 
 // Opens the menu that `which` names over the main window; returns the open menus, outermost first.
@@ -225,7 +225,7 @@ int main(int argc, char *argv[])
     }
 
     MainWindow *window = shell.mainWindow();
-    window->setScramblerKey(QStringLiteral("k3m9q2x7b5v1n8c4"));
+    window->workspace().setScramblerKey(QByteArrayLiteral("k3m9q2x7b5v1n8c4"));
     const UserRole role = o.role.value_or(o.window == u"log" ? UserRole::Admin : UserRole::User);
     if (role == UserRole::Guest)
         shell.startGuestSession();
@@ -233,7 +233,7 @@ int main(int argc, char *argv[])
         shell.openSession(sampleAccount(role));
     QCoreApplication::processEvents();
     window->applyLanguage(o.language);
-    window->refreshReportCount();
+    window->reportList()->refreshReportCount();
     if (!o.reportPath.isEmpty()) {
         QFile file(o.reportPath);
         if (!file.open(QIODevice::ReadOnly)) {
@@ -242,11 +242,11 @@ int main(int argc, char *argv[])
         }
         StagingInputs inputs;
         loadReportText(QString::fromLatin1(file.readAll()), inputs);
-        window->setStagingInputs(inputs);
+        window->calculator().setInputs(inputs);
     }
     if (role != UserRole::Guest && o.entries > 0)
         addSampleReports(*window, o.entries);
-    if (!o.databasePath.isEmpty() && !window->loadDatabaseFile(o.databasePath))
+    if (!o.databasePath.isEmpty() && !window->reportList()->loadDatabaseFile(o.databasePath))
         return 1;
     if (o.window == u"log") {
         // The log with the likelihood ratios in its lines, as an account with "Verboso" sees it.
@@ -254,7 +254,7 @@ int main(int argc, char *argv[])
         if (verbose && !verbose->isHidden())
             verbose->setChecked(true);
     }
-    window->runEstimate();
+    window->calculator().recompute();
     QCoreApplication::processEvents();
 
     QWidget *shown = window;
@@ -292,12 +292,12 @@ int main(int argc, char *argv[])
             transfer->showStep(lines.at(i), positions[i]);
         shown = transfer;
     } else if (o.window == u"log") {
-        shown = window->logWindow();
+        shown = window->staging()->logWindow();
     } else if (o.window == u"petct") {
-        shown = window->petCtPrompt();
+        shown = window->staging()->petCtPrompt();
     } else if (o.window == u"import") {
-        ImportWindow *import = window->importWindow();
-        import->setCode(window->makeReportCode());
+        ImportWindow *import = window->reportList()->importWindow();
+        import->setCode(window->reportList()->tryMakeReportCode().value_or(QString()));
         shown = import;
     } else if (o.window == u"cohort") {
         window->reportList()->showCohortAnalysis();

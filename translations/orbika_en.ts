@@ -3,6 +3,198 @@
 <TS version="2.1" language="en" sourcelanguage="en">
 <context>
     <name></name>
+    <message id="txt_accuracy_title">
+        <source>Test accuracy at this centre</source>
+        <translation>Test accuracy at this centre</translation>
+    </message>
+    <message id="txt_accuracy_reference">
+        <source>Reference standard: involved = pathologic N2/N3, or, without a pathologic N, a positive TBNA, EBUS/EUS or mediastinoscopy/VATS (a positive cytology taken as proof); not involved = pathologic N0/N1; otherwise unverified. A positive TBNA or EBUS/EUS that is the only proof counts as a true positive for it, so their specificity rests on operated reports only.</source>
+        <translation>Reference standard: involved = pathologic N2/N3, or, without a pathologic N, a positive TBNA, EBUS/EUS or mediastinoscopy/VATS (a positive cytology taken as proof); not involved = pathologic N0/N1; otherwise unverified. A positive TBNA or EBUS/EUS that is the only proof counts as a true positive for it, so their specificity rests on operated reports only.</translation>
+    </message>
+    <message id="txt_accuracy_counts">
+        <source>%1 reports: involved %2 by pathology and %3 by cytology, not involved %4, unverified %5</source>
+        <translation>%1 reports: involved %2 by pathology and %3 by cytology, not involved %4, unverified %5</translation>
+    </message>
+    <message id="txt_accuracy_test_ct">
+        <source>CT</source>
+        <translation>CT</translation>
+    </message>
+    <message id="txt_accuracy_test_tbna">
+        <source>TBNA</source>
+        <translation>TBNA</translation>
+    </message>
+    <message id="txt_accuracy_test_ebus">
+        <source>EBUS/EUS</source>
+        <translation>EBUS/EUS</translation>
+    </message>
+    <message id="txt_accuracy_test_pet_small">
+        <source>PET-CT, CT not positive (nodes under 1 cm)</source>
+        <translation>PET-CT, CT not positive (nodes under 1 cm)</translation>
+    </message>
+    <message id="txt_accuracy_test_pet_large">
+        <source>PET-CT, CT positive (nodes of 1 cm or more)</source>
+        <translation>PET-CT, CT positive (nodes of 1 cm or more)</translation>
+    </message>
+    <message id="txt_accuracy_test_heading">
+        <source>%1: done in %2 reports</source>
+        <translation>%1: done in %2 reports</translation>
+    </message>
+    <message id="txt_accuracy_undefined">
+        <source>undefined</source>
+        <translation>undefined</translation>
+    </message>
+    <message id="txt_accuracy_proportion">
+        <source>%1 (Wilson %2-%3, exact %4-%5)</source>
+        <translation>%1 (Wilson %2-%3, exact %4-%5)</translation>
+    </message>
+    <message id="txt_accuracy_ratio">
+        <source>%1 (%2-%3)</source>
+        <translation>%1 (%2-%3)</translation>
+    </message>
+    <message id="txt_accuracy_col_reference">
+        <source>Reference standard</source>
+        <translation>Reference standard</translation>
+    </message>
+    <message id="txt_accuracy_col_naive">
+        <source>Operated only</source>
+        <translation>Operated only</translation>
+    </message>
+    <message id="txt_accuracy_col_settings">
+        <source>Settings</source>
+        <translation>Settings</translation>
+    </message>
+    <message id="txt_accuracy_row_table">
+        <source>TP / FP / FN / TN</source>
+        <translation>TP / FP / FN / TN</translation>
+    </message>
+    <message id="txt_accuracy_row_sensitivity">
+        <source>Sensitivity</source>
+        <translation>Sensitivity</translation>
+    </message>
+    <message id="txt_accuracy_row_specificity">
+        <source>Specificity</source>
+        <translation>Specificity</translation>
+    </message>
+    <message id="txt_accuracy_row_lr_positive">
+        <source>LR+</source>
+        <translation>LR+</translation>
+    </message>
+    <message id="txt_accuracy_row_lr_negative">
+        <source>LR-</source>
+        <translation>LR-</translation>
+    </message>
+    <message id="txt_accuracy_unverified">
+        <source>Unverified: %1 positive, %2 negative</source>
+        <translation>Unverified: %1 positive, %2 negative</translation>
+    </message>
+    <message id="txt_accuracy_not_enough">
+        <source>No proposal: fewer than %1 involved or %1 not involved verified reports</source>
+        <translation>No proposal: fewer than %1 involved or %1 not involved verified reports</translation>
+    </message>
+    <message id="txt_accuracy_clamped">
+        <source>%1% (brought into 1-99%)</source>
+        <translation>%1% (brought into 1-99%)</translation>
+    </message>
+    <message id="txt_accuracy_proposed">
+        <source>Proposed: sensitivity %1, specificity %2</source>
+        <translation>Proposed: sensitivity %1, specificity %2</translation>
+    </message>
+    <message id="txt_accuracy_proposal_title">
+        <source>The proposal against the current accuracies</source>
+        <translation>The proposal against the current accuracies</translation>
+    </message>
+    <message id="txt_accuracy_no_proposal">
+        <source>No proposal: no test has %1 involved and %1 not involved verified reports.</source>
+        <translation>No proposal: no test has %1 involved and %1 not involved verified reports.</translation>
+    </message>
+    <message id="txt_accuracy_on_verified">
+        <source>Final estimate on the %1 verified reports, %2 involved:</source>
+        <translation>Final estimate on the %1 verified reports, %2 involved:</translation>
+    </message>
+    <message id="txt_accuracy_col_current">
+        <source>Current</source>
+        <translation>Current</translation>
+    </message>
+    <message id="txt_accuracy_col_proposed">
+        <source>Proposed</source>
+        <translation>Proposed</translation>
+    </message>
+    <message id="txt_accuracy_col_held_out">
+        <source>Held out</source>
+        <translation>Held out</translation>
+    </message>
+    <message id="txt_accuracy_cv_title">
+        <source>Cross-validation across accounts (each account with the accuracies proposed from the others)</source>
+        <translation>Cross-validation across accounts (each account with the accuracies proposed from the others)</translation>
+    </message>
+    <message id="txt_accuracy_cv_fold">
+        <source>%1: %2 verified reports, %3 involved, %4 tests updated from the other accounts</source>
+        <translation>%1: %2 verified reports, %3 involved, %4 tests updated from the other accounts</translation>
+    </message>
+    <message id="txt_accuracy_cv_too_few">
+        <source>Not done: it needs %1 accounts with verified reports, there are %2.</source>
+        <translation>Not done: it needs %1 accounts with verified reports, there are %2.</translation>
+    </message>
+    <message id="txt_accuracy_cv_no_update">
+        <source>No account&apos;s held-out accuracies differed from the settings: the update could not be checked.</source>
+        <translation>No account&apos;s held-out accuracies differed from the settings: the update could not be checked.</translation>
+    </message>
+    <message id="txt_accuracy_cv_helped">
+        <source>The update helped out of centre: on accounts it was not measured on, the Brier score is lower than with the current settings.</source>
+        <translation>The update helped out of centre: on accounts it was not measured on, the Brier score is lower than with the current settings.</translation>
+    </message>
+    <message id="txt_accuracy_cv_hurt">
+        <source>The update did not help out of centre: on accounts it was not measured on, the Brier score is higher than with the current settings.</source>
+        <translation>The update did not help out of centre: on accounts it was not measured on, the Brier score is higher than with the current settings.</translation>
+    </message>
+    <message id="txt_accuracy_cv_unchanged">
+        <source>The update changed nothing out of centre: the Brier score is the same as with the current settings.</source>
+        <translation>The update changed nothing out of centre: the Brier score is the same as with the current settings.</translation>
+    </message>
+    <message id="txt_accuracy_explain_figures">
+        <source>What the figures are. Sensitivity: of the patients with involved mediastinal nodes, the share the test called positive. Specificity: of those without, the share it called negative. LR+ and LR-: how much a positive or a negative result multiplies the odds of involvement, which is how the estimate uses a test. Each figure has its 95% interval (Wilson&apos;s and the exact one for the shares, one on the log scale for the ratios): a wide interval means few patients, and the figure may be far from the truth.</source>
+        <translation>What the figures are. Sensitivity: of the patients with involved mediastinal nodes, the share the test called positive. Specificity: of those without, the share it called negative. LR+ and LR-: how much a positive or a negative result multiplies the odds of involvement, which is how the estimate uses a test. Each figure has its 95% interval (Wilson&apos;s and the exact one for the shares, one on the log scale for the ratios): a wide interval means few patients, and the figure may be far from the truth.</translation>
+    </message>
+    <message id="txt_accuracy_explain_naive">
+        <source>Why the figures on operated patients alone mislead. A positive needle cytology (TBNA, EBUS/EUS) usually ends the work-up without surgery, so those patients never get a pathologic N. Counted among operated patients only, a needle test keeps mostly its false negatives: it looks far less sensitive than it is, and its specificity looks perfect. Such figures in the settings make the estimate worse.</source>
+        <translation>Why the figures on operated patients alone mislead. A positive needle cytology (TBNA, EBUS/EUS) usually ends the work-up without surgery, so those patients never get a pathologic N. Counted among operated patients only, a needle test keeps mostly its false negatives: it looks far less sensitive than it is, and its specificity looks perfect. Such figures in the settings make the estimate worse.</translation>
+    </message>
+    <message id="txt_accuracy_explain_assumptions">
+        <source>What the reference standard assumes. A positive cytology is taken as true involvement, as the EBUS literature does, so TBNA and EBUS/EUS can show a false positive only in operated patients: their specificity rests on those alone. Patients with neither a pathologic N nor a positive cytology are left out and assumed missing at random: if the negative patients who were not operated differ from those who were, the figures are biased.</source>
+        <translation>What the reference standard assumes. A positive cytology is taken as true involvement, as the EBUS literature does, so TBNA and EBUS/EUS can show a false positive only in operated patients: their specificity rests on those alone. Patients with neither a pathologic N nor a positive cytology are left out and assumed missing at random: if the negative patients who were not operated differ from those who were, the figures are biased.</translation>
+    </message>
+    <message id="txt_accuracy_explain_update">
+        <source>What adopting assumes. The estimate chains the tests one after the other, each with its own likelihood ratio: it assumes the tests independent given N. Tests that err on the same patients make the chained estimate too confident. A proposal is only a proposal: compare the figures with the current and the proposed accuracies, and the cross-validation across accounts, before saving it in the settings.</source>
+        <translation>What adopting assumes. The estimate chains the tests one after the other, each with its own likelihood ratio: it assumes the tests independent given N. Tests that err on the same patients make the chained estimate too confident. A proposal is only a proposal: compare the figures with the current and the proposed accuracies, and the cross-validation across accounts, before saving it in the settings.</translation>
+    </message>
+    <message id="txt_accuracy_tab">
+        <source>Test accuracy</source>
+        <translation>Test accuracy</translation>
+    </message>
+    <message id="txt_accuracy_col_test">
+        <source>Test</source>
+        <translation>Test</translation>
+    </message>
+    <message id="txt_accuracy_col_done">
+        <source>Done</source>
+        <translation>Done</translation>
+    </message>
+    <message id="txt_accuracy_col_naive_shares">
+        <source>Operated only: sensitivity / specificity</source>
+        <translation>Operated only: sensitivity / specificity</translation>
+    </message>
+    <message id="txt_accuracy_use">
+        <source>Use these accuracies</source>
+        <translation>Use these accuracies</translation>
+    </message>
+    <message id="txt_accuracy_use_hint">
+        <source>Opens the settings window with the proposed accuracies filled in: nothing is saved until you press Save there.</source>
+        <translation>Opens the settings window with the proposed accuracies filled in: nothing is saved until you press Save there.</translation>
+    </message>
+    <message id="txt_accuracy_use_refused">
+        <source>No proposal to use: no test has %1 involved and %1 not involved verified reports.</source>
+        <translation>No proposal to use: no test has %1 involved and %1 not involved verified reports.</translation>
+    </message>
     <message id="txt_threshold_satisfied">
         <source>Surgery threshold satisfied</source>
         <translation>Surgery threshold satisfied</translation>
@@ -565,6 +757,98 @@
         <source>Save report to text file</source>
         <translation>Save report to text file</translation>
     </message>
+    <message id="cap.main.summary_pdf">
+        <source>Save case summary as PDF...</source>
+        <extracomment>The Run menu: one page of the case, for the patient&apos;s file.</extracomment>
+        <translation>Save case summary as PDF...</translation>
+    </message>
+    <message id="cap.main.summary_print">
+        <source>Print case summary...</source>
+        <extracomment>The Run menu; Ctrl+P.</extracomment>
+        <translation>Print case summary...</translation>
+    </message>
+    <message id="txt_summary_title">
+        <source>Case summary</source>
+        <translation>Case summary</translation>
+    </message>
+    <message id="txt_summary_made">
+        <source>Made %1 with %2</source>
+        <extracomment>The case summary: %1 the date and time, %2 the program and its version.</extracomment>
+        <translation>Made %1 with %2</translation>
+    </message>
+    <message id="txt_summary_account">
+        <source>Account: %1</source>
+        <translation>Account: %1</translation>
+    </message>
+    <message id="txt_summary_id">
+        <source>Report ID: %1</source>
+        <translation>Report ID: %1</translation>
+    </message>
+    <message id="txt_summary_no_id">
+        <source>none</source>
+        <extracomment>The case summary&apos;s report ID when the ID box is empty.</extracomment>
+        <translation>none</translation>
+    </message>
+    <message id="txt_summary_square_lime">
+        <source>Square: green</source>
+        <translation>Square: green</translation>
+    </message>
+    <message id="txt_summary_square_yellow">
+        <source>Square: yellow</source>
+        <translation>Square: yellow</translation>
+    </message>
+    <message id="txt_summary_square_red">
+        <source>Square: red</source>
+        <translation>Square: red</translation>
+    </message>
+    <message id="txt_summary_band_lime">
+        <source>below the 8% surgery threshold</source>
+        <translation>below the 8% surgery threshold</translation>
+    </message>
+    <message id="txt_summary_band_yellow">
+        <source>from 8% to below 11%</source>
+        <translation>from 8% to below 11%</translation>
+    </message>
+    <message id="txt_summary_band_red">
+        <source>11% or more</source>
+        <translation>11% or more</translation>
+    </message>
+    <message id="txt_summary_chart">
+        <source>The estimate step by step, with each test&apos;s likelihood ratio</source>
+        <translation>The estimate step by step, with each test&apos;s likelihood ratio</translation>
+    </message>
+    <message id="txt_summary_accuracies">
+        <source>Test accuracies used (%)</source>
+        <translation>Test accuracies used (%)</translation>
+    </message>
+    <message id="txt_summary_accuracies_builtin">
+        <source>The program&apos;s built-in values</source>
+        <translation>The program&apos;s built-in values</translation>
+    </message>
+    <message id="txt_summary_accuracies_centre">
+        <source>The centre&apos;s own values (Settings, Custom local values)</source>
+        <translation>The centre&apos;s own values (Settings, Custom local values)</translation>
+    </message>
+    <message id="txt_summary_footer_tool">
+        <source>The estimate of a research tool, to be read with clinical judgement: it does not replace the staging that the guidelines ask for.</source>
+        <translation>The estimate of a research tool, to be read with clinical judgement: it does not replace the staging that the guidelines ask for.</translation>
+    </message>
+    <message id="txt_summary_footer_rule">
+        <source>Pre-test probability from the program&apos;s table of rules on the initial data; each test result updates it by Bayes&apos; rule with its likelihood ratio. Surgery threshold: 8%.</source>
+        <translation>Pre-test probability from the program&apos;s table of rules on the initial data; each test result updates it by Bayes&apos; rule with its likelihood ratio. Surgery threshold: 8%.</translation>
+    </message>
+    <message id="txt_summary_saved">
+        <source>Case summary saved as PDF</source>
+        <translation>Case summary saved as PDF</translation>
+    </message>
+    <message id="txt_summary_printed">
+        <source>Case summary sent to the printer</source>
+        <translation>Case summary sent to the printer</translation>
+    </message>
+    <message id="txt_summary_print_failed">
+        <source>The case summary could not be printed: the printer refused the page.</source>
+        <translation>The case summary could not be printed: the printer refused the page.</translation>
+    </message>
     <message id="cap.main.r1">
         <source>Terms of use...</source>
         <translation>Terms of use...</translation>
@@ -812,6 +1096,138 @@
     <message id="txt_cohort_not_a_database">
         <source>%1 is not a report database: none of its lines holds a report</source>
         <translation>%1 is not a report database: none of its lines holds a report</translation>
+    </message>
+    <message id="txt_cohort_filter_line">
+        <source>Filter: %1. Left out: %2 (%3 of other accounts, %4 dated outside the span, %5 with a date that does not read)</source>
+        <translation>Filter: %1. Left out: %2 (%3 of other accounts, %4 dated outside the span, %5 with a date that does not read)</translation>
+    </message>
+    <message id="txt_cohort_filter_accounts">
+        <source>accounts %1</source>
+        <translation>accounts %1</translation>
+    </message>
+    <message id="txt_cohort_filter_dates">
+        <source>dated %1 to %2</source>
+        <translation>dated %1 to %2</translation>
+    </message>
+    <message id="txt_cohort_filter_from">
+        <source>dated %1 or later</source>
+        <translation>dated %1 or later</translation>
+    </message>
+    <message id="txt_cohort_filter_to">
+        <source>dated %1 or earlier</source>
+        <translation>dated %1 or earlier</translation>
+    </message>
+    <message id="txt_cohort_centres">
+        <source>Accounts side by side (final estimate)</source>
+        <translation>Accounts side by side (final estimate)</translation>
+    </message>
+    <message id="txt_cohort_centres_line">
+        <source>%1: %2 with a pathologic N, %3 involved; C %4; O/E %5; calibration in the large %6</source>
+        <translation>%1: %2 with a pathologic N, %3 involved; C %4; O/E %5; calibration in the large %6</translation>
+    </message>
+    <message id="txt_cohort_centres_no_event">
+        <source>no involved report</source>
+        <translation>no involved report</translation>
+    </message>
+    <message id="txt_cohort_centres_meta">
+        <source>Random-effects meta-analysis across accounts</source>
+        <translation>Random-effects meta-analysis across accounts</translation>
+    </message>
+    <message id="txt_cohort_centres_oe">
+        <source>O/E (observed / expected)</source>
+        <translation>O/E (observed / expected)</translation>
+    </message>
+    <message id="txt_cohort_centres_pooled">
+        <source>%1 (95% CI %2 to %3, Hartung-Knapp), tau² %4 (REML), %5 accounts pooled, %6 left out;</source>
+        <translation>%1 (95% CI %2 to %3, Hartung-Knapp), tau² %4 (REML), %5 accounts pooled, %6 left out;</translation>
+    </message>
+    <message id="txt_cohort_centres_prediction">
+        <source>a new account: 95% prediction interval %1 to %2</source>
+        <translation>a new account: 95% prediction interval %1 to %2</translation>
+    </message>
+    <message id="txt_cohort_centres_no_prediction">
+        <source>no prediction interval with fewer than three accounts</source>
+        <translation>no prediction interval with fewer than three accounts</translation>
+    </message>
+    <message id="txt_cohort_centres_too_few">
+        <source>not pooled: fewer than two accounts hold the figure (left out: %1)</source>
+        <translation>not pooled: fewer than two accounts hold the figure (left out: %1)</translation>
+    </message>
+    <message id="txt_cohort_centres_caveat">
+        <source>An account is the reports&apos; user, not necessarily a centre. Accounts without both outcomes, without an involved report or with a C of 1 are left out of the pooling; with few accounts tau² and the prediction interval are rough, and the selection of operated patients applies to each account.</source>
+        <translation>An account is the reports&apos; user, not necessarily a centre. Accounts without both outcomes, without an involved report or with a C of 1 are left out of the pooling; with few accounts tau² and the prediction interval are rough, and the selection of operated patients applies to each account.</translation>
+    </message>
+    <message id="txt_cohort_centres_col_k">
+        <source>Accounts pooled</source>
+        <translation>Accounts pooled</translation>
+    </message>
+    <message id="txt_cohort_centres_col_excluded">
+        <source>Left out</source>
+        <translation>Left out</translation>
+    </message>
+    <message id="txt_cohort_centres_col_interval">
+        <source>95% CI (Hartung-Knapp)</source>
+        <translation>95% CI (Hartung-Knapp)</translation>
+    </message>
+    <message id="txt_cohort_centres_col_prediction">
+        <source>95% prediction interval</source>
+        <translation>95% prediction interval</translation>
+    </message>
+    <message id="txt_cohort_forest_title">
+        <source>The accounts side by side: C statistic and O/E with their 95% intervals</source>
+        <translation>The accounts side by side: C statistic and O/E with their 95% intervals</translation>
+    </message>
+    <message id="txt_cohort_forest_pooled">
+        <source>Pooled (random effects)</source>
+        <translation>Pooled (random effects)</translation>
+    </message>
+    <message id="txt_cohort_forest_prediction">
+        <source>95% prediction interval</source>
+        <translation>95% prediction interval</translation>
+    </message>
+    <message id="txt_cohort_forest_not_pooled">
+        <source>not pooled: fewer than two accounts</source>
+        <translation>not pooled: fewer than two accounts</translation>
+    </message>
+    <message id="txt_cohort_forest_no_prediction">
+        <source>fewer than three accounts</source>
+        <translation>fewer than three accounts</translation>
+    </message>
+    <message id="txt_cohort_forest_description">
+        <source>For each account its C statistic and its O/E as a square with its 95% interval; the pooled figure as a diamond, the 95% prediction interval for a new account as a bar under it.</source>
+        <translation>For each account its C statistic and its O/E as a square with its 95% interval; the pooled figure as a diamond, the 95% prediction interval for a new account as a bar under it.</translation>
+    </message>
+    <message id="txt_cohort_tab_centres">
+        <source>Centres</source>
+        <translation>Centres</translation>
+    </message>
+    <message id="txt_cohort_filter_accounts_label">
+        <source>&amp;Accounts:</source>
+        <translation>&amp;Accounts:</translation>
+    </message>
+    <message id="txt_cohort_filter_accounts_hint">
+        <source>all, or names separated by commas</source>
+        <translation>all, or names separated by commas</translation>
+    </message>
+    <message id="txt_cohort_filter_from_label">
+        <source>&amp;From:</source>
+        <translation>&amp;From:</translation>
+    </message>
+    <message id="txt_cohort_filter_to_label">
+        <source>&amp;To:</source>
+        <translation>&amp;To:</translation>
+    </message>
+    <message id="txt_cohort_filter_apply">
+        <source>A&amp;pply</source>
+        <translation>A&amp;pply</translation>
+    </message>
+    <message id="txt_cohort_filter_bad_date">
+        <source>%1 is no date as YYYY-MM-DD.</source>
+        <translation>%1 is no date as YYYY-MM-DD.</translation>
+    </message>
+    <message id="txt_cohort_filter_reversed">
+        <source>The first date is after the second.</source>
+        <translation>The first date is after the second.</translation>
     </message>
     <message id="txt_cohort_accounts">
         <source>Accounts</source>

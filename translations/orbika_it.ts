@@ -3,6 +3,198 @@
 <TS version="2.1" language="it" sourcelanguage="en">
 <context>
     <name></name>
+    <message id="txt_accuracy_title">
+        <source>Test accuracy at this centre</source>
+        <translation>Accuratezza degli esami in questo centro</translation>
+    </message>
+    <message id="txt_accuracy_reference">
+        <source>Reference standard: involved = pathologic N2/N3, or, without a pathologic N, a positive TBNA, EBUS/EUS or mediastinoscopy/VATS (a positive cytology taken as proof); not involved = pathologic N0/N1; otherwise unverified. A positive TBNA or EBUS/EUS that is the only proof counts as a true positive for it, so their specificity rests on operated reports only.</source>
+        <translation>Standard di riferimento: interessamento = N patologico N2/N3 o, senza N patologico, TBNA, EBUS/EUS o mediastinoscopia/VATS positiva (la citologia positiva è presa come prova); nessun interessamento = N patologico N0/N1; altrimenti non verificato. Una TBNA o EBUS/EUS positiva che è l&apos;unica prova conta per sé come vero positivo, per cui la loro specificità si basa sui soli reperti operati.</translation>
+    </message>
+    <message id="txt_accuracy_counts">
+        <source>%1 reports: involved %2 by pathology and %3 by cytology, not involved %4, unverified %5</source>
+        <translation>%1 reperti: con interessamento %2 per istologia e %3 per citologia, senza interessamento %4, non verificati %5</translation>
+    </message>
+    <message id="txt_accuracy_test_ct">
+        <source>CT</source>
+        <translation>TC</translation>
+    </message>
+    <message id="txt_accuracy_test_tbna">
+        <source>TBNA</source>
+        <translation>TBNA</translation>
+    </message>
+    <message id="txt_accuracy_test_ebus">
+        <source>EBUS/EUS</source>
+        <translation>EBUS/EUS</translation>
+    </message>
+    <message id="txt_accuracy_test_pet_small">
+        <source>PET-CT, CT not positive (nodes under 1 cm)</source>
+        <translation>PET-TC, TC non positiva (linfonodi sotto 1 cm)</translation>
+    </message>
+    <message id="txt_accuracy_test_pet_large">
+        <source>PET-CT, CT positive (nodes of 1 cm or more)</source>
+        <translation>PET-TC, TC positiva (linfonodi da 1 cm in su)</translation>
+    </message>
+    <message id="txt_accuracy_test_heading">
+        <source>%1: done in %2 reports</source>
+        <translation>%1: eseguita in %2 reperti</translation>
+    </message>
+    <message id="txt_accuracy_undefined">
+        <source>undefined</source>
+        <translation>non definito</translation>
+    </message>
+    <message id="txt_accuracy_proportion">
+        <source>%1 (Wilson %2-%3, exact %4-%5)</source>
+        <translation>%1 (Wilson %2-%3, esatto %4-%5)</translation>
+    </message>
+    <message id="txt_accuracy_ratio">
+        <source>%1 (%2-%3)</source>
+        <translation>%1 (%2-%3)</translation>
+    </message>
+    <message id="txt_accuracy_col_reference">
+        <source>Reference standard</source>
+        <translation>Standard di riferimento</translation>
+    </message>
+    <message id="txt_accuracy_col_naive">
+        <source>Operated only</source>
+        <translation>Solo operati</translation>
+    </message>
+    <message id="txt_accuracy_col_settings">
+        <source>Settings</source>
+        <translation>Settaggi</translation>
+    </message>
+    <message id="txt_accuracy_row_table">
+        <source>TP / FP / FN / TN</source>
+        <translation>VP / FP / FN / VN</translation>
+    </message>
+    <message id="txt_accuracy_row_sensitivity">
+        <source>Sensitivity</source>
+        <translation>Sensibilità</translation>
+    </message>
+    <message id="txt_accuracy_row_specificity">
+        <source>Specificity</source>
+        <translation>Specificità</translation>
+    </message>
+    <message id="txt_accuracy_row_lr_positive">
+        <source>LR+</source>
+        <translation>LR+</translation>
+    </message>
+    <message id="txt_accuracy_row_lr_negative">
+        <source>LR-</source>
+        <translation>LR-</translation>
+    </message>
+    <message id="txt_accuracy_unverified">
+        <source>Unverified: %1 positive, %2 negative</source>
+        <translation>Non verificati: %1 positivi, %2 negativi</translation>
+    </message>
+    <message id="txt_accuracy_not_enough">
+        <source>No proposal: fewer than %1 involved or %1 not involved verified reports</source>
+        <translation>Nessuna proposta: meno di %1 reperti verificati con interessamento o %1 senza</translation>
+    </message>
+    <message id="txt_accuracy_clamped">
+        <source>%1% (brought into 1-99%)</source>
+        <translation>%1% (ricondotto a 1-99%)</translation>
+    </message>
+    <message id="txt_accuracy_proposed">
+        <source>Proposed: sensitivity %1, specificity %2</source>
+        <translation>Proposta: sensibilità %1, specificità %2</translation>
+    </message>
+    <message id="txt_accuracy_proposal_title">
+        <source>The proposal against the current accuracies</source>
+        <translation>La proposta a confronto con le accuratezze attuali</translation>
+    </message>
+    <message id="txt_accuracy_no_proposal">
+        <source>No proposal: no test has %1 involved and %1 not involved verified reports.</source>
+        <translation>Nessuna proposta: nessun esame ha %1 reperti verificati con interessamento e %1 senza.</translation>
+    </message>
+    <message id="txt_accuracy_on_verified">
+        <source>Final estimate on the %1 verified reports, %2 involved:</source>
+        <translation>Stima finale sui %1 reperti verificati, %2 con interessamento:</translation>
+    </message>
+    <message id="txt_accuracy_col_current">
+        <source>Current</source>
+        <translation>Attuali</translation>
+    </message>
+    <message id="txt_accuracy_col_proposed">
+        <source>Proposed</source>
+        <translation>Proposte</translation>
+    </message>
+    <message id="txt_accuracy_col_held_out">
+        <source>Held out</source>
+        <translation>Fuori campione</translation>
+    </message>
+    <message id="txt_accuracy_cv_title">
+        <source>Cross-validation across accounts (each account with the accuracies proposed from the others)</source>
+        <translation>Validazione incrociata tra account (ogni account con le accuratezze proposte dagli altri)</translation>
+    </message>
+    <message id="txt_accuracy_cv_fold">
+        <source>%1: %2 verified reports, %3 involved, %4 tests updated from the other accounts</source>
+        <translation>%1: %2 reperti verificati, %3 con interessamento, %4 esami aggiornati dagli altri account</translation>
+    </message>
+    <message id="txt_accuracy_cv_too_few">
+        <source>Not done: it needs %1 accounts with verified reports, there are %2.</source>
+        <translation>Non eseguita: servono %1 account con reperti verificati, ce ne sono %2.</translation>
+    </message>
+    <message id="txt_accuracy_cv_no_update">
+        <source>No account&apos;s held-out accuracies differed from the settings: the update could not be checked.</source>
+        <translation>Per nessun account le accuratezze fuori campione differiscono dai settaggi: l&apos;aggiornamento non si può verificare.</translation>
+    </message>
+    <message id="txt_accuracy_cv_helped">
+        <source>The update helped out of centre: on accounts it was not measured on, the Brier score is lower than with the current settings.</source>
+        <translation>L&apos;aggiornamento ha aiutato fuori centro: sugli account su cui non è stato misurato, il punteggio di Brier è più basso che con i settaggi attuali.</translation>
+    </message>
+    <message id="txt_accuracy_cv_hurt">
+        <source>The update did not help out of centre: on accounts it was not measured on, the Brier score is higher than with the current settings.</source>
+        <translation>L&apos;aggiornamento non ha aiutato fuori centro: sugli account su cui non è stato misurato, il punteggio di Brier è più alto che con i settaggi attuali.</translation>
+    </message>
+    <message id="txt_accuracy_cv_unchanged">
+        <source>The update changed nothing out of centre: the Brier score is the same as with the current settings.</source>
+        <translation>L&apos;aggiornamento non ha cambiato nulla fuori centro: il punteggio di Brier è lo stesso che con i settaggi attuali.</translation>
+    </message>
+    <message id="txt_accuracy_explain_figures">
+        <source>What the figures are. Sensitivity: of the patients with involved mediastinal nodes, the share the test called positive. Specificity: of those without, the share it called negative. LR+ and LR-: how much a positive or a negative result multiplies the odds of involvement, which is how the estimate uses a test. Each figure has its 95% interval (Wilson&apos;s and the exact one for the shares, one on the log scale for the ratios): a wide interval means few patients, and the figure may be far from the truth.</source>
+        <translation>Che cosa sono le cifre. Sensibilità: dei pazienti con linfonodi mediastinici interessati, la quota che l&apos;esame ha dato positiva. Specificità: di quelli senza, la quota che ha dato negativa. LR+ e LR-: di quanto un risultato positivo o negativo moltiplica la probabilità (odds) di interessamento, che è come la stima usa un esame. Ogni cifra ha il suo intervallo al 95% (di Wilson ed esatto per le quote, su scala logaritmica per i rapporti): un intervallo ampio vuol dire pochi pazienti, e la cifra può essere lontana dal vero.</translation>
+    </message>
+    <message id="txt_accuracy_explain_naive">
+        <source>Why the figures on operated patients alone mislead. A positive needle cytology (TBNA, EBUS/EUS) usually ends the work-up without surgery, so those patients never get a pathologic N. Counted among operated patients only, a needle test keeps mostly its false negatives: it looks far less sensitive than it is, and its specificity looks perfect. Such figures in the settings make the estimate worse.</source>
+        <translation>Perché le cifre sui soli operati ingannano. Una citologia con ago positiva (TBNA, EBUS/EUS) di solito chiude l&apos;iter senza chirurgia, e quei pazienti non hanno mai un N patologico. Contato sui soli operati, un esame con ago conserva soprattutto i suoi falsi negativi: sembra molto meno sensibile di quanto sia, e la sua specificità sembra perfetta. Cifre così nei settaggi peggiorano la stima.</translation>
+    </message>
+    <message id="txt_accuracy_explain_assumptions">
+        <source>What the reference standard assumes. A positive cytology is taken as true involvement, as the EBUS literature does, so TBNA and EBUS/EUS can show a false positive only in operated patients: their specificity rests on those alone. Patients with neither a pathologic N nor a positive cytology are left out and assumed missing at random: if the negative patients who were not operated differ from those who were, the figures are biased.</source>
+        <translation>Che cosa assume lo standard di riferimento. Una citologia positiva è presa come interessamento vero, come fa la letteratura sull&apos;EBUS, per cui TBNA ed EBUS/EUS possono mostrare un falso positivo solo nei pazienti operati: la loro specificità si basa solo su di essi. I pazienti senza N patologico e senza citologia positiva sono esclusi e si assume che manchino a caso: se i negativi non operati differiscono da quelli operati, le cifre sono distorte.</translation>
+    </message>
+    <message id="txt_accuracy_explain_update">
+        <source>What adopting assumes. The estimate chains the tests one after the other, each with its own likelihood ratio: it assumes the tests independent given N. Tests that err on the same patients make the chained estimate too confident. A proposal is only a proposal: compare the figures with the current and the proposed accuracies, and the cross-validation across accounts, before saving it in the settings.</source>
+        <translation>Che cosa assume l&apos;adozione. La stima concatena gli esami uno dopo l&apos;altro, ciascuno con il suo rapporto di verosimiglianza: assume gli esami indipendenti dato N. Esami che sbagliano sugli stessi pazienti rendono la stima concatenata troppo sicura. Una proposta è solo una proposta: confronta le cifre con le accuratezze attuali e proposte, e la validazione incrociata tra account, prima di salvarla nei settaggi.</translation>
+    </message>
+    <message id="txt_accuracy_tab">
+        <source>Test accuracy</source>
+        <translation>Accuratezza degli esami</translation>
+    </message>
+    <message id="txt_accuracy_col_test">
+        <source>Test</source>
+        <translation>Esame</translation>
+    </message>
+    <message id="txt_accuracy_col_done">
+        <source>Done</source>
+        <translation>Eseguiti</translation>
+    </message>
+    <message id="txt_accuracy_col_naive_shares">
+        <source>Operated only: sensitivity / specificity</source>
+        <translation>Solo operati: sensibilità / specificità</translation>
+    </message>
+    <message id="txt_accuracy_use">
+        <source>Use these accuracies</source>
+        <translation>Usa queste accuratezze</translation>
+    </message>
+    <message id="txt_accuracy_use_hint">
+        <source>Opens the settings window with the proposed accuracies filled in: nothing is saved until you press Save there.</source>
+        <translation>Apre la finestra dei settaggi con le accuratezze proposte già inserite: nulla viene salvato finché non premi Salva.</translation>
+    </message>
+    <message id="txt_accuracy_use_refused">
+        <source>No proposal to use: no test has %1 involved and %1 not involved verified reports.</source>
+        <translation>Nessuna proposta da usare: nessun esame ha %1 reperti verificati con interessamento e %1 senza.</translation>
+    </message>
     <message id="txt_threshold_satisfied">
         <source>Surgery threshold satisfied</source>
         <translation>Soglia chirurgica superata</translation>
@@ -570,6 +762,98 @@
         <source>Save report to text file</source>
         <translation>Salva reperto come file di testo</translation>
     </message>
+    <message id="cap.main.summary_pdf">
+        <source>Save case summary as PDF...</source>
+        <extracomment>The Run menu: one page of the case, for the patient&apos;s file.</extracomment>
+        <translation>Salva riepilogo del caso come PDF...</translation>
+    </message>
+    <message id="cap.main.summary_print">
+        <source>Print case summary...</source>
+        <extracomment>The Run menu; Ctrl+P.</extracomment>
+        <translation>Stampa riepilogo del caso...</translation>
+    </message>
+    <message id="txt_summary_title">
+        <source>Case summary</source>
+        <translation>Riepilogo del caso</translation>
+    </message>
+    <message id="txt_summary_made">
+        <source>Made %1 with %2</source>
+        <extracomment>The case summary: %1 the date and time, %2 the program and its version.</extracomment>
+        <translation>Creato il %1 con %2</translation>
+    </message>
+    <message id="txt_summary_account">
+        <source>Account: %1</source>
+        <translation>Account: %1</translation>
+    </message>
+    <message id="txt_summary_id">
+        <source>Report ID: %1</source>
+        <translation>ID del reperto: %1</translation>
+    </message>
+    <message id="txt_summary_no_id">
+        <source>none</source>
+        <extracomment>The case summary&apos;s report ID when the ID box is empty.</extracomment>
+        <translation>nessuno</translation>
+    </message>
+    <message id="txt_summary_square_lime">
+        <source>Square: green</source>
+        <translation>Riquadro: verde</translation>
+    </message>
+    <message id="txt_summary_square_yellow">
+        <source>Square: yellow</source>
+        <translation>Riquadro: giallo</translation>
+    </message>
+    <message id="txt_summary_square_red">
+        <source>Square: red</source>
+        <translation>Riquadro: rosso</translation>
+    </message>
+    <message id="txt_summary_band_lime">
+        <source>below the 8% surgery threshold</source>
+        <translation>sotto la soglia chirurgica dell&apos;8%</translation>
+    </message>
+    <message id="txt_summary_band_yellow">
+        <source>from 8% to below 11%</source>
+        <translation>dall&apos;8% a meno dell&apos;11%</translation>
+    </message>
+    <message id="txt_summary_band_red">
+        <source>11% or more</source>
+        <translation>11% o più</translation>
+    </message>
+    <message id="txt_summary_chart">
+        <source>The estimate step by step, with each test&apos;s likelihood ratio</source>
+        <translation>La stima passo per passo, con il rapporto di verosimiglianza di ogni test</translation>
+    </message>
+    <message id="txt_summary_accuracies">
+        <source>Test accuracies used (%)</source>
+        <translation>Accuratezza dei test usata (%)</translation>
+    </message>
+    <message id="txt_summary_accuracies_builtin">
+        <source>The program&apos;s built-in values</source>
+        <translation>Valori predefiniti del programma</translation>
+    </message>
+    <message id="txt_summary_accuracies_centre">
+        <source>The centre&apos;s own values (Settings, Custom local values)</source>
+        <translation>Valori propri del centro (Impostazioni, Valori locali personalizzati)</translation>
+    </message>
+    <message id="txt_summary_footer_tool">
+        <source>The estimate of a research tool, to be read with clinical judgement: it does not replace the staging that the guidelines ask for.</source>
+        <translation>Stima di uno strumento di ricerca, da leggere con giudizio clinico: non sostituisce la stadiazione richiesta dalle linee guida.</translation>
+    </message>
+    <message id="txt_summary_footer_rule">
+        <source>Pre-test probability from the program&apos;s table of rules on the initial data; each test result updates it by Bayes&apos; rule with its likelihood ratio. Surgery threshold: 8%.</source>
+        <translation>Probabilità pre-test dalla tabella di regole del programma sui dati iniziali; ogni risultato dei test la aggiorna con la regola di Bayes e il suo rapporto di verosimiglianza. Soglia chirurgica: 8%.</translation>
+    </message>
+    <message id="txt_summary_saved">
+        <source>Case summary saved as PDF</source>
+        <translation>Riepilogo del caso salvato come PDF</translation>
+    </message>
+    <message id="txt_summary_printed">
+        <source>Case summary sent to the printer</source>
+        <translation>Riepilogo del caso inviato alla stampante</translation>
+    </message>
+    <message id="txt_summary_print_failed">
+        <source>The case summary could not be printed: the printer refused the page.</source>
+        <translation>Impossibile stampare il riepilogo del caso: la stampante ha rifiutato la pagina.</translation>
+    </message>
     <message id="cap.main.r1">
         <source>Terms of use...</source>
         <translation>Licenza d&apos;uso...</translation>
@@ -817,6 +1101,138 @@
     <message id="txt_cohort_not_a_database">
         <source>%1 is not a report database: none of its lines holds a report</source>
         <translation>%1 non è un database di reperti: nessuna delle sue righe contiene un reperto</translation>
+    </message>
+    <message id="txt_cohort_filter_line">
+        <source>Filter: %1. Left out: %2 (%3 of other accounts, %4 dated outside the span, %5 with a date that does not read)</source>
+        <translation>Filtro: %1. Esclusi: %2 (%3 di altri account, %4 con data fuori dall&apos;intervallo, %5 con una data illeggibile)</translation>
+    </message>
+    <message id="txt_cohort_filter_accounts">
+        <source>accounts %1</source>
+        <translation>account %1</translation>
+    </message>
+    <message id="txt_cohort_filter_dates">
+        <source>dated %1 to %2</source>
+        <translation>con data da %1 a %2</translation>
+    </message>
+    <message id="txt_cohort_filter_from">
+        <source>dated %1 or later</source>
+        <translation>con data dal %1 in poi</translation>
+    </message>
+    <message id="txt_cohort_filter_to">
+        <source>dated %1 or earlier</source>
+        <translation>con data fino al %1</translation>
+    </message>
+    <message id="txt_cohort_centres">
+        <source>Accounts side by side (final estimate)</source>
+        <translation>Account a confronto (stima finale)</translation>
+    </message>
+    <message id="txt_cohort_centres_line">
+        <source>%1: %2 with a pathologic N, %3 involved; C %4; O/E %5; calibration in the large %6</source>
+        <translation>%1: %2 con N patologico, %3 con interessamento; C %4; O/A %5; calibrazione globale %6</translation>
+    </message>
+    <message id="txt_cohort_centres_no_event">
+        <source>no involved report</source>
+        <translation>nessun reperto con interessamento</translation>
+    </message>
+    <message id="txt_cohort_centres_meta">
+        <source>Random-effects meta-analysis across accounts</source>
+        <translation>Meta-analisi a effetti casuali tra gli account</translation>
+    </message>
+    <message id="txt_cohort_centres_oe">
+        <source>O/E (observed / expected)</source>
+        <translation>O/A (osservati / attesi)</translation>
+    </message>
+    <message id="txt_cohort_centres_pooled">
+        <source>%1 (95% CI %2 to %3, Hartung-Knapp), tau² %4 (REML), %5 accounts pooled, %6 left out;</source>
+        <translation>%1 (IC 95% da %2 a %3, Hartung-Knapp), tau² %4 (REML), %5 account combinati, %6 esclusi;</translation>
+    </message>
+    <message id="txt_cohort_centres_prediction">
+        <source>a new account: 95% prediction interval %1 to %2</source>
+        <translation>un nuovo account: intervallo di previsione al 95% da %1 a %2</translation>
+    </message>
+    <message id="txt_cohort_centres_no_prediction">
+        <source>no prediction interval with fewer than three accounts</source>
+        <translation>nessun intervallo di previsione con meno di tre account</translation>
+    </message>
+    <message id="txt_cohort_centres_too_few">
+        <source>not pooled: fewer than two accounts hold the figure (left out: %1)</source>
+        <translation>non combinato: meno di due account hanno il valore (esclusi: %1)</translation>
+    </message>
+    <message id="txt_cohort_centres_caveat">
+        <source>An account is the reports&apos; user, not necessarily a centre. Accounts without both outcomes, without an involved report or with a C of 1 are left out of the pooling; with few accounts tau² and the prediction interval are rough, and the selection of operated patients applies to each account.</source>
+        <translation>Un account è l&apos;utente dei reperti, non necessariamente un centro. Gli account senza entrambi gli esiti, senza reperti con interessamento o con una C di 1 sono esclusi dalla combinazione; con pochi account tau² e l&apos;intervallo di previsione sono approssimativi, e la selezione dei pazienti operati vale per ogni account.</translation>
+    </message>
+    <message id="txt_cohort_centres_col_k">
+        <source>Accounts pooled</source>
+        <translation>Account combinati</translation>
+    </message>
+    <message id="txt_cohort_centres_col_excluded">
+        <source>Left out</source>
+        <translation>Esclusi</translation>
+    </message>
+    <message id="txt_cohort_centres_col_interval">
+        <source>95% CI (Hartung-Knapp)</source>
+        <translation>IC 95% (Hartung-Knapp)</translation>
+    </message>
+    <message id="txt_cohort_centres_col_prediction">
+        <source>95% prediction interval</source>
+        <translation>Intervallo di previsione al 95%</translation>
+    </message>
+    <message id="txt_cohort_forest_title">
+        <source>The accounts side by side: C statistic and O/E with their 95% intervals</source>
+        <translation>Gli account a confronto: statistica C e O/A con i loro intervalli al 95%</translation>
+    </message>
+    <message id="txt_cohort_forest_pooled">
+        <source>Pooled (random effects)</source>
+        <translation>Combinato (effetti casuali)</translation>
+    </message>
+    <message id="txt_cohort_forest_prediction">
+        <source>95% prediction interval</source>
+        <translation>Intervallo di previsione al 95%</translation>
+    </message>
+    <message id="txt_cohort_forest_not_pooled">
+        <source>not pooled: fewer than two accounts</source>
+        <translation>non combinato: meno di due account</translation>
+    </message>
+    <message id="txt_cohort_forest_no_prediction">
+        <source>fewer than three accounts</source>
+        <translation>meno di tre account</translation>
+    </message>
+    <message id="txt_cohort_forest_description">
+        <source>For each account its C statistic and its O/E as a square with its 95% interval; the pooled figure as a diamond, the 95% prediction interval for a new account as a bar under it.</source>
+        <translation>Per ogni account la statistica C e O/A come un quadrato con il suo intervallo al 95%; il valore combinato come un rombo, l&apos;intervallo di previsione al 95% per un nuovo account come una barra sotto di esso.</translation>
+    </message>
+    <message id="txt_cohort_tab_centres">
+        <source>Centres</source>
+        <translation>Centri</translation>
+    </message>
+    <message id="txt_cohort_filter_accounts_label">
+        <source>&amp;Accounts:</source>
+        <translation>&amp;Account:</translation>
+    </message>
+    <message id="txt_cohort_filter_accounts_hint">
+        <source>all, or names separated by commas</source>
+        <translation>tutti, o nomi separati da virgole</translation>
+    </message>
+    <message id="txt_cohort_filter_from_label">
+        <source>&amp;From:</source>
+        <translation>&amp;Dal:</translation>
+    </message>
+    <message id="txt_cohort_filter_to_label">
+        <source>&amp;To:</source>
+        <translation>A&amp;l:</translation>
+    </message>
+    <message id="txt_cohort_filter_apply">
+        <source>A&amp;pply</source>
+        <translation>A&amp;pplica</translation>
+    </message>
+    <message id="txt_cohort_filter_bad_date">
+        <source>%1 is no date as YYYY-MM-DD.</source>
+        <translation>%1 non è una data nella forma AAAA-MM-GG.</translation>
+    </message>
+    <message id="txt_cohort_filter_reversed">
+        <source>The first date is after the second.</source>
+        <translation>La prima data è successiva alla seconda.</translation>
     </message>
     <message id="txt_cohort_accounts">
         <source>Accounts</source>

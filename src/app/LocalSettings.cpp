@@ -117,17 +117,17 @@ SettingsWriteResult settingsFileBytes(const LocalSettings &settings, const Proxy
             SettingsWriteResult::Status::BadValue,
             QStringLiteral("the %1 holds a line break or a character outside Latin-1").arg(QLatin1String(name)));
     };
-    if (!fitsOneLine(settings.proxyHost))
+    if (!fitsOneLine(settings.proxy.host))
         return unfit("proxy host");
-    if (!fitsOneLine(settings.proxyUser))
+    if (!fitsOneLine(settings.proxy.user))
         return unfit("proxy user");
 
     QString password;
-    if (!settings.proxyPassword.isEmpty()) {
+    if (!settings.proxy.password.isEmpty()) {
         if (!protection)
             return writeFailure(SettingsWriteResult::Status::PasswordNotSealed,
                                 QStringLiteral("the proxy password cannot be protected here"));
-        const ProxyPasswordProtection::Result sealed = protection->protect(settings.proxyPassword);
+        const ProxyPasswordProtection::Result sealed = protection->protect(settings.proxy.password);
         if (!sealed.ok)
             return writeFailure(SettingsWriteResult::Status::PasswordNotSealed,
                                 QStringLiteral("the proxy password cannot be protected: %1").arg(sealed.error));
@@ -149,10 +149,10 @@ SettingsWriteResult settingsFileBytes(const LocalSettings &settings, const Proxy
         QString::number(a.petSmall.specificity),
         QString::number(a.petLarge.sensitivity),
         QString::number(a.petLarge.specificity),
-        settings.proxyEnabled ? QStringLiteral("-1") : QStringLiteral("0"),
-        settings.proxyHost,
-        QString::number(settings.proxyPort),
-        settings.proxyUser,
+        settings.proxy.enabled ? QStringLiteral("-1") : QStringLiteral("0"),
+        settings.proxy.host,
+        QString::number(settings.proxy.port),
+        settings.proxy.user,
         password,
     };
     Q_ASSERT(lines.size() == SettingsFileLines);
@@ -239,21 +239,21 @@ SettingsReadResult readLocalSettings(QIODevice &device, LocalSettings &settings,
     bool enabled = false;
     if (!toTruth(lines.at(13), enabled))
         return badValue(13, lines.at(13), "a truth value (a number, True or False)");
-    settings.proxyEnabled = enabled;
-    settings.proxyHost = lines.at(14);
+    settings.proxy.enabled = enabled;
+    settings.proxy.host = lines.at(14);
     int port = 0;
     if (!toInteger(lines.at(15), port))
         return badValue(15, lines.at(15), "a whole number");
-    settings.proxyPort = clampNoted(15, port, 1, 9999, result);
-    settings.proxyUser = lines.at(16);
+    settings.proxy.port = clampNoted(15, port, 1, 9999, result);
+    settings.proxy.user = lines.at(16);
 
     const QString &passwordLine = lines.at(17);
     if (!ProxyPasswordProtection::isProtected(passwordLine)) {
         // Written before passwords were sealed: read as it is, sealed at the next save.
-        settings.proxyPassword = passwordLine;
+        settings.proxy.password = passwordLine;
         return result;
     }
-    settings.proxyPassword.clear();
+    settings.proxy.password.clear();
     if (!protection)
         return result;
     const ProxyPasswordProtection::Result opened = protection->unprotect(passwordLine);
@@ -265,7 +265,7 @@ SettingsReadResult readLocalSettings(QIODevice &device, LocalSettings &settings,
                             .arg(opened.error);
         return result;
     }
-    settings.proxyPassword = opened.text;
+    settings.proxy.password = opened.text;
     return result;
 }
 
@@ -323,6 +323,52 @@ SettingsWriteResult writeLocalSettings(const QString &path, const LocalSettings 
         !reason.isEmpty())
         return writeFailure(SettingsWriteResult::Status::Unwritable, reason);
     return result;
+}
+
+SettingsWriteResult writeSettingsWithAccuracies(const QString &path, const QString &basePath,
+                                                const TestAccuracies &accuracies,
+                                                const ProxyPasswordProtection *protection)
+{
+    if (basePath.isEmpty()) {
+        LocalSettings settings;
+        settings.accuracies = accuracies;
+        return writeLocalSettings(path, settings, protection);
+    }
+    QFile base(basePath);
+    if (!base.open(QIODevice::ReadOnly))
+        return writeFailure(
+            SettingsWriteResult::Status::Unwritable,
+            QStringLiteral("%1 cannot be read (%2)").arg(QDir::toNativeSeparators(basePath), base.errorString()));
+    QStringList lines = splitLines(QString::fromLatin1(base.read(MaxSettingsFileSize + 1)));
+    if (lines.size() < SettingsFileLines || base.size() > MaxSettingsFileSize)
+        return writeFailure(SettingsWriteResult::Status::BadValue,
+                            QStringLiteral("%1 is no settings file").arg(QDir::toNativeSeparators(basePath)));
+    const TestAccuracy *const pairs[] = {&accuracies.ct, &accuracies.tbna, &accuracies.ebus, &accuracies.petSmall,
+                                         &accuracies.petLarge};
+    for (int i = 0; i < 10; ++i)
+        lines[3 + i] = QString::number(i % 2 == 0 ? pairs[i / 2]->sensitivity : pairs[i / 2]->specificity);
+    QString &password = lines[17];
+    if (!password.isEmpty() && !ProxyPasswordProtection::isProtected(password)) {
+        if (!protection)
+            return writeFailure(SettingsWriteResult::Status::PasswordNotSealed,
+                                QStringLiteral("the proxy password cannot be protected here"));
+        const ProxyPasswordProtection::Result sealed = protection->protect(password);
+        if (!sealed.ok)
+            return writeFailure(SettingsWriteResult::Status::PasswordNotSealed,
+                                QStringLiteral("the proxy password cannot be protected: %1").arg(sealed.error));
+        password = sealed.text;
+    }
+    QByteArray bytes;
+    for (const QString &line : lines)
+        bytes += line.toLatin1() + "\r\n";
+    const QString folder = QFileInfo(path).absolutePath();
+    if (!QDir().mkpath(folder))
+        return writeFailure(SettingsWriteResult::Status::Unwritable,
+                            QStringLiteral("the folder %1 cannot be created").arg(QDir::toNativeSeparators(folder)));
+    if (const QString reason = replaceFileWhole(path, bytes, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        !reason.isEmpty())
+        return writeFailure(SettingsWriteResult::Status::Unwritable, reason);
+    return {};
 }
 
 QString localSettingsPath(const QString &programFolder, const QString &configFolder)

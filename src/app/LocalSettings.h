@@ -1,6 +1,7 @@
 #pragma once
 
 #include "calc/TestAccuracy.h"
+#include "sync/FileServer.h"
 
 #include <QList>
 #include <QString>
@@ -11,15 +12,12 @@ namespace orbika {
 
 class ProxyPasswordProtection;
 
-// The values one installation may change for itself: the five test accuracies and the HTTP proxy.
+// The values one installation may change for itself: the five test accuracies and the HTTP proxy, kept as the
+// transfers take it.
 struct LocalSettings
 {
     TestAccuracies accuracies;
-    bool proxyEnabled = false;
-    QString proxyHost;
-    int proxyPort = 21;
-    QString proxyUser;
-    QString proxyPassword;
+    FtpProxy proxy = {.enabled = false, .host = {}, .port = 21, .user = {}, .password = {}};
 
     bool operator==(const LocalSettings &) const = default;
 };
@@ -99,6 +97,14 @@ SettingsWriteResult writeLocalSettings(QIODevice &device, const LocalSettings &s
 // the proxy's user and password.
 SettingsWriteResult writeLocalSettings(const QString &path, const LocalSettings &settings,
                                        const ProxyPasswordProtection *protection = nullptr);
+
+// Writes to `path` the settings file `basePath` with its ten accuracy lines replaced by `accuracies`, every other
+// line kept as it is (a sealed password stays sealed as it was); a password that the base holds readable is sealed
+// with `protection`, or refused without one. An empty `basePath` writes the defaults with the accuracies. The file
+// is written as writeLocalSettings writes it: whole or not at all, readable by its owner alone.
+SettingsWriteResult writeSettingsWithAccuracies(const QString &path, const QString &basePath,
+                                                const TestAccuracies &accuracies,
+                                                const ProxyPasswordProtection *protection = nullptr);
 
 // Where the settings file lives: beside the executable when that folder is writable and not that of an installed
 // program (a portable copy keeps its settings with it), otherwise in the user's configuration folder.

@@ -2,25 +2,6 @@
 
 namespace orbika {
 
-void Identity::beginSignIn()
-{
-    accountName = QStringLiteral("Utente");
-    accountEmail = QStringLiteral("(inserire email qui)");
-}
-
-void Identity::signedIn(const Account &account)
-{
-    accountName = account.name;
-    if (!account.email.isEmpty())
-        accountEmail = account.email;
-}
-
-void Identity::signOut()
-{
-    accountName = QString::fromLatin1(UnknownAccount);
-    accountEmail.clear();
-}
-
 RoleConfiguration roleConfiguration(UserRole role, const QString &accountName, bool verboseSwitch)
 {
     RoleConfiguration c;

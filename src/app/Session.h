@@ -8,20 +8,6 @@
 
 namespace orbika {
 
-inline constexpr char UnknownAccount[] = "unknown";
-
-// Who is at the keyboard: the name and address that reports, the server folder and the close question use.
-struct Identity
-{
-    QString accountName = QString::fromLatin1(UnknownAccount);
-    QString accountEmail;
-
-    // "Password" pressed: the attempt runs under a provisional name until an account matches.
-    void beginSignIn();
-    void signedIn(const Account &account);
-    void signOut();
-};
-
 // How the main window is shaped for one role; every session sets all of it.
 struct RoleConfiguration
 {

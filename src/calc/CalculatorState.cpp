@@ -116,10 +116,4 @@ void CalculatorState::setEstimate(double value)
     emit estimateChanged();
 }
 
-void CalculatorState::setUnsavedChanges(bool on)
-{
-    m_unsavedChanges = on;
-    emit unsavedChangesSet(on);
-}
-
 } // namespace orbika

@@ -9,8 +9,7 @@
 namespace orbika {
 
 // What the calculator holds: the staging inputs with the pathologic TNM and the ID, the test accuracies the
-// estimate reads, the estimate with its trace, and whether the report work has changes not yet saved. The windows
-// write to it and render it; nothing here knows a widget.
+// estimate reads, the estimate with its trace. The windows write to it and render it; nothing here knows a widget.
 //
 // The estimate is computed when asked (recompute), not on every change: typing an ID or choosing a TNM item leaves
 // the shown estimate as it is, and new accuracies take effect with the next change of an option.
@@ -45,9 +44,6 @@ public:
     // Shows a given value in place of the computed one (the "Test res" item, a session's start).
     void setEstimate(double value);
 
-    bool unsavedChanges() const { return m_unsavedChanges; }
-    void setUnsavedChanges(bool on);
-
 signals:
     void inputsChanged();
     // A new estimate was computed (its trace is new); estimateChanged follows.
@@ -55,9 +51,6 @@ signals:
     void estimateChanged();
     // New test accuracies; the shown estimate takes them with the next computation.
     void accuraciesChanged();
-    // Whenever the flag is set, also to the value it had: cleared, it says that the report work as it stands now is
-    // saved or freshly loaded.
-    void unsavedChangesSet(bool on);
 
 private:
     void changeInputs(const StagingInputs &inputs);
@@ -66,7 +59,6 @@ private:
     TestAccuracies m_accuracies;
     EstimateTrace m_trace;
     double m_estimate = 4.0;
-    bool m_unsavedChanges = false;
 };
 
 } // namespace orbika

@@ -31,6 +31,7 @@ struct ScoredReport
     NodalOutcome outcome = NodalOutcome::Unknown;
     bool holdsTag = false;
     bool defaultedCode = false; // a code missing or invalid, read with its default
+    CohortFilterCheck::Verdict verdict = CohortFilterCheck::Verdict::Pass;
     qsizetype accountSize = 0;
     qsizetype idSize = 0;
 };
@@ -56,9 +57,17 @@ double shownFraction(double estimate, const StagingInputs &inputs)
     return describeEstimate(estimate, inputs).value / 100;
 }
 
-void score(ReportTagReader &reader, const TestAccuracies &accuracies, QByteArrayView report, ScoredChunk &out)
+void score(ReportTagReader &reader, const TestAccuracies &accuracies, const CohortFilterCheck &filter,
+           QByteArrayView report, ScoredChunk &out)
 {
     reader.read(report);
+    if (const auto verdict = filter.check(reader.value(ReportTag::User), reader.value(ReportTag::Oggi));
+        verdict != CohortFilterCheck::Verdict::Pass) {
+        ScoredReport &left = out.reports.emplace_back();
+        left.verdict = verdict;
+        left.holdsTag = reader.holdsTag();
+        return;
+    }
     StagingInputs inputs;
     reader.applyTo(inputs);
     EstimateTrace trace;
@@ -93,7 +102,8 @@ struct TextHash
 class Tally
 {
 public:
-    void add(QByteArrayView account, QByteArrayView id, bool withOutcome)
+    // The account's index, in the order the accounts came.
+    int add(QByteArrayView account, QByteArrayView id, bool withOutcome)
     {
         if (m_lastAccount < 0 || m_accounts[std::size_t(m_lastAccount)].name != viewOf(account)) {
             auto found = m_accountIndex.find(viewOf(account));
@@ -112,6 +122,25 @@ public:
             m_idText.append(id);
         }
         ++m_position;
+        return m_lastAccount;
+    }
+
+    // For each account in the order they came, its index among the sorted accounts.
+    std::vector<std::int32_t> sortedIndex() const
+    {
+        std::vector<std::int32_t> order(m_accounts.size());
+        for (std::size_t i = 0; i < order.size(); ++i)
+            order[i] = std::int32_t(i);
+        std::sort(order.begin(), order.end(), [this](std::int32_t a, std::int32_t b) {
+            const std::string &first = m_accounts[std::size_t(a)].name;
+            const std::string &second = m_accounts[std::size_t(b)].name;
+            return QString::fromLatin1(first.data(), qsizetype(first.size()))
+                < QString::fromLatin1(second.data(), qsizetype(second.size()));
+        });
+        std::vector<std::int32_t> index(order.size());
+        for (std::size_t i = 0; i < order.size(); ++i)
+            index[std::size_t(order[i])] = std::int32_t(i);
+        return index;
     }
 
     QList<CohortAccount> accounts() const
@@ -218,27 +247,34 @@ struct CohortReader::Private
 {
     using Pipeline = OrderedPipeline<ReportEntries, ScoredChunk>;
 
-    explicit Private(const TestAccuracies &accuracies)
+    Private(const TestAccuracies &accuracies, const CohortFilter &filter)
         : pipeline(
-            [accuracies]() -> Pipeline::Work {
-                return [accuracies, reader = ReportTagReader()](ReportEntries &reports, ScoredChunk &out) mutable {
-                    out.reports.reserve(std::size_t(reports.size()));
-                    out.names.reserve(reports.size() * 24);
-                    for (const QByteArrayView report : reports)
-                        score(reader, accuracies, report, out);
-                };
+            [accuracies, check = CohortFilterCheck(filter)]() -> Pipeline::Work {
+                return
+                    [accuracies, check, reader = ReportTagReader()](ReportEntries &reports, ScoredChunk &out) mutable {
+                        out.reports.reserve(std::size_t(reports.size()));
+                        out.names.reserve(reports.size() * 24);
+                        for (const QByteArrayView report : reports)
+                            score(reader, accuracies, check, report, out);
+                    };
             },
             [this](ScoredChunk &&scored) {
                 take(scored);
                 return true;
             })
     {
+        cohort.filter = filter;
     }
 
     void take(const ScoredChunk &scored)
     {
         QByteArrayView names(scored.names);
         for (const ScoredReport &report : scored.reports) {
+            if (report.verdict != CohortFilterCheck::Verdict::Pass) {
+                countLeftOut(cohort.filtered, report.verdict);
+                cohort.reportsWithTags += report.holdsTag;
+                continue;
+            }
             const QByteArrayView account = names.first(report.accountSize);
             const QByteArrayView id = names.sliced(report.accountSize, report.idSize);
             names = names.sliced(report.accountSize + report.idSize);
@@ -246,11 +282,12 @@ struct CohortReader::Private
             ++cohort.reports;
             cohort.reportsWithTags += report.holdsTag;
             cohort.invalidCodes += report.defaultedCode;
-            tally.add(account, id, withOutcome);
+            const int accountIndex = tally.add(account, id, withOutcome);
             if (!withOutcome) {
                 ++cohort.excluded;
                 continue;
             }
+            cohort.outcomeAccounts.push_back(accountIndex);
             cohort.finalEstimates.push_back(report.finalEstimate);
             cohort.preTestEstimates.push_back(report.preTestEstimate);
             cohort.involved.push_back(report.outcome == NodalOutcome::Involved);
@@ -271,8 +308,8 @@ struct CohortReader::Private
     Tally tally;
 };
 
-CohortReader::CohortReader(const TestAccuracies &accuracies)
-    : d(std::make_unique<Private>(accuracies))
+CohortReader::CohortReader(const TestAccuracies &accuracies, const CohortFilter &filter)
+    : d(std::make_unique<Private>(accuracies, filter))
 {
 }
 
@@ -292,13 +329,16 @@ Cohort CohortReader::finish()
     d->pipeline.finish();
     Cohort cohort = std::move(d->cohort);
     cohort.accounts = d->tally.accounts();
+    const std::vector<std::int32_t> sorted = d->tally.sortedIndex();
+    for (std::int32_t &account : cohort.outcomeAccounts)
+        account = sorted[std::size_t(account)];
     cohort.duplicateIds = d->tally.duplicateIds();
     return cohort;
 }
 
-Cohort readCohort(const ReportEntries &reports, const TestAccuracies &accuracies)
+Cohort readCohort(const ReportEntries &reports, const TestAccuracies &accuracies, const CohortFilter &filter)
 {
-    CohortReader reader(accuracies);
+    CohortReader reader(accuracies, filter);
     for (const QByteArrayView report : reports)
         reader.add(report);
     return reader.finish();
@@ -390,6 +430,12 @@ CohortAnalysis analyseCohort(const Cohort &cohort)
     analysis.duplicateIds = cohort.duplicateIds;
     analysis.final = cohortMetrics(cohort.finalEstimates, cohort.involved);
     analysis.preTest = cohortMetrics(cohort.preTestEstimates, cohort.involved);
+    QStringList accountNames;
+    for (const CohortAccount &account : cohort.accounts)
+        accountNames << account.account;
+    analysis.centres = cohortCentres(cohort.finalEstimates, cohort.involved, cohort.outcomeAccounts, accountNames);
+    analysis.filter = cohort.filter;
+    analysis.filtered = cohort.filtered;
     return analysis;
 }
 

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "calc/TestAccuracy.h"
+#include "reports/CohortCentres.h"
+#include "reports/CohortFilter.h"
 #include "reports/CohortStatistics.h"
 #include "reports/ReportEntries.h"
 
@@ -54,15 +56,18 @@ struct Cohort
 {
     qint64 reports = 0;
     qint64 excluded = 0; // reports without an outcome
-    qint64 reportsWithTags = 0; // reports that hold a tag at all: a file of other lines holds none
+    qint64 reportsWithTags = 0; // reports that hold a tag at all, left out or not: a file of other lines holds none
     // Reports with a code (c01_ to c10_, c14_) missing or invalid, which they were read with the default for.
     qint64 invalidCodes = 0;
     // The reports with an outcome, in the database's order.
     std::vector<double> finalEstimates;
     std::vector<double> preTestEstimates;
     std::vector<std::uint8_t> involved;
+    std::vector<std::int32_t> outcomeAccounts; // the index in `accounts` of each report with an outcome
     QList<CohortAccount> accounts; // sorted by account
     QList<CohortDuplicateId> duplicateIds; // sorted by ID
+    CohortFilter filter; // every count above is of the reports that pass it
+    CohortFilterCounts filtered;
 };
 
 // Reads the reports of a database one at a time, in order, as a file streams in. The reports are decoded on other
@@ -70,7 +75,7 @@ struct Cohort
 class CohortReader
 {
 public:
-    explicit CohortReader(const TestAccuracies &accuracies);
+    explicit CohortReader(const TestAccuracies &accuracies, const CohortFilter &filter = {});
     ~CohortReader();
     CohortReader(const CohortReader &) = delete;
     CohortReader &operator=(const CohortReader &) = delete;
@@ -84,7 +89,7 @@ private:
     std::unique_ptr<Private> d;
 };
 
-Cohort readCohort(const ReportEntries &reports, const TestAccuracies &accuracies);
+Cohort readCohort(const ReportEntries &reports, const TestAccuracies &accuracies, const CohortFilter &filter = {});
 
 // The duplicate IDs of a list of reports, as the cohort finds them.
 QList<CohortDuplicateId> findDuplicateIds(const ReportEntries &reports);
@@ -148,6 +153,9 @@ struct CohortAnalysis
     QList<CohortDuplicateId> duplicateIds;
     CohortMetrics final;
     CohortMetrics preTest;
+    CohortCentres centres; // of the final estimate
+    CohortFilter filter;
+    CohortFilterCounts filtered;
 };
 
 CohortAnalysis analyseCohort(const Cohort &cohort);

@@ -1,5 +1,7 @@
 #include "CohortText.h"
 
+#include "reports/CohortCentresText.h"
+
 #include <algorithm>
 #include <charconv>
 
@@ -357,6 +359,7 @@ QByteArray cohortJson(const CohortAnalysis &analysis)
     writeMetrics(json, analysis.final);
     json.key("preTest");
     writeMetrics(json, analysis.preTest);
+    json.bytes() += cohortCentresJsonMembers(analysis);
     json.close('}');
     json.bytes() += '\n';
     return json.bytes();
@@ -379,7 +382,8 @@ QString cohortSummary(const CohortAnalysis &analysis, const QString &source, Lan
     const Numbers numbers(decimalPoint);
     QString out = tr(language, QT_TRID_NOOP("txt_cohort_title")).arg(source) + u'\n';
     if (analysis.reports == 0) {
-        out += tr(language, QT_TRID_NOOP("txt_cohort_empty")) + u'\n';
+        const QString filter = cohortFilterLine(analysis, language);
+        out += (filter.isEmpty() ? tr(language, QT_TRID_NOOP("txt_cohort_empty")) : filter) + u'\n';
         return out;
     }
     out += tr(language, QT_TRID_NOOP("txt_cohort_counts"))
@@ -388,6 +392,8 @@ QString cohortSummary(const CohortAnalysis &analysis, const QString &source, Lan
                .arg(analysis.excluded)
         + u'\n';
     out += tr(language, QT_TRID_NOOP("txt_cohort_invalid_codes")).arg(analysis.invalidCodes) + u'\n';
+    if (const QString filter = cohortFilterLine(analysis, language); !filter.isEmpty())
+        out += filter + u'\n';
 
     out += u'\n' + tr(language, QT_TRID_NOOP("txt_cohort_accounts")) + u'\n';
     for (const CohortAccount &account : analysis.accounts) {
@@ -409,6 +415,7 @@ QString cohortSummary(const CohortAnalysis &analysis, const QString &source, Lan
     }
     writeMetricsSummary(out, QT_TRID_NOOP("txt_cohort_final"), analysis.final, language, numbers);
     writeMetricsSummary(out, QT_TRID_NOOP("txt_cohort_pre_test"), analysis.preTest, language, numbers);
+    out += cohortCentresSummary(analysis, language, decimalPoint);
     return out;
 }
 

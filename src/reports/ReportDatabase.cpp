@@ -121,4 +121,10 @@ void ReportDatabase::setEntries(ReportEntries entries)
     endResetModel();
 }
 
+void ReportDatabase::setModified(bool on)
+{
+    m_modified = on;
+    emit modifiedSet(on);
+}
+
 } // namespace orbika

@@ -25,6 +25,8 @@ ReportListItem describeReportItem(QByteArrayView entry);
 
 // The report database: the entries in insertion order, each one report text in 8-bit (Latin-1) form, kept in one
 // compact store (ReportEntries) that the list paints from. Entries from files or the server may be any line at all.
+// It also knows whether the list has changes not yet saved; the commands that change, save or replace the list set
+// that flag, an edit of the entries alone leaves it as it is.
 class ReportDatabase : public QAbstractListModel
 {
     Q_OBJECT
@@ -49,8 +51,17 @@ public:
     void clear();
     void setEntries(ReportEntries entries);
 
+    bool isModified() const { return m_modified; }
+    void setModified(bool on);
+
+signals:
+    // Whenever the flag is set, also to the value it had: cleared, it says that the list as it stands now is saved
+    // or freshly loaded.
+    void modifiedSet(bool on);
+
 private:
     ReportEntries m_entries;
+    bool m_modified = false;
 };
 
 } // namespace orbika

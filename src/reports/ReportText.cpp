@@ -555,20 +555,20 @@ bool isLatin1(QStringView text)
     return std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() <= 0xff; });
 }
 
-std::optional<QString> reportCode(QStringView text, QStringView key)
+std::optional<QString> reportCode(QStringView text, QByteArrayView key)
 {
     if (!isLatin1(text))
         return std::nullopt;
-    const std::optional<QByteArray> code = scramble(text.toLatin1(), key.toLatin1(), 0, 0);
+    const std::optional<QByteArray> code = scramble(text.toLatin1(), key, 0, 0);
     if (!code)
         return std::nullopt;
     return QString::fromLatin1(*code);
 }
 
-std::optional<QString> reportCodeText(QStringView code, QStringView key)
+std::optional<QString> reportCodeText(QStringView code, QByteArrayView key)
 {
     // A character above 255 becomes '?', which is no key character either.
-    const std::optional<QByteArray> text = unscramble(code.toLatin1(), key.toLatin1());
+    const std::optional<QByteArray> text = unscramble(code.toLatin1(), key);
     if (!text)
         return std::nullopt;
     return QString::fromLatin1(*text);

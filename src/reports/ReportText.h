@@ -52,10 +52,10 @@ bool isLatin1(QStringView text);
 
 // The report code of a report text, as the user copies, saves or submits it: the text scrambled with the
 // installation's key and no filler. nullopt: the key is invalid or the text holds a character above 255.
-std::optional<QString> reportCode(QStringView text, QStringView key);
+std::optional<QString> reportCode(QStringView text, QByteArrayView key);
 // The report text of a code. nullopt: the key is invalid or the code's key characters are odd in number. Characters
 // above 255 are no key characters and are skipped, as filler is.
-std::optional<QString> reportCodeText(QStringView code, QStringView key);
+std::optional<QString> reportCodeText(QStringView code, QByteArrayView key);
 
 // Whether `text` holds one of the nineteen tags of a report ("<id_>", "<c01_>" ... "<c14_>", "<user>", "<appv>",
 // "<oggi>", "<end!>") in any letter case, whatever follows it. A line of a report database holds one at least; a

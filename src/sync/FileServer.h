@@ -21,6 +21,8 @@ struct FtpProxy
     int port = 0;
     QString user;
     QString password;
+
+    bool operator==(const FtpProxy &) const = default;
 };
 
 struct FtpSettings

@@ -36,7 +36,8 @@ if(NOT rc EQUAL 1 OR NOT out STREQUAL "" OR NOT err MATCHES "^orbika-cli: .*char
     message(FATAL_ERROR "estimate --chart to a folder that is not there: rc=${rc} err=${err}\n${out}")
 endif()
 
-# The cohort's calibration plots, with no display either: a PNG of 1000 x 560, and the JSON as without a chart.
+# The cohort's calibration plots and the forest plot of its two accounts under them, with no display either: a PNG
+# of 1000 x 774, and the JSON as without a chart.
 set(cohort ${CMAKE_CURRENT_BINARY_DIR}/cli_process_cohort.orb)
 file(WRITE ${cohort} "<c02_>1<c12_>0<user>a<end!>\r\n<c02_>5<c12_>2A<user>b<end!>\r\n<c02_>2<c12_>?<user>a<end!>\r\n")
 file(REMOVE ${chart})
@@ -49,7 +50,7 @@ if(EXISTS ${chart})
 endif()
 file(REMOVE ${chart})
 if(NOT rc EQUAL 0 OR NOT err STREQUAL "" OR NOT out MATCHES "^{\"reports\":3,\"excluded\":1,[^\n]*}\n$"
-   OR NOT out STREQUAL plain_out OR NOT header STREQUAL "89504e470d0a1a0a0000000d49484452000003e800000230")
+   OR NOT out STREQUAL plain_out OR NOT header STREQUAL "89504e470d0a1a0a0000000d49484452000003e800000306")
     message(FATAL_ERROR "cohort --chart: rc=${rc} header=${header} err=${err}\n${out}")
 endif()
 

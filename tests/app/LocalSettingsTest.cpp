@@ -56,10 +56,10 @@ LocalSettings customSettings()
     s.accuracies.ebus = {88, 96};
     s.accuracies.petSmall = {71, 92};
     s.accuracies.petLarge = {93, 77};
-    s.proxyEnabled = true;
-    s.proxyHost = QStringLiteral("proxy.local");
-    s.proxyPort = 3128;
-    s.proxyUser = QString::fromLatin1("infermi\xE8re");
+    s.proxy.enabled = true;
+    s.proxy.host = QStringLiteral("proxy.local");
+    s.proxy.port = 3128;
+    s.proxy.user = QString::fromLatin1("infermi\xE8re");
     return s;
 }
 
@@ -85,10 +85,10 @@ TEST(LocalSettingsFile, ReadsEveryValue)
     ASSERT_EQ(r.status, SettingsReadResult::Status::Loaded);
     EXPECT_EQ(s.accuracies.ct, (TestAccuracy{60, 80}));
     EXPECT_EQ(s.accuracies.petLarge, (TestAccuracy{94, 78}));
-    EXPECT_TRUE(s.proxyEnabled);
-    EXPECT_EQ(s.proxyHost, "proxy.local");
-    EXPECT_EQ(s.proxyPort, 3128);
-    EXPECT_EQ(s.proxyUser, "nurse");
+    EXPECT_TRUE(s.proxy.enabled);
+    EXPECT_EQ(s.proxy.host, "proxy.local");
+    EXPECT_EQ(s.proxy.port, 3128);
+    EXPECT_EQ(s.proxy.user, "nurse");
 }
 
 TEST(LocalSettingsFile, ClampsTruthValuesAndLineBreaks)
@@ -102,19 +102,19 @@ TEST(LocalSettingsFile, ClampsTruthValuesAndLineBreaks)
         LocalSettings s;
         ASSERT_TRUE(read(settingsText(values, lineEnd), s).ok()) << lineEnd;
         EXPECT_EQ(s.accuracies.ct, (TestAccuracy{1, 99}));
-        EXPECT_TRUE(s.proxyEnabled);
-        EXPECT_EQ(s.proxyPort, 9999);
+        EXPECT_TRUE(s.proxy.enabled);
+        EXPECT_EQ(s.proxy.port, 9999);
     }
     values[10] = "false";
     LocalSettings s;
     ASSERT_TRUE(read(settingsText(values), s).ok());
-    EXPECT_FALSE(s.proxyEnabled);
+    EXPECT_FALSE(s.proxy.enabled);
 }
 
 TEST(LocalSettingsFile, ShortFileChangesNothing)
 {
     LocalSettings s;
-    s.proxyEnabled = true;
+    s.proxy.enabled = true;
     const LocalSettings before = s;
     const SettingsReadResult r = readLocalSettings(QStringLiteral(ORBIKA_TEST_DATA "/TruncatedSettings.nfo"), s);
     EXPECT_EQ(r.status, SettingsReadResult::Status::TooShort);
@@ -148,7 +148,7 @@ TEST(LocalSettingsFile, FileLargerThanASettingsFileIsNotRead)
         }
         if (size == MaxSettingsFileSize) {
             EXPECT_EQ(r.status, SettingsReadResult::Status::Loaded);
-            EXPECT_EQ(s.proxyPort, 3128);
+            EXPECT_EQ(s.proxy.port, 3128);
             continue;
         }
         EXPECT_EQ(r.status, SettingsReadResult::Status::TooLarge);
@@ -201,9 +201,9 @@ TEST(LocalSettingsFile, ReadsLineThirteenAsATruthValue)
         QStringList values = defaults;
         values[10] = c.text;
         LocalSettings s;
-        s.proxyEnabled = !c.on;
+        s.proxy.enabled = !c.on;
         EXPECT_TRUE(read(settingsText(values), s).ok()) << c.text;
-        EXPECT_EQ(s.proxyEnabled, c.on) << c.text;
+        EXPECT_EQ(s.proxy.enabled, c.on) << c.text;
     }
     for (const char *text : {"abc", "yes", "", "nan", "inf"}) {
         QStringList values = defaults;
@@ -236,7 +236,7 @@ TEST(LocalSettingsFile, BringsEveryAccuracyAndThePortIntoRange)
         const TestAccuracy expected{c.accuracy, c.accuracy};
         const TestAccuracies &a = s.accuracies;
         EXPECT_EQ(a, (TestAccuracies{expected, expected, expected, expected, expected})) << c.text;
-        EXPECT_EQ(s.proxyPort, c.port) << c.text;
+        EXPECT_EQ(s.proxy.port, c.port) << c.text;
     }
 }
 
@@ -260,7 +260,7 @@ TEST(LocalSettingsFile, NotesEveryValueItBroughtIntoRange)
                            "settaggi.nfo, line 13: -3 is outside 1-99 and was read as 1",
                            "settaggi.nfo, line 16: 70000 is outside 1-9999 and was read as 9999"}));
     EXPECT_EQ(s.accuracies.ct.sensitivity, 1);
-    EXPECT_EQ(s.proxyPort, 9999);
+    EXPECT_EQ(s.proxy.port, 9999);
     EXPECT_TRUE(read(settingsText(defaults), s).clamped.isEmpty());
 }
 
@@ -314,19 +314,19 @@ TEST(LocalSettingsFile, BadTruthValueStopsAfterTheTenAccuracies)
     QStringList values{"60", "80", "70",  "97",          "88",   "96",    "71",         "92",
                        "93", "77", "abc", "proxy.local", "3128", "nurse", "plainsecret"};
     LocalSettings s;
-    s.proxyHost = QStringLiteral("kept.host");
-    s.proxyUser = QStringLiteral("kept user");
-    s.proxyPort = 8080;
+    s.proxy.host = QStringLiteral("kept.host");
+    s.proxy.user = QStringLiteral("kept user");
+    s.proxy.port = 8080;
     const SettingsReadResult r = read(settingsText(values), s);
     EXPECT_EQ(r.status, SettingsReadResult::Status::BadValue);
     EXPECT_EQ(r.line, 13);
     EXPECT_EQ(r.message("settaggi.nfo"), "settaggi.nfo, line 14: 'abc' is not a truth value (a number, True or False)");
     EXPECT_EQ(s.accuracies, customSettings().accuracies);
-    EXPECT_FALSE(s.proxyEnabled);
-    EXPECT_EQ(s.proxyHost, "kept.host");
-    EXPECT_EQ(s.proxyPort, 8080);
-    EXPECT_EQ(s.proxyUser, "kept user");
-    EXPECT_TRUE(s.proxyPassword.isEmpty());
+    EXPECT_FALSE(s.proxy.enabled);
+    EXPECT_EQ(s.proxy.host, "kept.host");
+    EXPECT_EQ(s.proxy.port, 8080);
+    EXPECT_EQ(s.proxy.user, "kept user");
+    EXPECT_TRUE(s.proxy.password.isEmpty());
 }
 
 TEST(LocalSettingsFile, IgnoresLinesAfterTheEighteenth)
@@ -335,16 +335,16 @@ TEST(LocalSettingsFile, IgnoresLinesAfterTheEighteenth)
     const SettingsReadResult r = readLocalSettings(QStringLiteral(ORBIKA_TEST_DATA "/TrailingLinesSettings.nfo"), s);
     ASSERT_EQ(r.status, SettingsReadResult::Status::Loaded);
     EXPECT_EQ(s.accuracies.ct, (TestAccuracy{60, 80}));
-    EXPECT_TRUE(s.proxyEnabled);
-    EXPECT_EQ(s.proxyUser, "nurse");
-    EXPECT_TRUE(s.proxyPassword == QStringLiteral("plainsecret"));
+    EXPECT_TRUE(s.proxy.enabled);
+    EXPECT_EQ(s.proxy.user, "nurse");
+    EXPECT_TRUE(s.proxy.password == QStringLiteral("plainsecret"));
 }
 
 TEST(LocalSettingsWrite, WritesEighteenCrLfLinesOfLatin1)
 {
     for (const bool on : {true, false}) {
         LocalSettings s = customSettings();
-        s.proxyEnabled = on;
+        s.proxy.enabled = on;
         QBuffer buffer;
         buffer.open(QIODevice::WriteOnly);
         const SettingsWriteResult r = writeLocalSettings(buffer, s);
@@ -364,14 +364,14 @@ TEST(LocalSettingsWrite, ReadingBackGivesEveryValue)
 
     LocalSettings extremes;
     extremes.accuracies = {{1, 99}, {99, 1}, {1, 1}, {99, 99}, {2, 98}};
-    extremes.proxyHost = QStringLiteral("10.0.0.1");
-    extremes.proxyPort = 9999;
-    extremes.proxyPassword = QStringLiteral("pässwörd € ; = ");
+    extremes.proxy.host = QStringLiteral("10.0.0.1");
+    extremes.proxy.port = 9999;
+    extremes.proxy.password = QStringLiteral("pässwörd € ; = ");
     LocalSettings custom = customSettings();
-    custom.proxyPassword = QStringLiteral("s3cret");
+    custom.proxy.password = QStringLiteral("s3cret");
     LocalSettings lowPort = custom;
-    lowPort.proxyPort = 1;
-    lowPort.proxyEnabled = false;
+    lowPort.proxy.port = 1;
+    lowPort.proxy.enabled = false;
 
     const struct
     {
@@ -389,8 +389,8 @@ TEST(LocalSettingsWrite, ReadingBackGivesEveryValue)
 
         // Start from other values, so that a line left unread shows.
         LocalSettings back = customSettings();
-        back.proxyEnabled = !c.settings.proxyEnabled;
-        back.proxyPassword = QStringLiteral("stale");
+        back.proxy.enabled = !c.settings.proxy.enabled;
+        back.proxy.password = QStringLiteral("stale");
         const SettingsReadResult r = readLocalSettings(path, back, &protection);
         ASSERT_EQ(r.status, SettingsReadResult::Status::Loaded) << r.message(path).toStdString();
         EXPECT_TRUE(back == c.settings);
@@ -436,7 +436,7 @@ TEST(LocalSettingsWrite, PlainPasswordIsSealedAtTheNextSave)
 
     LocalSettings s;
     ASSERT_EQ(readLocalSettings(path, s, &protection).status, SettingsReadResult::Status::Loaded);
-    EXPECT_TRUE(s.proxyPassword == QStringLiteral("plainsecret"));
+    EXPECT_TRUE(s.proxy.password == QStringLiteral("plainsecret"));
     // Reading a plain password needs no key.
     EXPECT_FALSE(QFile::exists(protection.keyFilePath()));
 
@@ -461,25 +461,25 @@ TEST(LocalSettingsFile, SealedPasswordWithoutItsKey)
 
     // A reader that wants only the accuracies skips the password and looks for no key.
     LocalSettings plain;
-    plain.proxyPassword = QStringLiteral("stale");
+    plain.proxy.password = QStringLiteral("stale");
     EXPECT_EQ(readLocalSettings(path, plain).status, SettingsReadResult::Status::Loaded);
     EXPECT_EQ(plain.accuracies.ct, (TestAccuracy{60, 80}));
-    EXPECT_TRUE(plain.proxyPassword.isEmpty());
+    EXPECT_TRUE(plain.proxy.password.isEmpty());
 
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
     const ProxyPasswordProtection protection(folder.path());
     LocalSettings s;
-    s.proxyPassword = QStringLiteral("stale");
+    s.proxy.password = QStringLiteral("stale");
     const SettingsReadResult r = readLocalSettings(path, s, &protection);
     EXPECT_EQ(r.status, SettingsReadResult::Status::BadValue);
     EXPECT_EQ(r.line, 17);
     // Every other value is applied; the password is not guessed.
-    EXPECT_TRUE(s.proxyEnabled);
-    EXPECT_EQ(s.proxyHost, "proxy.local");
-    EXPECT_EQ(s.proxyPort, 3128);
-    EXPECT_EQ(s.proxyUser, "nurse");
-    EXPECT_TRUE(s.proxyPassword.isEmpty());
+    EXPECT_TRUE(s.proxy.enabled);
+    EXPECT_EQ(s.proxy.host, "proxy.local");
+    EXPECT_EQ(s.proxy.port, 3128);
+    EXPECT_EQ(s.proxy.user, "nurse");
+    EXPECT_TRUE(s.proxy.password.isEmpty());
     const QString message = r.message(QStringLiteral("settaggi.nfo"));
     EXPECT_TRUE(message.startsWith(QStringLiteral("settaggi.nfo, line 18: the saved proxy password cannot be "
                                                   "recovered")))
@@ -510,11 +510,11 @@ TEST(LocalSettingsWrite, RefusalLeavesTheEarlierFile)
     ASSERT_TRUE(damaged.setPermissions(QFile::ReadOwner | QFile::WriteOwner));
 
     LocalSettings withPassword = customSettings();
-    withPassword.proxyPassword = password;
+    withPassword.proxy.password = password;
     LocalSettings hostWithBreak = customSettings();
-    hostWithBreak.proxyHost = QStringLiteral("proxy\r\n.local");
+    hostWithBreak.proxy.host = QStringLiteral("proxy\r\n.local");
     LocalSettings userBeyondLatin1 = customSettings();
-    userBeyondLatin1.proxyUser = QStringLiteral("€uro");
+    userBeyondLatin1.proxy.user = QStringLiteral("€uro");
 
     const struct
     {
@@ -642,4 +642,34 @@ TEST(LocalSettingsPlace, ReadOnlyProgramFolderSendsItToTheConfiguration)
     ASSERT_EQ(::chmod(QFile::encodeName(program).constData(), 0555), 0);
     EXPECT_EQ(localSettingsPath(program, config), QDir(config).filePath("settaggi.nfo"));
     ::chmod(QFile::encodeName(program).constData(), 0700);
+}
+
+// The proposed accuracies on another installation's file: every other line as it was, and a proxy password that the
+// base held readable written sealed, or not at all.
+TEST(LocalSettingsWithAccuracies, KeepsTheOtherLinesAndNeverWritesAPasswordReadable)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString base = QStringLiteral(ORBIKA_TEST_DATA "/CustomSettings.nfo"); // proxy password "plainsecret"
+    TestAccuracies proposed;
+    proposed.ebus = {75, 97};
+
+    const QString refused = folder.filePath(QStringLiteral("refused.nfo"));
+    const SettingsWriteResult withoutProtection = writeSettingsWithAccuracies(refused, base, proposed);
+    EXPECT_EQ(withoutProtection.status, SettingsWriteResult::Status::PasswordNotSealed);
+    EXPECT_FALSE(QFile::exists(refused));
+
+    const ProxyPasswordProtection protection(folder.filePath(QStringLiteral("keys")));
+    const QString path = folder.filePath(QStringLiteral("proposed.nfo"));
+    ASSERT_TRUE(writeSettingsWithAccuracies(path, base, proposed, &protection).ok());
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    EXPECT_FALSE(bytes.contains("plainsecret"));
+    LocalSettings read;
+    ASSERT_TRUE(readLocalSettings(path, read, &protection).ok());
+    LocalSettings expected;
+    ASSERT_TRUE(readLocalSettings(base, expected).ok());
+    expected.accuracies = proposed;
+    EXPECT_EQ(read, expected);
 }

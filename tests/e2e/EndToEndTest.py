@@ -471,6 +471,10 @@ def program_environment(display, work, home, runtime):
         "XDG_CONFIG_HOME": os.path.join(home, ".config"), "XDG_DATA_HOME": os.path.join(home, ".local/share"),
         "XDG_CACHE_HOME": os.path.join(home, ".cache"), "XDG_RUNTIME_DIR": runtime, "LANG": "C.UTF-8",
         "QT_QPA_PLATFORM": "xcb",
+        # A session bus address that fails at once, as a desktop's bus answers at once. Without one, libdbus forks
+        # to launch a bus; in a sanitizer build that child can hang on a lock another thread held at the fork, and
+        # the program then waits for the bus, and never shows its splash.
+        "DBUS_SESSION_BUS_ADDRESS": "unix:path=" + os.path.join(runtime, "no-session-bus"),
     }
     # The clock the upload's name is checked against, and the sanitizers' settings of a sanitizer build.
     for name in ("TZ", "ASAN_OPTIONS", "LSAN_OPTIONS", "UBSAN_OPTIONS"):

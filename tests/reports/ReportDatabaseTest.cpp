@@ -107,4 +107,26 @@ TEST(ReportDatabase, InsertPutsAnEntryBackInItsPlace)
     EXPECT_EQ(db.entries().text(), databaseText(db.entries().toList()));
 }
 
+// The unsaved flag is the list's own: edits and replacements leave it to the commands, and every write of it is said,
+// a clear to the value it had included, since a clear marks the list as it stands as the one saved.
+TEST(ReportDatabase, ModifiedFlagIsSetOnlyByItsCommandsAndSaysEveryWrite)
+{
+    ReportDatabase db;
+    QList<bool> said;
+    QObject::connect(&db, &ReportDatabase::modifiedSet, [&said](bool on) { said << on; });
+    EXPECT_FALSE(db.isModified());
+    db.append("<id_>a<end!>");
+    db.setEntries(QList<QByteArray>{"<id_>b<end!>"});
+    db.clear();
+    EXPECT_FALSE(db.isModified());
+    EXPECT_TRUE(said.isEmpty());
+    db.setModified(true);
+    db.setModified(true);
+    EXPECT_TRUE(db.isModified());
+    db.setModified(false);
+    db.setModified(false);
+    EXPECT_FALSE(db.isModified());
+    EXPECT_EQ(said, (QList<bool>{true, true, false, false}));
+}
+
 } // namespace

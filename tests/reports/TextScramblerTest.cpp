@@ -118,13 +118,13 @@ TEST(TextScrambler, RoundTripsEveryCodeWithEveryKeyAndBounds)
             ASSERT_FALSE(scrambled.isEmpty());
             EXPECT_TRUE(std::all_of(scrambled.begin(), scrambled.end(), [](QChar c) { return Alphabet.contains(c); }));
             EXPECT_EQ(symbolsOf(scrambled, key), referenceSymbols(text, key));
-            EXPECT_EQ(reportCodeText(scrambled, key), text);
+            EXPECT_EQ(reportCodeText(scrambled, key.toLatin1()), text);
             EXPECT_EQ(unscramble(scrambled.toLatin1(), key.toLatin1()), bytes);
 
             const QByteArray scrambledBytes = *scramble(bytes, key.toLatin1(), minFiller, maxFiller);
             EXPECT_EQ(symbolsOf(QString::fromLatin1(scrambledBytes), key), referenceSymbols(text, key));
             EXPECT_EQ(unscramble(scrambledBytes, key.toLatin1()), bytes);
-            EXPECT_EQ(reportCodeText(QString::fromLatin1(scrambledBytes), key), text);
+            EXPECT_EQ(reportCodeText(QString::fromLatin1(scrambledBytes), key.toLatin1()), text);
         }
     }
 }
@@ -153,28 +153,28 @@ TEST(TextScrambler, SymbolsFollowTheKeyRotatedAfterEverySymbol)
             expected += at(c / 16 - 2 * i - 1);
         }
         EXPECT_EQ(symbolsOf(scrambleText(text, key), key), expected) << key.toStdString();
-        EXPECT_EQ(symbolsOf(reportCode(text, key).value_or(QString()), key), expected) << key.toStdString();
+        EXPECT_EQ(symbolsOf(reportCode(text, key.toLatin1()).value_or(QString()), key), expected) << key.toStdString();
     }
 }
 
 TEST(TextScrambler, EmptyTextIsTheLeadingFillerAlone)
 {
-    const QString scrambled = reportCode(QString(), Key16).value_or(QString());
+    const QString scrambled = reportCode(QString(), Key16.toLatin1()).value_or(QString());
     ASSERT_EQ(scrambled.size(), 1);
     EXPECT_TRUE(pool(Key16).contains(scrambled.at(0)));
-    EXPECT_EQ(reportCodeText(scrambled, Key16), QString());
+    EXPECT_EQ(reportCodeText(scrambled, Key16.toLatin1()), QString());
     EXPECT_EQ(scramble(QByteArray(), Key16.toLatin1())->size(), 1);
 
     // No key character at all is an empty text, not a failure.
     for (const QString &input : {QString(), QStringLiteral("\r\n"), pool(Key16), QStringLiteral("KXQ")}) {
-        EXPECT_EQ(reportCodeText(input, Key16), QString()) << input.toStdString();
+        EXPECT_EQ(reportCodeText(input, Key16.toLatin1()), QString()) << input.toStdString();
         EXPECT_EQ(unscramble(input.toLatin1(), Key16.toLatin1()), QByteArray()) << input.toStdString();
     }
 }
 
 TEST(TextScrambler, DecodingSkipsEverythingOutsideTheKey)
 {
-    const QString scrambled = reportCode(Report, Key16).value_or(QString());
+    const QString scrambled = reportCode(Report, Key16.toLatin1()).value_or(QString());
     const QString inserts[] = {QStringLiteral("\r\n"),        QStringLiteral(" "), QStringLiteral("\t"),
                                QStringLiteral("KXQ"),         pool(Key16),         QStringLiteral("<>!"),
                                QStringLiteral("\u00e9\u00ff")};
@@ -183,28 +183,29 @@ TEST(TextScrambler, DecodingSkipsEverythingOutsideTheKey)
         for (qsizetype at = spread.size(); at >= 0; at -= 7)
             spread.insert(at, insert);
         spread.prepend(insert);
-        EXPECT_EQ(reportCodeText(spread, Key16), Report) << insert.toStdString();
+        EXPECT_EQ(reportCodeText(spread, Key16.toLatin1()), Report) << insert.toStdString();
         EXPECT_EQ(unscramble(spread.toLatin1(), Key16.toLatin1()), Report.toLatin1()) << insert.toStdString();
     }
     // Characters no byte can hold are skipped as well.
-    EXPECT_EQ(reportCodeText(QStringLiteral("\u20ac") + scrambled + QStringLiteral("\u4e2d"), Key16), Report);
+    EXPECT_EQ(reportCodeText(QStringLiteral("\u20ac") + scrambled + QStringLiteral("\u4e2d"), Key16.toLatin1()),
+              Report);
 }
 
 TEST(TextScrambler, DamagedCodes)
 {
-    const QString scrambled = reportCode(Report, Key16).value_or(QString()); // a filler, then the symbols
+    const QString scrambled = reportCode(Report, Key16.toLatin1()).value_or(QString()); // a filler, then the symbols
     const QByteArray key = Key16.toLatin1();
 
     for (const qsizetype symbol : {qsizetype(0), Report.size(), 2 * Report.size() - 1}) {
         const QString oneLess = QString(scrambled).remove(1 + symbol, 1);
-        EXPECT_EQ(reportCodeText(oneLess, Key16), std::nullopt) << symbol;
+        EXPECT_EQ(reportCodeText(oneLess, Key16.toLatin1()), std::nullopt) << symbol;
         EXPECT_EQ(unscramble(oneLess.toLatin1(), key), std::nullopt) << symbol;
     }
 
     // Two neighbouring symbols gone: what follows is read with the key rotated two steps too few.
     const qsizetype cut = 40;
     const QString twoLess = QString(scrambled).remove(1 + 2 * cut, 2);
-    const QString decoded = reportCodeText(twoLess, Key16).value_or(QString());
+    const QString decoded = reportCodeText(twoLess, Key16.toLatin1()).value_or(QString());
     ASSERT_EQ(decoded.size(), Report.size() - 1);
     EXPECT_EQ(decoded.left(cut), Report.left(cut));
     for (qsizetype i = cut; i < decoded.size(); ++i)
@@ -212,7 +213,7 @@ TEST(TextScrambler, DamagedCodes)
 
     // Upper case turns the letter symbols into foreign characters.
     const QString upper = scrambled.toUpper();
-    EXPECT_NE(reportCodeText(upper, Key16), Report);
+    EXPECT_NE(reportCodeText(upper, Key16.toLatin1()), Report);
     EXPECT_NE(unscramble(upper.toLatin1(), key), std::optional<QByteArray>(Report.toLatin1()));
 }
 
@@ -227,13 +228,13 @@ TEST(TextScrambler, InvalidKeysAreRefusedBothWays)
         QString(), //
         QStringLiteral("0123456789abcdefghijklmnopqrstuvwxyz0"), // 37: one must repeat
     };
-    const QString scrambled = reportCode(Report, Key16).value_or(QString());
+    const QString scrambled = reportCode(Report, Key16.toLatin1()).value_or(QString());
     for (const QString &key : invalid) {
         SCOPED_TRACE(key.toStdString());
         EXPECT_FALSE(isValidScramblerKey(key.toUtf8()));
         EXPECT_FALSE(isValidScramblerKey(key.toLatin1()));
-        EXPECT_EQ(reportCode(Report, key), std::nullopt);
-        EXPECT_EQ(reportCodeText(scrambled, key), std::nullopt);
+        EXPECT_EQ(reportCode(Report, key.toLatin1()), std::nullopt);
+        EXPECT_EQ(reportCodeText(scrambled, key.toLatin1()), std::nullopt);
         EXPECT_EQ(scramble(Report.toLatin1(), key.toUtf8()), std::nullopt);
         EXPECT_EQ(unscramble(scrambled.toLatin1(), key.toUtf8()), std::nullopt);
     }
@@ -243,8 +244,8 @@ TEST(TextScrambler, InvalidKeysAreRefusedBothWays)
 
 TEST(TextScrambler, CharactersAboveByteRangeAreRefused)
 {
-    EXPECT_EQ(reportCode(QStringLiteral("caso \u20ac 5"), Key16), std::nullopt);
-    EXPECT_EQ(reportCode(QStringLiteral("caso \u00ff 5"), Key16).value_or(QString()).size(), 2 * 8 + 1);
+    EXPECT_EQ(reportCode(QStringLiteral("caso \u20ac 5"), Key16.toLatin1()), std::nullopt);
+    EXPECT_EQ(reportCode(QStringLiteral("caso \u00ff 5"), Key16.toLatin1()).value_or(QString()).size(), 2 * 8 + 1);
 }
 
 TEST(TextScrambler, FillerBoundsAreNormalisedBeforeUse)
@@ -285,7 +286,7 @@ TEST(TextScrambler, FillerBoundsAreNormalisedBeforeUse)
         }
         EXPECT_EQ(shortest, c.runLow);
         EXPECT_EQ(longest, c.runHigh);
-        EXPECT_EQ(reportCodeText(scrambled, Key16), text);
+        EXPECT_EQ(reportCodeText(scrambled, Key16.toLatin1()), text);
     }
 
     // 0 and 150 must draw from 0 to 99 (a fifth of the runs below 20), not from 0 to 149 (two fifteenths).
@@ -302,13 +303,13 @@ TEST(TextScrambler, ScramblesDifferOnlyInTheirFiller)
     const QString second = scrambleText(Report, Key16, 1, 5);
     EXPECT_NE(first, second);
     EXPECT_EQ(symbolsOf(first, Key16), symbolsOf(second, Key16));
-    EXPECT_EQ(reportCodeText(first, Key16), Report);
-    EXPECT_EQ(reportCodeText(second, Key16), Report);
+    EXPECT_EQ(reportCodeText(first, Key16.toLatin1()), Report);
+    EXPECT_EQ(reportCodeText(second, Key16.toLatin1()), Report);
 
     // With the bounds of report codes only the leading character is random, and it does vary.
     QSet<QChar> leading;
     for (int i = 0; i < 200; ++i) {
-        const QString code = reportCode(Report, Key16).value_or(QString());
+        const QString code = reportCode(Report, Key16.toLatin1()).value_or(QString());
         EXPECT_EQ(code.mid(1), symbolsOf(first, Key16));
         leading.insert(code.at(0));
     }
@@ -352,7 +353,7 @@ TEST(TextScrambler, BytesAndTextFormsAgreeOnAnyInput)
             const int i = pick(random);
             input += i < Alphabet.size() ? Alphabet.at(i) : i == Alphabet.size() ? QChar(u'\r') : QChar(u'\n');
         }
-        const std::optional<QString> text = reportCodeText(input, Key16);
+        const std::optional<QString> text = reportCodeText(input, Key16.toLatin1());
         const std::optional<QByteArray> bytes = unscramble(input.toLatin1(), Key16.toLatin1());
         EXPECT_EQ(text, bytes ? std::optional<QString>(QString::fromLatin1(*bytes)) : std::nullopt)
             << input.toStdString();

@@ -62,10 +62,10 @@ void MainWindowTestBase::TearDown()
     GuiTestBase::TearDown();
 }
 
-void MainWindowTestBase::signInAsUser7(const QString &scramblerKey)
+void MainWindowTestBase::signInAsUser7(const QByteArray &scramblerKey)
 {
-    window->setScramblerKey(scramblerKey);
-    window->setAccountName(QStringLiteral("User7"));
+    window->workspace().setScramblerKey(scramblerKey);
+    window->workspace().reports().account().name = QStringLiteral("User7");
     window->applyLanguage(Language::English);
 }
 

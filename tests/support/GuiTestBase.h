@@ -54,7 +54,7 @@ protected:
     void TearDown() override;
 
     // The window as a session of the account User7 has it, in English.
-    void signInAsUser7(const QString &scramblerKey);
+    void signInAsUser7(const QByteArray &scramblerKey);
     // Shows the window and waits until it is active, as a user's first sight of it.
     void showActivated();
 

@@ -30,11 +30,11 @@ protected:
     {
         ASSERT_NO_FATAL_FAILURE(MainWindowTestBase::SetUp());
         ASSERT_NO_FATAL_FAILURE(showActivated());
-        chart = window->logWindow()->findChild<EstimateChartView *>(QStringLiteral("chart"));
+        chart = window->staging()->logWindow()->findChild<EstimateChartView *>(QStringLiteral("chart"));
         ASSERT_NE(chart, nullptr);
     }
 
-    QString lastLogFigure() const { return window->logWindow()->lines().last().section(u' ', 1); }
+    QString lastLogFigure() const { return window->staging()->logWindow()->lines().last().section(u' ', 1); }
 
     EstimateChartView *chart = nullptr;
 };
@@ -56,19 +56,19 @@ TEST_F(CalculationLogWindowTest, ChartFollowsEveryEstimate)
     EXPECT_NE(chart->image(), before);
 
     // The window shows what it copies, beside the log.
-    window->logWindow()->show();
+    window->staging()->logWindow()->show();
     const QImage shown = chart->grab().toImage().convertToFormat(QImage::Format_RGB32);
     EXPECT_EQ(shown, chart->image());
-    auto *memo = window->logWindow()->findChild<QPlainTextEdit *>(QStringLiteral("Memo"));
+    auto *memo = window->staging()->logWindow()->findChild<QPlainTextEdit *>(QStringLiteral("Memo"));
     ASSERT_NE(memo, nullptr);
     EXPECT_LE(memo->geometry().right(), chart->geometry().left());
-    EXPECT_TRUE(window->logWindow()->rect().contains(chart->geometry()));
-    window->logWindow()->hide();
+    EXPECT_TRUE(window->staging()->logWindow()->rect().contains(chart->geometry()));
+    window->staging()->logWindow()->hide();
 }
 
 TEST_F(CalculationLogWindowTest, CopyChartFollowsTheLanguage)
 {
-    QAction *copy = window->logWindow()->findChild<QAction *>(QStringLiteral("copy_chart"));
+    QAction *copy = window->staging()->logWindow()->findChild<QAction *>(QStringLiteral("copy_chart"));
     ASSERT_NE(copy, nullptr);
     EXPECT_TRUE(chart->actions().contains(copy)); // the chart's context menu
     EXPECT_EQ(copy->text(), "Copia grafico");

@@ -2,7 +2,9 @@
 
 #include "base/ui/Dialogs.h"
 #include "reports/Cohort.h"
+#include "reports/CohortCentresText.h"
 #include "reports/CohortChart.h"
+#include "reports/CohortForestPlot.h"
 #include "reports/CohortTables.h"
 #include "reports/ReportDatabase.h"
 #include "reports/ui/CohortWindow.h"
@@ -24,8 +26,9 @@ class CohortWindowTest : public MainWindowTestBase
 protected:
     void addReport(const char *id, const char *user, int ctResult, const char *pathologicN)
     {
-        window->reports()->append(QByteArray("<id_>") + id + "<c01_>2<c02_>4<c07_>" + QByteArray::number(ctResult)
-                                  + "<c12_>" + pathologicN + "<user>" + user + "<end!>");
+        window->workspace().reportList().append(QByteArray("<id_>") + id + "<c01_>2<c02_>4<c07_>"
+                                                + QByteArray::number(ctResult) + "<c12_>" + pathologicN + "<user>"
+                                                + user + "<end!>");
     }
     // Six reports of two accounts: four with an outcome, "a" entered twice by each of them.
     void addCohort()
@@ -65,7 +68,8 @@ TEST_F(CohortWindowTest, ShowsTheListsFiguresAndSavesWhatItShows)
     ASSERT_NE(cohort, nullptr);
     EXPECT_TRUE(cohort->isVisible());
 
-    const CohortAnalysis expected = analyseCohort(readCohort(window->reports()->entries(), TestAccuracies{}));
+    const CohortAnalysis expected =
+        analyseCohort(readCohort(window->workspace().reportList().entries(), TestAccuracies{}));
     EXPECT_EQ(cohort->analysis().reports, 6);
     EXPECT_EQ(cohort->analysis().excluded, 2);
     EXPECT_EQ(cohort->analysis().final.events, expected.final.events);
@@ -84,11 +88,13 @@ TEST_F(CohortWindowTest, ShowsTheListsFiguresAndSavesWhatItShows)
     const QString csv = folder.filePath(QStringLiteral("cohort.csv"));
     Dialogs::queueFile(csv);
     child<QAbstractButton>("cohort_save_tables")->click();
-    EXPECT_EQ(read(csv), cohortTablesCsv(tables));
+    EXPECT_EQ(
+        read(csv),
+        cohortTablesCsv(tables + cohortCentresTables(expected, Language::Italian, QLocale().decimalPoint().at(0))));
     const QString png = folder.filePath(QStringLiteral("cohort.png"));
     Dialogs::queueFile(png);
     child<QAbstractButton>("cohort_save_plot")->click();
-    EXPECT_EQ(QImage(png).size(), CohortChartSize);
+    EXPECT_EQ(QImage(png).size(), renderCohortPicture(expected, Language::Italian).size());
 }
 
 TEST_F(CohortWindowTest, ChoosingADuplicateIdSelectsItsFirstReportInTheList)
@@ -100,15 +106,15 @@ TEST_F(CohortWindowTest, ChoosingADuplicateIdSelectsItsFirstReportInTheList)
     QTableWidget *duplicates = cohort->table(3);
     ASSERT_EQ(duplicates->rowCount(), 1);
     emit duplicates->cellActivated(0, 0);
-    EXPECT_EQ(window->selectedReport(), 1) << "the first report of ID a";
-    EXPECT_EQ(window->stagingInputs().id, QStringLiteral("a")) << "and it loads, as a click on it would";
+    EXPECT_EQ(window->reportList()->selectedReport(), 1) << "the first report of ID a";
+    EXPECT_EQ(window->calculator().inputs().id, QStringLiteral("a")) << "and it loads, as a click on it would";
 
     // From the keyboard: Enter chooses the ID, and the window stays open on it.
     window->reportList()->selectEntry(0);
-    ASSERT_EQ(window->selectedReport(), 0);
+    ASSERT_EQ(window->reportList()->selectedReport(), 0);
     duplicates->setCurrentCell(0, 0);
     QTest::keyClick(duplicates, Qt::Key_Return);
-    EXPECT_EQ(window->selectedReport(), 1);
+    EXPECT_EQ(window->reportList()->selectedReport(), 1);
     EXPECT_TRUE(cohort->isVisible());
 }
 
@@ -121,12 +127,12 @@ TEST_F(CohortWindowTest, AnOpenWindowFollowsTheListTheLanguageAndTheAccuracies)
     const QString english = child<QLabel>("cohort_heading")->text();
 
     // The first report goes: ID a's first report is now the list's first, and choosing it selects that one.
-    window->reports()->remove(0);
+    window->workspace().reportList().remove(0);
     QCoreApplication::processEvents();
     EXPECT_EQ(cohort->analysis().reports, 6);
     emit cohort->table(3)->cellActivated(0, 0);
-    EXPECT_EQ(window->selectedReport(), 0);
-    EXPECT_EQ(window->stagingInputs().id, QStringLiteral("a"));
+    EXPECT_EQ(window->reportList()->selectedReport(), 0);
+    EXPECT_EQ(window->calculator().inputs().id, QStringLiteral("a"));
 
     window->applyLanguage(Language::Italian);
     QCoreApplication::processEvents();
@@ -138,11 +144,12 @@ TEST_F(CohortWindowTest, AnOpenWindowFollowsTheListTheLanguageAndTheAccuracies)
     window->calculator().setAccuracies(accuracies);
     QCoreApplication::processEvents();
     EXPECT_EQ(cohort->analysis().final.meanPredicted,
-              analyseCohort(readCohort(window->reports()->entries(), accuracies)).final.meanPredicted);
-    EXPECT_NE(cohort->analysis().final.meanPredicted,
-              analyseCohort(readCohort(window->reports()->entries(), TestAccuracies{})).final.meanPredicted);
+              analyseCohort(readCohort(window->workspace().reportList().entries(), accuracies)).final.meanPredicted);
+    EXPECT_NE(
+        cohort->analysis().final.meanPredicted,
+        analyseCohort(readCohort(window->workspace().reportList().entries(), TestAccuracies{})).final.meanPredicted);
 
-    window->reports()->clear();
+    window->workspace().reportList().clear();
     QCoreApplication::processEvents();
     EXPECT_FALSE(cohort->isVisible()) << "an emptied list has nothing to analyse";
 }

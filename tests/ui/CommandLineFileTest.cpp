@@ -84,7 +84,7 @@ protected:
         makeShell(std::move(setup)).start();
         QCoreApplication::processEvents();
     }
-    QList<QByteArray> listed() const { return main()->reports()->entries().toList(); }
+    QList<QByteArray> listed() const { return main()->workspace().reportList().entries().toList(); }
     QLabel *note() const { return shell->splash()->findChild<QLabel *>(QStringLiteral("lbl_note")); }
     bool noteShown() const { return note() && !note()->isHidden(); }
 
@@ -111,7 +111,7 @@ TEST_F(CommandLineFileTest, SignInOpensTheFileInTheReportListOnce)
     signIn("user-secret");
     EXPECT_TRUE(main()->isVisible());
     EXPECT_EQ(listed(), entries);
-    EXPECT_FALSE(main()->unsavedChanges());
+    EXPECT_FALSE(main()->workspace().reportList().isModified());
     EXPECT_EQ(Dialogs::shown(), QStringList{"Password"}); // the sign-in box, and no message
     EXPECT_TRUE(shell->pendingDatabase().isEmpty());
     EXPECT_FALSE(noteShown());

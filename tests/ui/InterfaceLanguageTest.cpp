@@ -155,11 +155,11 @@ TEST_F(InterfaceLanguageTest, SplashTextsAndTheInstallationProblem)
 TEST_F(InterfaceLanguageTest, FileAndSettingsMessagesInItalian)
 {
     auto window = std::make_unique<MainWindow>();
-    window->setScramblerKey(Key);
-    window->setAccountName(QStringLiteral("User7"));
+    window->workspace().setScramblerKey(Key.toLatin1());
+    window->workspace().reports().account().name = QStringLiteral("User7");
     window->applyLanguage(Language::Italian);
     window->findChild<QLineEdit *>(QStringLiteral("edit_id"))->setText(QStringLiteral("one"));
-    window->appendCurrentReport();
+    window->reportList()->appendCurrentReport();
 
     const QString odd = folder.filePath(QStringLiteral("odd.eod"));
     write(odd, "not a database of ours");
@@ -196,36 +196,37 @@ TEST_F(InterfaceLanguageTest, FileAndSettingsMessagesInItalian)
         std::function<void()> action;
         QString shown; // the start of the message
     } cases[] = {
-        {"load, no such file", [&] { window->loadDatabaseFile(missing); }, "Impossibile leggere " + missing + ": "},
-        {"load, not a database name", [&] { window->loadDatabaseFile(notes); },
+        {"load, no such file", [&] { window->reportList()->loadDatabaseFile(missing); },
+         "Impossibile leggere " + missing + ": "},
+        {"load, not a database name", [&] { window->reportList()->loadDatabaseFile(notes); },
          "Impossibile caricare " + notes + ": un file di database ha l'estensione .eod (criptato) o .orb (aperto)"},
-        {"load, not this installation's", [&] { window->loadDatabaseFile(odd); },
+        {"load, not this installation's", [&] { window->reportList()->loadDatabaseFile(odd); },
          "Impossibile caricare " + odd + ": non è un database criptato di questa installazione"},
-        {"load, no report database for the key", [&] { window->loadDatabaseFile(emptyEod); },
+        {"load, no report database for the key", [&] { window->reportList()->loadDatabaseFile(emptyEod); },
          "Impossibile caricare " + emptyEod + ": non è un database di report per la chiave di questa installazione"},
-        {"load, an open file without a report", [&] { window->loadDatabaseFile(letter); },
+        {"load, an open file without a report", [&] { window->reportList()->loadDatabaseFile(letter); },
          "Impossibile caricare " + letter + ": non è un database di report (nessuna sua riga"},
-        {"load, characters read as '?'", [&] { window->loadDatabaseFile(greek); },
+        {"load, characters read as '?'", [&] { window->reportList()->loadDatabaseFile(greek); },
          greek + ": caratteri non ammessi in un reperto, letti come '?': "},
         {"save, disk full",
          fill(8,
               [&] {
                   Dialogs::queueFile(saved + ".eod");
-                  window->saveDatabaseFile();
+                  window->reportList()->saveDatabaseFile();
               }),
          "Impossibile salvare " + saved + ".eod: "},
         {"export, disk full",
          fill(8,
               [&] {
                   Dialogs::queueFile(saved + ".csv");
-                  window->exportCsv();
+                  window->reportList()->exportCsv();
               }),
          "Impossibile salvare " + saved + ".csv: "},
         {"report text file, disk full",
          fill(8,
               [&] {
                   Dialogs::queueFile(saved + ".txt");
-                  window->saveReportTextFile();
+                  window->reportList()->saveReportTextFile();
               }),
          "Impossibile salvare " + saved + ".txt: "},
         {"settings, a value that is not a number",
@@ -256,11 +257,11 @@ TEST_F(InterfaceLanguageTest, FileAndSettingsMessagesInItalian)
     }
 
     // The installation's key is not valid: neither a save nor a load of a scrambled file can go on.
-    window->setScramblerKey(QStringLiteral("short"));
+    window->workspace().setScramblerKey("short");
     Dialogs::resetTestState();
     Dialogs::queueFile(saved + ".eod");
-    window->saveDatabaseFile();
-    window->loadDatabaseFile(odd);
+    window->reportList()->saveDatabaseFile();
+    window->reportList()->loadDatabaseFile(odd);
     EXPECT_EQ(Dialogs::shown(),
               QStringList({saved + ".eod: la chiave di codifica dell'installazione non è valida",
                            odd + ": la chiave di codifica dell'installazione non è valida"}));

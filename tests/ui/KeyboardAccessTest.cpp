@@ -114,8 +114,14 @@ protected:
     // The windows of the program, each showing all it can.
     QList<QWidget *> allWindows()
     {
-        return {shell->splash(),        adminSession(),          shell->settingsWindow(), shell->termsWindow(),
-                main()->importWindow(), shell->transferWindow(), main()->petCtPrompt(),   main()->logWindow()};
+        return {shell->splash(),
+                adminSession(),
+                shell->settingsWindow(),
+                shell->termsWindow(),
+                main()->reportList()->importWindow(),
+                shell->transferWindow(),
+                main()->staging()->petCtPrompt(),
+                main()->staging()->logWindow()};
     }
     static void showActive(QWidget *window)
     {
@@ -201,11 +207,11 @@ TEST_F(KeyboardAccessTest, TabFollowsTheReadingOrder)
           "se_se_pet2", "se_sp_pet2", "CheckBox1", "Button2", "Button1", "qt_tabwidget_tabbar"}},
         {"terms", [this] { return shell->termsWindow(); }, {"Memo1", "Button2", "Button1"}},
         // "No, cancel" first, as it is the default.
-        {"PET-CT prompt", [this] { return main()->petCtPrompt(); }, {"Button2", "Button1"}},
+        {"PET-CT prompt", [this] { return main()->staging()->petCtPrompt(); }, {"Button2", "Button1"}},
         // The box first, ready for the paste; "Clear" stands above it.
-        {"import", [this] { return main()->importWindow(); }, {"Memo", "Button3", "Button2", "Button4"}},
+        {"import", [this] { return main()->reportList()->importWindow(); }, {"Memo", "Button3", "Button2", "Button4"}},
         {"transfer", [this] { return shell->transferWindow(); }, {"Memo1", "Button5", "Button4"}},
-        {"calculation log", [this] { return main()->logWindow(); }, {"Memo", "chart"}},
+        {"calculation log", [this] { return main()->staging()->logWindow(); }, {"Memo", "chart"}},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.window);
@@ -233,7 +239,7 @@ TEST_F(KeyboardAccessTest, OptionGroupsAreRadioGroups)
     press({Qt::Key_Left});
     EXPECT_EQ(focused(), button("SpeedButton3"));
     EXPECT_TRUE(button("SpeedButton3")->isChecked());
-    EXPECT_EQ(window->stagingInputs().location, 1);
+    EXPECT_EQ(window->calculator().inputs().location, 1);
     // The size group has two rows: Down goes to the second.
     press({Qt::Key_Tab});
     EXPECT_EQ(focused(), button("SpeedButton5"));
@@ -388,7 +394,7 @@ TEST_F(KeyboardAccessTest, MenusOpenFromTheKeyboard)
 
     // The chart of the calculation log: Tab reaches it, Shift+F10 shows "Copy chart", Ctrl+C copies.
     QTest::mouseClick(child<QAbstractButton>(window, "sb_tc1"), Qt::LeftButton);
-    CalculationLogWindow *log = window->logWindow();
+    CalculationLogWindow *log = window->staging()->logWindow();
     showActive(log);
     auto *chart = child<EstimateChartView>(log, "chart");
     press({Qt::Key_Tab});
@@ -424,28 +430,28 @@ TEST_F(KeyboardAccessTest, ListEditsUndoAndRedoFromTheKeyboard)
     EXPECT_EQ(undo->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Z));
     EXPECT_EQ(redo->shortcut(), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z));
 
-    window->reports()->setEntries(QList<QByteArray>{"<id_>one<end!>", "<id_>two<end!>"});
+    window->workspace().reportList().setEntries(QList<QByteArray>{"<id_>one<end!>", "<id_>two<end!>"});
     auto *list = child<QListView>(window, "DB");
-    list->setCurrentIndex(window->reports()->index(1));
+    list->setCurrentIndex(window->workspace().reportList().index(1));
     child<QAction>(window, "mmm4")->trigger();
-    ASSERT_EQ(window->reports()->count(), 1);
+    ASSERT_EQ(window->workspace().reportList().count(), 1);
 
     list->setFocus();
     press({Qt::Key_Z, Qt::ControlModifier});
-    EXPECT_EQ(window->reports()->count(), 2);
+    EXPECT_EQ(window->workspace().reportList().count(), 2);
     press({Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier});
-    EXPECT_EQ(window->reports()->count(), 1);
+    EXPECT_EQ(window->workspace().reportList().count(), 1);
 
     auto *id = child(window, "edit_id");
     id->setFocus();
     QTest::keyClicks(id, QStringLiteral("abc"));
     press({Qt::Key_Z, Qt::ControlModifier});
-    EXPECT_EQ(window->reports()->count(), 1) << "Ctrl+Z in the ID undoes the typing";
-    EXPECT_NE(window->stagingInputs().id, "abc");
+    EXPECT_EQ(window->workspace().reportList().count(), 1) << "Ctrl+Z in the ID undoes the typing";
+    EXPECT_NE(window->calculator().inputs().id, "abc");
 
     child(window, "b1")->setFocus();
     press({Qt::Key_Z, Qt::ControlModifier});
-    EXPECT_EQ(window->reports()->count(), 2);
+    EXPECT_EQ(window->workspace().reportList().count(), 2);
 }
 
 // Enter presses the focused button, or the default one when the focus is elsewhere; Escape cancels.
@@ -462,18 +468,38 @@ TEST_F(KeyboardAccessTest, EnterAndEscapeInTheDialogs)
         Key key;
         int result; // the dialog's result when it closes; -1: it stays open
     } cases[] = {
-        {"PET-CT: Enter on Yes proceeds", main()->petCtPrompt(), "Button1", {Qt::Key_Return}, PetCtPrompt::Proceed},
-        {"PET-CT: Enter on No cancels", main()->petCtPrompt(), "Button2", {Qt::Key_Return}, PetCtPrompt::Cancel},
+        {"PET-CT: Enter on Yes proceeds",
+         main()->staging()->petCtPrompt(),
+         "Button1",
+         {Qt::Key_Return},
+         PetCtPrompt::Proceed},
+        {"PET-CT: Enter on No cancels",
+         main()->staging()->petCtPrompt(),
+         "Button2",
+         {Qt::Key_Return},
+         PetCtPrompt::Cancel},
         {"terms: Enter in the text accepts", shell->termsWindow(), "Memo1", {Qt::Key_Return}, QDialog::Accepted},
-        {"import: Enter on Clear clears only", main()->importWindow(), "Button4", {Qt::Key_Return}, -1},
-        {"import: Enter on Annulla cancels", main()->importWindow(), "Button3", {Qt::Key_Return}, QDialog::Rejected},
-        {"import: Escape in the box cancels", main()->importWindow(), "Memo", {Qt::Key_Escape}, QDialog::Rejected},
-        {"import: Enter on Ok takes the code", main()->importWindow(), "Button2", {Qt::Key_Enter}, QDialog::Accepted},
+        {"import: Enter on Clear clears only", main()->reportList()->importWindow(), "Button4", {Qt::Key_Return}, -1},
+        {"import: Enter on Annulla cancels",
+         main()->reportList()->importWindow(),
+         "Button3",
+         {Qt::Key_Return},
+         QDialog::Rejected},
+        {"import: Escape in the box cancels",
+         main()->reportList()->importWindow(),
+         "Memo",
+         {Qt::Key_Escape},
+         QDialog::Rejected},
+        {"import: Enter on Ok takes the code",
+         main()->reportList()->importWindow(),
+         "Button2",
+         {Qt::Key_Enter},
+         QDialog::Accepted},
         {"settings: Enter on Close closes", shell->settingsWindow(), "Button1", {Qt::Key_Return}, QDialog::Rejected},
         {"transfer: Escape hides it", shell->transferWindow(), "Memo1", {Qt::Key_Escape}, QDialog::Rejected},
         {"transfer: Enter on Copy copies only", shell->transferWindow(), "Button5", {Qt::Key_Return}, -1},
     };
-    main()->importWindow()->setCode(QStringLiteral("a code"));
+    main()->reportList()->importWindow()->setCode(QStringLiteral("a code"));
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
         showActive(c.dialog);
@@ -484,7 +510,7 @@ TEST_F(KeyboardAccessTest, EnterAndEscapeInTheDialogs)
         EXPECT_EQ(c.dialog->result(), c.result);
         putAway(c.dialog);
     }
-    EXPECT_TRUE(main()->importWindow()->code().isEmpty()) << "Enter on Clear";
+    EXPECT_TRUE(main()->reportList()->importWindow()->code().isEmpty()) << "Enter on Clear";
 
     // In the main window, which is no dialog, Enter presses the focused button too.
     showActive(main());

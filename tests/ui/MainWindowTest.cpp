@@ -61,13 +61,13 @@ protected:
 
 TEST_F(MainWindowTest, StartsAtFourPercentInLimeWithEmptyTexts)
 {
-    EXPECT_DOUBLE_EQ(window->currentEstimate(), 4.0);
+    EXPECT_DOUBLE_EQ(window->calculator().estimate(), 4.0);
     EXPECT_EQ(percentText(), "4%");
     EXPECT_EQ(window->findChild<ResultSquare *>()->colour(), QColor(QLatin1String(bandColourName(BandColour::Lime))));
     EXPECT_TRUE(title().isEmpty());
     EXPECT_TRUE(comment().isEmpty());
     EXPECT_EQ(window->status(), "Pronto.");
-    EXPECT_EQ(window->stagingInputs(), StagingInputs{});
+    EXPECT_EQ(window->calculator().inputs(), StagingInputs{});
     for (const char *list : {"cb_t", "cb_n", "cb_m"})
         EXPECT_EQ(child<QComboBox>(list)->currentText(), "?") << list;
     EXPECT_TRUE(child("tnmok")->isHidden());
@@ -122,12 +122,12 @@ TEST_F(MainWindowTest, EveryOptionClickSelectsItAndShowsTheEstimate)
                 click(g.buttons[k]);
                 SCOPED_TRACE(g.buttons[k]);
                 EXPECT_EQ(shown.count(), 1);
-                EXPECT_EQ(window->stagingInputs().code(g.group), int(k) + 1);
+                EXPECT_EQ(window->calculator().inputs().code(g.group), int(k) + 1);
                 for (std::size_t other = 0; other < g.buttons.size(); ++other)
                     EXPECT_EQ(button(g.buttons[other])->isChecked(), other == k);
-                const StagingInputs in = window->stagingInputs();
+                const StagingInputs in = window->calculator().inputs();
                 const EstimateDisplay expected = describeEstimate(orbika::runEstimate(in, TestAccuracies{}), in);
-                EXPECT_EQ(window->currentEstimate(), expected.value);
+                EXPECT_EQ(window->calculator().estimate(), expected.value);
                 EXPECT_EQ(percentText(), expected.showPercent ? QString::number(expected.percent) + u'%' : QString());
                 EXPECT_EQ(child<QProgressBar>("ProgressBar1")->value(), expected.percent);
                 EXPECT_EQ(window->findChild<ResultSquare *>()->colour(),
@@ -189,8 +189,9 @@ TEST_F(MainWindowTest, PetCtPromptBeforeNeedleResults)
         EXPECT_EQ(modalSeen, "TForm2");
         EXPECT_EQ(button(c.clicked)->isChecked(), c.staysSelected);
         EXPECT_EQ(button(c.notDone)->isChecked(), !c.staysSelected);
-        const StagingInputs in = window->stagingInputs();
-        EXPECT_EQ(window->currentEstimate(), describeEstimate(orbika::runEstimate(in, TestAccuracies{}), in).value);
+        const StagingInputs in = window->calculator().inputs();
+        EXPECT_EQ(window->calculator().estimate(),
+                  describeEstimate(orbika::runEstimate(in, TestAccuracies{}), in).value);
     }
 
     // With PET-CT done, or on "N/A", no prompt.
@@ -205,7 +206,7 @@ TEST_F(MainWindowTest, PetCtPromptBeforeNeedleResults)
 
 TEST_F(MainWindowTest, PetCtPromptDefaultIsNoCancel)
 {
-    auto *no = window->petCtPrompt()->findChild<QPushButton *>("Button2");
+    auto *no = window->staging()->petCtPrompt()->findChild<QPushButton *>("Button2");
     ASSERT_NE(no, nullptr);
     EXPECT_TRUE(no->isDefault());
     EXPECT_EQ(no->text(), "No, annulla");
@@ -230,7 +231,7 @@ TEST_F(MainWindowTest, ResetRestoresDefaultsAndRunsTheEstimate)
             click("b1");
         else
             action("m3")->trigger();
-        EXPECT_EQ(window->stagingInputs(), StagingInputs{});
+        EXPECT_EQ(window->calculator().inputs(), StagingInputs{});
         EXPECT_TRUE(child("tnmok")->isHidden());
         EXPECT_EQ(percentText(), "4%");
     }
@@ -240,7 +241,7 @@ TEST_F(MainWindowTest, TnmListsCheckTheStageButLeaveTheEstimate)
 {
     showActivated();
     click("SpeedButton4");
-    const double before = window->currentEstimate();
+    const double before = window->calculator().estimate();
     QSignalSpy shown(window.get(), &MainWindow::estimateShown);
     auto *t = child<QComboBox>("cb_t");
     auto *n = child<QComboBox>("cb_n");
@@ -251,7 +252,7 @@ TEST_F(MainWindowTest, TnmListsCheckTheStageButLeaveTheEstimate)
     t->setCurrentText("?");
     EXPECT_TRUE(child("tnmok")->isHidden());
     EXPECT_EQ(shown.count(), 0);
-    EXPECT_EQ(window->currentEstimate(), before);
+    EXPECT_EQ(window->calculator().estimate(), before);
 }
 
 TEST_F(MainWindowTest, SetInputsSelectsByCodeAndTnmText)
@@ -262,7 +263,7 @@ TEST_F(MainWindowTest, SetInputsSelectsByCodeAndTnmText)
     in.tnmT = QStringLiteral("1A");
     in.tnmN = QStringLiteral("x");
     in.tnmM = QStringLiteral("9");
-    window->setStagingInputs(in);
+    window->calculator().setInputs(in);
     EXPECT_TRUE(button("SpeedButton6")->isChecked());
     EXPECT_TRUE(button("SpeedButton24")->isChecked());
     EXPECT_EQ(child<QComboBox>("cb_t")->currentText(), "1a");
@@ -271,7 +272,7 @@ TEST_F(MainWindowTest, SetInputsSelectsByCodeAndTnmText)
     EXPECT_TRUE(child<QComboBox>("cb_m")->currentText().isEmpty());
 
     // A code the group does not have leaves it as it was.
-    window->selectByCode(Group::Size, 7);
+    window->calculator().setOption(Group::Size, 7);
     EXPECT_TRUE(button("SpeedButton6")->isChecked());
 }
 
@@ -315,7 +316,7 @@ TEST_F(MainWindowTest, LanguageMenuSwitchesAndBack)
                                             UiTexts::text(Language::English, "txt_db_count_suffix")));
     EXPECT_NE(title(), italianTitle);
     EXPECT_EQ(window->status(), "untouched");
-    EXPECT_EQ(window->petCtPrompt()->findChild<QPushButton *>("Button2")->text(), "No, cancel");
+    EXPECT_EQ(window->staging()->petCtPrompt()->findChild<QPushButton *>("Button2")->text(), "No, cancel");
 }
 
 // The two close questions, asked only where they apply; No keeps the window open and everything as it was.
@@ -337,8 +338,8 @@ TEST_F(MainWindowTest, CloseQuestions)
         window = std::make_unique<MainWindow>();
         showActivated();
         Dialogs::resetTestState();
-        window->setUnsavedChanges(c.unsaved);
-        window->setAccountName(QString::fromLatin1(c.account));
+        window->workspace().reportList().setModified(c.unsaved);
+        window->workspace().reports().account().name = QString::fromLatin1(c.account);
         click("SpeedButton4");
         Dialogs::queueConfirm(c.answer);
         action("m5")->trigger();
@@ -420,15 +421,15 @@ TEST_F(MainWindowTest, TestResShowsATypedNumber)
 {
     showActivated();
     click("SpeedButton4");
-    const QStringList log = window->logWindow()->lines();
-    const double estimate = window->currentEstimate();
+    const QStringList log = window->staging()->logWindow()->lines();
+    const double estimate = window->calculator().estimate();
 
     // Not a number: a message, nothing changes.
     Dialogs::queueInput(QStringLiteral("abc"));
     window->testResult();
     EXPECT_EQ(Dialogs::shown().value(0), "RES");
     EXPECT_TRUE(Dialogs::shown().value(1).contains("abc"));
-    EXPECT_EQ(window->currentEstimate(), estimate);
+    EXPECT_EQ(window->calculator().estimate(), estimate);
 
     const struct
     {
@@ -442,11 +443,11 @@ TEST_F(MainWindowTest, TestResShowsATypedNumber)
     for (const auto &c : cases) {
         Dialogs::queueInput(c.typed);
         window->testResult();
-        EXPECT_EQ(window->currentEstimate(), c.shown);
+        EXPECT_EQ(window->calculator().estimate(), c.shown);
         EXPECT_EQ(percentText(), c.percent);
     }
     // The calculation did not run: its log is the last run's.
-    EXPECT_EQ(window->logWindow()->lines(), log);
+    EXPECT_EQ(window->staging()->logWindow()->lines(), log);
 }
 
 TEST_F(MainWindowTest, SmallHandlers)
@@ -456,12 +457,12 @@ TEST_F(MainWindowTest, SmallHandlers)
     auto *verbose = child<QAbstractButton>("cb_verboso");
     verbose->show();
     for (int i = 0; i < 2; ++i) {
-        window->logWindow()->hide();
+        window->staging()->logWindow()->hide();
         QTest::mouseClick(verbose, Qt::LeftButton);
-        EXPECT_TRUE(window->logWindow()->isVisible());
-        EXPECT_EQ(window->logWindow()->objectName(), "TForm9");
+        EXPECT_TRUE(window->staging()->logWindow()->isVisible());
+        EXPECT_EQ(window->staging()->logWindow()->objectName(), "TForm9");
     }
-    window->logWindow()->hide();
+    window->staging()->logWindow()->hide();
 
     // The first-use hint goes with its Ok; the mouse hint when the mouse enters the list.
     click("Button2");

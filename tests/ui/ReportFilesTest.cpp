@@ -42,13 +42,13 @@ protected:
     void SetUp() override
     {
         ASSERT_NO_FATAL_FAILURE(MainWindowTestBase::SetUp());
-        signInAsUser7(Key);
+        signInAsUser7(Key.toLatin1());
     }
 
     void append(const QString &id)
     {
         child<QLineEdit>("edit_id")->setText(id);
-        window->appendCurrentReport();
+        window->reportList()->appendCurrentReport();
     }
 };
 
@@ -57,20 +57,20 @@ TEST_F(ReportFilesTest, SaveAndLoadBack)
     append(QStringLiteral("one"));
     click("SpeedButton4");
     append(QStringLiteral("two"));
-    const QList<QByteArray> entries = window->reports()->entries().toList();
+    const QList<QByteArray> entries = window->workspace().reportList().entries().toList();
     const QString path = folder.filePath("db.eod");
     Dialogs::queueFile(path);
-    window->saveDatabaseFile();
-    EXPECT_FALSE(window->unsavedChanges());
+    window->reportList()->saveDatabaseFile();
+    EXPECT_FALSE(window->workspace().reportList().isModified());
     EXPECT_EQ(read(path).size(), 2 * databaseText(entries).size() + 1);
 
-    window->reports()->clear();
-    window->setUnsavedChanges(true);
+    window->workspace().reportList().clear();
+    window->workspace().reportList().setModified(true);
     Dialogs::queueConfirm(true); // to give up the unsaved work
     Dialogs::queueFile(path);
-    window->loadDatabaseFile();
-    EXPECT_EQ(window->reports()->entries(), entries);
-    EXPECT_FALSE(window->unsavedChanges());
+    window->reportList()->loadDatabaseFile();
+    EXPECT_EQ(window->workspace().reportList().entries(), entries);
+    EXPECT_FALSE(window->workspace().reportList().isModified());
     EXPECT_EQ(child<QLabel>("Label7")->text(), "Current DB contains 2 reports");
     // Loading resets the inputs.
     EXPECT_TRUE(child<QAbstractButton>("SpeedButton3")->isChecked());
@@ -79,7 +79,7 @@ TEST_F(ReportFilesTest, SaveAndLoadBack)
     // A cancelled dialog changes nothing.
     Dialogs::resetTestState();
     Dialogs::queueFile(std::nullopt);
-    window->saveDatabaseFile();
+    window->reportList()->saveDatabaseFile();
     EXPECT_TRUE(Dialogs::shown().isEmpty());
 }
 
@@ -96,11 +96,11 @@ TEST_F(ReportFilesTest, LoadAsksBeforeReplacingUnsavedWork)
     } cases[] = {{true, false, false}, {true, true, true}, {false, false, true}};
     for (const auto &c : cases) {
         SCOPED_TRACE(testing::Message() << "unsaved " << c.unsaved << ", answer " << c.answer);
-        window->reports()->clear();
+        window->workspace().reportList().clear();
         append(QStringLiteral("local"));
         click("SpeedButton4");
-        window->setUnsavedChanges(c.unsaved);
-        const QList<QByteArray> before = window->reports()->entries().toList();
+        window->workspace().reportList().setModified(c.unsaved);
+        const QList<QByteArray> before = window->workspace().reportList().entries().toList();
         Dialogs::resetTestState();
         Dialogs::queueConfirm(c.answer);
         Dialogs::queueFile(path); // taken only if the file dialog opens
@@ -109,12 +109,12 @@ TEST_F(ReportFilesTest, LoadAsksBeforeReplacingUnsavedWork)
         EXPECT_EQ(Dialogs::shown(),
                   c.unsaved ? QStringList{window->texts().text("txt_unsaved_replace")} : QStringList{});
         if (c.loads) {
-            EXPECT_EQ(window->reports()->entries(), QList<QByteArray>{"<id_>saved<end!>"});
-            EXPECT_FALSE(window->unsavedChanges());
+            EXPECT_EQ(window->workspace().reportList().entries(), QList<QByteArray>{"<id_>saved<end!>"});
+            EXPECT_FALSE(window->workspace().reportList().isModified());
             EXPECT_TRUE(child<QAbstractButton>("SpeedButton3")->isChecked());
         } else {
-            EXPECT_EQ(window->reports()->entries(), before);
-            EXPECT_TRUE(window->unsavedChanges());
+            EXPECT_EQ(window->workspace().reportList().entries(), before);
+            EXPECT_TRUE(window->workspace().reportList().isModified());
             EXPECT_TRUE(child<QAbstractButton>("SpeedButton4")->isChecked());
             EXPECT_EQ(child<QLineEdit>("edit_id")->text(), "local");
         }
@@ -126,7 +126,7 @@ TEST_F(ReportFilesTest, FailedLoadChangesNothing)
 {
     append(QStringLiteral("kept"));
     click("SpeedButton4");
-    const QList<QByteArray> before = window->reports()->entries().toList();
+    const QList<QByteArray> before = window->workspace().reportList().entries().toList();
     const QString odd = folder.filePath("odd.eod");
     write(odd, scramble("<id_>x<end!>\r\n", Key.toLatin1())->chopped(1));
     const QString other = folder.filePath("notes.txt");
@@ -153,12 +153,12 @@ TEST_F(ReportFilesTest, FailedLoadChangesNothing)
     for (const auto &[path, says] : cases) {
         SCOPED_TRACE(path.toStdString());
         Dialogs::resetTestState();
-        EXPECT_FALSE(window->loadDatabaseFile(path));
+        EXPECT_FALSE(window->reportList()->loadDatabaseFile(path));
         ASSERT_EQ(Dialogs::shown().size(), 1);
         EXPECT_TRUE(Dialogs::shown().first().contains(QFileInfo(path).fileName()));
         EXPECT_TRUE(Dialogs::shown().first().contains(says)) << Dialogs::shown().first().toStdString();
-        EXPECT_EQ(window->reports()->entries(), before);
-        EXPECT_TRUE(window->unsavedChanges());
+        EXPECT_EQ(window->workspace().reportList().entries(), before);
+        EXPECT_TRUE(window->workspace().reportList().isModified());
         EXPECT_TRUE(child<QAbstractButton>("SpeedButton4")->isChecked());
     }
 }
@@ -169,7 +169,7 @@ TEST_F(ReportFilesTest, LoadThatRunsOutOfMemoryChangesNothing)
 {
     append(QStringLiteral("kept"));
     click("SpeedButton4");
-    const QList<QByteArray> before = window->reports()->entries().toList();
+    const QList<QByteArray> before = window->workspace().reportList().entries().toList();
     const QString path = folder.filePath("huge.eod");
     {
         QFile huge(path);
@@ -181,13 +181,13 @@ TEST_F(ReportFilesTest, LoadThatRunsOutOfMemoryChangesNothing)
         const AddressSpaceLimit limit(256 << 20);
         if (!limit.active())
             GTEST_SKIP() << "no limit on the address space here (AddressSanitizer)";
-        loaded = window->loadDatabaseFile(path);
+        loaded = window->reportList()->loadDatabaseFile(path);
     }
     EXPECT_FALSE(loaded);
     ASSERT_EQ(Dialogs::shown().size(), 1);
     EXPECT_EQ(Dialogs::shown().first(), path + " cannot be loaded: there is not enough memory for it");
-    EXPECT_EQ(window->reports()->entries(), before);
-    EXPECT_TRUE(window->unsavedChanges());
+    EXPECT_EQ(window->workspace().reportList().entries(), before);
+    EXPECT_TRUE(window->workspace().reportList().isModified());
     EXPECT_TRUE(child<QAbstractButton>("SpeedButton4")->isChecked());
 }
 
@@ -197,16 +197,16 @@ TEST_F(ReportFilesTest, FullDiskKeepsTheEarlierFileAndTheList)
 {
     append(QStringLiteral("one"));
     append(QStringLiteral("two"));
-    ASSERT_TRUE(window->unsavedChanges());
-    const QList<QByteArray> entries = window->reports()->entries().toList();
+    ASSERT_TRUE(window->workspace().reportList().isModified());
+    const QList<QByteArray> entries = window->workspace().reportList().entries().toList();
     const struct
     {
         const char *name;
-        void (MainWindow::*save)();
+        void (ReportListPanel::*save)();
     } cases[] = {
-        {"db.eod", qOverload<>(&MainWindow::saveDatabaseFile)},
-        {"db.csv", &MainWindow::exportCsv},
-        {"rep.txt", &MainWindow::saveReportTextFile},
+        {"db.eod", qOverload<>(&ReportListPanel::saveDatabaseFile)},
+        {"db.csv", &ReportListPanel::exportCsv},
+        {"rep.txt", &ReportListPanel::saveReportTextFile},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -219,7 +219,7 @@ TEST_F(ReportFilesTest, FullDiskKeepsTheEarlierFileAndTheList)
         {
             const FileSizeLimit full(16);
             ASSERT_TRUE(full.active());
-            (window.get()->*c.save)();
+            (window->reportList()->*c.save)();
         }
         ASSERT_EQ(Dialogs::shown().size(), 1) << Dialogs::shown().join('|').toStdString();
         EXPECT_TRUE(Dialogs::shown().first().contains(path)) << Dialogs::shown().first().toStdString();
@@ -228,8 +228,8 @@ TEST_F(ReportFilesTest, FullDiskKeepsTheEarlierFileAndTheList)
         EXPECT_EQ(QDir(folder.path())
                       .entryList({QStringLiteral("*") + c.name + QStringLiteral("*")}, QDir::Files | QDir::Hidden),
                   QStringList{c.name});
-        EXPECT_EQ(window->reports()->entries(), entries);
-        EXPECT_TRUE(window->unsavedChanges());
+        EXPECT_EQ(window->workspace().reportList().entries(), entries);
+        EXPECT_TRUE(window->workspace().reportList().isModified());
         EXPECT_EQ(window->status(), "before");
     }
 }
@@ -239,28 +239,28 @@ TEST_F(ReportFilesTest, ExportLeavesTheCalculatorAlone)
     append(QStringLiteral("semi;colon"));
     click("SpeedButton16");
     child<QLineEdit>("edit_id")->setText(QStringLiteral("working on this"));
-    const StagingInputs before = window->stagingInputs();
-    const double estimate = window->currentEstimate();
+    const StagingInputs before = window->calculator().inputs();
+    const double estimate = window->calculator().estimate();
     const QString path = folder.filePath("db.csv");
     Dialogs::queueFile(path);
-    window->exportCsv();
+    window->reportList()->exportCsv();
     const QList<QByteArray> lines = read(path).split('\n');
     ASSERT_GE(lines.size(), 4);
     EXPECT_TRUE(lines[0].startsWith(";DB ORBIKA Project creato il ;"));
     EXPECT_TRUE(lines[3].startsWith(";\"semi;colon\";1;1;")) << lines[3].constData();
-    EXPECT_EQ(window->stagingInputs(), before);
-    EXPECT_EQ(window->currentEstimate(), estimate);
+    EXPECT_EQ(window->calculator().inputs(), before);
+    EXPECT_EQ(window->calculator().estimate(), estimate);
 }
 
 TEST_F(ReportFilesTest, CopyAndImportACode)
 {
     click("SpeedButton4");
     child<QLineEdit>("edit_id")->setText(QString());
-    window->copyReportCode();
+    window->reportList()->copyReportCode();
     EXPECT_EQ(window->status(), "Report sent to Clipboard.");
     const QString code = QGuiApplication::clipboard()->text();
-    EXPECT_EQ(code, window->currentReportCode());
-    EXPECT_TRUE(reportCodeText(code, Key).value_or(QString()).startsWith("<id_><c01_>2"));
+    EXPECT_EQ(code, window->workspace().reports().currentReportCode());
+    EXPECT_TRUE(reportCodeText(code, Key.toLatin1()).value_or(QString()).startsWith("<id_><c01_>2"));
 
     // Pasted with line breaks and blanks, as mail programs do: it loads.
     window->resetInputs();
@@ -273,30 +273,30 @@ TEST_F(ReportFilesTest, CopyAndImportACode)
                 QTest::mouseClick(dialog->findChild<QAbstractButton *>(ok ? "Button2" : "Button3"), Qt::LeftButton);
         });
     };
-    window->importWindow()->setCode(pasted);
+    window->reportList()->importWindow()->setCode(pasted);
     answer(true);
-    window->importReportCode();
+    window->reportList()->importReportCode();
     EXPECT_EQ(window->status(), "Valid report loaded.");
     EXPECT_TRUE(child<QAbstractButton>("SpeedButton4")->isChecked());
-    EXPECT_EQ(window->reports()->count(), 0);
-    EXPECT_FALSE(window->unsavedChanges());
+    EXPECT_EQ(window->workspace().reportList().count(), 0);
+    EXPECT_FALSE(window->workspace().reportList().isModified());
     // The dialog keeps its text for the next time.
-    EXPECT_EQ(window->importWindow()->code(), pasted);
+    EXPECT_EQ(window->reportList()->importWindow()->code(), pasted);
 
     // One symbol cut: invalid, and the inputs stay.
     window->resetInputs();
-    window->importWindow()->setCode(code.left(code.size() - 1));
+    window->reportList()->importWindow()->setCode(code.left(code.size() - 1));
     answer(true);
-    window->importReportCode();
+    window->reportList()->importReportCode();
     EXPECT_EQ(window->status(), "Invalid code. Check your paste and copy.");
-    EXPECT_TRUE(window->currentReportCode().isEmpty());
+    EXPECT_TRUE(window->workspace().reports().currentReportCode().isEmpty());
     EXPECT_TRUE(child<QAbstractButton>("SpeedButton3")->isChecked());
 
     // Cancelled: nothing changes.
     window->setStatus(QStringLiteral("before"));
-    window->importWindow()->setCode(code);
+    window->reportList()->importWindow()->setCode(code);
     answer(false);
-    window->importReportCode();
+    window->reportList()->importReportCode();
     EXPECT_EQ(window->status(), "before");
     EXPECT_TRUE(child<QAbstractButton>("SpeedButton3")->isChecked());
 }
@@ -306,11 +306,11 @@ TEST_F(ReportFilesTest, SaveCodeAsTextFile)
     child<QLineEdit>("edit_id")->setText(QStringLiteral(" Caso 17"));
     const QString path = folder.filePath("rep.txt");
     Dialogs::queueFile(path);
-    window->saveReportTextFile();
+    window->reportList()->saveReportTextFile();
     EXPECT_EQ(Dialogs::lastProposedFile(), "rep_ caso 17"); // lower-cased, blanks kept
     EXPECT_EQ(window->status(), "Report saved as text-file");
     const QByteArray saved = read(path);
-    EXPECT_EQ(saved, window->currentReportCode().toLatin1());
+    EXPECT_EQ(saved, window->workspace().reports().currentReportCode().toLatin1());
     EXPECT_FALSE(saved.endsWith('\n'));
     EXPECT_TRUE(unscramble(saved, Key.toLatin1()).value_or(QByteArray()).startsWith("<id_>caso 17<"));
 }
@@ -322,26 +322,26 @@ TEST_F(ReportFilesTest, OnlyASuccessfulSaveIsRemembered)
     child<QLineEdit>("edit_id")->setText(QStringLiteral("2024/17"));
     const QString good = folder.filePath("rep.txt");
     Dialogs::queueFile(good);
-    window->saveReportTextFile();
+    window->reportList()->saveReportTextFile();
     EXPECT_EQ(Dialogs::lastProposedFile(), "rep_2024-17");
     EXPECT_EQ(Dialogs::rememberedFile(dialog), good);
 
     window->setStatus(QString());
     Dialogs::queueFile(folder.filePath("rep_2024/17.txt"));
-    window->saveReportTextFile();
+    window->reportList()->saveReportTextFile();
     EXPECT_EQ(Dialogs::shown().size(), 1); // the error
     EXPECT_TRUE(window->status().isEmpty());
     EXPECT_EQ(Dialogs::rememberedFile(dialog), good);
 
     // The same for the database file and the CSV export.
     append(QStringLiteral("one"));
-    for (auto [name, save] :
-         {std::pair{"SaveDialog1", &MainWindow::saveDatabaseFile}, std::pair{"saveCSV", &MainWindow::exportCsv}}) {
+    for (auto [name, save] : {std::pair{"SaveDialog1", qOverload<>(&ReportListPanel::saveDatabaseFile)},
+                              std::pair{"saveCSV", &ReportListPanel::exportCsv}}) {
         Dialogs::queueFile(folder.filePath("missing/db.file"));
-        (window.get()->*save)();
+        (window->reportList()->*save)();
         EXPECT_TRUE(Dialogs::rememberedFile(QString::fromLatin1(name)).isEmpty()) << name;
         Dialogs::queueFile(folder.filePath("db.file"));
-        (window.get()->*save)();
+        (window->reportList()->*save)();
         EXPECT_EQ(Dialogs::rememberedFile(QString::fromLatin1(name)), folder.filePath("db.file")) << name;
     }
 }

@@ -35,12 +35,12 @@ protected:
     void SetUp() override
     {
         ASSERT_NO_FATAL_FAILURE(MainWindowTestBase::SetUp());
-        signInAsUser7(QStringLiteral("k3x9q1m7v0b5t2wz"));
+        signInAsUser7("k3x9q1m7v0b5t2wz");
         window->setClientSize(MainWindow::DesignClientSize);
     }
 
     void setId(const QString &id) { child<QLineEdit>("edit_id")->setText(id); }
-    ReportDatabase &db() { return *window->reports(); }
+    ReportDatabase &db() { return window->workspace().reportList(); }
     QString entryId(int row) { return describeReportItem(db().entry(row)).id; }
     void selectByUser(int row)
     {
@@ -67,7 +67,7 @@ TEST_F(ReportListTest, AppendStoresTheRoundTripOfTheCurrentInputs)
     click("SpeedButton4");
     child<QComboBox>("cb_t")->setCurrentText(QStringLiteral("X"));
     setId(QStringLiteral("  A<b>C  "));
-    window->appendCurrentReport();
+    window->reportList()->appendCurrentReport();
     EXPECT_EQ(child<QLineEdit>("edit_id")->text(), "  A-b-C  ");
     ASSERT_EQ(db().count(), 1);
     const QByteArray entry = db().entry(0);
@@ -75,53 +75,53 @@ TEST_F(ReportListTest, AppendStoresTheRoundTripOfTheCurrentInputs)
     EXPECT_TRUE(entry.contains("<c11_>x<c12_>?")) << entry.constData();
     EXPECT_TRUE(entry.contains("<user>user7<appv>v1.66<oggi>")) << entry.constData();
     EXPECT_TRUE(entry.endsWith("<end!>"));
-    EXPECT_EQ(window->selectedReport(), 0);
-    EXPECT_TRUE(window->unsavedChanges());
+    EXPECT_EQ(window->reportList()->selectedReport(), 0);
+    EXPECT_TRUE(window->workspace().reportList().isModified());
     EXPECT_EQ(window->status(), "Valid report loaded.");
     EXPECT_EQ(child<QLabel>("Label7")->text(), "Current DB contains 1 reports");
-    EXPECT_FALSE(window->currentReportCode().isEmpty());
+    EXPECT_FALSE(window->workspace().reports().currentReportCode().isEmpty());
 
     // The same inputs again: a second entry, selected.
-    window->appendCurrentReport();
+    window->reportList()->appendCurrentReport();
     EXPECT_EQ(db().count(), 2);
-    EXPECT_EQ(window->selectedReport(), 1);
+    EXPECT_EQ(window->reportList()->selectedReport(), 1);
 }
 
 TEST_F(ReportListTest, AppendRefusals)
 {
     // Blanks only: a message, nothing added.
     setId(QStringLiteral("   "));
-    window->appendCurrentReport();
+    window->reportList()->appendCurrentReport();
     EXPECT_EQ(Dialogs::shown(), QStringList{"ID field empty. Can't save this report without an ID."});
     EXPECT_EQ(db().count(), 0);
-    EXPECT_FALSE(window->unsavedChanges());
+    EXPECT_FALSE(window->workspace().reportList().isModified());
 
     // A character a report cannot carry: refused with a reason, never a changed ID.
     setId(QStringLiteral("caso \u20ac"));
-    window->appendCurrentReport();
+    window->reportList()->appendCurrentReport();
     EXPECT_EQ(db().count(), 0);
-    EXPECT_TRUE(window->currentReportCode().isEmpty());
+    EXPECT_TRUE(window->workspace().reports().currentReportCode().isEmpty());
     EXPECT_EQ(window->status(), "The ID holds a character that a report cannot carry; change the ID.");
     window->applyLanguage(Language::Italian);
-    window->appendCurrentReport();
+    window->reportList()->appendCurrentReport();
     EXPECT_EQ(window->status(), "L'ID contiene un carattere che un reperto non può contenere; modifica l'ID.");
     window->applyLanguage(Language::English);
 
     // An account name from the installation that a report cannot carry: the account is named, not the ID.
-    window->setAccountName(QStringLiteral("\u0141ukasz"));
+    window->workspace().reports().account().name = QStringLiteral("\u0141ukasz");
     setId(QStringLiteral("caso 1"));
-    window->appendCurrentReport();
+    window->reportList()->appendCurrentReport();
     EXPECT_EQ(db().count(), 0);
     EXPECT_TRUE(window->status().startsWith("The account name holds a character")) << window->status().toStdString();
-    window->setAccountName(QStringLiteral("User7"));
+    window->workspace().reports().account().name = QStringLiteral("User7");
 
     // No usable key: the round trip fails.
-    window->setScramblerKey(QString());
+    window->workspace().setScramblerKey(QByteArray());
     setId(QStringLiteral("caso 1"));
-    window->appendCurrentReport();
+    window->reportList()->appendCurrentReport();
     EXPECT_EQ(db().count(), 0);
     EXPECT_EQ(window->status(), "Invalid code. Check your paste and copy.");
-    EXPECT_TRUE(window->currentReportCode().isEmpty());
+    EXPECT_TRUE(window->workspace().reports().currentReportCode().isEmpty());
 }
 
 // Regional settings whose dates use other digits (Arabic, Persian) must not stop a report from being made.
@@ -137,65 +137,65 @@ TEST_F(ReportListTest, AppendWorksUnderALocaleWithOtherDigits)
         const DefaultLocale locale{QLocale(QString::fromLatin1(name))};
         db().clear();
         setId(QStringLiteral("caso 1"));
-        window->appendCurrentReport();
+        window->reportList()->appendCurrentReport();
         ASSERT_EQ(db().count(), 1) << name << ": " << window->status().toStdString();
         EXPECT_EQ(window->status(), "Valid report loaded.");
         const QString date = readTag(QString::fromLatin1(db().entry(0)), QStringLiteral("oggi"));
         EXPECT_TRUE(QRegularExpression(QStringLiteral("^[0-9]{1,4}/[0-9]{1,2}/[0-9]{1,4}$")).match(date).hasMatch())
             << name << ": " << date.toStdString();
-        EXPECT_FALSE(window->makeReportCode().isEmpty()) << name;
+        EXPECT_FALSE(window->reportList()->tryMakeReportCode().value_or(QString()).isEmpty()) << name;
     }
 }
 
 TEST_F(ReportListTest, OverwriteAndDeleteLeaveTheFlag)
 {
     setId(QStringLiteral("one"));
-    window->appendCurrentReport();
+    window->reportList()->appendCurrentReport();
     setId(QStringLiteral("two"));
-    window->appendCurrentReport();
-    window->setUnsavedChanges(false);
+    window->reportList()->appendCurrentReport();
+    window->workspace().reportList().setModified(false);
 
     // Overwrite: asks, Yes replaces the selected entry in place.
     selectByUser(0);
     setId(QStringLiteral("three"));
     Dialogs::resetTestState();
     Dialogs::queueConfirm(false);
-    window->overwriteSelectedReport();
+    window->reportList()->overwriteSelectedReport();
     EXPECT_EQ(entryId(0), "one");
     Dialogs::queueConfirm(true);
-    window->overwriteSelectedReport();
+    window->reportList()->overwriteSelectedReport();
     EXPECT_EQ(Dialogs::shown().last(), "This will overwrite the selected report with the current one. Sure?");
     EXPECT_EQ(entryId(0), "three");
-    EXPECT_EQ(window->selectedReport(), 0);
-    EXPECT_FALSE(window->unsavedChanges());
+    EXPECT_EQ(window->reportList()->selectedReport(), 0);
+    EXPECT_FALSE(window->workspace().reportList().isModified());
 
     // Delete: no question, the selection goes.
-    window->deleteSelectedReport();
+    window->reportList()->deleteSelectedReport();
     EXPECT_EQ(db().count(), 1);
     EXPECT_EQ(entryId(0), "two");
-    EXPECT_EQ(window->selectedReport(), -1);
+    EXPECT_EQ(window->reportList()->selectedReport(), -1);
     // Nothing selected: nothing removed; overwrite says so.
-    window->deleteSelectedReport();
+    window->reportList()->deleteSelectedReport();
     EXPECT_EQ(db().count(), 1);
     Dialogs::resetTestState();
-    window->overwriteSelectedReport();
+    window->reportList()->overwriteSelectedReport();
     EXPECT_EQ(Dialogs::shown(), QStringList{"No report selected."});
-    EXPECT_FALSE(window->unsavedChanges());
+    EXPECT_FALSE(window->workspace().reportList().isModified());
 }
 
 TEST_F(ReportListTest, ClearAnsweredNoKeepsEverything)
 {
     setId(QStringLiteral("one"));
-    window->appendCurrentReport();
-    ASSERT_TRUE(window->unsavedChanges());
+    window->reportList()->appendCurrentReport();
+    ASSERT_TRUE(window->workspace().reportList().isModified());
     Dialogs::queueConfirm(false);
-    window->clearDatabase();
+    window->reportList()->clearDatabase();
     EXPECT_EQ(db().count(), 1);
-    EXPECT_TRUE(window->unsavedChanges()); // unsaved work still warns at exit
+    EXPECT_TRUE(window->workspace().reportList().isModified()); // unsaved work still warns at exit
     Dialogs::queueConfirm(true);
-    window->clearDatabase();
+    window->reportList()->clearDatabase();
     EXPECT_EQ(db().count(), 0);
-    EXPECT_FALSE(window->unsavedChanges());
+    EXPECT_FALSE(window->workspace().reportList().isModified());
     EXPECT_EQ(child<QLabel>("Label7")->text(), "Current DB contains 0 reports");
 }
 
@@ -207,7 +207,7 @@ TEST_F(ReportListTest, SelectingAnEntryLoadsItWhenTheBoxIsTicked)
     child<QCheckBox>("cb_1")->setChecked(false);
     selectByUser(0);
     EXPECT_TRUE(child<QLineEdit>("edit_id")->text().isEmpty());
-    EXPECT_EQ(window->currentEstimate(), 4.0);
+    EXPECT_EQ(window->calculator().estimate(), 4.0);
 
     child<QCheckBox>("cb_1")->setChecked(true);
     selectByUser(1);
@@ -215,14 +215,14 @@ TEST_F(ReportListTest, SelectingAnEntryLoadsItWhenTheBoxIsTicked)
     window->show();
     QListView *list = child<QListView>("DB");
     QTest::mouseClick(list->viewport(), Qt::RightButton, {}, list->visualRect(db().index(0)).center());
-    EXPECT_EQ(window->selectedReport(), 1);
+    EXPECT_EQ(window->reportList()->selectedReport(), 1);
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(db().index(0)).center());
-    EXPECT_EQ(window->selectedReport(), 0);
+    EXPECT_EQ(window->reportList()->selectedReport(), 0);
     EXPECT_EQ(child<QLineEdit>("edit_id")->text(), "caso 17");
     EXPECT_TRUE(child<QAbstractButton>("SpeedButton4")->isChecked());
     EXPECT_EQ(child<QComboBox>("cb_t")->currentText(), "2a");
     EXPECT_FALSE(child("tnmok")->isHidden());
-    EXPECT_EQ(int(window->currentEstimate()), 52);
+    EXPECT_EQ(int(window->calculator().estimate()), 52);
 }
 
 // A click selects and loads, also when it falls on the entry that is selected already.
@@ -237,22 +237,22 @@ TEST_F(ReportListTest, ClickOnTheSelectedEntryLoadsItAgain)
         QTest::mouseClick(list->viewport(), Qt::LeftButton, modifiers, list->visualRect(db().index(row)).center());
     };
     clickEntry(0);
-    ASSERT_EQ(window->selectedReport(), 0);
-    EXPECT_EQ(int(window->currentEstimate()), 52);
+    ASSERT_EQ(window->reportList()->selectedReport(), 0);
+    EXPECT_EQ(int(window->calculator().estimate()), 52);
 
     // The inputs change; a click on the same entry brings the report back.
     setId(QStringLiteral("changed"));
     click("SpeedButton3");
-    ASSERT_NE(int(window->currentEstimate()), 52);
+    ASSERT_NE(int(window->calculator().estimate()), 52);
     clickEntry(0);
-    EXPECT_EQ(window->selectedReport(), 0);
+    EXPECT_EQ(window->reportList()->selectedReport(), 0);
     EXPECT_EQ(child<QLineEdit>("edit_id")->text(), "caso 17");
     EXPECT_TRUE(child<QAbstractButton>("SpeedButton4")->isChecked());
-    EXPECT_EQ(int(window->currentEstimate()), 52);
+    EXPECT_EQ(int(window->calculator().estimate()), 52);
 
     // An entry selected by the program (the one just appended) loads on a click as well.
     setId(QStringLiteral("appended"));
-    window->appendCurrentReport();
+    window->reportList()->appendCurrentReport();
     setId(QStringLiteral("changed"));
     clickEntry(2);
     EXPECT_EQ(child<QLineEdit>("edit_id")->text(), "appended");
@@ -278,10 +278,10 @@ TEST_F(ReportListTest, FocusEnteringTheListLoadsNothing)
     list->setFocus(Qt::TabFocusReason);
     ASSERT_TRUE(list->hasFocus());
     EXPECT_EQ(child<QLineEdit>("edit_id")->text(), "new case");
-    EXPECT_EQ(window->selectedReport(), -1);
+    EXPECT_EQ(window->reportList()->selectedReport(), -1);
 
     QTest::keyClick(list, Qt::Key_Down);
-    EXPECT_EQ(window->selectedReport(), 1);
+    EXPECT_EQ(window->reportList()->selectedReport(), 1);
     EXPECT_EQ(child<QLineEdit>("edit_id")->text(), "old two");
 }
 
@@ -329,7 +329,7 @@ TEST_F(ReportListTest, UndoAndRedoWalkTheEditsBackAndForth)
         SCOPED_TRACE(testing::Message() << step.item << " to " << step.ids.join(',').toStdString());
         action(step.item)->trigger();
         EXPECT_EQ(ids(), step.ids);
-        EXPECT_EQ(window->selectedReport(), step.selected);
+        EXPECT_EQ(window->reportList()->selectedReport(), step.selected);
         EXPECT_EQ(itemState("mmmUndo"), step.undo);
         EXPECT_EQ(itemState("mmmRedo"), step.redo);
         EXPECT_EQ(child<QLabel>("Label7")->text(),
@@ -357,7 +357,7 @@ TEST_F(ReportListTest, UndoBackToTheSavedListClearsTheFlag)
     const QString path = folder.filePath("saved.eod");
     Dialogs::queueFile(path);
     action("nnn3")->trigger();
-    ASSERT_FALSE(window->unsavedChanges());
+    ASSERT_FALSE(window->workspace().reportList().isModified());
     setId(QStringLiteral("two"));
     action("mmm1")->trigger();
     selectByUser(0);
@@ -373,23 +373,23 @@ TEST_F(ReportListTest, UndoBackToTheSavedListClearsTheFlag)
     for (const auto &step : steps) {
         SCOPED_TRACE(step.item);
         action(step.item)->trigger();
-        EXPECT_EQ(window->unsavedChanges(), step.unsaved) << ids().join(',').toStdString();
+        EXPECT_EQ(window->workspace().reportList().isModified(), step.unsaved) << ids().join(',').toStdString();
     }
 
     // After a load the loaded list is the one to come back to; an overwrite alone leaves the flag clear.
     Dialogs::queueFile(path);
     Dialogs::queueConfirm(true);
     action("nnn4")->trigger();
-    ASSERT_FALSE(window->unsavedChanges());
+    ASSERT_FALSE(window->workspace().reportList().isModified());
     selectByUser(0);
     Dialogs::queueConfirm(true);
     action("mmm5")->trigger();
-    ASSERT_FALSE(window->unsavedChanges());
+    ASSERT_FALSE(window->workspace().reportList().isModified());
     action("mmmUndo")->trigger();
     EXPECT_EQ(ids(), QStringList{"one"});
-    EXPECT_FALSE(window->unsavedChanges());
+    EXPECT_FALSE(window->workspace().reportList().isModified());
     action("mmmRedo")->trigger();
-    EXPECT_TRUE(window->unsavedChanges()) << "the list differs from the file";
+    EXPECT_TRUE(window->workspace().reportList().isModified()) << "the list differs from the file";
 }
 
 // A list replaced as a whole, or emptied, has nothing to undo: no edit of the list before may come back into it.

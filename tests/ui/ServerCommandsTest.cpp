@@ -116,11 +116,11 @@ protected:
             m_window->setProxyKeyFolder(folder.filePath(QStringLiteral("keys")));
             m_window->setSplashLanguage([] { return Language::English; });
             m_window->applyLanguage(Language::English);
-            m_window->setServerSettings(serverSettings());
-            m_window->setScramblerKey(kKey);
-            m_window->setAccountName(QStringLiteral("User7"));
-            m_window->setTransferFolder(m_transferFolder.path());
-            m_window->setTransferWindow(m_transfer.get());
+            m_window->workspace().setServer(serverSettings());
+            m_window->workspace().setScramblerKey(kKey.toLatin1());
+            m_window->workspace().reports().account().name = QStringLiteral("User7");
+            m_window->serverCommands()->setTransferFolder(m_transferFolder.path());
+            m_window->serverCommands()->setTransferWindow(m_transfer.get());
         }
         return m_window.get();
     }
@@ -139,7 +139,7 @@ protected:
         shell->openSession(shell->setup().installation.accounts.front());
         MainWindow *main = shell->mainWindow();
         EXPECT_TRUE(QTest::qWaitForWindowActive(main));
-        main->setTransferFolder(m_transferFolder.path());
+        main->serverCommands()->setTransferFolder(m_transferFolder.path());
         return main;
     }
 
@@ -151,16 +151,16 @@ protected:
     }
     void trigger(const char *action) { child<QAction>(action)->trigger(); }
 
-    TransferWindow *transfer() { return window()->transferWindow(); }
-    QList<QByteArray> localEntries() { return window()->reports()->entries().toList(); }
+    TransferWindow *transfer() { return window()->serverCommands()->transferWindow(); }
+    QList<QByteArray> localEntries() { return window()->workspace().reportList().entries().toList(); }
     QString countLabel() { return child<QLabel>("Label7")->text(); }
 
     // A database with some entries of User7 and the unsaved flag set.
     void fillLocal(const QList<QByteArray> &entries)
     {
-        window()->reports()->setEntries(entries);
-        window()->refreshReportCount();
-        window()->setUnsavedChanges(true);
+        window()->workspace().reportList().setEntries(entries);
+        window()->reportList()->refreshReportCount();
+        window()->workspace().reportList().setModified(true);
     }
 
     void putDatabase(const QString &dir, const QString &name, const QList<QByteArray> &entries)
@@ -193,10 +193,10 @@ TEST_F(ServerCommandsTest, ShellSessionUploadsItsReportAndDownloadsItBackAfterAC
     MainWindow *main = shellSession();
     TransferWindow *log = shell->transferWindow();
     main->findChild<QLineEdit *>(QStringLiteral("edit_id"))->setText(QStringLiteral("caso 7"));
-    main->appendCurrentReport();
-    const QList<QByteArray> uploaded = main->reports()->entries().toList();
+    main->reportList()->appendCurrentReport();
+    const QList<QByteArray> uploaded = main->workspace().reportList().entries().toList();
     ASSERT_EQ(uploaded.size(), 1);
-    ASSERT_TRUE(main->unsavedChanges());
+    ASSERT_TRUE(main->workspace().reportList().isModified());
 
     Dialogs::queueConfirm(true);
     main->findChild<QAction *>(QStringLiteral("nnn1"))->trigger();
@@ -205,20 +205,20 @@ TEST_F(ServerCommandsTest, ShellSessionUploadsItsReportAndDownloadsItBackAfterAC
     ASSERT_EQ(stored.size(), 1);
     EXPECT_TRUE(QRegularExpression(QStringLiteral("^USER7_\\d{8}_\\d{6}\\.EOD$")).match(stored.first()).hasMatch())
         << stored.first().toStdString();
-    EXPECT_EQ(stored.first(), main->lastUploadName() + QStringLiteral(".EOD"));
+    EXPECT_EQ(stored.first(), main->serverCommands()->lastUploadName() + QStringLiteral(".EOD"));
     EXPECT_EQ(decodedOnServer(QStringLiteral("USER7"), stored.first()), uploaded);
-    EXPECT_FALSE(main->unsavedChanges());
+    EXPECT_FALSE(main->workspace().reportList().isModified());
     EXPECT_TRUE(log->isVisible());
     EXPECT_EQ(log->logLines().last(), QStringLiteral("Uploaded successfully! Stored as ") + stored.first());
     EXPECT_EQ(log->position(), 100);
 
     Dialogs::queueConfirm(true);
-    main->clearDatabase();
-    ASSERT_EQ(main->reports()->count(), 0);
+    main->reportList()->clearDatabase();
+    ASSERT_EQ(main->workspace().reportList().count(), 0);
     Dialogs::resetTestState();
     main->findChild<QAction *>(QStringLiteral("nnn2"))->trigger();
     EXPECT_TRUE(Dialogs::shown().isEmpty()) << Dialogs::shown().join(QLatin1Char('|')).toStdString();
-    EXPECT_EQ(main->reports()->entries(), uploaded);
+    EXPECT_EQ(main->workspace().reportList().entries(), uploaded);
     EXPECT_EQ(main->findChild<QLabel *>(QStringLiteral("Label7"))->text(),
               QStringLiteral("Current DB contains 1 reports"));
     EXPECT_EQ(log->logLines().last(), QStringLiteral("Downloaded successfully!"));
@@ -263,7 +263,7 @@ TEST_F(ServerCommandsTest, UploadQuestionsDecideWhetherAnythingIsSent)
 
         trigger("nnn1");
         EXPECT_EQ(Dialogs::shown(), c.shown);
-        EXPECT_EQ(window()->unsavedChanges(), !c.sent);
+        EXPECT_EQ(window()->workspace().reportList().isModified(), !c.sent);
         EXPECT_EQ(localEntries(), c.local);
         const QStringList stored = filesOnServer(QStringLiteral("USER7"));
         if (!c.sent) {
@@ -299,7 +299,7 @@ TEST_F(ServerCommandsTest, FailedUploadShowsTheErrorAndKeepsTheUnsavedFlag)
         EXPECT_TRUE(shown.at(1).startsWith(kTransferFailedStart)) << shown.at(1).toStdString();
         EXPECT_TRUE(shown.at(1).endsWith(kTransferFailedEnd)) << shown.at(1).toStdString();
         EXPECT_GT(shown.at(1).size(), kTransferFailedStart.size() + kTransferFailedEnd.size()) << "no error text";
-        EXPECT_TRUE(window()->unsavedChanges());
+        EXPECT_TRUE(window()->workspace().reportList().isModified());
         EXPECT_EQ(localEntries(), reportsOf(QStringLiteral("user7"), 3));
         EXPECT_FALSE(transfer()->logText().contains(QLatin1String("Uploaded successfully!")));
         EXPECT_TRUE(QDir(m_transferFolder.path()).isEmpty()) << "the upload file was left";
@@ -324,7 +324,7 @@ TEST_F(ServerCommandsTest, UploadCutOffByTheServerSaysTheServerClosedTheConnecti
     EXPECT_EQ(shown.at(1),
               transferErrorMessage(Language::Italian,
                                    QStringLiteral("Il server ha chiuso la connessione durante il caricamento.")));
-    EXPECT_TRUE(window()->unsavedChanges());
+    EXPECT_TRUE(window()->workspace().reportList().isModified());
 }
 
 // A server that keeps part of the file and answers 226 makes a failed upload: the error in its box, no success line,
@@ -336,7 +336,7 @@ TEST_F(ServerCommandsTest, UploadThatTheServerKeepsShortIsAFailure)
     m_server = std::make_unique<FtpServer>(options);
     ASSERT_GT(m_server->port(), 0) << m_server->failure().toStdString();
     ASSERT_TRUE(m_server->mkpath(QStringLiteral("DB/USER7")));
-    window()->setServerSettings(serverSettings());
+    window()->workspace().setServer(serverSettings());
     window()->applyLanguage(Language::Italian);
     fillLocal(reportsOf(QStringLiteral("user7"), 3));
     Dialogs::queueConfirm(true);
@@ -347,7 +347,7 @@ TEST_F(ServerCommandsTest, UploadThatTheServerKeepsShortIsAFailure)
     EXPECT_TRUE(shown.at(1).startsWith(UiTexts::text(Language::Italian, "txt_transfer_failed")
                                        + QStringLiteral("\n\r\n\rErr: Il server ha conservato 10 dei ")))
         << shown.at(1).toStdString();
-    EXPECT_TRUE(window()->unsavedChanges());
+    EXPECT_TRUE(window()->workspace().reportList().isModified());
     EXPECT_TRUE(filesOnServer(QStringLiteral("USER7")).isEmpty());
     EXPECT_FALSE(transfer()->logText().contains(QLatin1String("con successo")));
     EXPECT_TRUE(QDir(m_transferFolder.path()).isEmpty());
@@ -369,20 +369,20 @@ TEST_F(ServerCommandsTest, TwoWindowsUploadingAtOnceEachStoreTheirOwnReports)
 
     // User1's window talks to the slow server; User2's, sharing its transfer folder, to the quick one.
     MainWindow *first = window();
-    first->setAccountName(QStringLiteral("User1"));
-    first->setServerSettings(slowSettings);
+    first->workspace().reports().account().name = QStringLiteral("User1");
+    first->workspace().setServer(slowSettings);
     fillLocal(reportsOf(QStringLiteral("user1"), 2));
     TransferWindow secondLog;
     MainWindow second;
     second.setSettingsPath(folder.filePath(QStringLiteral("settaggi.nfo")));
     second.setSplashLanguage([] { return Language::English; });
     second.applyLanguage(Language::English);
-    second.setServerSettings(serverSettings());
-    second.setScramblerKey(kKey);
-    second.setAccountName(QStringLiteral("User2"));
-    second.setTransferFolder(m_transferFolder.path());
-    second.setTransferWindow(&secondLog);
-    second.reports()->setEntries(reportsOf(QStringLiteral("user2"), 5));
+    second.workspace().setServer(serverSettings());
+    second.workspace().setScramblerKey(kKey.toLatin1());
+    second.workspace().reports().account().name = QStringLiteral("User2");
+    second.serverCommands()->setTransferFolder(m_transferFolder.path());
+    second.serverCommands()->setTransferWindow(&secondLog);
+    second.workspace().reportList().setEntries(reportsOf(QStringLiteral("user2"), 5));
     ASSERT_TRUE(m_server->mkpath(QStringLiteral("DB/USER2")));
     // User2's upload name is taken on the server already, by an upload of the same second from elsewhere: every
     // second the upload may fall in is.
@@ -410,7 +410,7 @@ TEST_F(ServerCommandsTest, TwoWindowsUploadingAtOnceEachStoreTheirOwnReports)
         readDatabase(slowServer.read(QStringLiteral("DB/USER1/") + firstFiles.first()), DatabaseForm::Scrambled,
                      kKey.toLatin1(), firstFiles.first());
     EXPECT_EQ(firstStored.entries, reportsOf(QStringLiteral("user1"), 2));
-    EXPECT_FALSE(first->unsavedChanges());
+    EXPECT_FALSE(first->workspace().reportList().isModified());
 
     const QStringList secondFiles = filesOnServer(QStringLiteral("USER2"));
     ASSERT_EQ(secondFiles.size(), taken.size() + 1) << secondLog.logText().toStdString();
@@ -448,11 +448,11 @@ TEST_F(ServerCommandsTest, DownloadQuestionsDecideTheDatabaseAndTheInputs)
         Dialogs::resetTestState();
         transfer()->clearLog();
         fillLocal(reportsOf("local", 3));
-        window()->setUnsavedChanges(c.unsaved);
+        window()->workspace().reportList().setModified(c.unsaved);
         child<QComboBox>("cb_t")->setCurrentText(QStringLiteral("2a"));
         child<QAbstractButton>("SpeedButton27")->click();
         child<QLineEdit>("edit_id")->setText(QStringLiteral("caso 9"));
-        const StagingInputs before = window()->stagingInputs();
+        const StagingInputs before = window()->calculator().inputs();
         ASSERT_NE(before, StagingInputs{});
         Dialogs::queueConfirm(c.answer);
         Dialogs::queueConfirm(true); // for a second question, if one came
@@ -462,7 +462,7 @@ TEST_F(ServerCommandsTest, DownloadQuestionsDecideTheDatabaseAndTheInputs)
         EXPECT_EQ(localEntries(), c.expected);
         EXPECT_EQ(countLabel(), QStringLiteral("Current DB contains %1 reports").arg(c.expected.size()));
         EXPECT_EQ(transfer()->logText().isEmpty(), !c.answer);
-        EXPECT_EQ(window()->stagingInputs(), c.inputsReset ? StagingInputs{} : before);
+        EXPECT_EQ(window()->calculator().inputs(), c.inputsReset ? StagingInputs{} : before);
         EXPECT_EQ(child<QComboBox>("cb_t")->currentText(), c.inputsReset ? QStringLiteral("?") : QStringLiteral("2a"));
     }
 }
@@ -495,14 +495,14 @@ TEST_F(ServerCommandsTest, FailedDownloadLeavesTheDatabaseAndHidesTheWindow)
         // The case being entered stays too: a failed download changes nothing.
         child<QAbstractButton>("SpeedButton27")->click();
         child<QLineEdit>("edit_id")->setText(QStringLiteral("caso 9"));
-        const StagingInputs inputsBefore = window()->stagingInputs();
+        const StagingInputs inputsBefore = window()->calculator().inputs();
         Dialogs::resetTestState();
         Dialogs::queueConfirm(true);
 
         trigger("nnn2");
         EXPECT_EQ(localEntries(), reportsOf("local", 2));
-        EXPECT_EQ(window()->stagingInputs(), inputsBefore);
-        EXPECT_TRUE(window()->unsavedChanges());
+        EXPECT_EQ(window()->calculator().inputs(), inputsBefore);
+        EXPECT_TRUE(window()->workspace().reportList().isModified());
         EXPECT_EQ(countLabel(), countBefore);
         EXPECT_FALSE(transfer()->isVisible());
         const QStringList lines = transfer()->logLines();
@@ -555,7 +555,7 @@ TEST_F(ServerCommandsTest, ConsolidationAnsweredNoChangesNothing)
     trigger("hhh2");
     EXPECT_EQ(Dialogs::shown(), QStringList{english("txt_unsaved_replace")});
     EXPECT_EQ(localEntries(), reportsOf("local", 2));
-    EXPECT_TRUE(window()->unsavedChanges());
+    EXPECT_TRUE(window()->workspace().reportList().isModified());
     EXPECT_TRUE(transfer()->logText().isEmpty());
     EXPECT_FALSE(transfer()->isVisible());
 }
@@ -570,14 +570,14 @@ TEST_F(ServerCommandsTest, ConsolidationFailingMidwayLeavesTheDatabaseAndItsFlag
         SCOPED_TRACE(unsaved ? "unsaved" : "saved");
         Dialogs::resetTestState();
         fillLocal(reportsOf("local", 2));
-        window()->setUnsavedChanges(unsaved);
+        window()->workspace().reportList().setModified(unsaved);
         const QString countBefore = countLabel();
         Dialogs::queueConfirm(true);
 
         trigger("hhh2");
         EXPECT_EQ(Dialogs::shown().size(), unsaved ? 1 : 0) << "the question comes only with unsaved changes";
         EXPECT_EQ(localEntries(), reportsOf("local", 2));
-        EXPECT_EQ(window()->unsavedChanges(), unsaved);
+        EXPECT_EQ(window()->workspace().reportList().isModified(), unsaved);
         EXPECT_EQ(countLabel(), countBefore);
         const QStringList lines = transfer()->logLines();
         EXPECT_TRUE(lines.contains(QStringLiteral("Couldn't transfer data.")))
@@ -599,7 +599,7 @@ TEST_F(ServerCommandsTest, ConsolidationReplacesTheDatabaseWithEveryUsersNewestI
 
     trigger("hhh2");
     EXPECT_EQ(localEntries(), reportsOf("zolvek", 1) + reportsOf("user3", 2) + reportsOf("user40", 1));
-    EXPECT_FALSE(window()->unsavedChanges());
+    EXPECT_FALSE(window()->workspace().reportList().isModified());
     EXPECT_EQ(countLabel(), QStringLiteral("Current DB contains 4 reports"));
     EXPECT_TRUE(transfer()->isVisible());
     EXPECT_EQ(transfer()->logLines().mid(transfer()->logLines().size() - 3),
@@ -619,7 +619,7 @@ TEST_F(ServerCommandsTest, ConsolidationLeavingOutAnUnreadableFolderReplacesTheD
 
     trigger("hhh2");
     EXPECT_EQ(localEntries(), reportsOf("zolvek", 1) + reportsOf("user9", 2));
-    EXPECT_FALSE(window()->unsavedChanges());
+    EXPECT_FALSE(window()->workspace().reportList().isModified());
     EXPECT_EQ(countLabel(), QStringLiteral("Current DB contains 3 reports"));
     const QString summary = consolidationSkippedMessage(Language::English, {QStringLiteral("USER5")});
     ASSERT_EQ(Dialogs::shown().size(), 2);
@@ -638,7 +638,7 @@ TEST_F(ServerCommandsTest, ConsolidationWithEveryFolderUnreadableKeepsTheDatabas
     ASSERT_TRUE(m_server->write(QStringLiteral("DB/ZOLVEK/ZOLVEK_20210101_000000.EOD"), QByteArray(300, 'Z')));
     ASSERT_TRUE(m_server->write(QStringLiteral("DB/USER5/USER5_20210101_000000.EOD"), "kq3"));
     fillLocal(reportsOf("local", 7));
-    window()->setUnsavedChanges(false);
+    window()->workspace().reportList().setModified(false);
 
     trigger("hhh2");
     EXPECT_EQ(localEntries(), reportsOf("local", 7));
@@ -699,7 +699,7 @@ TEST_F(ServerCommandsTest, WipeAsksFirstAndCountsTheFoldersItEmptied)
     EXPECT_TRUE(filesOnServer(QStringLiteral("USER3")).isEmpty());
     EXPECT_EQ(filesOnServer(QStringLiteral("ADMIN")).size(), 1) << "the administrator's folder is not wiped";
     EXPECT_EQ(localEntries(), reportsOf("local", 2));
-    EXPECT_TRUE(window()->unsavedChanges());
+    EXPECT_TRUE(window()->workspace().reportList().isModified());
 }
 
 // ------------------------------------------------------------------------------------------ web submission
@@ -737,8 +737,8 @@ TEST_F(ServerCommandsTest, ShellSubmitsTheReportToTheSiteOnlyWithAnId)
     EXPECT_EQ(query.queryItemValue(QStringLiteral("e"), QUrl::FullyDecoded),
               QStringLiteral("Mario.Rossi+orbika@Example.org"));
     EXPECT_EQ(query.queryItemValue(QStringLiteral("m"), QUrl::FullyDecoded),
-              lowerAsciiLetters(main->currentReportCode()));
-    EXPECT_FALSE(main->currentReportCode().isEmpty());
+              lowerAsciiLetters(main->workspace().reports().currentReportCode()));
+    EXPECT_FALSE(main->workspace().reports().currentReportCode().isEmpty());
     EXPECT_EQ(main->status(), QStringLiteral("Sending request to website... Done."));
     EXPECT_EQ(id->text(), QStringLiteral(" Ab&c ")) << "the ID box keeps what was typed";
 }
@@ -760,7 +760,7 @@ TEST_F(ServerCommandsTest, ConnectionCheckReportsEachProbe)
         ServerSettings settings = serverSettings();
         settings.publicProbeHost = settings.siteProbeHost = settings.dbProbeHost = QStringLiteral("127.0.0.1");
         settings.probePort = c.port;
-        window()->setServerSettings(settings);
+        window()->workspace().setServer(settings);
         Dialogs::resetTestState();
 
         trigger("Checkconnection1");
@@ -785,7 +785,7 @@ TEST_F(ServerCommandsTest, ATransferIsCancelledFromItsWindowAndChangesNothing)
     ASSERT_GT(m_server->port(), 0) << m_server->failure().toStdString();
     ASSERT_TRUE(m_server->mkpath(QStringLiteral("DB/USER7")));
     putDatabase(QStringLiteral("USER7"), QStringLiteral("USER7_20190101_000000.EOD"), reportsOf("server", 300));
-    window()->setServerSettings(serverSettings());
+    window()->workspace().setServer(serverSettings());
 
     enum class Way { Button, EscapeYes, CloseYes, EscapeNoThenButton };
     const struct
@@ -853,7 +853,7 @@ TEST_F(ServerCommandsTest, ATransferIsCancelledFromItsWindowAndChangesNothing)
         EXPECT_EQ(Dialogs::shown(), questions);
         EXPECT_EQ(stillRunningAfterNo, c.way == Way::EscapeNoThenButton);
         EXPECT_EQ(localEntries(), reportsOf("local", 3));
-        EXPECT_TRUE(window()->unsavedChanges());
+        EXPECT_TRUE(window()->workspace().reportList().isModified());
         const QStringList lines = transfer()->logLines();
         EXPECT_TRUE(lines.contains(QStringLiteral("Transfer cancelled.")))
             << lines.join(QLatin1Char('|')).toStdString();
@@ -886,12 +886,12 @@ TEST_F(ServerCommandsTest, NoInputReachesTheWindowsWhileATransferRuns)
     ASSERT_TRUE(silent.listen(QHostAddress::LocalHost));
     ServerSettings settings = serverSettings();
     settings.ftpPort = silent.serverPort();
-    window()->setServerSettings(settings);
+    window()->workspace().setServer(settings);
     window()->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window()));
     auto *id = child<QLineEdit>("edit_id");
     auto *option = child<QAbstractButton>("SpeedButton27");
-    const StagingInputs before = window()->stagingInputs();
+    const StagingInputs before = window()->calculator().inputs();
 
     bool connected = false;
     QTimer::singleShot(0, window(), [&] {
@@ -914,7 +914,7 @@ TEST_F(ServerCommandsTest, NoInputReachesTheWindowsWhileATransferRuns)
 
     EXPECT_TRUE(id->text().isEmpty());
     EXPECT_FALSE(option->isChecked());
-    EXPECT_EQ(window()->stagingInputs(), before);
+    EXPECT_EQ(window()->calculator().inputs(), before);
     EXPECT_TRUE(window()->isVisible());
     EXPECT_TRUE(Dialogs::shown().isEmpty())
         << "the close question was asked: " << Dialogs::shown().join(QLatin1Char('|')).toStdString();

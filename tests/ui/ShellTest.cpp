@@ -120,8 +120,8 @@ TEST_F(ShellTest, StartsOnTheSplashWithNobodySignedIn)
 {
     EXPECT_TRUE(shell->splash()->isVisible());
     EXPECT_FALSE(main()->isVisible());
-    EXPECT_EQ(shell->identity().accountName, "unknown");
-    EXPECT_TRUE(shell->identity().accountEmail.isEmpty());
+    EXPECT_EQ(shell->workspace().account().name, "unknown");
+    EXPECT_TRUE(shell->workspace().account().email.isEmpty());
     EXPECT_EQ(shell->splash()->languageBox()->currentText(), "Italiano");
     // The windows exist from the start, hidden, under their names.
     const QWidgetList all = QApplication::allWidgets();
@@ -170,7 +170,7 @@ TEST_F(ShellTest, MissingInstallationFilesLeaveAGuestCalculator)
         guest();
         EXPECT_TRUE(main()->isVisible());
         child<QAbstractButton>("sb_tc1")->click();
-        EXPECT_NE(main()->currentEstimate(), 4.0) << "the calculator runs";
+        EXPECT_NE(main()->calculator().estimate(), 4.0) << "the calculator runs";
     }
 }
 
@@ -209,15 +209,15 @@ TEST_F(ShellTest, SignInTable)
         SCOPED_TRACE(c.name ? c.name : "nobody");
         SetUp();
         signIn(c.typed);
-        EXPECT_EQ(shell->identity().accountEmail, QString::fromLatin1(c.email));
+        EXPECT_EQ(shell->workspace().account().email, QString::fromLatin1(c.email));
         if (!c.name) {
             EXPECT_EQ(Dialogs::shown().last(), "Password errata!\n\rWrong password!");
-            EXPECT_EQ(shell->identity().accountName, "Utente");
+            EXPECT_EQ(shell->workspace().account().name, "Utente");
             EXPECT_TRUE(shell->splash()->isVisible());
             EXPECT_FALSE(main()->isVisible());
             continue;
         }
-        EXPECT_EQ(shell->identity().accountName, c.name);
+        EXPECT_EQ(shell->workspace().account().name, c.name);
         EXPECT_FALSE(shell->splash()->isVisible());
         EXPECT_TRUE(main()->isVisible());
         EXPECT_TRUE(main()->exitOnClose());
@@ -235,7 +235,7 @@ TEST_F(ShellTest, RoleTableAcrossSessions)
     expectShape({true, true, true, true, true, true, true, true});
     signOut();
     EXPECT_TRUE(shell->splash()->isVisible());
-    EXPECT_EQ(shell->identity().accountName, "unknown");
+    EXPECT_EQ(shell->workspace().account().name, "unknown");
     guest();
     expectShape(GuestShape);
     EXPECT_EQ(main()->windowTitle(), "Orbika Project -  v1.66");
@@ -254,7 +254,7 @@ TEST_F(ShellTest, GuestAfterAFailedAttemptIsUtente)
 {
     signIn(QStringLiteral("nobody's"));
     guest();
-    EXPECT_EQ(shell->identity().accountName, "Utente");
+    EXPECT_EQ(shell->workspace().account().name, "Utente");
     Dialogs::resetTestState();
     Dialogs::queueConfirm(false);
     action("m5")->trigger();
@@ -265,11 +265,11 @@ TEST_F(ShellTest, GuestAfterAFailedAttemptIsUtente)
 TEST_F(ShellTest, SignOutAnsweredNoKeepsTheSession)
 {
     signIn(QStringLiteral("user-secret-1"));
-    ReportDatabase *model = main()->reports();
+    ReportDatabase *model = &main()->workspace().reportList();
     model->append("<id_>caso 1<end!>");
     child<QLineEdit>("edit_id")->setText(QStringLiteral("caso 2"));
     child<QComboBox>("cb_t")->setCurrentText(QStringLiteral("2a"));
-    main()->setUnsavedChanges(true);
+    main()->workspace().reportList().setModified(true);
     const QString title = main()->windowTitle();
 
     signOut(false);
@@ -279,7 +279,7 @@ TEST_F(ShellTest, SignOutAnsweredNoKeepsTheSession)
     EXPECT_EQ(child<QLineEdit>("edit_id")->text(), "caso 2");
     EXPECT_EQ(child<QComboBox>("cb_t")->currentText(), "2a");
     EXPECT_EQ(main()->windowTitle(), title);
-    EXPECT_EQ(shell->identity().accountName, "User1");
+    EXPECT_EQ(shell->workspace().account().name, "User1");
 
     signOut(true);
     EXPECT_FALSE(main()->isVisible());
@@ -288,9 +288,9 @@ TEST_F(ShellTest, SignOutAnsweredNoKeepsTheSession)
     EXPECT_TRUE(child<QLineEdit>("edit_id")->text().isEmpty());
     EXPECT_FALSE(child<QLineEdit>("edit_id")->isUndoAvailable()); // Ctrl+Z must not give the ID to the next account
     EXPECT_FALSE(main()->exitOnClose());
-    EXPECT_FALSE(main()->unsavedChanges());
-    EXPECT_EQ(shell->identity().accountName, "unknown");
-    EXPECT_TRUE(shell->identity().accountEmail.isEmpty());
+    EXPECT_FALSE(main()->workspace().reportList().isModified());
+    EXPECT_EQ(shell->workspace().account().name, "unknown");
+    EXPECT_TRUE(shell->workspace().account().email.isEmpty());
     // Closing resets the inputs for the next session.
     EXPECT_EQ(child<QComboBox>("cb_t")->currentText(), "?");
 
@@ -369,7 +369,7 @@ TEST_F(ShellTest, DecliningTheTermsAsksOnlyAboutUnsavedWork)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.answer ? (*c.answer ? "Yes" : "No") : "no question");
-        main()->setUnsavedChanges(c.unsaved);
+        main()->workspace().reportList().setModified(c.unsaved);
         Dialogs::resetTestState();
         if (c.answer)
             Dialogs::queueConfirm(*c.answer);
@@ -388,7 +388,7 @@ TEST_F(ShellTest, DecliningTheTermsAsksOnlyAboutUnsavedWork)
         EXPECT_EQ(result, c.result);
         EXPECT_EQ(Dialogs::shown(), c.asked);
         EXPECT_EQ(stayedOpen, c.result == Continued);
-        EXPECT_EQ(main()->unsavedChanges(), c.unsaved);
+        EXPECT_EQ(main()->workspace().reportList().isModified(), c.unsaved);
     }
 }
 
@@ -396,7 +396,7 @@ TEST_F(ShellTest, DecliningTheTermsAsksOnlyAboutUnsavedWork)
 TEST_F(ShellTest, SettingsResetsAskAboutUnsavedWork)
 {
     guest();
-    main()->setUnsavedChanges(true);
+    main()->workspace().reportList().setModified(true);
     const QString path = shell->setup().settingsPath;
     SettingsWindow *window = shell->settingsWindow();
     const QString question = main()->texts().text("txt_unsaved_exit");
@@ -439,7 +439,7 @@ TEST_F(ShellTest, SettingsResetsAskAboutUnsavedWork)
     }
 
     // Without unsaved work: no question.
-    main()->setUnsavedChanges(false);
+    main()->workspace().reportList().setModified(false);
     Dialogs::resetTestState();
     EXPECT_EQ(runProgram([&] {
                   QTimer::singleShot(
@@ -477,7 +477,7 @@ TEST_F(ShellTest, SettingsWindowSavesAndReloads)
     });
     action("m4")->trigger();
     EXPECT_EQ(ctSensitivity->value(), 60);
-    EXPECT_EQ(main()->accuracies().ct.sensitivity, 60);
+    EXPECT_EQ(main()->workspace().settings().accuracies.ct.sensitivity, 60);
 
     // Saved: the file holds it; an edit closed away is undone by the reload.
     QTimer::singleShot(
@@ -532,7 +532,7 @@ protected:
         EXPECT_FALSE(window->isVisible());
         EXPECT_EQ(main()->status(), "before");
         EXPECT_EQ(ctSensitivity->value(), 70);
-        EXPECT_EQ(main()->accuracies().ct.sensitivity, 70);
+        EXPECT_EQ(main()->workspace().settings().accuracies.ct.sensitivity, 70);
         ASSERT_TRUE(file.open(QIODevice::ReadOnly));
         EXPECT_EQ(file.readAll(), earlier);
         file.close();
@@ -723,7 +723,7 @@ TEST_F(ShellTest, SettingsWindowMarksPairsThatTurnATestUpsideDown)
     QFile file(shell->setup().settingsPath);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_TRUE(file.readAll().contains("\r\n1\r\n81\r\n78\r\n99\r\n91\r\n99\r\n40\r\n60\r\n"));
-    EXPECT_EQ(main()->accuracies().ct.sensitivity, 1);
+    EXPECT_EQ(main()->workspace().settings().accuracies.ct.sensitivity, 1);
     EXPECT_EQ(window->invertedTests(), (QStringList{"TC", "PET (LN <1cm)"}));
     EXPECT_FALSE(note->isHidden());
 }

@@ -28,7 +28,7 @@ protected:
     void SetUp() override
     {
         ASSERT_NO_FATAL_FAILURE(MainWindowTestBase::SetUp());
-        signInAsUser7(Key);
+        signInAsUser7(Key.toLatin1());
         Dialogs::resetTestState();
     }
 
@@ -44,8 +44,8 @@ protected:
 TEST_F(SpreadsheetImportTest, AppendsTheCasesSetsTheUnsavedFlagAndExportsThemBackAsTheyCame)
 {
     child<QLineEdit>("edit_id")->setText(QStringLiteral("caso 1"));
-    window->appendCurrentReport();
-    window->calculator().setUnsavedChanges(false);
+    window->reportList()->appendCurrentReport();
+    window->workspace().reportList().setModified(false);
     const QList<QByteArray> reports{
         "<id_>caso 1<c01_>2<c02_>3<c03_>1<c04_>2<c05_>1<c06_>1<c07_>2<c08_>1<c09_>1<c10_>3<c11_>2a<c12_>0<c13_>0"
         "<c14_>1<user>user7<appv>v1.66<oggi>14/12/2018<end!>",
@@ -55,15 +55,15 @@ TEST_F(SpreadsheetImportTest, AppendsTheCasesSetsTheUnsavedFlagAndExportsThemBac
     write(input, exportTidyCsv(ReportEntries::fromList(reports), {}));
 
     importFile(input);
-    EXPECT_EQ(window->reports()->count(), 3);
-    EXPECT_TRUE(window->unsavedChanges());
+    EXPECT_EQ(window->workspace().reportList().count(), 3);
+    EXPECT_TRUE(window->workspace().reportList().isModified());
     EXPECT_EQ(Dialogs::shown(),
               QStringList{"2 reports appended to the list.\n\r"
                           "1 rows repeat an ID given before, in the file or in the list; each counts as a report of "
                           "its own (the first: 'caso 1', line 2)."});
 
     // The list without its first report, exported, is the file that came in.
-    window->reports()->remove(0);
+    window->workspace().reportList().remove(0);
     const QString output = folder.filePath("back.csv");
     Dialogs::queueFile(output);
     action("nnn8")->trigger();
@@ -78,8 +78,8 @@ TEST_F(SpreadsheetImportTest, RowsWithErrorsAreNamedAndOnlyTheValidOnesGoInWhenT
 
     Dialogs::queueConfirm(false);
     importFile(input);
-    EXPECT_EQ(window->reports()->count(), 0);
-    EXPECT_FALSE(window->unsavedChanges());
+    EXPECT_EQ(window->workspace().reportList().count(), 0);
+    EXPECT_FALSE(window->workspace().reportList().isModified());
     EXPECT_FALSE(QFile::exists(rejects));
     const QStringList asked = Dialogs::shown();
     ASSERT_EQ(asked.size(), 1);
@@ -96,9 +96,9 @@ TEST_F(SpreadsheetImportTest, RowsWithErrorsAreNamedAndOnlyTheValidOnesGoInWhenT
     Dialogs::resetTestState();
     Dialogs::queueConfirm(true);
     importFile(input);
-    ASSERT_EQ(window->reports()->count(), 2);
-    EXPECT_EQ(readTag(QString::fromLatin1(window->reports()->entry(1)), QStringLiteral("c01_")), "1");
-    EXPECT_TRUE(window->unsavedChanges());
+    ASSERT_EQ(window->workspace().reportList().count(), 2);
+    EXPECT_EQ(readTag(QString::fromLatin1(window->workspace().reportList().entry(1)), QStringLiteral("c01_")), "1");
+    EXPECT_TRUE(window->workspace().reportList().isModified());
     EXPECT_TRUE(read(rejects).startsWith("id,posizione,size,reason\r\ncaso 2,laterale,9,\"line 3, column posizione"));
     EXPECT_TRUE(Dialogs::shown().last().startsWith("2 reports appended to the list.\n\rThe rows with errors are in "));
 }
@@ -113,8 +113,8 @@ TEST_F(SpreadsheetImportTest, AFileThatCannotBeImportedAppendsNothingInEitherLan
     importFile(allBad);
     window->applyLanguage(Language::Italian);
     importFile(allBad);
-    EXPECT_EQ(window->reports()->count(), 0);
-    EXPECT_FALSE(window->unsavedChanges());
+    EXPECT_EQ(window->workspace().reportList().count(), 0);
+    EXPECT_FALSE(window->workspace().reportList().isModified());
     EXPECT_EQ(Dialogs::shown(),
               (QStringList{"picture.csv is not a text file (byte 9 is a NUL): save the sheet as CSV and import that.",
                            "Nothing imported: every row of bad.csv has errors:\n\r\n\r"

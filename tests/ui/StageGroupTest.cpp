@@ -84,7 +84,7 @@ TEST_F(StageLabelTest, FollowsEveryListAndTheLanguage)
     in.tnmT = QStringLiteral("2A");
     in.tnmN = QStringLiteral("0");
     in.tnmM = QStringLiteral("0");
-    window->setStagingInputs(in);
+    window->calculator().setInputs(in);
     EXPECT_EQ(stage()->text(), "Stadio IB (IASLC 9a ed.)");
 
     window->findChild<QAction *>(QStringLiteral("English1"))->trigger();
@@ -111,19 +111,19 @@ TEST_F(StageLabelTest, ReadsWhatALoadedReportRecordedBeyondTheLists)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.report);
-        StagingInputs in = window->stagingInputs();
+        StagingInputs in = window->calculator().inputs();
         loadReportText(QString::fromLatin1(c.report), in);
-        window->setStagingInputs(in);
+        window->calculator().setInputs(in);
         EXPECT_EQ(stage()->text(), QString::fromUtf8(c.text));
         EXPECT_EQ(stage()->toolTip(), QString::fromUtf8(c.tip));
     }
 
-    StagingInputs in = window->stagingInputs();
+    StagingInputs in = window->calculator().inputs();
     loadReportText(QStringLiteral("<c11_>2a<c12_>0<c13_>1<end!>"), in);
-    window->setStagingInputs(in);
+    window->calculator().setInputs(in);
     EXPECT_EQ(list("cb_m")->currentText(), "");
     // Saved again (an overwrite), the report keeps what it recorded.
-    EXPECT_TRUE(window->composeReportText().contains("<c13_>1<c14_>"));
+    EXPECT_TRUE(window->workspace().reports().currentReportText().contains("<c13_>1<c14_>"));
     list("cb_m")->setCurrentIndex(list("cb_m")->findText(QStringLiteral("0")));
     EXPECT_EQ(stage()->text(), "Stage IB (IASLC 9th ed.)");
     list("cb_m")->setCurrentIndex(-1); // the list emptied again: now M is not recorded
@@ -247,8 +247,8 @@ TEST_F(StageInListTest, HoveringAnEntryTellsTheGroupOrWhyThereIsNone)
     MainWindow window;
     window.setSplashLanguage([] { return Language::English; });
     window.setClientSize(MainWindow::DesignClientSize);
-    window.reports()->append("<id_>a<c11_>1b<c12_>2a<c13_>0<end!>");
-    window.reports()->append("<id_>b<c11_>is<c12_>3<c13_>?<end!>");
+    window.workspace().reportList().append("<id_>a<c11_>1b<c12_>2a<c13_>0<end!>");
+    window.workspace().reportList().append("<id_>b<c11_>is<c12_>3<c13_>?<end!>");
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     auto *list = window.findChild<QListView *>(QStringLiteral("DB"));

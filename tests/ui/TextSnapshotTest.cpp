@@ -1333,7 +1333,7 @@ TEST_P(TextSnapshotTest, Transfers)
     start(installation(QStringLiteral("ready"), {Admin}, serverLines(*server)), tongue());
     QWidget *window = enter(&Admin);
     QDir().mkpath(path(QStringLiteral("transfer")));
-    shell->mainWindow()->setTransferFolder(path(QStringLiteral("transfer")));
+    shell->mainWindow()->serverCommands()->setTransferFolder(path(QStringLiteral("transfer")));
     QWidget *transfers = shell->transferWindow();
     MessagesRecorder record(snapshot, [this] { return status(); });
     // The log grows from one transfer to the next until a download starts it afresh: each step shows the lines of the
@@ -1432,7 +1432,7 @@ TEST_P(TextSnapshotTest, Transfers)
     ASSERT_TRUE(server->mkpath(QStringLiteral("DB/ADMIN")));
     start(installation(QStringLiteral("dying"), {Admin}, serverLines(*server)), tongue());
     window = enter(&Admin);
-    shell->mainWindow()->setTransferFolder(path(QStringLiteral("transfer")));
+    shell->mainWindow()->serverCommands()->setTransferFolder(path(QStringLiteral("transfer")));
     setId(QStringLiteral("caso 1"));
     trigger(window, "mmm1");
     record.step(QStringLiteral("upload cut off by the server"), [&] {

@@ -81,17 +81,21 @@ TEST_F(WindowDrawingTest, TextsFitInEveryWindowInBothLanguages)
     MainWindow *main = shell.mainWindow();
     main->applyRole(roleConfiguration(UserRole::Admin, QStringLiteral("Admin"), true));
     auto *tabs = shell.settingsWindow()->findChild<QTabWidget *>();
-    const QList<QWidget *> windows{shell.splash(),      main,
-                                   main->petCtPrompt(), main->importWindow(),
-                                   main->logWindow(),   shell.settingsWindow(),
-                                   shell.termsWindow(), shell.transferWindow()};
+    const QList<QWidget *> windows{shell.splash(),
+                                   main,
+                                   main->staging()->petCtPrompt(),
+                                   main->reportList()->importWindow(),
+                                   main->staging()->logWindow(),
+                                   shell.settingsWindow(),
+                                   shell.termsWindow(),
+                                   shell.transferWindow()};
     for (QWidget *window : windows)
         window->show();
     for (Language language : {Language::Italian, Language::English}) {
         SCOPED_TRACE(language == Language::Italian ? "Italian" : "English");
         main->applyLanguage(language);
-        main->refreshReportCount();
-        main->runEstimate();
+        main->reportList()->refreshReportCount();
+        main->calculator().recompute();
         for (QWidget *window : windows) {
             SCOPED_TRACE(window->objectName().toStdString());
             for (int tab = 0; tab < (window == shell.settingsWindow() ? tabs->count() : 1); ++tab) {

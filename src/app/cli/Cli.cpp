@@ -184,6 +184,7 @@ void addCommands(Commands &commands, const CliPainting &painting, const CliTrans
     commands.push_back(makeConvertCommand());
     commands.push_back(makeImportCsvCommand());
     commands.push_back(makeCohortCommand(painting));
+    commands.push_back(makeSummaryCommand(painting));
     for (CliCommandInfo &info : transferCommandInfos())
         commands.push_back(std::make_unique<ModuleCommand>(std::move(info), transfers.command));
     commands.push_back(std::make_unique<HelpCommand>(commands));

@@ -12,6 +12,7 @@ class QIODevice;
 namespace orbika {
 
 class CliCommand;
+struct CaseSummary;
 struct CohortAnalysis;
 struct EstimateTrace;
 
@@ -22,6 +23,8 @@ struct CliPainting
     std::function<QString(const QString &path, const EstimateTrace &trace, Language language)> writeEstimateChart;
     // Writes the calibration plot of a cohort to a file, the same way.
     std::function<QString(const QString &path, const CohortAnalysis &analysis, Language language)> writeCohortChart;
+    // Writes the one-page PDF of a case summary, the same way.
+    std::function<QString(const QString &path, const CaseSummary &summary)> writeCaseSummary;
 };
 
 // The server commands (upload, download, consolidate, check-connection) need libcurl and QtNetwork, which the core

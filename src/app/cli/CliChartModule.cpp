@@ -1,6 +1,8 @@
 #include "app/cli/CliModules.h"
 #include "calc/EstimateChart.h"
+#include "reports/CaseSummaryPage.h"
 #include "reports/CohortChart.h"
+#include "reports/CohortForestPlot.h"
 
 #include <QGuiApplication>
 
@@ -31,7 +33,13 @@ QString writeEstimateChart(const QString &path, const orbika::EstimateTrace &tra
 
 QString writeCohortChart(const QString &path, const orbika::CohortAnalysis &analysis, orbika::Language language)
 {
-    const orbika::FileSaveResult saved = orbika::saveCohortChart(path, analysis, language);
+    const orbika::FileSaveResult saved = orbika::saveCohortPicture(path, analysis, language);
+    return saved.ok ? QString() : saved.message;
+}
+
+QString writeCaseSummary(const QString &path, const orbika::CaseSummary &summary)
+{
+    const orbika::FileSaveResult saved = orbika::saveCaseSummaryPdf(path, summary);
     return saved.ok ? QString() : saved.message;
 }
 
@@ -40,6 +48,6 @@ QString writeCohortChart(const QString &path, const orbika::CohortAnalysis &anal
 const orbika::CliChartModule *orbika_cli_chart_module()
 {
     static const orbika::CliChartModule module{ORBIKA_CLI_MODULE_VERSION, makeApplication, writeEstimateChart,
-                                               writeCohortChart};
+                                               writeCohortChart, writeCaseSummary};
     return &module;
 }

@@ -69,7 +69,9 @@ QString cliCommandUsage(const CliCommandInfo &info)
         QString piece = optionSynopsis(options.at(i));
         while (options.at(i).orNext && i + 1 < options.size())
             piece += QLatin1String(" | ") + optionSynopsis(options.at(++i));
-        pieces.append(options.at(i).required ? piece : u'[' + piece + u']');
+        if (!options.at(i).required)
+            piece = u'[' + piece + u']';
+        pieces.append(options.at(i).repeatable ? piece + QLatin1String("...") : piece);
     }
     if (!info.syntax.operands.isEmpty())
         pieces += info.syntax.operands.split(u' ');

@@ -29,6 +29,7 @@ struct CliOption
     std::function<QString(const QString &value)> check;
     bool required = false; // shown without brackets
     bool orNext = false; // shown with the next option as one choice: [--key KEY | --key-file FILE]
+    bool repeatable = false; // shown as [--account NAME]...: the command reads every value given (values())
 
     bool takesValue() const { return !valueName.isEmpty(); }
 
@@ -69,13 +70,20 @@ class CliArguments
 public:
     bool isSet(const QString &option) const { return m_values.contains(option); }
     QString value(const QString &option) const { return m_values.value(option); }
+    // Every value given to the option, in the order given.
+    QStringList values(const QString &option) const { return m_allValues.value(option); }
     const QStringList &operands() const { return m_operands; }
 
-    void set(const QString &option, const QString &value) { m_values.insert(option, value); }
+    void set(const QString &option, const QString &value)
+    {
+        m_values.insert(option, value);
+        m_allValues[option].append(value);
+    }
     void addOperand(const QString &operand) { m_operands.append(operand); }
 
 private:
     QMap<QString, QString> m_values;
+    QMap<QString, QStringList> m_allValues;
     QStringList m_operands;
 };
 

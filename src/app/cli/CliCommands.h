@@ -19,5 +19,6 @@ std::unique_ptr<CliCommand> makeExportCsvCommand();
 std::unique_ptr<CliCommand> makeConvertCommand();
 std::unique_ptr<CliCommand> makeImportCsvCommand();
 std::unique_ptr<CliCommand> makeCohortCommand(const CliPainting &painting);
+std::unique_ptr<CliCommand> makeSummaryCommand(const CliPainting &painting);
 
 } // namespace orbika

@@ -19,9 +19,11 @@
 
 namespace {
 
-// Only a chart needs fonts, and so a QGuiApplication; the rest of the tool stays without one.
+// Only a chart or a page needs fonts, and so a QGuiApplication; the rest of the tool stays without one.
 bool drawsChart(int argc, char *argv[])
 {
+    if (argc >= 2 && std::strcmp(argv[1], "summary") == 0)
+        return true;
     if (argc < 2 || (std::strcmp(argv[1], "estimate") != 0 && std::strcmp(argv[1], "cohort") != 0))
         return false;
     for (int i = 2; i < argc; ++i) {
@@ -105,6 +107,11 @@ int main(int argc, char *argv[])
         if (!chart)
             return QStringLiteral("%1 cannot be written: %2").arg(path, chartProblem);
         return chart->writeCohortChart(path, analysis, language);
+    };
+    painting.writeCaseSummary = [chart, &chartProblem](const QString &path, const orbika::CaseSummary &summary) {
+        if (!chart)
+            return QStringLiteral("%1 cannot be written: %2").arg(path, chartProblem);
+        return chart->writeCaseSummary(path, summary);
     };
     orbika::CliTransfers transfers;
     transfers.command = [](const QString &name, QString &problem) -> const orbika::CliCommand * {

@@ -10,6 +10,7 @@ class QCoreApplication;
 namespace orbika {
 
 class CliCommand;
+struct CaseSummary;
 struct CohortAnalysis;
 struct EstimateTrace;
 
@@ -18,7 +19,7 @@ struct EstimateTrace;
 // in a folder of its own beside the libraries. A module and the tool come from the same build and hand Qt and
 // standard types to each other directly; `version` (ORBIKA_CLI_MODULE_VERSION) keeps a module of another version out.
 
-// The charts of `estimate --chart` and `cohort --chart`: QtGui, fonts and a platform plugin.
+// The charts of `estimate --chart` and `cohort --chart` and the page of `summary`: QtGui, fonts and a platform plugin.
 struct CliChartModule
 {
     const char *version;
@@ -29,6 +30,8 @@ struct CliChartModule
     QString (*writeEstimateChart)(const QString &path, const EstimateTrace &trace, Language language);
     // Writes the calibration plot of a cohort to a file, the same way.
     QString (*writeCohortChart)(const QString &path, const CohortAnalysis &analysis, Language language);
+    // Writes the PDF of a case summary on the locale's paper, the same way.
+    QString (*writeCaseSummary)(const QString &path, const CaseSummary &summary);
 };
 
 // The server commands: libcurl and QtNetwork. The module's commands by their names; the tool knows them without

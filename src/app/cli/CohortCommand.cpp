@@ -4,6 +4,7 @@
 #include "app/cli/CliIo.h"
 #include "app/cli/CliKeys.h"
 #include "app/cli/CliOptions.h"
+#include "app/cli/CohortAccuracyOptions.h"
 #include "app/cli/CommandFiles.h"
 #include "base/UiTexts.h"
 #include "reports/Cohort.h"
@@ -33,7 +34,10 @@ private:
         info.name = QStringLiteral("cohort");
         info.syntax.options = cliOptions::keySources();
         info.syntax.options << cliOptions::settings() << cliOptions::lang() << CliOption::flag(QStringLiteral("--json"))
-                            << cliOptions::chart();
+                            << cliOptions::chart() << CohortAccuracyOptions::options();
+        CliOption account = CliOption::withValue(QStringLiteral("--account"), QStringLiteral("NAME"));
+        account.repeatable = true;
+        info.syntax.options << account << dateOption(QStringLiteral("--from")) << dateOption(QStringLiteral("--to"));
         info.syntax.operands = QStringLiteral("INPUT");
         info.help = {
             QStringLiteral("Validate the estimate on the report database INPUT (.orb or .eod): for every"),
@@ -49,8 +53,23 @@ private:
             QStringLiteral("as a PNG picture. A file that cannot be read or decoded, or is no report"),
             QStringLiteral("database (no line holds a report's tags), exits with 1, a wrong option or key"),
             QStringLiteral("with 2; an empty database, or one without outcomes, exits with 0."),
+            QStringLiteral("--account takes the reports of that account only (in any letter case; given"),
+            QStringLiteral("again, of each account named), --from and --to those dated within the span"),
+            QStringLiteral("(both days included); a report whose date does not read is left out of a"),
+            QStringLiteral("date-filtered analysis and counted. Each account's C statistic, O/E and"),
+            QStringLiteral("calibration in the large, and their random-effects pooling across the accounts,"),
+            QStringLiteral("close the summary; the chart draws them as a forest plot under the others."),
         };
+        info.help << CohortAccuracyOptions::help();
         return info;
+    }
+
+    static CliOption dateOption(const QString &name)
+    {
+        return CliOption::withValue(name, QStringLiteral("YYYY-MM-DD"), [name](const QString &value) {
+            return cohortIsoDate(value) ? QString()
+                                        : QStringLiteral("%1 takes a date as YYYY-MM-DD, not '%2'").arg(name, value);
+        });
     }
 
     int execute(const CliArguments &args, CliStreams &io) const override
@@ -68,6 +87,12 @@ private:
             return cliUsageError(err, QLatin1String(TooManyKeySources));
         if (files.size() != 1)
             return cliUsageError(err, QStringLiteral("cohort takes one database file"));
+        CohortFilter filter;
+        filter.accounts = args.values(QStringLiteral("--account"));
+        filter.from = cohortIsoDate(args.value(QStringLiteral("--from")));
+        filter.to = cohortIsoDate(args.value(QStringLiteral("--to")));
+        if (filter.from && filter.to && *filter.from > *filter.to)
+            return cliUsageError(err, QStringLiteral("--from is after --to"));
         const QString &input = files.first();
         if (!chartPath.isEmpty()) {
             if (const QString refusal =
@@ -75,6 +100,10 @@ private:
                 !refusal.isEmpty())
                 return cliUsageError(err, refusal);
         }
+        CohortAccuracyOptions accuracy(args, filter);
+        if (const QString refusal = accuracy.refusal(databaseCommandInputs(input, settingsPath, keyOptions));
+            !refusal.isEmpty())
+            return cliUsageError(err, refusal);
         LocalSettings settings;
         if (const int code = readSettingsOption(settingsPath, settings, err))
             return code;
@@ -87,11 +116,13 @@ private:
         }
 
         // Each report decoded once, as the file streams in; memory keeps its figures, its ID and its account.
-        CohortReader reader(settings.accuracies);
-        const DatabaseLoadResult read = streamDatabaseFile(input, form, key, input, [&reader](QByteArrayView report) {
-            reader.add(report);
-            return true;
-        });
+        CohortReader reader(settings.accuracies, filter);
+        const DatabaseLoadResult read =
+            streamDatabaseFile(input, form, key, input, [&reader, &accuracy](QByteArrayView report) {
+                reader.add(report);
+                accuracy.add(report);
+                return true;
+            });
         if (!read.ok) {
             write(err, QStringLiteral("orbika-cli: %1\n").arg(read.message));
             return 1;
@@ -100,17 +131,19 @@ private:
             write(err, QStringLiteral("orbika-cli: note: %1\n").arg(read.message));
         const Cohort cohort = reader.finish();
         const QString name = QDir::toNativeSeparators(input);
-        if (cohort.reports > 0 && cohort.reportsWithTags == 0) {
+        if (cohort.reports + cohort.filtered.leftOut() > 0 && cohort.reportsWithTags == 0) {
             write(err,
                   QStringLiteral("orbika-cli: %1\n")
                       .arg(UiTexts::text(CliDefaultLanguage, QT_TRID_NOOP("txt_cohort_not_a_database")).arg(name)));
             return 1;
         }
-        if (cohort.reports == 0 && json)
+        if (cohort.reports == 0 && cohort.filtered.leftOut() == 0 && json)
             write(err,
                   QStringLiteral("orbika-cli: note: %1: %2\n")
                       .arg(name, UiTexts::text(CliDefaultLanguage, QT_TRID_NOOP("txt_cohort_empty"))));
         const CohortAnalysis analysis = analyseCohort(cohort);
+        if (const int code = accuracy.finish(settings.accuracies, settingsPath, err))
+            return code;
         if (!chartPath.isEmpty()) {
             const QString problem = painting.writeCohortChart
                 ? painting.writeCohortChart(chartPath, analysis, language)
@@ -121,9 +154,9 @@ private:
             }
         }
         if (json)
-            out.write(cohortJson(analysis));
+            out.write(accuracy.json(cohortJson(analysis)));
         else
-            write(out, printableLines(cohortSummary(analysis, name, language)));
+            write(out, printableLines(accuracy.summary(cohortSummary(analysis, name, language), language)));
         return 0;
     }
 

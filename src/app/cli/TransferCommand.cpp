@@ -172,11 +172,7 @@ int proxyFrom(const TransferArgs &args, FtpProxy &proxy, QIODevice &err)
     // would otherwise give no hint why.
     for (const SettingsReadResult::Clamped &clamped : read.clamped)
         write(err, QStringLiteral("orbika-cli: note: %1\n").arg(clamped.message(args.settingsPath)));
-    proxy.enabled = settings.proxyEnabled;
-    proxy.host = settings.proxyHost;
-    proxy.port = settings.proxyPort;
-    proxy.user = settings.proxyUser;
-    proxy.password = settings.proxyPassword;
+    proxy = settings.proxy;
     return 0;
 }
 

@@ -1,6 +1,7 @@
 #include "MainWindow.h"
 
 #include "app/ProxyPasswordProtection.h"
+#include "app/ui/CaseSummaryCommands.h"
 #include "app/ui/Messages.h"
 #include "app/ui/QtTranslations.h"
 #include "app/ui/SettingsWindow.h"
@@ -62,8 +63,20 @@ QMenu *addMenu(QWidget *parent, QMenuBar *bar, QMenu *into, const char *name, co
 
 } // namespace
 
+MainWindow::MainWindow(Workspace &workspace, QWidget *parent)
+    : MainWindow(&workspace, parent)
+{
+}
+
 MainWindow::MainWindow(QWidget *parent)
+    : MainWindow(nullptr, parent)
+{
+}
+
+MainWindow::MainWindow(Workspace *workspace, QWidget *parent)
     : QMainWindow(parent)
+    , m_workspace(workspace ? *workspace : *new Workspace)
+    , m_state(&m_workspace.calculator())
 {
     setObjectName(QStringLiteral("TForm1"));
     setWindowTitle(QString::fromLatin1(ProgramTitle));
@@ -72,18 +85,27 @@ MainWindow::MainWindow(QWidget *parent)
 
     m_canvas = new AnchoredCanvas(this, DesignClientSize.height());
     setCentralWidget(m_canvas);
-    m_state = new CalculatorState(this);
     m_staging = new StagingPanel(*m_state, m_canvas, this);
     m_band = new ResultBand(*m_state, m_texts, m_canvas, this);
-    m_reportList = new ReportListPanel(*m_state, m_texts, m_canvas, this);
+    m_reportList = new ReportListPanel(m_workspace.reports(), m_texts, m_canvas, this);
     m_reportList->setMessageLanguage([this] { return m_splashLanguage ? m_splashLanguage() : FallbackLanguage; });
-    m_server = new ServerCommands(*m_state, m_texts, *m_reportList, this);
-    useSettings(m_localSettings);
+    m_server =
+        new ServerCommands(m_workspace.reports(), m_workspace.server(), m_workspace.settings().proxy, m_texts, this);
     connect(m_band, &ResultBand::shown, this, &MainWindow::estimateShown);
     connect(m_band, &ResultBand::resetRequested, this, &MainWindow::resetInputs);
     connect(m_reportList, &ReportListPanel::statusChanged, this, &MainWindow::setStatus);
+    // The cohort's proposal goes into the settings window as an edit would, for the user to read and save there.
+    connect(m_reportList, &ReportListPanel::accuraciesProposed, this, [this](const TestAccuracies &accuracies) {
+        if (!m_settingsWindow)
+            return;
+        LocalSettings settings = m_workspace.settings();
+        settings.accuracies = accuracies;
+        m_settingsWindow->setSettings(settings);
+        emit settingsRequested();
+    });
     connect(m_server, &ServerCommands::statusChanged, this, &MainWindow::setStatus);
     connect(m_server, &ServerCommands::urlRequested, this, &MainWindow::urlRequested);
+    connect(m_server, &ServerCommands::transferEnded, m_reportList, &ReportListPanel::refreshReportCount);
 
     buildMenus();
     buildHeaderRow();
@@ -113,6 +135,9 @@ MainWindow::MainWindow(QWidget *parent)
     // At creation the display shows 4 %, with empty texts until a language is applied.
     m_state->setEstimate(4.0);
     setClientSize({756, DesignClientSize.height() - HeaderRowHeight});
+    // A session of the window's own goes last, after every control and panel that works on it.
+    if (!workspace)
+        m_workspace.setParent(this);
 }
 
 MainWindow::~MainWindow()
@@ -159,6 +184,11 @@ void MainWindow::buildMenus()
             &ServerCommands::sendReportToCurator);
     connect(makeAction(run, "m6", QString(), false), &QAction::triggered, list, &ReportListPanel::copyReportCode);
     connect(makeAction(run, "m7", QString(), false), &QAction::triggered, list, &ReportListPanel::saveReportTextFile);
+    connect(makeAction(run, "summary_pdf", QString()), &QAction::triggered, this,
+            [this] { saveCaseSummaryAsPdf(*this); });
+    QAction *print = makeAction(run, "summary_print", QString());
+    print->setShortcut(QKeySequence::Print);
+    connect(print, &QAction::triggered, this, [this] { printCaseSummary(*this); });
     QAction *testRes = makeAction(run, "test_res_menu", QStringLiteral("Test res"));
     testRes->setVisible(false);
     connect(testRes, &QAction::triggered, this, &MainWindow::testResult);
@@ -196,8 +226,8 @@ void MainWindow::buildMenus()
         languages->addAction(action);
         connect(action, &QAction::triggered, this, [this, lang] {
             applyLanguage(lang);
-            refreshReportCount();
-            runEstimate();
+            m_reportList->refreshReportCount();
+            m_state->recompute();
         });
     }
 
@@ -227,9 +257,9 @@ void MainWindow::buildMenus()
     connect(makeAction(database, "nnn7", QString()), &QAction::triggered, list, &ReportListPanel::showCohortAnalysis);
     database->addSeparator();
     connect(makeAction(database, "nnn9", QString()), &QAction::triggered, this,
-            [this, list] { importCasesFromSpreadsheet(*list, this); });
+            [this, list] { importCasesFromSpreadsheet(*list, m_workspace.reports(), this); });
     connect(makeAction(database, "nnn8", QString()), &QAction::triggered, this,
-            [this, list] { exportTidySpreadsheet(*list, *m_state, this); });
+            [this, list] { exportTidySpreadsheet(*list, m_workspace.reports(), this); });
     QMenu *global = addMenu(this, nullptr, m_popup, "hhh", QStringLiteral("Globale (solo Amministratori)"));
     global->menuAction()->setVisible(false);
     QAction *consolidate = makeAction(global, "hhh2", QStringLiteral("Scarica e consolida database globale"));
@@ -328,14 +358,15 @@ Language MainWindow::messageLanguage() const
 
 bool MainWindow::mayDiscardUnsavedWork(QWidget *asker)
 {
-    return !unsavedChanges() || Dialogs::confirm(asker, m_texts.text(QT_TRID_NOOP("txt_unsaved_exit")));
+    return !m_workspace.reportList().isModified()
+        || Dialogs::confirm(asker, m_texts.text(QT_TRID_NOOP("txt_unsaved_exit")));
 }
 
 bool MainWindow::closeQuery()
 {
-    if (unsavedChanges())
+    if (m_workspace.reportList().isModified())
         return Dialogs::confirm(this, m_texts.text(QT_TRID_NOOP("txt_unsaved_exit")));
-    if (accountName() != QLatin1String("unknown"))
+    if (m_workspace.account().name != QLatin1String(UnknownAccount))
         return Dialogs::confirm(this, m_texts.text(QT_TRID_NOOP("txt_remember_exit")));
     return true;
 }
@@ -399,7 +430,7 @@ void MainWindow::clearForSignOut()
     m_staging->forgetId();
     m_state->clearIdentity();
     m_staging->setVerboseVisible(false);
-    refreshReportCount();
+    m_reportList->refreshReportCount();
 }
 
 bool MainWindow::event(QEvent *e)
@@ -419,10 +450,7 @@ bool MainWindow::event(QEvent *e)
 
 void MainWindow::useSettings(const LocalSettings &settings)
 {
-    m_localSettings = settings;
-    m_state->setAccuracies(settings.accuracies);
-    m_server->setProxy(
-        {settings.proxyEnabled, settings.proxyHost, settings.proxyPort, settings.proxyUser, settings.proxyPassword});
+    m_workspace.setSettings(settings);
 }
 
 void MainWindow::setSettingsWindow(SettingsWindow *window)
@@ -430,7 +458,7 @@ void MainWindow::setSettingsWindow(SettingsWindow *window)
     m_settingsWindow = window;
     if (window) {
         connect(window, &SettingsWindow::settingsEdited, this, &MainWindow::useSettings, Qt::UniqueConnection);
-        window->setSettings(m_localSettings);
+        window->setSettings(m_workspace.settings());
         window->setSettingsPath(settingsPath());
         window->setProxyKeyFolder(proxyKeyFolder());
         window->setStatusSink([this](const QString &text) { setStatus(text); });
@@ -460,7 +488,7 @@ void MainWindow::loadLocalSettings()
 {
     m_timer1->stop();
     const QString path = settingsPath();
-    LocalSettings read = m_localSettings;
+    LocalSettings read = m_workspace.settings();
     const ProxyPasswordProtection protection(proxyKeyFolder());
     const SettingsReadResult result = readLocalSettings(path, read, &protection);
     auto keep = [this](const LocalSettings &settings) {
@@ -485,7 +513,7 @@ void MainWindow::loadLocalSettings()
     case SettingsReadResult::Status::Missing: break;
     }
     keep(read);
-    m_startupStatusKey = read.proxyEnabled ? QT_TRID_NOOP("txt_proxy_enabled") : QT_TRID_NOOP("txt_status_loaded");
+    m_startupStatusKey = read.proxy.enabled ? QT_TRID_NOOP("txt_proxy_enabled") : QT_TRID_NOOP("txt_status_loaded");
     setStatus(m_texts.text(m_startupStatusKey));
 }
 

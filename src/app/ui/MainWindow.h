@@ -3,9 +3,11 @@
 #include "app/InstallationConfig.h"
 #include "app/LocalSettings.h"
 #include "app/Session.h"
+#include "app/Workspace.h"
 #include "base/UiTexts.h"
 #include "calc/CalculatorState.h"
 #include "calc/ui/StagingPanel.h"
+#include "reports/ReportDatabase.h"
 #include "reports/ui/ReportListPanel.h"
 #include "sync/ui/ServerCommands.h"
 
@@ -26,8 +28,8 @@ class ResultBand;
 class SettingsWindow;
 
 // The main window `TForm1`: a frame that places the calculator's panels (the staging inputs, the result band), the
-// report list and the server commands on one client area, and holds the menus, the language, the role's shape,
-// the local settings and the status line. The calculator's state lives in a CalculatorState the panels render.
+// report list and the server commands on one client area, and holds the menus, the language, the role's shape and
+// the status line. The state lives in the session's Workspace, whose parts the panels render.
 class MainWindow : public QMainWindow
 {
     Q_OBJECT
@@ -36,23 +38,20 @@ public:
     static constexpr QSize DesignClientSize{1194, 667};
     static constexpr int HeaderRowHeight = 96;
 
+    // A window of the given session, which outlives it.
+    explicit MainWindow(Workspace &workspace, QWidget *parent = nullptr);
+    // A window with a session of its own.
     explicit MainWindow(QWidget *parent = nullptr);
     ~MainWindow() override;
 
+    Workspace &workspace() const { return m_workspace; }
     CalculatorState &calculator() const { return *m_state; }
     StagingPanel *staging() const { return m_staging; }
     ReportListPanel *reportList() const { return m_reportList; }
     ServerCommands *serverCommands() const { return m_server; }
 
-    // Inputs and estimate
-    const StagingInputs &stagingInputs() const { return m_state->inputs(); }
-    // Selects by code and by TNM text; runs no estimate.
-    void setStagingInputs(const StagingInputs &inputs) { m_state->setInputs(inputs); }
-    void selectByCode(Group group, int code) { m_state->setOption(group, code); }
-    void resetInputs();
-    void runEstimate() { m_state->recompute(); }
-    double currentEstimate() const { return m_state->estimate(); }
-    void setCurrentEstimate(double value) { m_state->setEstimate(value); }
+    // The calculator's own commands, which the menus and the result band give.
+    void resetInputs(); // every input back to its default, and the estimate of them
     void testResult(); // the "Test res" item
 
     // Language
@@ -60,48 +59,9 @@ public:
     const UiTexts &texts() const { return m_texts; }
     void setSplashLanguage(std::function<Language()> source) { m_splashLanguage = std::move(source); }
 
-    // The report database, its files and the exchange of reports (the report list's commands)
-    ReportDatabase *reports() const { return m_reportList->reports(); }
-    void refreshReportCount() { m_reportList->refreshReportCount(); }
-    void setScramblerKey(const QString &key) { m_reportList->setScramblerKey(key); }
-    QString composeReportText() const { return m_reportList->composeReportText(); }
-    // Empty when the report cannot be coded (the status line says why).
-    QString makeReportCode() { return m_reportList->tryMakeReportCode().value_or(QString()); }
-    QString currentReportCode() const { return m_reportList->currentReportCode(); }
-    void appendCurrentReport() { m_reportList->appendCurrentReport(); }
-    void overwriteSelectedReport() { m_reportList->overwriteSelectedReport(); }
-    void deleteSelectedReport() { m_reportList->deleteSelectedReport(); }
-    void clearDatabase() { m_reportList->clearDatabase(); }
-    int selectedReport() const { return m_reportList->selectedReport(); } // -1 for none
-    void saveDatabaseFile() { m_reportList->saveDatabaseFile(); }
-    void loadDatabaseFile() { m_reportList->loadDatabaseFile(); }
-    // False: nothing changed, and a message said why.
-    bool loadDatabaseFile(const QString &path) { return m_reportList->loadDatabaseFile(path); }
-    void exportCsv() { m_reportList->exportCsv(); }
-    void copyReportCode() { m_reportList->copyReportCode(); }
-    void saveReportTextFile() { m_reportList->saveReportTextFile(); }
-    void importReportCode() { m_reportList->importReportCode(); }
-    void setImportWindow(ImportWindow *window) { m_reportList->setImportWindow(window); }
-    ImportWindow *importWindow() { return m_reportList->importWindow(); }
-
-    // The project's server (the server commands)
-    void setServerSettings(const ServerSettings &settings) { m_server->setServerSettings(settings); }
-    const ServerSettings &serverSettings() const { return m_server->serverSettings(); }
-    void setTransferWindow(TransferWindow *window) { m_server->setTransferWindow(window); }
-    TransferWindow *transferWindow() { return m_server->transferWindow(); }
-    // Where the temporary transfer files go; empty: beside the executable or in the user's data folder.
-    void setTransferFolder(const QString &folder) { m_server->setTransferFolder(folder); }
-    QString lastUploadName() const { return m_server->lastUploadName(); }
-
-    // Session state
-    bool unsavedChanges() const { return m_state->unsavedChanges(); }
-    void setUnsavedChanges(bool on) { m_state->setUnsavedChanges(on); }
+    // The session's end
     bool exitOnClose() const { return m_exitOnClose; }
     void setExitOnClose(bool on) { m_exitOnClose = on; }
-    QString accountName() const { return m_reportList->accountName(); }
-    void setAccountName(const QString &name) { m_reportList->setAccountName(name); }
-    QString accountEmail() const { return m_server->accountEmail(); }
-    void setAccountEmail(const QString &email) { m_server->setAccountEmail(email); }
     bool closeQuery();
     // Before the program ends from another window (the terms, the settings' reset): with unsaved changes, the
     // close question about them, asked over `asker`. True when the program may end.
@@ -113,8 +73,8 @@ public:
     // Closes without the close questions (they were asked already).
     void closeWithoutQuestions();
 
-    // The local settings: the test accuracies the estimate reads and the proxy of the transfers. The settings
-    // window edits a copy and hands every change back.
+    // The local settings, which the window reads from their file into the session: the test accuracies the
+    // estimate reads and the proxy of the transfers. The settings window edits a copy and hands every change back.
     void setSettingsWindow(SettingsWindow *window);
     SettingsWindow *settingsWindow() const { return m_settingsWindow; }
     void setSettingsPath(const QString &path) { m_settingsPath = path; }
@@ -122,16 +82,11 @@ public:
     // Where the key that protects the proxy password lives; empty: the user's configuration folder.
     void setProxyKeyFolder(const QString &folder);
     QString proxyKeyFolder() const;
-    TestAccuracies accuracies() const { return m_localSettings.accuracies; }
-    const LocalSettings &localSettings() const { return m_localSettings; }
     void loadLocalSettings();
 
     void setStatus(const QString &text);
     QString status() const;
     void setClientSize(QSize size);
-
-    PetCtPrompt *petCtPrompt() const { return m_staging->petCtPrompt(); }
-    CalculationLogWindow *logWindow() const { return m_staging->logWindow(); }
 
     // Where the working files (settings, temporary transfer files) live.
     static QString workingFolder();
@@ -154,6 +109,7 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
+    MainWindow(Workspace *workspace, QWidget *parent);
     void buildMenus();
     void buildHeaderRow();
     void afterCaptions(); // menu mnemonics and the option buttons' names, after new captions
@@ -163,8 +119,8 @@ private:
     Language messageLanguage() const;
 
     UiTexts m_texts;
-    CalculatorState *m_state = nullptr;
-    LocalSettings m_localSettings;
+    Workspace &m_workspace;
+    CalculatorState *m_state;
     SettingsWindow *m_settingsWindow = nullptr;
     QString m_settingsPath;
     QString m_proxyKeyFolder;

@@ -269,11 +269,11 @@ LocalSettings SettingsWindow::settings() const
 {
     LocalSettings s;
     s.accuracies = accuracies();
-    s.proxyEnabled = m_proxy->isChecked();
-    s.proxyHost = m_host->text();
-    s.proxyPort = m_port->value();
-    s.proxyUser = m_user->text();
-    s.proxyPassword = m_password->text();
+    s.proxy.enabled = m_proxy->isChecked();
+    s.proxy.host = m_host->text();
+    s.proxy.port = m_port->value();
+    s.proxy.user = m_user->text();
+    s.proxy.password = m_password->text();
     return s;
 }
 
@@ -285,11 +285,11 @@ void SettingsWindow::setSettings(const LocalSettings &s)
         m_accuracy[2 * r]->setValue(accuracy->sensitivity);
         m_accuracy[2 * r + 1]->setValue(accuracy->specificity);
     }
-    m_proxy->setChecked(s.proxyEnabled);
-    m_host->setText(s.proxyHost);
-    m_port->setValue(s.proxyPort);
-    m_user->setText(s.proxyUser);
-    m_password->setText(s.proxyPassword);
+    m_proxy->setChecked(s.proxy.enabled);
+    m_host->setText(s.proxy.host);
+    m_port->setValue(s.proxy.port);
+    m_user->setText(s.proxy.user);
+    m_password->setText(s.proxy.password);
     emit settingsEdited(settings()); // as the controls took them, in their ranges
 }
 

@@ -43,6 +43,8 @@ Shell::Shell(Setup setup, QObject *parent)
     : QObject(parent)
     , m_setup(std::move(setup))
 {
+    m_workspace.setScramblerKey(m_setup.installation.config.scramblerKey);
+    m_workspace.setServer(m_setup.installation.config.server);
     m_splash = std::make_unique<Splash>();
     if (m_setup.installation.accounts.empty())
         m_splash->setSignInAvailable(false);
@@ -85,7 +87,7 @@ void Shell::openPendingDatabase()
     // Tried once: a file that cannot be read says why, and the list stays empty.
     const QString path = std::exchange(m_pendingDatabase, QString());
     showPendingDatabaseNote();
-    m_main->loadDatabaseFile(path);
+    m_main->reportList()->loadDatabaseFile(path);
 }
 
 bool Shell::eventFilter(QObject *watched, QEvent *event)
@@ -105,7 +107,7 @@ void Shell::buildWindows()
     // In the program's order, after the splash: the main window (with its PET-CT prompt and calculation log),
     // the settings, the terms, the report import and the transfer windows. The settings and terms windows are
     // windows of their own, not children of the main window: their controls share names with its controls.
-    m_main = std::make_unique<MainWindow>();
+    m_main = std::make_unique<MainWindow>(m_workspace);
     m_settings = std::make_unique<SettingsWindow>();
     m_terms = std::make_unique<TermsWindow>();
     m_import = std::make_unique<ImportWindow>();
@@ -117,13 +119,9 @@ void Shell::buildWindows()
     if (!m_setup.proxyKeyFolder.isEmpty())
         m_main->setProxyKeyFolder(m_setup.proxyKeyFolder);
     m_main->setSplashLanguage([this] { return m_splash->language(); });
-    m_main->setAccountName(m_identity.accountName);
-    m_main->setScramblerKey(QString::fromLatin1(m_setup.installation.config.scramblerKey));
     m_terms->setEndGuard([this] { return m_main->mayDiscardUnsavedWork(m_terms.get()); });
-    m_main->setImportWindow(m_import.get());
-    m_main->setTransferWindow(m_transfer.get());
-    m_main->setServerSettings(m_setup.installation.config.server);
-    m_main->setAccountEmail(m_identity.accountEmail);
+    m_main->reportList()->setImportWindow(m_import.get());
+    m_main->serverCommands()->setTransferWindow(m_transfer.get());
 
     connect(m_main.get(), &MainWindow::sessionEnded, m_splash.get(), &QWidget::show);
     connect(m_main.get(), &MainWindow::signOutRequested, this, &Shell::signOut);
@@ -184,7 +182,7 @@ void Shell::showMainWindow(const RoleConfiguration &configuration)
 void Shell::startGuestSession()
 {
     buildWindows();
-    m_main->setCurrentEstimate(4.0);
+    m_workspace.calculator().setEstimate(4.0);
     showMainWindow(roleConfiguration(UserRole::Guest));
     if (!m_pendingDatabase.isEmpty() && !m_guestToldAboutDatabase) {
         m_guestToldAboutDatabase = true;
@@ -201,8 +199,7 @@ void Shell::signIn()
                                              QStringLiteral("Password"), QString(), true)
                               .value_or(QString());
     buildWindows();
-    m_identity.beginSignIn();
-    m_main->setAccountName(m_identity.accountName);
+    m_workspace.beginSignIn();
 
     QByteArray password = typed.toUtf8();
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);
@@ -219,9 +216,7 @@ void Shell::signIn()
 void Shell::openSession(const Account &account)
 {
     buildWindows();
-    m_identity.signedIn(account);
-    m_main->setAccountName(m_identity.accountName);
-    m_main->setAccountEmail(m_identity.accountEmail);
+    m_workspace.signIn(account);
     showMainWindow(roleConfiguration(account.role, account.name, account.verboseSwitch));
     openPendingDatabase();
 }
@@ -231,10 +226,7 @@ void Shell::signOut()
     if (!m_main->closeQuery())
         return;
     m_main->clearForSignOut();
-    m_main->setUnsavedChanges(false);
-    m_identity.signOut();
-    m_main->setAccountName(m_identity.accountName);
-    m_main->setAccountEmail(m_identity.accountEmail);
+    m_workspace.signOut();
     m_main->setExitOnClose(false);
     m_main->closeWithoutQuestions();
 }

@@ -2,6 +2,7 @@
 
 #include "app/Installation.h"
 #include "app/Session.h"
+#include "app/Workspace.h"
 
 #include <QObject>
 #include <QUrl>
@@ -49,7 +50,8 @@ public:
     TransferWindow *transferWindow();
     bool windowsBuilt() const { return m_main != nullptr; }
     void buildWindows();
-    const Identity &identity() const { return m_identity; }
+    // The session: who is signed in, the key, the settings, the server, the calculator and the reports.
+    const Workspace &workspace() const { return m_workspace; }
     const Setup &setup() const { return m_setup; }
     // The database from the command line that no session has opened yet; empty once opened (or tried).
     const QString &pendingDatabase() const { return m_pendingDatabase; }
@@ -84,7 +86,8 @@ private:
     void openUrl(const QString &address);
 
     Setup m_setup;
-    Identity m_identity;
+    // Before every window, which all work on it.
+    Workspace m_workspace;
     QString m_pendingDatabase;
     bool m_guestToldAboutDatabase = false;
     // Created in this order, the splash first, as the application's main window; destroyed in the reverse order.

@@ -2,8 +2,13 @@
 
 #include "base/ui/Dialogs.h"
 #include "base/ui/MenuKeys.h"
+#include "reports/CohortCentresText.h"
 #include "reports/CohortChart.h"
+#include "reports/CohortForestPlot.h"
 #include "reports/CohortTables.h"
+#include "reports/ui/CohortCentresPanel.h"
+#include "reports/ui/CohortFilterBar.h"
+#include "reports/ui/CohortAccuracyTab.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -116,6 +121,12 @@ CohortWindow::CohortWindow(QWidget *parent)
     m_tabs->addTab(m_tables[1], QString());
     m_tabs->addTab(m_tables[2], QString());
     m_tabs->addTab(m_tables[3], QString());
+    m_centres = new CohortCentresPanel(this);
+    m_tabs->addTab(m_centres, QString());
+    m_filter = new CohortFilterBar(this);
+    connect(m_filter, &CohortFilterBar::filterChanged, this, &CohortWindow::filterRequested);
+    m_accuracy = new CohortAccuracyTab(this);
+    m_tabs->addTab(m_accuracy, QString());
     connect(m_tables[3], &QTableWidget::cellActivated, this, &CohortWindow::chooseDuplicate);
     m_tables[3]->installEventFilter(this);
 
@@ -141,6 +152,7 @@ CohortWindow::CohortWindow(QWidget *parent)
     buttons->addWidget(m_close);
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(m_heading);
+    layout->addWidget(m_filter);
     layout->addWidget(m_tabs, 1);
     layout->addLayout(buttons);
     resize(1040, 680);
@@ -149,6 +161,11 @@ CohortWindow::CohortWindow(QWidget *parent)
 QTableWidget *CohortWindow::table(int index) const
 {
     return m_tables.value(index);
+}
+
+const CohortFilter &CohortWindow::filter() const
+{
+    return m_filter->filter();
 }
 
 void CohortWindow::chooseDuplicate(int row)
@@ -180,10 +197,13 @@ void CohortWindow::render()
 {
     const Language l = m_language;
     setWindowTitle(UiTexts::text(l, QT_TRID_NOOP("txt_cohort_window_title")));
-    m_heading->setText(UiTexts::text(l, QT_TRID_NOOP("txt_cohort_counts"))
-                           .arg(m_analysis.reports)
-                           .arg(m_analysis.reports - m_analysis.excluded)
-                           .arg(m_analysis.excluded));
+    QString heading = UiTexts::text(l, QT_TRID_NOOP("txt_cohort_counts"))
+                          .arg(m_analysis.reports)
+                          .arg(m_analysis.reports - m_analysis.excluded)
+                          .arg(m_analysis.excluded);
+    if (const QString filtered = cohortFilterLine(m_analysis, l); !filtered.isEmpty())
+        heading += u'\n' + filtered;
+    m_heading->setText(heading);
     const QList<CohortTable> tables = cohortTables(m_analysis, l, decimalPoint());
     for (qsizetype t = 0; t < tables.size() && t < m_tables.size(); ++t) {
         const CohortTable &content = tables.at(t);
@@ -204,6 +224,10 @@ void CohortWindow::render()
     m_tabs->setTabText(2, tables.at(1).title);
     m_tabs->setTabText(3, tables.at(2).title);
     m_tabs->setTabText(4, tables.at(3).title);
+    m_tabs->setTabText(m_tabs->indexOf(m_centres), UiTexts::text(l, QT_TRID_NOOP("txt_cohort_tab_centres")));
+    m_centres->show(m_analysis, l, decimalPoint());
+    m_filter->setLanguage(l);
+    m_tabs->setTabText(m_tabs->indexOf(m_accuracy), UiTexts::text(l, QT_TRID_NOOP("txt_accuracy_tab")));
     m_tables[3]->setToolTip(UiTexts::text(l, QT_TRID_NOOP("txt_cohort_duplicates_hint")));
     m_plot->setAccessibleName(UiTexts::text(l, QT_TRID_NOOP("txt_cohort_tab_plot")));
     m_plot->setAccessibleDescription(UiTexts::text(l, QT_TRID_NOOP("txt_cohort_plot_description")));
@@ -216,7 +240,7 @@ void CohortWindow::render()
 
 void CohortWindow::copyPlot()
 {
-    QGuiApplication::clipboard()->setImage(renderCohortChart(m_analysis, m_language));
+    QGuiApplication::clipboard()->setImage(renderCohortPicture(m_analysis, m_language));
 }
 
 void CohortWindow::savePlot()
@@ -225,7 +249,7 @@ void CohortWindow::savePlot()
                                                             QStringLiteral("PNG (*.png)"), QStringLiteral("png"));
     if (!path)
         return;
-    const FileSaveResult saved = saveCohortChart(*path, m_analysis, m_language);
+    const FileSaveResult saved = saveCohortPicture(*path, m_analysis, m_language);
     if (!saved.ok) {
         Dialogs::error(this, UiTexts::text(m_language, QT_TRID_NOOP("txt_file_not_saved")).arg(*path, saved.reason));
         return;
@@ -240,7 +264,9 @@ void CohortWindow::saveTables()
     if (!path)
         return;
     const FileSaveResult saved =
-        saveFileWhole(*path, cohortTablesCsv(cohortTables(m_analysis, m_language, decimalPoint())));
+        saveFileWhole(*path,
+                      cohortTablesCsv(cohortTables(m_analysis, m_language, decimalPoint())
+                                      + cohortCentresTables(m_analysis, m_language, decimalPoint())));
     if (!saved.ok) {
         Dialogs::error(this, UiTexts::text(m_language, QT_TRID_NOOP("txt_file_not_saved")).arg(*path, saved.reason));
         return;

@@ -12,6 +12,9 @@ class QTableWidget;
 
 namespace orbika::ui {
 
+class CohortCentresPanel;
+class CohortFilterBar;
+class CohortAccuracyTab;
 class CohortPlotView;
 
 // The cohort window: how the estimate did on the reports of the list whose pathologic N is known. The figures of
@@ -26,6 +29,9 @@ public:
     void showAnalysis(const CohortAnalysis &analysis, Language language);
     const CohortAnalysis &analysis() const { return m_analysis; }
     QTableWidget *table(int index) const; // 0 summary, 1 bands, 2 accounts, 3 duplicate IDs
+    // The reports the analysis takes, as the filter above the tabs holds them.
+    const CohortFilter &filter() const;
+    CohortAccuracyTab *accuracyTab() const { return m_accuracy; }
 
     void copyPlot();
     void savePlot();
@@ -34,6 +40,8 @@ public:
 signals:
     // A duplicate ID was chosen: its first report, by its position in the database.
     void reportRequested(qint64 position);
+    // The filter was changed: the analysis of the reports it takes is wanted.
+    void filterRequested(const CohortFilter &filter);
 
 protected:
     // Enter on a duplicate ID chooses it, and goes no further to the window's default button.
@@ -49,6 +57,9 @@ private:
     QTabWidget *m_tabs;
     QList<QTableWidget *> m_tables;
     CohortPlotView *m_plot;
+    CohortCentresPanel *m_centres;
+    CohortFilterBar *m_filter;
+    CohortAccuracyTab *m_accuracy;
     QPushButton *m_copy;
     QPushButton *m_savePlot;
     QPushButton *m_saveTables;

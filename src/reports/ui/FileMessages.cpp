@@ -58,9 +58,9 @@ QString fileSaveMessage(Language language, const QString &path, const FileSaveRe
 }
 
 QString databaseSaveMessage(Language language, const QString &path, const FileSaveResult &saved,
-                            const QString &scramblerKey)
+                            QByteArrayView scramblerKey)
 {
-    if (!saved.ok && !isValidScramblerKey(scramblerKey.toLatin1()))
+    if (!saved.ok && !isValidScramblerKey(scramblerKey))
         return UiTexts::text(language, QT_TRID_NOOP("txt_db_key_invalid")).arg(shown(path));
     return fileSaveMessage(language, path, saved);
 }

@@ -15,6 +15,6 @@ QString databaseLoadMessage(Language language, const QString &path, const Databa
 // Why a file was not written. A database file also fails when the installation's scrambler key is not valid.
 QString fileSaveMessage(Language language, const QString &path, const FileSaveResult &saved);
 QString databaseSaveMessage(Language language, const QString &path, const FileSaveResult &saved,
-                            const QString &scramblerKey);
+                            QByteArrayView scramblerKey);
 
 } // namespace orbika::ui

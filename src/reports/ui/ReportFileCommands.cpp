@@ -9,7 +9,9 @@
 #include "reports/CsvExport.h"
 #include "reports/DatabaseFile.h"
 #include "reports/ReportDatabase.h"
+#include "reports/ReportSession.h"
 #include "reports/ReportText.h"
+#include "reports/ui/CohortAccuracyTab.h"
 #include "reports/ui/CohortWindow.h"
 #include "reports/ui/FileMessages.h"
 
@@ -53,13 +55,15 @@ void ReportListPanel::saveDatabaseFile()
     const auto busy =
         busyIndicator(m_window, m_texts.text(QT_TRID_NOOP("txt_busy_saving")).arg(QFileInfo(*path).fileName()),
                       m_reports->count() * 200);
-    const FileSaveResult saved = orbika::saveDatabaseFile(*path, m_reports->entries(), m_scramblerKey.toLatin1());
+    const FileSaveResult saved =
+        orbika::saveDatabaseFile(*path, m_reports->entries(), m_session.account().scramblerKey);
     if (!saved.ok) {
-        Dialogs::error(m_window, databaseSaveMessage(messageLanguage(), *path, saved, m_scramblerKey));
+        Dialogs::error(m_window,
+                       databaseSaveMessage(messageLanguage(), *path, saved, m_session.account().scramblerKey));
         return;
     }
     Dialogs::rememberFile(QStringLiteral("SaveDialog1"), *path);
-    m_state.setUnsavedChanges(false);
+    m_reports->setModified(false);
 }
 
 void ReportListPanel::loadDatabaseFile()
@@ -82,7 +86,7 @@ bool ReportListPanel::loadDatabaseFile(const QString &path)
             m_window,
             UiTexts::text(messageLanguage(), QT_TRID_NOOP("txt_busy_loading")).arg(QFileInfo(path).fileName()),
             QFileInfo(path).size());
-        loaded = orbika::loadDatabaseFile(path, m_scramblerKey.toLatin1());
+        loaded = orbika::loadDatabaseFile(path, m_session.account().scramblerKey);
     }
     if (!loaded.ok) {
         // The list, the flag and the inputs stay as they were.
@@ -93,7 +97,7 @@ bool ReportListPanel::loadDatabaseFile(const QString &path)
     m_reports->setEntries(std::move(loaded.entries));
     m_selectingByProgram = false;
     refreshReportCount();
-    m_state.setUnsavedChanges(false);
+    m_reports->setModified(false);
     m_state.reset();
     m_state.recompute();
     if (const QString note = databaseLoadMessage(messageLanguage(), path, loaded); !note.isEmpty())
@@ -130,6 +134,9 @@ void ReportListPanel::showCohortAnalysis()
     if (!m_cohortWindow) {
         m_cohortWindow = new CohortWindow(m_window);
         connect(m_cohortWindow, &CohortWindow::reportRequested, this, &ReportListPanel::selectEntry);
+        connect(m_cohortWindow, &CohortWindow::filterRequested, this, &ReportListPanel::refreshCohortAnalysis);
+        connect(m_cohortWindow->accuracyTab(), &CohortAccuracyTab::accuraciesChosen, this,
+                &ReportListPanel::accuraciesProposed);
         m_cohortRefresh = new QTimer(this);
         m_cohortRefresh->setSingleShot(true);
         connect(m_cohortRefresh, &QTimer::timeout, this, &ReportListPanel::refreshCohortAnalysis);
@@ -160,8 +167,12 @@ void ReportListPanel::refreshCohortAnalysis()
     }
     const auto busy = busyIndicator(m_window, UiTexts::text(messageLanguage(), QT_TRID_NOOP("txt_cohort_window_title")),
                                     m_reports->count() * 200);
-    m_cohortWindow->showAnalysis(analyseCohort(readCohort(m_reports->entries(), m_state.accuracies())),
-                                 messageLanguage());
+    m_cohortWindow->showAnalysis(
+        analyseCohort(readCohort(m_reports->entries(), m_state.accuracies(), m_cohortWindow->filter())),
+        messageLanguage());
+    m_cohortWindow->accuracyTab()->showAnalysis(
+        analyseAccuracy(readAccuracyCohort(m_reports->entries(), m_cohortWindow->filter()), m_state.accuracies()),
+        messageLanguage());
 }
 
 void ReportListPanel::selectEntry(qint64 row)

@@ -7,11 +7,13 @@
 #include "base/ui/Pictures.h"
 #include "calc/CalculatorState.h"
 #include "reports/ReportDatabase.h"
+#include "reports/ReportSession.h"
 #include "reports/ReportText.h"
 #include "reports/ui/CohortWindow.h"
 #include "reports/ui/FileMessages.h"
 #include "reports/ui/ImportWindow.h"
 #include "reports/ui/ReportItemDelegate.h"
+#include "reports/ui/UnsavedReports.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -85,12 +87,14 @@ private:
 
 } // namespace
 
-ReportListPanel::ReportListPanel(CalculatorState &state, const UiTexts &texts, AnchoredCanvas *canvas, QWidget *window)
+ReportListPanel::ReportListPanel(ReportSession &session, const UiTexts &texts, AnchoredCanvas *canvas, QWidget *window)
     : QObject(window)
-    , m_state(state)
+    , m_session(session)
+    , m_state(session.calculator())
     , m_texts(texts)
     , m_canvas(canvas)
     , m_window(window)
+    , m_reports(&session.list())
     , m_edits(new QUndoStack(this))
     , m_undo(new QAction(this))
     , m_redo(new QAction(this))
@@ -109,7 +113,7 @@ ReportListPanel::ReportListPanel(CalculatorState &state, const UiTexts &texts, A
     connect(m_edits, &QUndoStack::canUndoChanged, this, &ReportListPanel::updateEditActions);
     connect(m_edits, &QUndoStack::canRedoChanged, this, &ReportListPanel::updateEditActions);
     // A save, an upload or a load clears the flag: the list as it is now is the one to come back to.
-    connect(&m_state, &CalculatorState::unsavedChangesSet, this, [this](bool on) {
+    connect(m_reports, &ReportDatabase::modifiedSet, this, [this](bool on) {
         if (!on)
             m_edits->setClean();
     });
@@ -125,7 +129,6 @@ void ReportListPanel::build()
 
     m_db = new QListView(m_canvas);
     m_db->setObjectName(QStringLiteral("DB"));
-    m_reports = new ReportDatabase(m_db);
     m_db->setModel(m_reports);
     // A list replaced as a whole (a load, a download, a consolidation) has nothing left to undo.
     connect(m_reports, &QAbstractItemModel::modelReset, this, &ReportListPanel::forgetEdits);
@@ -221,24 +224,12 @@ void ReportListPanel::refreshReportCount()
 
 // ---------------------------------------------------------------------------------------------- the current report
 
-QString ReportListPanel::composeReportText() const
-{
-    return orbika::composeReportText(m_state.inputs(), m_accountName, shortDateToday());
-}
-
 std::optional<QString> ReportListPanel::tryMakeReportCode()
 {
-    const QString text = composeReportText();
-    if (!isLatin1(text)) {
-        // A report carries 8-bit characters only; changing the ID behind the user's back would lose it. The ID and
-        // the account are the only free texts in it.
-        emit statusChanged(m_texts.text(isLatin1(m_state.inputs().id) ? QT_TRID_NOOP("txt_account_not_8bit")
-                                                                      : QT_TRID_NOOP("txt_id_not_8bit")));
-        m_currentReportCode.clear();
-        return std::nullopt;
-    }
-    m_currentReportCode = reportCode(text, m_scramblerKey).value_or(QString());
-    return m_currentReportCode;
+    const ReportSession::MadeCode made = m_session.makeReportCode();
+    if (made.refusal)
+        emit statusChanged(m_texts.text(made.refusal));
+    return made.code;
 }
 
 bool ReportListPanel::replaceAngleBracketsInId()
@@ -261,7 +252,7 @@ std::optional<QString> ReportListPanel::roundTripCurrentReport()
         return std::nullopt;
     // Without a valid key the code is empty and does not decode; the entry is then one character that holds no tag,
     // as it has always been: appending refuses it as an invalid code, overwriting writes it.
-    return reportCodeText(*code, m_scramblerKey).value_or(QString(QChar(1)));
+    return reportCodeText(*code, m_session.account().scramblerKey).value_or(QString(QChar(1)));
 }
 
 // ---------------------------------------------------------------------------------------------- entries
@@ -281,12 +272,12 @@ void ReportListPanel::appendCurrentReport()
         return;
     if (!entry->contains(QLatin1String("<id_>")) || !entry->contains(QLatin1String("<end!>"))) {
         emit statusChanged(m_texts.text(QT_TRID_NOOP("txt_invalid_code")));
-        m_currentReportCode.clear();
+        m_session.setCurrentReportCode(QString());
         return;
     }
     pushEdit(int(m_reports->count()), std::nullopt, entry->toLatin1());
     emit statusChanged(m_texts.text(QT_TRID_NOOP("txt_report_loaded")));
-    m_state.setUnsavedChanges(true);
+    m_reports->setModified(true);
 }
 
 void ReportListPanel::overwriteSelectedReport()
@@ -320,7 +311,7 @@ void ReportListPanel::clearDatabase()
     // "No" keeps the list and the flag as they were: clearing the flag would let unsaved work go unwarned.
     if (Dialogs::confirm(m_window, m_texts.text(QT_TRID_NOOP("txt_confirm_clear")), true)) {
         clearList();
-        m_state.setUnsavedChanges(false);
+        m_reports->setModified(false);
     }
     refreshReportCount();
 }
@@ -366,7 +357,7 @@ void ReportListPanel::undo()
     if (!m_edits->canUndo())
         return;
     m_edits->undo();
-    m_state.setUnsavedChanges(!m_edits->isClean());
+    m_reports->setModified(!m_edits->isClean());
 }
 
 void ReportListPanel::redo()
@@ -374,7 +365,7 @@ void ReportListPanel::redo()
     if (!m_edits->canRedo())
         return;
     m_edits->redo();
-    m_state.setUnsavedChanges(!m_edits->isClean());
+    m_reports->setModified(!m_edits->isClean());
 }
 
 void ReportListPanel::appendImported(const ReportEntries &entries)
@@ -384,14 +375,14 @@ void ReportListPanel::appendImported(const ReportEntries &entries)
     m_selectingByProgram = false;
     m_edits->resetClean();
     refreshReportCount();
-    m_state.setUnsavedChanges(true);
+    m_reports->setModified(true);
 }
 
 void ReportListPanel::forgetEdits()
 {
     m_edits->clear();
     // Unsaved work the new list was put over: no state of the history is the saved one.
-    if (m_state.unsavedChanges())
+    if (m_reports->isModified())
         m_edits->resetClean();
 }
 
@@ -409,7 +400,7 @@ void ReportListPanel::updateEditActions()
 
 bool ReportListPanel::mayReplaceUnsavedWork()
 {
-    return !m_state.unsavedChanges() || Dialogs::confirm(m_window, m_texts.text(QT_TRID_NOOP("txt_unsaved_replace")));
+    return mayReplaceUnsavedReports(*m_reports, m_texts, m_window);
 }
 
 void ReportListPanel::selectReport(int row)
@@ -465,8 +456,9 @@ void ReportListPanel::importReportCode()
     ImportWindow *window = importWindow();
     window->move(m_window->frameGeometry().center() - QPoint(window->width() / 2, window->height() / 2));
     if (window->exec() == QDialog::Accepted) {
-        m_currentReportCode = window->code();
-        const QString decoded = reportCodeText(m_currentReportCode, m_scramblerKey).value_or(QString());
+        m_session.setCurrentReportCode(window->code());
+        const QString decoded =
+            reportCodeText(m_session.currentReportCode(), m_session.account().scramblerKey).value_or(QString());
         if (decoded.contains(QLatin1String("<id_>")) && decoded.contains(QLatin1String("<end!>"))) {
             StagingInputs inputs = m_state.inputs();
             loadReportText(decoded, inputs);
@@ -474,7 +466,7 @@ void ReportListPanel::importReportCode()
             emit statusChanged(m_texts.text(QT_TRID_NOOP("txt_report_loaded")));
         } else {
             emit statusChanged(m_texts.text(QT_TRID_NOOP("txt_invalid_code")));
-            m_currentReportCode.clear();
+            m_session.setCurrentReportCode(QString());
         }
     }
     m_state.recompute();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/UiTexts.h"
+#include "calc/TestAccuracy.h"
 
 #include <QByteArray>
 #include <QObject>
@@ -22,6 +23,7 @@ namespace orbika {
 class CalculatorState;
 class ReportDatabase;
 class ReportEntries;
+class ReportSession;
 } // namespace orbika
 
 namespace orbika::ui {
@@ -32,13 +34,14 @@ class ImportWindow;
 
 // The report database on the main window: the list with its count and hints, and what its menu and the Run menu
 // do with reports: add, overwrite, delete and clear entries, load one into the calculator, and exchange the current
-// report as a code (the clipboard, a text file, the import window). Reports are read from and written to the
-// calculator's state; the texts are those of the language last applied.
+// report as a code (the clipboard, a text file, the import window). It renders the session's reports (the list, the
+// account and its key, the calculator's inputs) and writes the user's edits back to them; the texts are those of the
+// language last applied.
 class ReportListPanel : public QObject
 {
     Q_OBJECT
 public:
-    ReportListPanel(CalculatorState &state, const UiTexts &texts, AnchoredCanvas *canvas, QWidget *window);
+    ReportListPanel(ReportSession &session, const UiTexts &texts, AnchoredCanvas *canvas, QWidget *window);
 
     void build();
     // The menu the list opens with a right click or from the keyboard.
@@ -48,18 +51,10 @@ public:
     Language messageLanguage() const;
     void setLanguage(Language language); // of the entries' stage groups
 
-    ReportDatabase *reports() const { return m_reports; }
     QListView *list() const { return m_db; }
-    QString accountName() const { return m_accountName; }
-    void setAccountName(const QString &name) { m_accountName = name; }
-    QString scramblerKey() const { return m_scramblerKey; }
-    void setScramblerKey(const QString &key) { m_scramblerKey = key; }
 
     void refreshReportCount();
-    QString composeReportText() const;
     std::optional<QString> tryMakeReportCode(); // nullopt: refused, and the status line says why
-    QString currentReportCode() const { return m_currentReportCode; }
-    void setCurrentReportCode(const QString &code) { m_currentReportCode = code; }
 
     void appendCurrentReport();
     void overwriteSelectedReport();
@@ -67,9 +62,6 @@ public:
     void clearDatabase();
     // Empties the list and forgets its edits (a sign-out).
     void clearList();
-    // Before the list is replaced by a load, a download or a consolidation: with unsaved changes, the question
-    // whether to give them up (No by default). True when the list may be replaced.
-    bool mayReplaceUnsavedWork();
     void selectReport(int row);
     int selectedReport() const; // -1 for none
 
@@ -107,8 +99,12 @@ public:
 
 signals:
     void statusChanged(const QString &text);
+    // "Use these accuracies" in the cohort window: the accuracies to fill into the settings window, unsaved.
+    void accuraciesProposed(const TestAccuracies &accuracies);
 
 private:
+    // Before a load replaces the list: with unsaved changes, the question whether to give them up (No by default).
+    bool mayReplaceUnsavedWork();
     bool replaceAngleBracketsInId(); // false when the ID is then empty (and says so)
     std::optional<QString> roundTripCurrentReport(); // nullopt: refused, and the status line says why
     // One step of an edit: at `row`, the entry `out` gives way to `in` (either may be none).
@@ -119,6 +115,7 @@ private:
     void openListMenu();
     void refreshCohortAnalysis();
 
+    ReportSession &m_session;
     CalculatorState &m_state;
     const UiTexts &m_texts;
     AnchoredCanvas *m_canvas;
@@ -127,7 +124,7 @@ private:
     QLabel *m_count = nullptr;
     QListView *m_db = nullptr;
     QWidget *m_viewport = nullptr;
-    ReportDatabase *m_reports = nullptr;
+    ReportDatabase *m_reports;
     QCheckBox *m_loadOnSelection = nullptr;
     QFrame *m_firstUseHint = nullptr;
     QLabel *m_mouseHint = nullptr;
@@ -138,9 +135,6 @@ private:
     ImportWindow *m_importWindow = nullptr;
     CohortWindow *m_cohortWindow = nullptr;
     QTimer *m_cohortRefresh = nullptr; // one analysis for a burst of changes
-    QString m_accountName = QStringLiteral("unknown");
-    QString m_scramblerKey;
-    QString m_currentReportCode;
     bool m_selectingByProgram = false;
     int m_pressedSelectedRow = -1; // the selected entry a left button went down on, if it did
 };

@@ -8,6 +8,7 @@
 #include "reports/CsvExport.h"
 #include "reports/CsvImport.h"
 #include "reports/ReportDatabase.h"
+#include "reports/ReportSession.h"
 #include "reports/TidyCsv.h"
 #include "reports/ui/FileMessages.h"
 #include "reports/ui/ReportListPanel.h"
@@ -50,17 +51,18 @@ QString rejectsPathFor(const QString &input)
 
 } // namespace
 
-bool importCasesFromSpreadsheet(ReportListPanel &list, QWidget *window)
+bool importCasesFromSpreadsheet(ReportListPanel &panel, const ReportSession &session, QWidget *window)
 {
     const std::optional<QString> path =
         Dialogs::fileToOpen(window, QStringLiteral("openCSV"),
                             QStringLiteral("File CSV (*.csv *.tsv *.txt);;Tutti i file (*)"), QStringLiteral("csv"));
-    return path && importCasesFromSpreadsheet(list, window, *path);
+    return path && importCasesFromSpreadsheet(panel, session, window, *path);
 }
 
-bool importCasesFromSpreadsheet(ReportListPanel &list, QWidget *window, const QString &path)
+bool importCasesFromSpreadsheet(ReportListPanel &panel, const ReportSession &session, QWidget *window,
+                                const QString &path)
 {
-    const Language language = list.messageLanguage();
+    const Language language = panel.messageLanguage();
     const auto text = [language](const char *key) { return UiTexts::text(language, key); };
     const QString name = QDir::toNativeSeparators(path);
     QFile file(path);
@@ -76,7 +78,7 @@ bool importCasesFromSpreadsheet(ReportListPanel &list, QWidget *window, const QS
     {
         const auto busy = busyIndicator(
             window, text(QT_TRID_NOOP("txt_busy_importing")).arg(QFileInfo(path).fileName()), file.size());
-        importer.addKnownIds(list.reports()->entries());
+        importer.addKnownIds(session.list().entries());
         if (!importer.start()) {
             Dialogs::error(window, importer.failure());
             return false;
@@ -135,14 +137,14 @@ bool importCasesFromSpreadsheet(ReportListPanel &list, QWidget *window, const QS
         }
         notes << text(QT_TRID_NOOP("txt_import_rejects_written")).arg(QDir::toNativeSeparators(rejectsPath));
     }
-    list.appendImported(imported);
+    panel.appendImported(imported);
     notes =
         QStringList{text(QT_TRID_NOOP("txt_import_appended")).arg(imported.size())} + notes + importer.summaryLines();
     Dialogs::inform(window, notes.join(LineBreak));
     return true;
 }
 
-void exportTidySpreadsheet(ReportListPanel &list, const CalculatorState &state, QWidget *window)
+void exportTidySpreadsheet(const ReportListPanel &panel, const ReportSession &session, QWidget *window)
 {
     const std::optional<QString> path =
         Dialogs::fileToSave(window, QStringLiteral("saveTidyCSV"), QString(), QStringLiteral("File CSV UTF-8 (*.csv)"),
@@ -151,11 +153,12 @@ void exportTidySpreadsheet(ReportListPanel &list, const CalculatorState &state, 
         return;
     const auto busy = busyIndicator(
         window,
-        UiTexts::text(list.messageLanguage(), QT_TRID_NOOP("txt_busy_exporting")).arg(QFileInfo(*path).fileName()),
-        list.reports()->count() * 200);
-    const FileSaveResult saved = saveCsvFile(*path, exportTidyCsv(list.reports()->entries(), state.accuracies()));
+        UiTexts::text(panel.messageLanguage(), QT_TRID_NOOP("txt_busy_exporting")).arg(QFileInfo(*path).fileName()),
+        session.list().count() * 200);
+    const FileSaveResult saved =
+        saveCsvFile(*path, exportTidyCsv(session.list().entries(), session.calculator().accuracies()));
     if (!saved.ok) {
-        Dialogs::error(window, fileSaveMessage(list.messageLanguage(), *path, saved));
+        Dialogs::error(window, fileSaveMessage(panel.messageLanguage(), *path, saved));
         return;
     }
     Dialogs::rememberFile(QStringLiteral("saveTidyCSV"), *path);

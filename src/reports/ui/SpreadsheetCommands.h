@@ -5,7 +5,7 @@
 class QWidget;
 
 namespace orbika {
-class CalculatorState;
+class ReportSession;
 } // namespace orbika
 
 namespace orbika::ui {
@@ -19,10 +19,12 @@ class ReportListPanel;
 // in error it names each bad cell and asks whether to import the valid rows, the others then going to a rejects
 // file beside the spreadsheet ("cases.csv" gives "cases.rejects.csv"). Then it says how many reports it appended,
 // with the notes on columns, changes of case and duplicate IDs. False when nothing was appended.
-bool importCasesFromSpreadsheet(ReportListPanel &list, QWidget *window);
-bool importCasesFromSpreadsheet(ReportListPanel &list, QWidget *window, const QString &path);
+bool importCasesFromSpreadsheet(ReportListPanel &panel, const ReportSession &session, QWidget *window);
+bool importCasesFromSpreadsheet(ReportListPanel &panel, const ReportSession &session, QWidget *window,
+                                const QString &path);
 
-// Asks where to write the tidy export of the list (the estimates with the accuracies of `state`) and writes it.
-void exportTidySpreadsheet(ReportListPanel &list, const CalculatorState &state, QWidget *window);
+// Asks where to write the tidy export of the session's list (the estimates with its calculator's accuracies) and
+// writes it.
+void exportTidySpreadsheet(const ReportListPanel &panel, const ReportSession &session, QWidget *window);
 
 } // namespace orbika::ui

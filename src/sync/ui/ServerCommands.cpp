@@ -3,7 +3,8 @@
 #include "base/ui/Dialogs.h"
 #include "calc/CalculatorState.h"
 #include "reports/ReportDatabase.h"
-#include "reports/ui/ReportListPanel.h"
+#include "reports/ReportSession.h"
+#include "reports/ui/UnsavedReports.h"
 #include "sync/ConnectionCheck.h"
 #include "sync/ServerTransfers.h"
 #include "sync/TransferFolder.h"
@@ -17,11 +18,14 @@
 
 namespace orbika::ui {
 
-ServerCommands::ServerCommands(CalculatorState &state, const UiTexts &texts, ReportListPanel &reports, QWidget *window)
+ServerCommands::ServerCommands(ReportSession &reports, const ServerSettings &server, const FtpProxy &proxy,
+                               const UiTexts &texts, QWidget *window)
     : QObject(window)
-    , m_state(state)
-    , m_texts(texts)
     , m_reports(reports)
+    , m_state(reports.calculator())
+    , m_server(server)
+    , m_proxy(proxy)
+    , m_texts(texts)
     , m_window(window)
 {
 }
@@ -56,7 +60,7 @@ TransferContext ServerCommands::transferContext(TransferView &view, const QStrin
     context.server = m_server;
     context.proxy = m_proxy;
     context.language = m_texts.language().value_or(FallbackLanguage);
-    context.scramblerKey = m_reports.scramblerKey().toLatin1();
+    context.scramblerKey = m_reports.account().scramblerKey;
     context.workingFolder = workingFolder;
     context.view = &view;
     return context;
@@ -64,7 +68,7 @@ TransferContext ServerCommands::transferContext(TransferView &view, const QStrin
 
 bool ServerCommands::isConsolidated() const
 {
-    return orbika::isConsolidated(m_reports.reports()->entries());
+    return orbika::isConsolidated(m_reports.list().entries());
 }
 
 void ServerCommands::askUpload()
@@ -73,7 +77,7 @@ void ServerCommands::askUpload()
         && !Dialogs::confirm(m_window,
                              QStringLiteral("Attenzione! il DB corrente è un DB consolidato. Se procedi "
                                             "salverai tutto sul DB del singolo utente ")
-                                 + upperAsciiLetters(m_reports.accountName())))
+                                 + upperAsciiLetters(m_reports.account().name)))
         return;
     if (!Dialogs::confirm(m_window, m_texts.text(QT_TRID_NOOP("txt_confirm_upload"))))
         return;
@@ -82,11 +86,11 @@ void ServerCommands::askUpload()
 
 void ServerCommands::uploadDatabase()
 {
-    if (m_reports.reports()->count() == 0) {
+    if (m_reports.list().count() == 0) {
         Dialogs::inform(m_window, m_texts.text(QT_TRID_NOOP("txt_db_empty_upload")));
         return;
     }
-    m_lastUploadName = buildUploadName(m_reports.accountName(), QDateTime::currentDateTime());
+    m_lastUploadName = buildUploadName(m_reports.account().name, QDateTime::currentDateTime());
     // The upload file lives in a folder of this transfer's own, gone when the transfer ends.
     const std::unique_ptr<TransferFolder> folder = makeTransferFolder();
     if (!folder)
@@ -94,7 +98,7 @@ void ServerCommands::uploadDatabase()
     {
         WindowTransferView view(transferWindow(), m_window);
         const TransferContext context = transferContext(view, folder->path());
-        const FileSaveResult written = writeUploadFile(context, m_reports.reports()->entries());
+        const FileSaveResult written = writeUploadFile(context, m_reports.list().entries());
         if (!written.ok) {
             Dialogs::error(m_window, transferErrorMessage(context.language, written.message));
             return;
@@ -130,22 +134,22 @@ void ServerCommands::runUploadTransfer(const QString &workingFolder)
 {
     WindowTransferView view(transferWindow(), m_window);
     TransferContext context = transferContext(view, workingFolder);
-    const QString account = m_reports.accountName();
+    const QString account = m_reports.account().name;
     const QString name = m_lastUploadName;
     UploadResult result;
     if (!runTransfer(context, [&] { result = runUpload(context, account, name); }))
         QFile::remove(context.temporaryPath(UploadFileName));
     if (result.ok)
-        m_state.setUnsavedChanges(false);
+        m_reports.list().setModified(false);
 }
 
 void ServerCommands::askDownload()
 {
     // Unsaved work is asked about first, and its No leaves everything as it was; its Yes confirms the download too.
-    const bool unsaved = m_state.unsavedChanges();
-    if (unsaved && !m_reports.mayReplaceUnsavedWork())
+    const bool unsaved = m_reports.list().isModified();
+    if (unsaved && !mayReplaceUnsavedReports(m_reports.list(), m_texts, m_window))
         return;
-    if (m_reports.reports()->count() == 0) {
+    if (m_reports.list().count() == 0) {
         downloadDatabase();
         return;
     }
@@ -164,13 +168,13 @@ bool ServerCommands::downloadDatabase()
         return false;
     WindowTransferView view(transferWindow(), m_window);
     TransferContext context = transferContext(view, folder->path());
-    const QString account = m_reports.accountName();
+    const QString account = m_reports.account().name;
     DownloadResult result;
     runTransfer(context, [&] { result = runDownload(context, account); });
     if (result.status != DownloadResult::Status::Downloaded || cancelledAfterTheEnd(context))
         return false;
-    m_reports.reports()->setEntries(std::move(result.entries));
-    m_reports.refreshReportCount();
+    m_reports.list().setEntries(std::move(result.entries));
+    emit transferEnded();
     return true;
 }
 
@@ -187,16 +191,16 @@ bool ServerCommands::consolidateDatabases()
         result.ok = false;
     // Replaced only when every folder was merged: an error leaves the local database and its flag alone.
     if (result.ok) {
-        m_reports.reports()->setEntries(std::move(result.entries));
-        m_state.setUnsavedChanges(false);
+        m_reports.list().setEntries(std::move(result.entries));
+        m_reports.list().setModified(false);
     }
-    m_reports.refreshReportCount();
+    emit transferEnded();
     return result.ok;
 }
 
 void ServerCommands::askConsolidation()
 {
-    if (!m_reports.mayReplaceUnsavedWork())
+    if (!mayReplaceUnsavedReports(m_reports.list(), m_texts, m_window))
         return;
     consolidateDatabases();
 }
@@ -215,7 +219,7 @@ void ServerCommands::wipeServerDatabases()
     // The wipe writes no file.
     TransferContext context = transferContext(view, QString());
     runTransfer(context, [&] { runWipe(context); });
-    m_reports.refreshReportCount();
+    emit transferEnded();
 }
 
 void ServerCommands::sendReportToCurator()
@@ -225,15 +229,18 @@ void ServerCommands::sendReportToCurator()
 
 void ServerCommands::submitReport(const QString &page)
 {
-    const std::optional<QString> code = m_reports.tryMakeReportCode();
-    if (!code)
+    const ReportSession::MadeCode made = m_reports.makeReportCode();
+    if (made.refusal)
+        emit statusChanged(m_texts.text(made.refusal));
+    if (!made.code)
         return;
     const QString id = m_state.inputs().id;
     if (idIsBlank(id)) {
         Dialogs::inform(m_window, m_texts.text(QT_TRID_NOOP("txt_id_empty_send")));
         return;
     }
-    emit urlRequested(submissionUrl(m_server.siteUrl, page, m_reports.accountName(), id, m_accountEmail, *code));
+    emit urlRequested(
+        submissionUrl(m_server.siteUrl, page, m_reports.account().name, id, m_reports.account().email, *made.code));
     emit statusChanged(m_texts.text(QT_TRID_NOOP("txt_web_request_sent")));
 }
 

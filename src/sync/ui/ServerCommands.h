@@ -13,6 +13,7 @@ class QWidget;
 
 namespace orbika {
 class CalculatorState;
+class ReportSession;
 class TransferFolder;
 class TransferView;
 struct TransferContext;
@@ -20,23 +21,19 @@ struct TransferContext;
 
 namespace orbika::ui {
 
-class ReportListPanel;
 class TransferWindow;
 
 // The main window's commands on the project's server: upload, download, the administrators' consolidation and
-// wipe, the web submission of the current report, and the connection check. Transfers show in the transfer window
-// and run without input to the other windows.
+// wipe, the web submission of the current report, and the connection check. They work on the session's reports
+// (the list, the account and its key, the calculator's inputs), reach the server and the proxy as the session holds
+// them when a transfer starts, and show in the transfer window, running without input to the other windows.
 class ServerCommands : public QObject
 {
     Q_OBJECT
 public:
-    ServerCommands(CalculatorState &state, const UiTexts &texts, ReportListPanel &reports, QWidget *window);
+    ServerCommands(ReportSession &reports, const ServerSettings &server, const FtpProxy &proxy, const UiTexts &texts,
+                   QWidget *window);
 
-    void setServerSettings(const ServerSettings &settings) { m_server = settings; }
-    const ServerSettings &serverSettings() const { return m_server; }
-    void setProxy(const FtpProxy &proxy) { m_proxy = proxy; }
-    QString accountEmail() const { return m_accountEmail; }
-    void setAccountEmail(const QString &email) { m_accountEmail = email; }
     void setTransferWindow(TransferWindow *window) { m_transferWindow = window; }
     TransferWindow *transferWindow();
     // Where each transfer makes its private folder for its temporary files; empty: transferFolderBase().
@@ -62,6 +59,8 @@ signals:
     void statusChanged(const QString &text);
     // A web address for the desktop's browser.
     void urlRequested(const QString &address);
+    // A download that replaced the report list, a consolidation or a wipe has ended: the list's count is shown anew.
+    void transferEnded();
 
 private:
     TransferContext transferContext(TransferView &view, const QString &workingFolder) const;
@@ -74,13 +73,12 @@ private:
     bool cancelledAfterTheEnd(const TransferContext &context);
     void runUploadTransfer(const QString &workingFolder);
 
+    ReportSession &m_reports;
     CalculatorState &m_state;
+    const ServerSettings &m_server;
+    const FtpProxy &m_proxy;
     const UiTexts &m_texts;
-    ReportListPanel &m_reports;
     QWidget *m_window;
-    ServerSettings m_server;
-    FtpProxy m_proxy;
-    QString m_accountEmail;
     TransferWindow *m_transferWindow = nullptr;
     QString m_transferFolder;
     QString m_lastUploadName;

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "app/cli/CliCommand.h"
+#include "app/cli/CommandFiles.h"
+#include "base/UiTexts.h"
+#include "reports/CohortAccuracy.h"
+
+#include <QByteArray>
+#include <QStringList>
+
+#include <optional>
+
+class QIODevice;
+
+namespace orbika {
+
+// The cohort command's test accuracy options: --accuracy adds the analysis of the test accuracies to the summary
+// and the JSON object, --proposed-settings FILE writes a settings file with the accuracies it proposes.
+class CohortAccuracyOptions
+{
+public:
+    static QList<CliOption> options();
+    static QStringList help();
+
+    // The reports it analyses are those that pass `filter`, as for the cohort.
+    CohortAccuracyOptions(const CliArguments &args, const CohortFilter &filter);
+
+    // Why the settings file must not be written over one of the inputs; empty when it may.
+    QString refusal(const QList<CommandInput> &inputs) const;
+    void add(QByteArrayView report);
+    // Analyses what was added and writes the proposed settings (on `settingsPath`'s other lines, or the defaults).
+    // Returns 0, or 1 after a message on `err` when there is nothing to propose or the file cannot be written.
+    int finish(const TestAccuracies &current, const QString &settingsPath, QIODevice &err);
+
+    QByteArray json(const QByteArray &cohortJson) const;
+    QString summary(const QString &cohortSummary, Language language) const;
+
+private:
+    bool m_accuracy = false;
+    QString m_proposedPath;
+    std::optional<AccuracyCohortReader> m_reader;
+    AccuracyAnalysis m_analysis;
+};
+
+} // namespace orbika

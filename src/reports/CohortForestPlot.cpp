@@ -1,0 +1,300 @@
+#include "CohortForestPlot.h"
+
+#include "reports/CohortChart.h"
+
+#include <QBuffer>
+#include <QFontMetricsF>
+#include <QPainter>
+#include <QPolygonF>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+namespace orbika {
+
+namespace {
+
+constexpr int Margin = 10;
+constexpr int Gap = 6;
+constexpr int LabelPixels = 12;
+constexpr int HeadingPixels = 14;
+constexpr int RowHeight = 22;
+constexpr int HeadingRows = 2; // the title, the panels' headings
+constexpr int PooledRows = 3; // a blank, the pooled diamond, the prediction interval
+constexpr int AxisHeight = 40;
+constexpr double LabelShare = 0.22; // of the width, for the accounts' names
+constexpr double PointHalf = 4;
+
+const QColor PointColour(25, 55, 110);
+const QColor PooledColour(200, 60, 0);
+const QColor ReferenceColour(120, 120, 120);
+const QColor GridColour(0, 0, 0, 35);
+const QColor FrameColour(120, 120, 120);
+
+QFont plotFont(int pixelSize, bool bold = false)
+{
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setStyleHint(QFont::SansSerif);
+    font.setPixelSize(pixelSize);
+    font.setBold(bold);
+    return font;
+}
+
+struct Row
+{
+    std::optional<double> value, low, high;
+};
+
+// One panel's scale: linear for C, logarithmic for O/E, with the ticks to label.
+struct Scale
+{
+    bool logarithmic = false;
+    double from = 0, to = 1;
+    std::vector<double> ticks;
+    double reference = 0; // the line of no effect: 0.5 for C, 1 for O/E
+
+    double position(double value) const
+    {
+        const double v = logarithmic ? std::log(std::max(value, 1e-9)) : value;
+        const double a = logarithmic ? std::log(from) : from;
+        const double b = logarithmic ? std::log(to) : to;
+        return std::clamp((v - a) / (b - a), 0.0, 1.0);
+    }
+};
+
+Scale scaleOf(const std::vector<double> &values, bool logarithmic)
+{
+    Scale scale;
+    scale.logarithmic = logarithmic;
+    if (!logarithmic) {
+        double low = 0.5;
+        for (const double v : values)
+            low = std::min(low, v);
+        scale.from = std::max(0.0, std::floor(low * 10 - 1e-9) / 10);
+        scale.to = 1;
+        scale.reference = 0.5;
+        const double step = scale.to - scale.from > 0.55 ? 0.2 : 0.1;
+        for (double t = 1; t >= scale.from - 1e-9; t -= step)
+            scale.ticks.insert(scale.ticks.begin(), std::round(t * 10) / 10);
+        return scale;
+    }
+    double low = 0.8, high = 1.25;
+    for (const double v : values) {
+        if (v > 0 && std::isfinite(v)) {
+            low = std::min(low, v);
+            high = std::max(high, v);
+        }
+    }
+    low = std::max(low, 0.05);
+    high = std::min(high, 20.0);
+    scale.from = low / 1.1;
+    scale.to = high * 1.1;
+    scale.reference = 1;
+    for (const double t : {0.05, 0.1, 0.2, 0.25, 0.5, 0.75, 1.0, 1.5, 2.0, 3.0, 4.0, 5.0, 10.0, 20.0}) {
+        if (t >= scale.from && t <= scale.to)
+            scale.ticks.push_back(t);
+    }
+    if (scale.ticks.size() > 7) {
+        // Too many for the width: the powers of two and ten only.
+        std::erase_if(scale.ticks, [](double t) { return t == 0.25 || t == 0.75 || t == 1.5 || t == 3.0 || t == 5.0; });
+    }
+    return scale;
+}
+
+QString tickText(double value)
+{
+    return QString::number(value, 'g', 3);
+}
+
+} // namespace
+
+int forestPlotHeight(const CohortCentres &centres)
+{
+    const int rows = HeadingRows + int(std::max<qsizetype>(centres.accounts.size(), 1)) + PooledRows;
+    return 2 * Margin + rows * RowHeight + AxisHeight;
+}
+
+void paintForestPlot(QPainter &painter, const QRect &rect, const CohortCentres &centres, Language language)
+{
+    const QFont font = plotFont(LabelPixels);
+    const QFont heading = plotFont(HeadingPixels, true);
+    const QFontMetricsF fm(font);
+    painter.save();
+    painter.setClipRect(rect);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    painter.fillRect(rect, Qt::white);
+
+    const auto text = [language](const char *key) { return UiTexts::text(language, key); };
+    const double labelWidth = rect.width() * LabelShare;
+    const double panelsLeft = rect.left() + Margin + labelWidth;
+    const double panelWidth = (rect.right() - Margin - panelsLeft - 3 * Gap) / 2;
+    const double top = rect.top() + Margin;
+    const auto rowTop = [&](int row) { return top + row * RowHeight; };
+
+    painter.setFont(heading);
+    painter.setPen(Qt::black);
+    painter.drawText(QRectF(rect.left() + Margin, top, rect.width() - 2 * Margin, RowHeight),
+                     Qt::AlignLeft | Qt::AlignVCenter, text(QT_TRID_NOOP("txt_cohort_forest_title")));
+    painter.setFont(font);
+
+    // The rows: the accounts, then the pooled figure and the prediction interval.
+    QStringList labels;
+    std::vector<Row> cRows, oeRows;
+    for (const CohortCentre &centre : centres.accounts) {
+        const QString name = centre.account.isEmpty() ? text(QT_TRID_NOOP("txt_cohort_no_account")) : centre.account;
+        labels << QStringLiteral("%1 (%2/%3)").arg(name).arg(centre.events).arg(centre.n);
+        const auto low = [](const std::optional<stats::Interval> &i) {
+            return i ? std::optional<double>(i->low) : std::nullopt;
+        };
+        const auto high = [](const std::optional<stats::Interval> &i) {
+            return i ? std::optional<double>(i->high) : std::nullopt;
+        };
+        cRows.push_back({centre.cStatistic.area, low(centre.cStatistic.interval), high(centre.cStatistic.interval)});
+        oeRows.push_back(
+            {centre.observedExpected, low(centre.observedExpectedInterval), high(centre.observedExpectedInterval)});
+    }
+    const int accountRows = int(std::max<qsizetype>(centres.accounts.size(), 1));
+    const int firstRow = HeadingRows;
+    const int pooledRow = firstRow + accountRows + 1;
+    const int predictionRow = pooledRow + 1;
+    const double axisTop = rowTop(predictionRow + 1);
+
+    painter.setPen(Qt::black);
+    for (qsizetype i = 0; i < labels.size(); ++i) {
+        painter.drawText(QRectF(rect.left() + Margin, rowTop(firstRow + int(i)), labelWidth - Gap, RowHeight),
+                         Qt::AlignLeft | Qt::AlignVCenter,
+                         fm.elidedText(labels.at(i), Qt::ElideRight, labelWidth - Gap));
+    }
+    painter.drawText(QRectF(rect.left() + Margin, rowTop(pooledRow), labelWidth - Gap, RowHeight),
+                     Qt::AlignLeft | Qt::AlignVCenter,
+                     fm.elidedText(text(QT_TRID_NOOP("txt_cohort_forest_pooled")), Qt::ElideRight, labelWidth - Gap));
+    painter.drawText(
+        QRectF(rect.left() + Margin, rowTop(predictionRow), labelWidth - Gap, RowHeight),
+        Qt::AlignLeft | Qt::AlignVCenter,
+        fm.elidedText(text(QT_TRID_NOOP("txt_cohort_forest_prediction")), Qt::ElideRight, labelWidth - Gap));
+
+    const auto panel = [&](int index, const char *titleKey, const std::vector<Row> &rows,
+                           const CohortPooledFigure &pooled, bool logarithmic) {
+        const double left = panelsLeft + Gap + index * (panelWidth + 2 * Gap);
+        std::vector<double> values;
+        for (const Row &row : rows) {
+            for (const auto &v : {row.value, row.low, row.high})
+                if (v)
+                    values.push_back(*v);
+        }
+        for (const auto &v : {pooled.estimate, pooled.low, pooled.high, pooled.predictionLow, pooled.predictionHigh})
+            if (v)
+                values.push_back(*v);
+        const Scale scale = scaleOf(values, logarithmic);
+        const auto xOf = [&](double value) { return left + scale.position(value) * panelWidth; };
+        const QRectF frame(QPointF(left, rowTop(firstRow)), QPointF(left + panelWidth, axisTop));
+
+        painter.setPen(Qt::black);
+        painter.drawText(QRectF(left, rowTop(1), panelWidth, RowHeight), Qt::AlignCenter,
+                         fm.elidedText(text(titleKey), Qt::ElideRight, panelWidth));
+        for (const double tick : scale.ticks) {
+            painter.setPen(QPen(GridColour, 1));
+            painter.drawLine(QPointF(xOf(tick), frame.top()), QPointF(xOf(tick), frame.bottom()));
+            painter.setPen(Qt::black);
+            const QString label = tickText(tick);
+            const double width = fm.horizontalAdvance(label) + 2;
+            painter.drawText(QRectF(xOf(tick) - width / 2, frame.bottom() + Gap / 2, width, fm.height()),
+                             Qt::AlignCenter, label);
+        }
+        painter.setPen(QPen(ReferenceColour, 1.5, Qt::DashLine));
+        painter.drawLine(QPointF(xOf(scale.reference), frame.top()), QPointF(xOf(scale.reference), frame.bottom()));
+        if (pooled.estimate) {
+            painter.setPen(QPen(PooledColour, 1, Qt::DotLine));
+            painter.drawLine(QPointF(xOf(*pooled.estimate), frame.top()),
+                             QPointF(xOf(*pooled.estimate), frame.bottom()));
+        }
+
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+            const double middle = rowTop(firstRow + int(i)) + RowHeight / 2.0;
+            const Row &row = rows[i];
+            if (!row.value) {
+                painter.setPen(Qt::gray);
+                painter.drawText(QRectF(left, middle - RowHeight / 2.0, panelWidth, RowHeight), Qt::AlignCenter,
+                                 QStringLiteral("-"));
+                continue;
+            }
+            painter.setPen(QPen(PointColour, 1.5));
+            if (row.low && row.high) {
+                painter.drawLine(QPointF(xOf(*row.low), middle), QPointF(xOf(*row.high), middle));
+                painter.drawLine(QPointF(xOf(*row.low), middle - 3), QPointF(xOf(*row.low), middle + 3));
+                painter.drawLine(QPointF(xOf(*row.high), middle - 3), QPointF(xOf(*row.high), middle + 3));
+            }
+            painter.setPen(Qt::NoPen);
+            painter.setBrush(PointColour);
+            painter.drawRect(QRectF(xOf(*row.value) - PointHalf, middle - PointHalf, 2 * PointHalf, 2 * PointHalf));
+            painter.setBrush(Qt::NoBrush);
+        }
+
+        const double pooledMiddle = rowTop(pooledRow) + RowHeight / 2.0;
+        const double predictionMiddle = rowTop(predictionRow) + RowHeight / 2.0;
+        if (pooled.estimate && pooled.low && pooled.high) {
+            const QPolygonF diamond{
+                QPointF(xOf(*pooled.low), pooledMiddle), QPointF(xOf(*pooled.estimate), pooledMiddle - 7),
+                QPointF(xOf(*pooled.high), pooledMiddle), QPointF(xOf(*pooled.estimate), pooledMiddle + 7)};
+            painter.setPen(QPen(PooledColour, 1));
+            painter.setBrush(PooledColour);
+            painter.drawPolygon(diamond);
+            painter.setBrush(Qt::NoBrush);
+        } else {
+            painter.setPen(Qt::gray);
+            painter.drawText(
+                QRectF(left, rowTop(pooledRow), panelWidth, RowHeight), Qt::AlignCenter,
+                fm.elidedText(text(QT_TRID_NOOP("txt_cohort_forest_not_pooled")), Qt::ElideRight, panelWidth));
+        }
+        if (pooled.predictionLow && pooled.predictionHigh) {
+            const double from = xOf(*pooled.predictionLow);
+            const double to = xOf(*pooled.predictionHigh);
+            painter.setPen(QPen(PooledColour, 2));
+            painter.drawLine(QPointF(from, predictionMiddle), QPointF(to, predictionMiddle));
+            painter.drawLine(QPointF(from, predictionMiddle - 4), QPointF(from, predictionMiddle + 4));
+            painter.drawLine(QPointF(to, predictionMiddle - 4), QPointF(to, predictionMiddle + 4));
+        } else if (pooled.estimate) {
+            painter.setPen(Qt::gray);
+            painter.drawText(
+                QRectF(left, rowTop(predictionRow), panelWidth, RowHeight), Qt::AlignCenter,
+                fm.elidedText(text(QT_TRID_NOOP("txt_cohort_forest_no_prediction")), Qt::ElideRight, panelWidth));
+        }
+        painter.setPen(QPen(FrameColour, 1));
+        painter.drawRect(frame);
+    };
+    panel(0, QT_TRID_NOOP("txt_cohort_c_statistic"), cRows, centres.cStatistic, false);
+    panel(1, QT_TRID_NOOP("txt_cohort_centres_oe"), oeRows, centres.observedExpected, true);
+    if (centres.accounts.isEmpty()) {
+        painter.setPen(Qt::black);
+        painter.drawText(QRectF(rect.left() + Margin, rowTop(firstRow), rect.width() - 2 * Margin, RowHeight),
+                         Qt::AlignCenter, text(QT_TRID_NOOP("txt_cohort_no_outcome")));
+    }
+    painter.restore();
+}
+
+QImage renderCohortPicture(const CohortAnalysis &analysis, Language language)
+{
+    const int forest = forestPlotHeight(analysis.centres);
+    QImage image(QSize(CohortChartSize.width(), CohortChartSize.height() + forest), QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    paintCohortChart(painter, QRect(QPoint(0, 0), CohortChartSize), analysis, language);
+    paintForestPlot(painter, QRect(0, CohortChartSize.height(), CohortChartSize.width(), forest), analysis.centres,
+                    language);
+    painter.end();
+    return image;
+}
+
+FileSaveResult saveCohortPicture(const QString &path, const CohortAnalysis &analysis, Language language)
+{
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    if (!renderCohortPicture(analysis, language).save(&buffer, "PNG"))
+        return {false, QStringLiteral("%1 cannot be written: the chart could not be encoded as PNG").arg(path)};
+    return saveFileWhole(path, png);
+}
+
+} // namespace orbika

@@ -1,0 +1,30 @@
+#pragma once
+
+#include "base/UiTexts.h"
+#include "base/WholeFile.h"
+#include "reports/Cohort.h"
+
+#include <QImage>
+#include <QRect>
+
+class QPainter;
+
+namespace orbika {
+
+// The forest plot of the accounts: for each, its C statistic and its O/E with their 95 % intervals, then the pooled
+// figure as a diamond (its Hartung-Knapp interval) and the prediction interval for a new centre as a bar under it.
+// Drawn with QPainter only, for the cohort window and orbika-cli alike.
+
+// The height the plot takes at a given width: a row for each account.
+int forestPlotHeight(const CohortCentres &centres);
+
+void paintForestPlot(QPainter &painter, const QRect &rect, const CohortCentres &centres, Language language);
+
+// The cohort's whole picture, as orbika-cli's --chart and the window's Save plot write it: the calibration plots,
+// the forest plot under them.
+QImage renderCohortPicture(const CohortAnalysis &analysis, Language language);
+
+// Writes the picture as a PNG file, whole or not at all.
+FileSaveResult saveCohortPicture(const QString &path, const CohortAnalysis &analysis, Language language);
+
+} // namespace orbika

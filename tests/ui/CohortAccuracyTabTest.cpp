@@ -1,0 +1,129 @@
+#include "GuiTestBase.h"
+
+#include "app/LocalSettings.h"
+#include "app/ui/MainWindow.h"
+#include "app/ui/SettingsWindow.h"
+#include "app/ui/Shell.h"
+#include "reports/ReportDatabase.h"
+#include "reports/ui/CohortAccuracyTab.h"
+#include "reports/ui/CohortWindow.h"
+#include "reports/ui/ReportListPanel.h"
+
+#include <QFile>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QTest>
+#include <QTimer>
+
+using namespace orbika;
+using namespace orbika::ui;
+using namespace orbika::testsupport;
+
+namespace {
+
+class CohortAccuracyTabTest : public ShellTestBase
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_NO_FATAL_FAILURE(ShellTestBase::SetUp());
+        Shell::Setup setup = shellSetup();
+        // A settings file of the centre's own values, which closing the settings window goes back to.
+        LocalSettings saved;
+        saved.accuracies.ct = {60, 80};
+        ASSERT_TRUE(writeLocalSettings(setup.settingsPath, saved).ok());
+        settingsBytes = readAll(setup.settingsPath);
+        makeShell(std::move(setup)).start();
+        guest();
+        main()->loadLocalSettings(); // at once rather than a second after the window opens
+    }
+    static QByteArray readAll(const QString &path)
+    {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+    // Every EBUS right in 12 involved and 10 not involved reports; CT right in half the involved and all the others.
+    void addReports(int involved, int notInvolved)
+    {
+        for (int i = 0; i < involved; ++i)
+            main()->workspace().reportList().append(QByteArray("<id_>i<c07_>") + (i % 2 ? "2" : "3") + "<c10_>2"
+                                                    + (i % 3 ? "<c12_>2" : "") + "<user>u<end!>");
+        for (int i = 0; i < notInvolved; ++i)
+            main()->workspace().reportList().append("<id_>n<c07_>3<c10_>3<c12_>0<user>u<end!>");
+    }
+    CohortAccuracyTab *openTab()
+    {
+        child<QAction>(main(), "nnn7")->trigger();
+        CohortWindow *cohort = main()->reportList()->cohortWindow();
+        return cohort ? cohort->accuracyTab() : nullptr;
+    }
+    QByteArray settingsBytes;
+};
+
+TEST_F(CohortAccuracyTabTest, UseTheseAccuraciesFillsTheSettingsWindowAndSavesNothing)
+{
+    main()->applyLanguage(Language::English);
+    addReports(12, 10);
+    CohortAccuracyTab *tab = openTab();
+    ASSERT_NE(tab, nullptr);
+    auto *tabs = child<QTabWidget>(main()->reportList()->cohortWindow(), "cohort_tabs");
+    EXPECT_EQ(tabs->tabText(tabs->indexOf(tab)), "Test accuracy");
+    auto *table = child<QTableWidget>(tab, "cohort_accuracy");
+    ASSERT_EQ(table->rowCount(), 5);
+    EXPECT_EQ(table->item(0, 0)->text(), "CT");
+    EXPECT_EQ(table->item(0, 8)->text(), "60% / 80%"); // the settings in force
+    EXPECT_EQ(table->item(2, 9)->text(), "99% (brought into 1-99%) / 99% (brought into 1-99%)");
+    EXPECT_TRUE(child<QPlainTextEdit>(tab, "cohort_accuracy_details")->toPlainText().contains("missing at random"));
+
+    auto *use = child<QPushButton>(tab, "cohort_use_accuracies");
+    ASSERT_TRUE(use->isEnabled());
+    SettingsWindow *settings = shell->settingsWindow();
+    TestAccuracies shown;
+    bool opened = false;
+    QTimer::singleShot(0, [&] {
+        opened = settings->isVisible();
+        shown = settings->accuracies();
+        QTest::mouseClick(settings->findChild<QAbstractButton *>("Button1"), Qt::LeftButton); // Close
+    });
+    QTest::mouseClick(use, Qt::LeftButton);
+    EXPECT_TRUE(opened);
+    TestAccuracies expected;
+    expected.ct = {50, 99};
+    expected.ebus = {99, 99};
+    EXPECT_EQ(shown, expected);
+    // Closed without saving: the file is as it was, and its values are back in force.
+    EXPECT_EQ(readAll(shell->setup().settingsPath), settingsBytes);
+    EXPECT_EQ(main()->workspace().settings().accuracies.ct, (TestAccuracy{60, 80}));
+    EXPECT_EQ(main()->workspace().settings().accuracies.ebus, (TestAccuracy{91, 99}));
+
+    // Saved there: the file takes the proposal.
+    QTimer::singleShot(0, [&] {
+        QTest::mouseClick(settings->findChild<QAbstractButton *>("Button2"), Qt::LeftButton); // Save
+    });
+    QTest::mouseClick(use, Qt::LeftButton);
+    LocalSettings read;
+    ASSERT_TRUE(readLocalSettings(shell->setup().settingsPath, read).ok());
+    EXPECT_EQ(read.accuracies, expected);
+}
+
+TEST_F(CohortAccuracyTabTest, WithoutEnoughVerifiedReportsThereIsNothingToUse)
+{
+    main()->applyLanguage(Language::Italian);
+    addReports(9, 10);
+    CohortAccuracyTab *tab = openTab();
+    ASSERT_NE(tab, nullptr);
+    auto *use = child<QPushButton>(tab, "cohort_use_accuracies");
+    EXPECT_FALSE(use->isEnabled());
+    EXPECT_EQ(use->text(), "Usa queste accuratezze");
+    EXPECT_TRUE(child<QLabel>(tab, "cohort_use_accuracies_note")->text().startsWith("Nessuna proposta"));
+    tab->useProposal();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(shell->settingsWindow()->isVisible());
+    EXPECT_EQ(readAll(shell->setup().settingsPath), settingsBytes);
+}
+
+} // namespace
