@@ -49,7 +49,8 @@ bool writeFile(const QString &path, const QByteArray &bytes)
 }
 
 // Reports as the window composes them, with every value the import has to carry back: codes 0 to the last, every
-// TNM item, IDs and accounts with the delimiters, quotes, formula signs and Latin-1 letters.
+// TNM item and a category the lists lack, IDs and accounts with the delimiters, quotes, formula signs and Latin-1
+// letters.
 ReportEntries composedReports(int count)
 {
     std::mt19937 random(23);
@@ -68,6 +69,10 @@ ReportEntries composedReports(int count)
         inputs.tnmT = tnmTItems().at(pick(int(tnmTItems().size())));
         inputs.tnmN = tnmNItems().at(pick(int(tnmNItems().size())));
         inputs.tnmM = tnmMItems().at(pick(int(tnmMItems().size())));
+        if (i % 5 == 0) { // a category the list lacks, kept as the report recorded it
+            inputs.tnmM.clear();
+            inputs.recordedM = QStringLiteral("1");
+        }
         QString id = QStringLiteral("c%1").arg(i);
         for (int c = pick(6); c > 0; --c)
             id.insert(pick(int(id.size()) + 1), idCharacters.at(pick(int(idCharacters.size()))));
