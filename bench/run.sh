@@ -35,6 +35,9 @@ echo
 echo "== the cohort analysis of orbika-cli against its CSV export, on the same 300,000 reports"
 BUILD_DIR=$build "$root/bench/cohort.sh"
 echo
+echo "== the import of 300,000 cases from a spreadsheet against the tidy export of the same reports"
+BUILD_DIR=$build "$root/bench/import_csv.sh"
+echo
 echo "== 300,000 and 1,000,000 reports loaded into the report list of the real window, paged through, analysed as a cohort"
 BUILD_DIR=$build "$root/bench/list.sh"
 echo

@@ -17,7 +17,7 @@ seconds=${1:-60}
 shift || true
 targets=("$@")
 if ((${#targets[@]} == 0)); then
-    targets=(report_text scrambler local_settings installation_config accounts database_file)
+    targets=(report_text scrambler local_settings installation_config accounts database_file csv_import)
 fi
 
 "$root/scripts/install-deps.sh" --fuzz

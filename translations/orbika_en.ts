@@ -1662,5 +1662,155 @@
         <source>Band</source>
         <translation>Band</translation>
     </message>
+    <message id="txt_import_cell">
+        <source>line %1, column %2, value &apos;%3&apos;: %4</source>
+        <translation>line %1, column %2, value &apos;%3&apos;: %4</translation>
+    </message>
+    <message id="txt_import_empty_id">
+        <source>the ID is empty; every report needs one</source>
+        <translation>the ID is empty; every report needs one</translation>
+    </message>
+    <message id="txt_import_bad_code">
+        <source>not a code of this column; accepted: %1 (the code or its label, in any case)</source>
+        <translation>not a code of this column; accepted: %1 (the code or its label, in any case)</translation>
+    </message>
+    <message id="txt_import_bad_tnm">
+        <source>not an item of the list nor a category of the stage table; accepted: %1, or another category of the table (1mi, T3, M1c1), in any case</source>
+        <translation>not an item of the list nor a category of the stage table; accepted: %1, or another category of the table (1mi, T3, M1c1), in any case</translation>
+    </message>
+    <message id="txt_import_bad_date">
+        <source>not a date; accepted: YYYY-MM-DD or dd/mm/yyyy</source>
+        <translation>not a date; accepted: YYYY-MM-DD or dd/mm/yyyy</translation>
+    </message>
+    <message id="txt_import_text_bracket">
+        <source>a report cannot hold &apos;&lt;&apos; or &apos;&gt;&apos; in its text; accepted: text without them</source>
+        <translation>a report cannot hold &apos;&lt;&apos; or &apos;&gt;&apos; in its text; accepted: text without them</translation>
+    </message>
+    <message id="txt_import_text_control">
+        <source>holds a control character (code %1), which a report cannot hold; accepted: text without control characters</source>
+        <translation>holds a control character (code %1), which a report cannot hold; accepted: text without control characters</translation>
+    </message>
+    <message id="txt_import_text_latin1">
+        <source>holds &apos;%1&apos;, a character a report cannot hold; accepted: the letters and signs of Latin-1 (Western European)</source>
+        <translation>holds &apos;%1&apos;, a character a report cannot hold; accepted: the letters and signs of Latin-1 (Western European)</translation>
+    </message>
+    <message id="txt_import_text_long">
+        <source>is %1 characters long; accepted: fewer than 500</source>
+        <translation>is %1 characters long; accepted: fewer than 500</translation>
+    </message>
+    <message id="txt_import_short_row">
+        <source>line %1 has %2 fields, the header %3: a row cut short, or a line break inside an unquoted value?</source>
+        <translation>line %1 has %2 fields, the header %3: a row cut short, or a line break inside an unquoted value?</translation>
+    </message>
+    <message id="txt_import_long_row">
+        <source>line %1 has %2 fields, more than the %3 of the header: a delimiter inside an unquoted value?</source>
+        <translation>line %1 has %2 fields, more than the %3 of the header: a delimiter inside an unquoted value?</translation>
+    </message>
+    <message id="txt_import_empty">
+        <source>%1 is empty: there are no cases to import.</source>
+        <translation>%1 is empty: there are no cases to import.</translation>
+    </message>
+    <message id="txt_import_not_text">
+        <source>%1 is not a text file (byte %2 is a NUL): save the sheet as CSV and import that.</source>
+        <translation>%1 is not a text file (byte %2 is a NUL): save the sheet as CSV and import that.</translation>
+    </message>
+    <message id="txt_import_utf16">
+        <source>%1 is UTF-16 text: save the sheet as CSV (UTF-8) and import that.</source>
+        <translation>%1 is UTF-16 text: save the sheet as CSV (UTF-8) and import that.</translation>
+    </message>
+    <message id="txt_import_record_too_long">
+        <source>%1: the row that starts on line %2 is longer than 1 MiB: a quote that is never closed?</source>
+        <translation>%1: the row that starts on line %2 is longer than 1 MiB: a quote that is never closed?</translation>
+    </message>
+    <message id="txt_import_unclosed_quote">
+        <source>%1: the quoted field that starts on line %2 is not closed by the end of the file.</source>
+        <translation>%1: the quoted field that starts on line %2 is not closed by the end of the file.</translation>
+    </message>
+    <message id="txt_import_unreadable">
+        <source>%1 cannot be read: %2</source>
+        <translation>%1 cannot be read: %2</translation>
+    </message>
+    <message id="txt_import_column_twice">
+        <source>%1 names the column %2 twice: which one holds the values?</source>
+        <translation>%1 names the column %2 twice: which one holds the values?</translation>
+    </message>
+    <message id="txt_import_no_known_column">
+        <source>%1 has no column of the data dictionary in its first line (&apos;%2&apos;): the first line must name the columns (%3).</source>
+        <translation>%1 has no column of the data dictionary in its first line (&apos;%2&apos;): the first line must name the columns (%3).</translation>
+    </message>
+    <message id="txt_import_no_id_column">
+        <source>%1 has no id column: every report needs its ID.</source>
+        <translation>%1 has no id column: every report needs its ID.</translation>
+    </message>
+    <message id="txt_import_unknown_columns">
+        <source>Columns not in the data dictionary, left out: %1.</source>
+        <translation>Columns not in the data dictionary, left out: %1.</translation>
+    </message>
+    <message id="txt_import_missing_columns">
+        <source>Columns missing, left empty as in a report without them: %1.</source>
+        <translation>Columns missing, left empty as in a report without them: %1.</translation>
+    </message>
+    <message id="txt_import_lowered_ids">
+        <source>%1 IDs hold capital letters; reports keep them in lower case (the first: &apos;%2&apos;, line %3).</source>
+        <translation>%1 IDs hold capital letters; reports keep them in lower case (the first: &apos;%2&apos;, line %3).</translation>
+    </message>
+    <message id="txt_import_lowered_users">
+        <source>%1 accounts hold capital letters; reports keep them in lower case (the first: &apos;%2&apos;, line %3).</source>
+        <translation>%1 accounts hold capital letters; reports keep them in lower case (the first: &apos;%2&apos;, line %3).</translation>
+    </message>
+    <message id="txt_import_duplicates">
+        <source>%1 rows repeat an ID given before, in the file or in the list; each counts as a report of its own (the first: &apos;%2&apos;, line %3).</source>
+        <translation>%1 rows repeat an ID given before, in the file or in the list; each counts as a report of its own (the first: &apos;%2&apos;, line %3).</translation>
+    </message>
+    <message id="txt_import_duplicates_capped">
+        <source>Duplicate IDs were looked for among the first %1 IDs only.</source>
+        <translation>Duplicate IDs were looked for among the first %1 IDs only.</translation>
+    </message>
+    <message id="cap.main.nnn8">
+        <source>Export current DB for statistics software (tidy CSV)...</source>
+        <extracomment>The report list&apos;s menu: the export that R, pandas, Stata and SPSS read without options.</extracomment>
+        <translation>Export current DB for statistics software (tidy CSV)...</translation>
+    </message>
+    <message id="cap.main.nnn9">
+        <source>Import cases from a spreadsheet (CSV)...</source>
+        <extracomment>The report list&apos;s menu: appends the cases of a spreadsheet or a REDCap export to the list.</extracomment>
+        <translation>Import cases from a spreadsheet (CSV)...</translation>
+    </message>
+    <message id="txt_import_ask_valid">
+        <source>%1 of the %2 rows of %3 have errors:</source>
+        <translation>%1 of the %2 rows of %3 have errors:</translation>
+    </message>
+    <message id="txt_import_ask_valid_question">
+        <source>Import the %1 valid rows? The others go to %2, with the reason of each.</source>
+        <translation>Import the %1 valid rows? The others go to %2, with the reason of each.</translation>
+    </message>
+    <message id="txt_import_nothing_valid">
+        <source>Nothing imported: every row of %1 has errors:</source>
+        <translation>Nothing imported: every row of %1 has errors:</translation>
+    </message>
+    <message id="txt_import_no_rows">
+        <source>%1 holds no rows under its header: nothing imported.</source>
+        <translation>%1 holds no rows under its header: nothing imported.</translation>
+    </message>
+    <message id="txt_import_more_problems">
+        <source>... and %1 more.</source>
+        <translation>... and %1 more.</translation>
+    </message>
+    <message id="txt_import_appended">
+        <source>%1 reports appended to the list.</source>
+        <translation>%1 reports appended to the list.</translation>
+    </message>
+    <message id="txt_import_rejects_written">
+        <source>The rows with errors are in %1, with the reason of each.</source>
+        <translation>The rows with errors are in %1, with the reason of each.</translation>
+    </message>
+    <message id="txt_import_rejects_failed">
+        <source>The rows with errors could not be written to %1: %2</source>
+        <translation>The rows with errors could not be written to %1: %2</translation>
+    </message>
+    <message id="txt_busy_importing">
+        <source>Importing %1...</source>
+        <translation>Importing %1...</translation>
+    </message>
 </context>
 </TS>

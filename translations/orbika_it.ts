@@ -1667,5 +1667,155 @@
         <source>Band</source>
         <translation>Fascia</translation>
     </message>
+    <message id="txt_import_cell">
+        <source>line %1, column %2, value &apos;%3&apos;: %4</source>
+        <translation>riga %1, colonna %2, valore &apos;%3&apos;: %4</translation>
+    </message>
+    <message id="txt_import_empty_id">
+        <source>the ID is empty; every report needs one</source>
+        <translation>l&apos;ID è vuoto; ogni reperto ne richiede uno</translation>
+    </message>
+    <message id="txt_import_bad_code">
+        <source>not a code of this column; accepted: %1 (the code or its label, in any case)</source>
+        <translation>non è un codice di questa colonna; si accettano: %1 (il codice o la sua etichetta, maiuscole o minuscole)</translation>
+    </message>
+    <message id="txt_import_bad_tnm">
+        <source>not an item of the list nor a category of the stage table; accepted: %1, or another category of the table (1mi, T3, M1c1), in any case</source>
+        <translation>non è una voce dell&apos;elenco né una categoria della tabella degli stadi; si accettano: %1, o un&apos;altra categoria della tabella (1mi, T3, M1c1), maiuscole o minuscole</translation>
+    </message>
+    <message id="txt_import_bad_date">
+        <source>not a date; accepted: YYYY-MM-DD or dd/mm/yyyy</source>
+        <translation>non è una data; si accettano: AAAA-MM-GG o gg/mm/aaaa</translation>
+    </message>
+    <message id="txt_import_text_bracket">
+        <source>a report cannot hold &apos;&lt;&apos; or &apos;&gt;&apos; in its text; accepted: text without them</source>
+        <translation>un reperto non può contenere &apos;&lt;&apos; o &apos;&gt;&apos; nel testo; si accetta: testo senza di essi</translation>
+    </message>
+    <message id="txt_import_text_control">
+        <source>holds a control character (code %1), which a report cannot hold; accepted: text without control characters</source>
+        <translation>contiene un carattere di controllo (codice %1), che un reperto non può contenere; si accetta: testo senza caratteri di controllo</translation>
+    </message>
+    <message id="txt_import_text_latin1">
+        <source>holds &apos;%1&apos;, a character a report cannot hold; accepted: the letters and signs of Latin-1 (Western European)</source>
+        <translation>contiene &apos;%1&apos;, un carattere che un reperto non può contenere; si accettano: le lettere e i segni del Latin-1 (Europa occidentale)</translation>
+    </message>
+    <message id="txt_import_text_long">
+        <source>is %1 characters long; accepted: fewer than 500</source>
+        <translation>è lungo %1 caratteri; si accettano: meno di 500</translation>
+    </message>
+    <message id="txt_import_short_row">
+        <source>line %1 has %2 fields, the header %3: a row cut short, or a line break inside an unquoted value?</source>
+        <translation>la riga %1 ha %2 campi, l&apos;intestazione %3: una riga troncata, o un a capo in un valore senza virgolette?</translation>
+    </message>
+    <message id="txt_import_long_row">
+        <source>line %1 has %2 fields, more than the %3 of the header: a delimiter inside an unquoted value?</source>
+        <translation>la riga %1 ha %2 campi, più dei %3 dell&apos;intestazione: un separatore in un valore senza virgolette?</translation>
+    </message>
+    <message id="txt_import_empty">
+        <source>%1 is empty: there are no cases to import.</source>
+        <translation>%1 è vuoto: non ci sono casi da importare.</translation>
+    </message>
+    <message id="txt_import_not_text">
+        <source>%1 is not a text file (byte %2 is a NUL): save the sheet as CSV and import that.</source>
+        <translation>%1 non è un file di testo (il byte %2 è un NUL): salvare il foglio come CSV e importare quello.</translation>
+    </message>
+    <message id="txt_import_utf16">
+        <source>%1 is UTF-16 text: save the sheet as CSV (UTF-8) and import that.</source>
+        <translation>%1 è testo UTF-16: salvare il foglio come CSV (UTF-8) e importare quello.</translation>
+    </message>
+    <message id="txt_import_record_too_long">
+        <source>%1: the row that starts on line %2 is longer than 1 MiB: a quote that is never closed?</source>
+        <translation>%1: la riga che inizia alla riga %2 supera 1 MiB: virgolette mai chiuse?</translation>
+    </message>
+    <message id="txt_import_unclosed_quote">
+        <source>%1: the quoted field that starts on line %2 is not closed by the end of the file.</source>
+        <translation>%1: il campo tra virgolette che inizia alla riga %2 non è chiuso alla fine del file.</translation>
+    </message>
+    <message id="txt_import_unreadable">
+        <source>%1 cannot be read: %2</source>
+        <translation>%1 non può essere letto: %2</translation>
+    </message>
+    <message id="txt_import_column_twice">
+        <source>%1 names the column %2 twice: which one holds the values?</source>
+        <translation>%1 nomina due volte la colonna %2: quale contiene i valori?</translation>
+    </message>
+    <message id="txt_import_no_known_column">
+        <source>%1 has no column of the data dictionary in its first line (&apos;%2&apos;): the first line must name the columns (%3).</source>
+        <translation>%1 non ha alcuna colonna del dizionario dei dati nella prima riga (&apos;%2&apos;): la prima riga deve nominare le colonne (%3).</translation>
+    </message>
+    <message id="txt_import_no_id_column">
+        <source>%1 has no id column: every report needs its ID.</source>
+        <translation>%1 non ha la colonna id: ogni reperto richiede il suo ID.</translation>
+    </message>
+    <message id="txt_import_unknown_columns">
+        <source>Columns not in the data dictionary, left out: %1.</source>
+        <translation>Colonne non presenti nel dizionario dei dati, tralasciate: %1.</translation>
+    </message>
+    <message id="txt_import_missing_columns">
+        <source>Columns missing, left empty as in a report without them: %1.</source>
+        <translation>Colonne mancanti, lasciate vuote come in un reperto che ne è privo: %1.</translation>
+    </message>
+    <message id="txt_import_lowered_ids">
+        <source>%1 IDs hold capital letters; reports keep them in lower case (the first: &apos;%2&apos;, line %3).</source>
+        <translation>%1 ID contengono lettere maiuscole; i reperti li conservano in minuscolo (il primo: &apos;%2&apos;, riga %3).</translation>
+    </message>
+    <message id="txt_import_lowered_users">
+        <source>%1 accounts hold capital letters; reports keep them in lower case (the first: &apos;%2&apos;, line %3).</source>
+        <translation>%1 account contengono lettere maiuscole; i reperti li conservano in minuscolo (il primo: &apos;%2&apos;, riga %3).</translation>
+    </message>
+    <message id="txt_import_duplicates">
+        <source>%1 rows repeat an ID given before, in the file or in the list; each counts as a report of its own (the first: &apos;%2&apos;, line %3).</source>
+        <translation>%1 righe ripetono un ID già presente, nel file o nell&apos;elenco; ognuna conta come un reperto a sé (il primo: &apos;%2&apos;, riga %3).</translation>
+    </message>
+    <message id="txt_import_duplicates_capped">
+        <source>Duplicate IDs were looked for among the first %1 IDs only.</source>
+        <translation>Gli ID duplicati sono stati cercati solo tra i primi %1 ID.</translation>
+    </message>
+    <message id="cap.main.nnn8">
+        <source>Export current DB for statistics software (tidy CSV)...</source>
+        <extracomment>The report list&apos;s menu: the export that R, pandas, Stata and SPSS read without options.</extracomment>
+        <translation>Esporta DB corrente per software statistici (CSV tidy)...</translation>
+    </message>
+    <message id="cap.main.nnn9">
+        <source>Import cases from a spreadsheet (CSV)...</source>
+        <extracomment>The report list&apos;s menu: appends the cases of a spreadsheet or a REDCap export to the list.</extracomment>
+        <translation>Importa casi da un foglio di calcolo (CSV)...</translation>
+    </message>
+    <message id="txt_import_ask_valid">
+        <source>%1 of the %2 rows of %3 have errors:</source>
+        <translation>%1 delle %2 righe di %3 contengono errori:</translation>
+    </message>
+    <message id="txt_import_ask_valid_question">
+        <source>Import the %1 valid rows? The others go to %2, with the reason of each.</source>
+        <translation>Importare le %1 righe valide? Le altre vanno in %2, con il motivo di ciascuna.</translation>
+    </message>
+    <message id="txt_import_nothing_valid">
+        <source>Nothing imported: every row of %1 has errors:</source>
+        <translation>Nulla importato: ogni riga di %1 contiene errori:</translation>
+    </message>
+    <message id="txt_import_no_rows">
+        <source>%1 holds no rows under its header: nothing imported.</source>
+        <translation>%1 non contiene righe sotto l&apos;intestazione: nulla importato.</translation>
+    </message>
+    <message id="txt_import_more_problems">
+        <source>... and %1 more.</source>
+        <translation>... e altri %1.</translation>
+    </message>
+    <message id="txt_import_appended">
+        <source>%1 reports appended to the list.</source>
+        <translation>%1 reperti aggiunti all&apos;elenco.</translation>
+    </message>
+    <message id="txt_import_rejects_written">
+        <source>The rows with errors are in %1, with the reason of each.</source>
+        <translation>Le righe con errori sono in %1, con il motivo di ciascuna.</translation>
+    </message>
+    <message id="txt_import_rejects_failed">
+        <source>The rows with errors could not be written to %1: %2</source>
+        <translation>Le righe con errori non hanno potuto essere scritte in %1: %2</translation>
+    </message>
+    <message id="txt_busy_importing">
+        <source>Importing %1...</source>
+        <translation>Importazione di %1...</translation>
+    </message>
 </context>
 </TS>

@@ -73,6 +73,16 @@ void ReportDatabase::append(QByteArrayView entry)
     endInsertRows();
 }
 
+void ReportDatabase::append(const ReportEntries &entries)
+{
+    if (entries.isEmpty())
+        return;
+    const int row = int(m_entries.size());
+    beginInsertRows({}, row, row + int(entries.size()) - 1);
+    m_entries.append(entries);
+    endInsertRows();
+}
+
 void ReportDatabase::insert(int row, QByteArrayView entry)
 {
     if (row < 0 || row > m_entries.size())

@@ -44,6 +44,7 @@ public:
     qsizetype count() const { return m_entries.size(); }
 
     void append(QByteArrayView entry);
+    void append(const ReportEntries &entries); // after the last entry, in their order
     void insert(int row, QByteArrayView entry); // before the entry at `row`; at the end when it is the count
     void replace(int row, QByteArrayView entry);
     void remove(int row);

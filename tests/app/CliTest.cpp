@@ -644,8 +644,8 @@ TEST(CliDatabaseFiles, FailuresNameTheFileAndLeaveTheOutputAlone)
         EXPECT_FALSE(run.err.contains(ScramblerKey)) << run.err.toStdString();
         EXPECT_EQ(fileBytes(output), "earlier\r\n") << c.args.join(' ').toStdString();
     }
-    EXPECT_TRUE(cli({"help"}).out.contains(
-        "export-csv [--key KEY | --key-file FILE | --config FILE] [--settings FILE] INPUT OUTPUT"));
+    EXPECT_TRUE(cli({"help"}).out.contains("export-csv [--tidy] [--key KEY | --key-file FILE | --config FILE] "
+                                           "[--settings FILE]\n             INPUT OUTPUT"));
 }
 
 TEST(CliDatabaseFiles, ReplacedCharactersAreNotedButConverted)

@@ -11,6 +11,7 @@ endif()
 
 set(expected
     bin/orbika bin/orbika-cli
+    share/doc/orbika/DATA-DICTIONARY.md share/doc/orbika/redcap-data-dictionary.csv
     share/applications/orbika.desktop
     share/mime/packages/orbika.xml
     share/icons/hicolor/scalable/apps/orbika.svg

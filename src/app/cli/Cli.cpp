@@ -182,6 +182,7 @@ void addCommands(Commands &commands, const CliPainting &painting, const CliTrans
     commands.push_back(makeScrambleCommand(true));
     commands.push_back(makeExportCsvCommand());
     commands.push_back(makeConvertCommand());
+    commands.push_back(makeImportCsvCommand());
     commands.push_back(makeCohortCommand(painting));
     commands.push_back(makeSummaryCommand(painting));
     for (CliCommandInfo &info : transferCommandInfos())

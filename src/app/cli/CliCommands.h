@@ -17,6 +17,7 @@ std::unique_ptr<CliCommand> makeMakeDemoConfigCommand();
 std::unique_ptr<CliCommand> makeScrambleCommand(bool reverse);
 std::unique_ptr<CliCommand> makeExportCsvCommand();
 std::unique_ptr<CliCommand> makeConvertCommand();
+std::unique_ptr<CliCommand> makeImportCsvCommand();
 std::unique_ptr<CliCommand> makeCohortCommand(const CliPainting &painting);
 std::unique_ptr<CliCommand> makeSummaryCommand(const CliPainting &painting);
 

@@ -8,6 +8,7 @@
 #include "reports/OrderedPipeline.h"
 #include "reports/ReportEntries.h"
 #include "reports/ReportText.h"
+#include "reports/TidyCsv.h"
 
 #include <utility>
 
@@ -28,12 +29,16 @@ private:
     {
         CliCommandInfo info;
         info.name = QStringLiteral("export-csv");
-        info.syntax.options = cliOptions::keySources() << cliOptions::settings();
+        info.syntax.options = QList<CliOption>{CliOption::flag(QStringLiteral("--tidy"))} << cliOptions::keySources()
+                                                                                          << cliOptions::settings();
         info.syntax.operands = QStringLiteral("INPUT OUTPUT");
         info.help = {
             QStringLiteral("Write the report database INPUT as the spreadsheet export OUTPUT (';'-separated,"),
             QStringLiteral("8-bit text, today's date), the estimate recomputed for every report with the"),
             QStringLiteral("accuracies of --settings (a settaggi.nfo file) or the built-in ones."),
+            QStringLiteral("--tidy writes the file for statistics software instead: a header of the data"),
+            QStringLiteral("dictionary's names, ','-separated, UTF-8, ISO dates, the codes as numbers,"),
+            QStringLiteral("and the final, after-imaging and pre-test estimates and the stage group."),
         };
         return info;
     }
@@ -48,24 +53,35 @@ private:
         if (const int code = readSettingsOption(parsed.settingsPath, settings, err))
             return code;
         QByteArray key;
-        const CsvExportWriter csv(settings.accuracies, shortDateToday());
         WholeFileWriter output(parsed.output);
+        const bool tidy = args.isSet(QStringLiteral("--tidy"));
+        const CsvExportWriter csv(settings.accuracies, shortDateToday());
+        const TidyCsvWriter tidyCsv(settings.accuracies);
         // The rows of a chunk of reports are made on another core while the next chunk is read.
         OrderedPipeline<ReportEntries> rows(
-            [&csv]() -> OrderedPipeline<ReportEntries>::Work {
-                return [writer = csv](ReportEntries &reports, QByteArray &out) mutable {
-                    // Room for the longest rows the reports can make: memory that is never written costs nothing.
-                    out.reserve(2 * reports.text().size() + 5 * ReportTagCount * reports.size() + 64);
-                    for (const QByteArrayView report : reports)
-                        writer.appendRow(report, out);
+            [&]() -> OrderedPipeline<ReportEntries>::Work {
+                const auto work = [](auto writer) {
+                    return [writer](ReportEntries &reports, QByteArray &out) mutable {
+                        // Room for the longest rows the reports can make: memory never written costs nothing.
+                        out.reserve(2 * reports.text().size() + 5 * ReportTagCount * reports.size() + 64
+                                    + (96 * reports.size()));
+                        for (const QByteArrayView report : reports)
+                            writer.appendRow(report, out);
+                    };
                 };
+                if (tidy)
+                    return work(tidyCsv);
+                return work(csv);
             },
             [&output](const QByteArray &out) { return output.write(out); });
         bool headerWritten = false;
         const auto writeHeader = [&] {
             headerWritten = true;
             QByteArray header;
-            csv.appendHeader(header);
+            if (tidy)
+                TidyCsvWriter::appendHeader(header);
+            else
+                csv.appendHeader(header);
             return output.write(header);
         };
         ReportEntries chunk;

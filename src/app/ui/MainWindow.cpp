@@ -15,6 +15,7 @@
 #include "calc/ui/ResultBand.h"
 #include "calc/ui/StagingPanel.h"
 #include "reports/ui/ReportListPanel.h"
+#include "reports/ui/SpreadsheetCommands.h"
 #include "reports/ReportDatabase.h"
 #include "sync/ServerTransfers.h"
 #include "sync/TransferFolder.h"
@@ -254,6 +255,11 @@ void MainWindow::buildMenus()
     // Last, so that the items before it keep their places for the keyboard.
     database->addSeparator();
     connect(makeAction(database, "nnn7", QString()), &QAction::triggered, list, &ReportListPanel::showCohortAnalysis);
+    database->addSeparator();
+    connect(makeAction(database, "nnn9", QString()), &QAction::triggered, this,
+            [this, list] { importCasesFromSpreadsheet(*list, m_workspace.reports(), this); });
+    connect(makeAction(database, "nnn8", QString()), &QAction::triggered, this,
+            [this, list] { exportTidySpreadsheet(*list, m_workspace.reports(), this); });
     QMenu *global = addMenu(this, nullptr, m_popup, "hhh", QStringLiteral("Globale (solo Amministratori)"));
     global->menuAction()->setVisible(false);
     QAction *consolidate = makeAction(global, "hhh2", QStringLiteral("Scarica e consolida database globale"));

@@ -368,6 +368,16 @@ void ReportListPanel::redo()
     m_reports->setModified(!m_edits->isClean());
 }
 
+void ReportListPanel::appendImported(const ReportEntries &entries)
+{
+    m_selectingByProgram = true;
+    m_reports->append(entries);
+    m_selectingByProgram = false;
+    m_edits->resetClean();
+    refreshReportCount();
+    m_reports->setModified(true);
+}
+
 void ReportListPanel::forgetEdits()
 {
     m_edits->clear();

@@ -22,6 +22,7 @@ class QWidget;
 namespace orbika {
 class CalculatorState;
 class ReportDatabase;
+class ReportEntries;
 class ReportSession;
 } // namespace orbika
 
@@ -68,6 +69,9 @@ public:
     void loadDatabaseFile();
     bool loadDatabaseFile(const QString &path); // false: nothing changed, and a message said why
     void exportCsv();
+    // Reports read from elsewhere (a spreadsheet) after the last entry: unsaved work, which no undo takes back to
+    // the list as saved.
+    void appendImported(const ReportEntries &entries);
     // How the estimate did on the reports of the list whose pathologic N is known, in the cohort window. While the
     // window is open it follows the list, the language and the test accuracies: a change of any analyses the list
     // again (an emptied list closes the window), so that a duplicate ID never points at a report that has moved.
