@@ -331,3 +331,28 @@ TEST(CliSummary, AFailedOutputLeavesNothingAndSaysWhy)
     EXPECT_TRUE(none.err.contains("holds no report with the ID 'bed 9'")) << none.err.toStdString();
     EXPECT_FALSE(QFile::exists(folder.filePath("a.pdf")));
 }
+
+TEST(CliSummary, ADamagedReportIsRefusedFromEverySourceNamingTheTag)
+{
+    QTemporaryDir folder;
+    const QString out = folder.filePath("a.pdf");
+    for (const auto &[report, tag] : {std::pair{QString("<id_>bad<c01_>9<c02_>7<c07_>x<end!>"), QString("<c01_>")},
+                                      std::pair{QString("<id_>bad<c02_>2<c07_>x<end!>"), QString("<c07_>")}}) {
+        const QString database = folder.filePath("bad.orb");
+        QFile db(database);
+        ASSERT_TRUE(db.open(QIODevice::WriteOnly));
+        db.write((report + "\r\n").toLatin1());
+        db.close();
+        const CliResult given = runCli({"summary", "--pdf", out, report});
+        EXPECT_EQ(given.code, 2);
+        EXPECT_TRUE(given.err.contains(tag)) << given.err.toStdString();
+        for (const QStringList &source :
+             {QStringList{"--database", database, "--id", "bad"},
+              QStringList{"--key", Key, "--code", reportCode(report, Key.toLatin1()).value()}}) {
+            const CliResult run = runCli(QStringList{"summary", "--pdf", out} + source);
+            EXPECT_EQ(run.code, 2) << source.join(' ').toStdString();
+            EXPECT_EQ(run.err, given.err) << source.join(' ').toStdString();
+            EXPECT_FALSE(QFile::exists(out));
+        }
+    }
+}

@@ -14,6 +14,8 @@
 #include <QDir>
 #include <QIODevice>
 
+#include <optional>
+
 namespace orbika {
 
 namespace {
@@ -55,8 +57,26 @@ private:
         return info;
     }
 
-    // The report text the arguments name; empty after the message, with the exit code in `code`.
+    // The report text the arguments name, refused as a report text given on the command line is: a summary of a
+    // damaged report would show defaults in place of what was recorded. Empty after the message, with the exit code
+    // in `code`.
     QString reportText(const CliArguments &args, const KeyOptions &keyOptions, QIODevice &err, int &code) const
+    {
+        std::optional<QString> text = sourceText(args, keyOptions, err, code);
+        if (!text)
+            return {};
+        if (const ReportCodeProblem problem = checkReportCodes(*text); !problem.ok()) {
+            write(err, QStringLiteral("orbika-cli: %1\n").arg(printableText(problem.message())));
+            code = CliExitUsage;
+            return {};
+        }
+        return *text;
+    }
+
+    // The text of the source the arguments name, not yet checked; nothing after the message, with the exit code in
+    // `code`.
+    std::optional<QString> sourceText(const CliArguments &args, const KeyOptions &keyOptions, QIODevice &err,
+                                      int &code) const
     {
         const QString codeText = args.value(QStringLiteral("--code"));
         const QString database = args.value(QStringLiteral("--database"));
@@ -109,12 +129,7 @@ private:
                                          .arg(name, QString::number(matches), args.value(QStringLiteral("--id")))));
             return found;
         }
-        const QString text = args.operands().value(0);
-        if (const ReportCodeProblem problem = checkReportCodes(text); !problem.ok()) {
-            write(err, QStringLiteral("orbika-cli: %1\n").arg(printableText(problem.message())));
-            return {};
-        }
-        return text;
+        return args.operands().value(0);
     }
 
     int execute(const CliArguments &args, CliStreams &io) const override
