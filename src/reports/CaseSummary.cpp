@@ -126,7 +126,7 @@ CaseSummary makeCaseSummary(const CaseSummaryFacts &facts)
 
     EstimateTrace trace;
     const double estimate = runEstimate(in, facts.accuracies, &trace);
-    const EstimateDisplay display = describeEstimate(estimate, in);
+    const EstimateDisplay display = facts.shown ? facts.shown->display : describeEstimate(estimate, in);
     s.trace = trace;
 
     const auto item = [&](Group group) {
@@ -171,8 +171,13 @@ CaseSummary makeCaseSummary(const CaseSummaryFacts &facts)
     // Where mediastinoscopy/VATS decides, the square's colour is its result, not a band of the estimate.
     s.bandText = display.showPercent ? QStringLiteral("%1, %2").arg(text(language, square), text(language, band))
                                      : text(language, square);
-    s.resultTitle = display.titleKey ? text(language, display.titleKey) : QString();
-    s.resultComment = display.commentKey ? text(language, display.commentKey) : QString();
+    if (facts.shown) {
+        s.resultTitle = facts.shown->title;
+        s.resultComment = facts.shown->comment;
+    } else {
+        s.resultTitle = display.titleKey ? text(language, display.titleKey) : QString();
+        s.resultComment = display.commentKey ? text(language, display.commentKey) : QString();
+    }
     if (!display.showPercent)
         s.decidingResult = QStringLiteral("%1: %2").arg(
             groupCaption(Group::MediastinoscopyResult, language),
@@ -236,7 +241,9 @@ QStringList caseSummaryLines(const CaseSummary &s)
         lines << s.squareText;
     if (!s.decidingResult.isEmpty())
         lines << s.decidingResult;
-    lines << s.bandText << s.resultTitle;
+    lines << s.bandText;
+    if (!s.resultTitle.isEmpty())
+        lines << s.resultTitle;
     if (!s.resultComment.isEmpty())
         lines << s.resultComment;
     lines << s.chartHeading;

@@ -129,6 +129,39 @@ TEST_F(CaseSummaryMenuTest, PdfAndPrintShowWhatTheWindowShowsForEveryRoleAndLang
     }
 }
 
+TEST_F(CaseSummaryMenuTest, PageShowsTheResultTheWindowShowsNotARecomputation)
+{
+    showActivated();
+    window->applyRole(roleConfiguration(UserRole::Admin, "Admin"));
+    window->applyLanguage(Language::English);
+    const auto savedText = [this] {
+        const QString path = folder.filePath("saved.pdf");
+        Dialogs::queueFile(path);
+        action("summary_pdf")->trigger();
+        const QString text = pdfFileText(path);
+        QFile::remove(path);
+        return text;
+    };
+
+    // Just opened, before any estimate: the square's 4 % and no title or comment yet.
+    ASSERT_EQ(child<QLabel>("lbl_titolo")->text(), "");
+    ASSERT_EQ(child<QLabel>("lbl_testo")->text(), "");
+    const QString opened = savedText();
+    EXPECT_TRUE(opened.contains("4% Square: green, below the 8% surgery threshold The estimate step by step"))
+        << opened.toStdString();
+
+    // "Test res" shows a value of its own, which the page must not work out again.
+    Dialogs::queueInput("50");
+    action("test_res_menu")->trigger();
+    ASSERT_EQ(child<QLabel>("Label1")->text(), "50%");
+    const QString tested = savedText();
+    for (const QString &shown : shownTexts())
+        EXPECT_TRUE(tested.contains(shown)) << shown.toStdString() << " in " << tested.toStdString();
+    EXPECT_TRUE(tested.contains("50% Square: red, 11% or more Surgery threshold not reached")) << tested.toStdString();
+    EXPECT_FALSE(tested.contains("4%")) << tested.toStdString();
+    EXPECT_FALSE(tested.contains("threshold satisfied")) << tested.toStdString();
+}
+
 TEST_F(CaseSummaryMenuTest, CancelledOrFailedLeavesNothingBehind)
 {
     window->applyLanguage(Language::English);

@@ -36,6 +36,7 @@ CaseSummary summaryOf(const MainWindow &window)
     facts.language = languageOf(window);
     const QString point = QLocale().decimalPoint();
     facts.decimalPoint = point.isEmpty() ? u'.' : point.at(0);
+    facts.shown = window.shownResult();
     return makeCaseSummary(facts);
 }
 
