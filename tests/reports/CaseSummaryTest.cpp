@@ -356,3 +356,20 @@ TEST(CliSummary, ADamagedReportIsRefusedFromEverySourceNamingTheTag)
         }
     }
 }
+
+TEST(CaseSummaryPage, ALongIdWithoutBlanksStaysOnThePageWhole)
+{
+    const auto textOf = [](const QString &id) {
+        CaseSummaryFacts facts;
+        loadReportText("<id_>" + id + "<c07_>2<end!>", facts.inputs);
+        return pdfText(caseSummaryPdf(makeCaseSummary(facts)));
+    };
+    const QString longId(60, u'm');
+    const QString text = textOf(longId);
+    EXPECT_TRUE(QString(text).remove(' ').contains("ReportID:" + longId + "Initialdata")) << text.toStdString();
+    // One as long as a report's ID can be is made smaller: whole, and what follows it stays on the page.
+    const QString longestId(499, u'w');
+    const QString huge = textOf(longestId);
+    EXPECT_TRUE(QString(huge).remove(' ').contains("ReportID:" + longestId + "Initialdata")) << huge.toStdString();
+    EXPECT_TRUE(huge.contains("Surgery threshold: 8%.")) << huge.toStdString();
+}
