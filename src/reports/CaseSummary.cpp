@@ -115,7 +115,10 @@ CaseSummary makeCaseSummary(const CaseSummaryFacts &facts)
 
     s.title = text(language, QT_TRID_NOOP("txt_summary_title"));
     const QString id = trimControl(in.id);
-    s.documentTitle = id.isEmpty() ? s.title : QStringLiteral("%1 \u2013 %2").arg(s.title, id);
+    // A reader's title bar or a file manager shows the title as it is: an escape sequence from an ID is no part of it.
+    QString titleId = id;
+    titleId.removeIf([](QChar c) { return c.category() == QChar::Other_Control; });
+    s.documentTitle = titleId.isEmpty() ? s.title : QStringLiteral("%1 \u2013 %2").arg(s.title, titleId);
     s.madeLine = text(language, QT_TRID_NOOP("txt_summary_made"))
                      .arg(facts.made.toString(QStringLiteral("yyyy-MM-dd HH:mm")),
                           QStringLiteral("Orbika Project %1").arg(QLatin1String(AppVersionText)));

@@ -215,6 +215,21 @@ TEST(CaseSummaryPage, IsOnePageOfTheLocalesPaperThatRenders)
     }
 }
 
+TEST(CaseSummaryPage, TitleHoldsNoControlCharacterOfTheId)
+{
+    CaseSummaryFacts facts;
+    loadReportText(QString::fromUtf8("<id_>a\x1b[31mb\x7f\u0085\tc<end!>"), facts.inputs);
+    EXPECT_EQ(makeCaseSummary(facts).documentTitle, "Case summary – a[31mbc");
+    QTemporaryDir folder;
+    const QString path = folder.filePath("summary.pdf");
+    ASSERT_TRUE(saveCaseSummaryPdf(path, makeCaseSummary(facts)).ok);
+    QProcess pdfinfo;
+    pdfinfo.start("pdfinfo", {path});
+    ASSERT_TRUE(pdfinfo.waitForFinished(10000));
+    const QString info = QString::fromUtf8(pdfinfo.readAllStandardOutput());
+    EXPECT_TRUE(info.contains(QRegularExpression("Title: +Case summary – a\\[31mbc\n"))) << info.toStdString();
+}
+
 TEST(CaseSummaryPage, FileNameIsTheIdMadeSafe)
 {
     EXPECT_EQ(caseSummaryFileName("Bed 4"), "summary_bed 4.pdf");
