@@ -38,21 +38,30 @@ private:
         info.syntax.options << cliOptions::keySources();
         CliOption pdf = CliOption::withValue(QStringLiteral("--pdf"), QStringLiteral("OUT.pdf"));
         pdf.required = true;
-        info.syntax.options << pdf << CliOption::withValue(QStringLiteral("--code"), QStringLiteral("CODE"))
-                            << CliOption::withValue(QStringLiteral("--database"), QStringLiteral("FILE"))
-                            << CliOption::withValue(QStringLiteral("--id"), QStringLiteral("ID"));
-        info.syntax.operands = QStringLiteral("[REPORT]");
+        QList<CliOption> sources{CliOption::withValue(QStringLiteral("--code"), QStringLiteral("CODE")),
+                                 CliOption::withValue(QStringLiteral("--database"), QStringLiteral("FILE")),
+                                 CliOption::withValue(QStringLiteral("--id"), QStringLiteral("ID"))};
+        for (CliOption &source : sources)
+            source.inOperands = true;
+        info.syntax.options << pdf << sources;
+        info.syntax.operands = QStringLiteral("(REPORT | --code CODE | --database FILE --id ID)");
         info.syntax.maxOperands = 1;
         info.syntax.tooManyOperands = QStringLiteral("summary takes one report");
         info.help = {
             QStringLiteral("Write the case summary of one report as a one-page PDF, as the window's Run >"),
             QStringLiteral("Save case summary as PDF does (no display needed): the inputs in the window's"),
             QStringLiteral("words, the estimate, its advice and its chart, the pathologic stage, the test"),
-            QStringLiteral("accuracies of --settings (else the built-in ones). The report is a report text"),
-            QStringLiteral("REPORT, a report code (--code, decoded with the key), or the report of ID in a"),
-            QStringLiteral("database (--database FILE --id ID; the first of several). The paper is the"),
-            QStringLiteral("locale's (Letter in the US, else A4). The file is written whole or not at all;"),
-            QStringLiteral("one that cannot be written exits with 1, a report that cannot be read with 2."),
+            QStringLiteral("accuracies of --settings (else the built-in ones). The report is one of a report"),
+            QStringLiteral("text REPORT, a report code (--code, decoded with the key) or the report of ID in"),
+            QStringLiteral("a database (--database FILE --id ID; the first of several). Its numbers have a"),
+            QStringLiteral("point for decimals, as every orbika-cli command prints them, whatever the locale"),
+            QStringLiteral("(the window's page follows the locale: 2,8947 in Italian). The paper is the"),
+            QStringLiteral("locale's (Letter in the US, else A4). The file is written whole or not at all."),
+            QStringLiteral("A damaged report (refused as estimate refuses it, naming the tag), a code that is"),
+            QStringLiteral("not one of the key, no key, or a wrong option exits with 2; a database that"),
+            QStringLiteral("cannot be read or decoded (missing, or a .eod of another key), an ID it does not"),
+            QStringLiteral("hold, or an output that cannot be written exits with 1, as convert and"),
+            QStringLiteral("export-csv do."),
         };
         return info;
     }
