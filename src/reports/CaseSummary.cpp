@@ -83,10 +83,11 @@ bool recorded(const QString &item, const QString &recordedText)
     return !shown.isEmpty() && shown != QLatin1String("?");
 }
 
+// An empty list shows nothing, not the "?" of its first item: the part is left out.
 QString tnmPart(QChar letter, const QString &item, const QString &recordedText)
 {
     const QString shown = item.isEmpty() ? recordedText.trimmed() : item;
-    return QStringLiteral("p%1%2").arg(letter, shown.isEmpty() ? QStringLiteral("?") : shown);
+    return shown.isEmpty() ? QString() : QStringLiteral("p%1%2").arg(letter, shown);
 }
 
 } // namespace
@@ -157,7 +158,8 @@ CaseSummary makeCaseSummary(const CaseSummaryFacts &facts)
         }
         s.pathway << line;
     }
-    s.pathway << item(Group::MediastinoscopyResult);
+    if (facts.mediastinoscopyShown)
+        s.pathway << item(Group::MediastinoscopyResult);
 
     s.estimateHeading = caption("tt12", "", language);
     s.squareText = display.showPercent ? QStringLiteral("%1%").arg(display.percent) : QString();
@@ -190,9 +192,10 @@ CaseSummary makeCaseSummary(const CaseSummaryFacts &facts)
 
     if (recorded(in.tnmT, in.recordedT) || recorded(in.tnmN, in.recordedN) || recorded(in.tnmM, in.recordedM)) {
         s.stageHeading = caption("Label9", "", language);
-        s.tnmText = QStringLiteral("%1 %2 %3")
-                        .arg(tnmPart(u'T', in.tnmT, in.recordedT), tnmPart(u'N', in.tnmN, in.recordedN),
-                             tnmPart(u'M', in.tnmM, in.recordedM));
+        QStringList parts{tnmPart(u'T', in.tnmT, in.recordedT), tnmPart(u'N', in.tnmN, in.recordedN),
+                          tnmPart(u'M', in.tnmM, in.recordedM)};
+        parts.removeAll(QString());
+        s.tnmText = parts.join(u' ');
         const StageGroup stage = pathologicStageGroup(in);
         s.stageText = stageGroupLabel(stage, language);
         s.stageNote = stageGroupNote(stage, language);

@@ -31,6 +31,7 @@ struct CaseSummaryFacts
     // The result as a window shows it, which may differ from the estimate of the inputs: a value set by hand, or
     // the start before any estimate, with no title or comment. Without it, the estimate of the inputs.
     std::optional<ShownResult> shown;
+    bool mediastinoscopyShown = true; // false where the window hides the group (a guest's)
 };
 
 // One line of the inputs: the window's caption of the group, the caption of its chosen option, and what the estimate

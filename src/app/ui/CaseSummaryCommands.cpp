@@ -37,6 +37,7 @@ CaseSummary summaryOf(const MainWindow &window)
     const QString point = QLocale().decimalPoint();
     facts.decimalPoint = point.isEmpty() ? u'.' : point.at(0);
     facts.shown = window.shownResult();
+    facts.mediastinoscopyShown = window.staging()->mediastinoscopyVisible();
     return makeCaseSummary(facts);
 }
 
