@@ -29,6 +29,15 @@ struct EstimateDisplay
 
 EstimateDisplay describeEstimate(double estimate, const StagingInputs &inputs);
 
+// What the result band last put on the screen: the display of the estimate the calculator holds (a value set by
+// hand included), and the title and the comment in the words it rendered, empty where it showed none.
+struct ShownResult
+{
+    EstimateDisplay display;
+    QString title;
+    QString comment;
+};
+
 // Geometry of the result band as designed: the bar and the frame both start at x = 27.
 struct ResultBandGeometry
 {

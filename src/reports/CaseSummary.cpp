@@ -83,10 +83,11 @@ bool recorded(const QString &item, const QString &recordedText)
     return !shown.isEmpty() && shown != QLatin1String("?");
 }
 
+// An empty list shows nothing, not the "?" of its first item: the part is left out.
 QString tnmPart(QChar letter, const QString &item, const QString &recordedText)
 {
     const QString shown = item.isEmpty() ? recordedText.trimmed() : item;
-    return QStringLiteral("p%1%2").arg(letter, shown.isEmpty() ? QStringLiteral("?") : shown);
+    return shown.isEmpty() ? QString() : QStringLiteral("p%1%2").arg(letter, shown);
 }
 
 } // namespace
@@ -115,7 +116,10 @@ CaseSummary makeCaseSummary(const CaseSummaryFacts &facts)
 
     s.title = text(language, QT_TRID_NOOP("txt_summary_title"));
     const QString id = trimControl(in.id);
-    s.documentTitle = id.isEmpty() ? s.title : QStringLiteral("%1 \u2013 %2").arg(s.title, id);
+    // A reader's title bar or a file manager shows the title as it is: an escape sequence from an ID is no part of it.
+    QString titleId = id;
+    titleId.removeIf([](QChar c) { return c.category() == QChar::Other_Control; });
+    s.documentTitle = titleId.isEmpty() ? s.title : QStringLiteral("%1 \u2013 %2").arg(s.title, titleId);
     s.madeLine = text(language, QT_TRID_NOOP("txt_summary_made"))
                      .arg(facts.made.toString(QStringLiteral("yyyy-MM-dd HH:mm")),
                           QStringLiteral("Orbika Project %1").arg(QLatin1String(AppVersionText)));
@@ -126,7 +130,7 @@ CaseSummary makeCaseSummary(const CaseSummaryFacts &facts)
 
     EstimateTrace trace;
     const double estimate = runEstimate(in, facts.accuracies, &trace);
-    const EstimateDisplay display = describeEstimate(estimate, in);
+    const EstimateDisplay display = facts.shown ? facts.shown->display : describeEstimate(estimate, in);
     s.trace = trace;
 
     const auto item = [&](Group group) {
@@ -154,7 +158,8 @@ CaseSummary makeCaseSummary(const CaseSummaryFacts &facts)
         }
         s.pathway << line;
     }
-    s.pathway << item(Group::MediastinoscopyResult);
+    if (facts.mediastinoscopyShown)
+        s.pathway << item(Group::MediastinoscopyResult);
 
     s.estimateHeading = caption("tt12", "", language);
     s.squareText = display.showPercent ? QStringLiteral("%1%").arg(display.percent) : QString();
@@ -171,8 +176,13 @@ CaseSummary makeCaseSummary(const CaseSummaryFacts &facts)
     // Where mediastinoscopy/VATS decides, the square's colour is its result, not a band of the estimate.
     s.bandText = display.showPercent ? QStringLiteral("%1, %2").arg(text(language, square), text(language, band))
                                      : text(language, square);
-    s.resultTitle = display.titleKey ? text(language, display.titleKey) : QString();
-    s.resultComment = display.commentKey ? text(language, display.commentKey) : QString();
+    if (facts.shown) {
+        s.resultTitle = facts.shown->title;
+        s.resultComment = facts.shown->comment;
+    } else {
+        s.resultTitle = display.titleKey ? text(language, display.titleKey) : QString();
+        s.resultComment = display.commentKey ? text(language, display.commentKey) : QString();
+    }
     if (!display.showPercent)
         s.decidingResult = QStringLiteral("%1: %2").arg(
             groupCaption(Group::MediastinoscopyResult, language),
@@ -182,9 +192,10 @@ CaseSummary makeCaseSummary(const CaseSummaryFacts &facts)
 
     if (recorded(in.tnmT, in.recordedT) || recorded(in.tnmN, in.recordedN) || recorded(in.tnmM, in.recordedM)) {
         s.stageHeading = caption("Label9", "", language);
-        s.tnmText = QStringLiteral("%1 %2 %3")
-                        .arg(tnmPart(u'T', in.tnmT, in.recordedT), tnmPart(u'N', in.tnmN, in.recordedN),
-                             tnmPart(u'M', in.tnmM, in.recordedM));
+        QStringList parts{tnmPart(u'T', in.tnmT, in.recordedT), tnmPart(u'N', in.tnmN, in.recordedN),
+                          tnmPart(u'M', in.tnmM, in.recordedM)};
+        parts.removeAll(QString());
+        s.tnmText = parts.join(u' ');
         const StageGroup stage = pathologicStageGroup(in);
         s.stageText = stageGroupLabel(stage, language);
         s.stageNote = stageGroupNote(stage, language);
@@ -236,7 +247,9 @@ QStringList caseSummaryLines(const CaseSummary &s)
         lines << s.squareText;
     if (!s.decidingResult.isEmpty())
         lines << s.decidingResult;
-    lines << s.bandText << s.resultTitle;
+    lines << s.bandText;
+    if (!s.resultTitle.isEmpty())
+        lines << s.resultTitle;
     if (!s.resultComment.isEmpty())
         lines << s.resultComment;
     lines << s.chartHeading;

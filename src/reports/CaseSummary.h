@@ -11,6 +11,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 namespace orbika {
 
 // One case on one page, for the patient's file and the tumour board: what the calculator holds, in the words the
@@ -26,6 +28,10 @@ struct CaseSummaryFacts
     QDateTime made;
     Language language = Language::English;
     QChar decimalPoint = u'.';
+    // The result as a window shows it, which may differ from the estimate of the inputs: a value set by hand, or
+    // the start before any estimate, with no title or comment. Without it, the estimate of the inputs.
+    std::optional<ShownResult> shown;
+    bool mediastinoscopyShown = true; // false where the window hides the group (a guest's)
 };
 
 // One line of the inputs: the window's caption of the group, the caption of its chosen option, and what the estimate

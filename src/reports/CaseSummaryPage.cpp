@@ -7,6 +7,7 @@
 #include <QPageLayout>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QTextOption>
 
 #include <algorithm>
 
@@ -61,23 +62,44 @@ public:
     void setY(double y) { m_y = y; }
     void skip(double points) { m_y += points; }
 
-    // Returns the height the text took.
+    // Returns the height the text took, at most `maxHeight` (the rest is cut off); -1: down to the page's end.
     double text(const QString &text, const QFont &font, double left, double width, const QColor &colour = TextColour,
-                int flags = Qt::AlignLeft)
+                Qt::Alignment alignment = Qt::AlignLeft, double maxHeight = -1)
     {
         if (text.isEmpty())
             return 0;
         m_painter.setFont(font);
         m_painter.setPen(colour);
-        const QRectF box(left, m_y, width, m_area.bottom() - m_y);
-        const QRectF used = m_painter.boundingRect(box, flags | Qt::TextWordWrap, text);
-        m_painter.drawText(box, flags | Qt::TextWordWrap, text);
-        m_y += used.height();
-        return used.height();
+        const double room = m_area.bottom() - m_y;
+        const QRectF box(left, m_y, width, maxHeight < 0 ? room : std::min(maxHeight, room));
+        const QTextOption option = wrapping(alignment);
+        const double height = std::min(m_painter.boundingRect(box, text, option).height(), box.height());
+        m_painter.save();
+        m_painter.setClipRect(box);
+        m_painter.drawText(box, text, option);
+        m_painter.restore();
+        m_y += height;
+        return height;
     }
     double line(const QString &line, const QFont &font, const QColor &colour = TextColour)
     {
         return text(line, font, m_area.left(), m_area.width(), colour);
+    }
+    // A line of text the user typed, which may be long and without a blank: the font made smaller until the line
+    // takes no more than `lines` lines of `font`, so that what follows stays on the page.
+    double fittedLine(const QString &line, QFont font, int lines)
+    {
+        const QRectF box(m_area.left(), m_y, m_area.width(), m_area.bottom() - m_y);
+        m_painter.setFont(font);
+        const double maxHeight =
+            m_painter.boundingRect(box, QStringLiteral("M"), wrapping(Qt::AlignLeft)).height() * lines;
+        const double smallest = 5 * m_pointFactor;
+        while (font.pointSizeF() > smallest
+               && m_painter.boundingRect(box, line, wrapping(Qt::AlignLeft)).height() > maxHeight) {
+            font.setPointSizeF(std::max(smallest, font.pointSizeF() * 0.9));
+            m_painter.setFont(font);
+        }
+        return text(line, font, m_area.left(), m_area.width(), TextColour, Qt::AlignLeft, maxHeight);
     }
     void rule()
     {
@@ -88,6 +110,14 @@ public:
     }
 
 private:
+    // Between words, and inside a word too long for the width: an ID of 60 letters must not run off the page.
+    static QTextOption wrapping(Qt::Alignment alignment)
+    {
+        QTextOption option(alignment);
+        option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+        return option;
+    }
+
     QPainter &m_painter;
     QRectF m_area;
     double m_y;
@@ -140,7 +170,7 @@ void paintCaseSummary(QPainter &painter, const QRectF &area, const CaseSummary &
     page.skip(2);
     page.line(s.madeLine, page.font(8.5), MutedColour);
     page.line(s.accountLine, page.font(8.5), MutedColour);
-    page.line(s.idLine, page.font(10, true));
+    page.fittedLine(s.idLine, page.font(10, true), 3);
     page.rule();
 
     // The inputs, in the window's two columns.

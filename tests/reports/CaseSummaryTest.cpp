@@ -215,6 +215,21 @@ TEST(CaseSummaryPage, IsOnePageOfTheLocalesPaperThatRenders)
     }
 }
 
+TEST(CaseSummaryPage, TitleHoldsNoControlCharacterOfTheId)
+{
+    CaseSummaryFacts facts;
+    loadReportText(QString::fromUtf8("<id_>a\x1b[31mb\x7f\u0085\tc<end!>"), facts.inputs);
+    EXPECT_EQ(makeCaseSummary(facts).documentTitle, "Case summary – a[31mbc");
+    QTemporaryDir folder;
+    const QString path = folder.filePath("summary.pdf");
+    ASSERT_TRUE(saveCaseSummaryPdf(path, makeCaseSummary(facts)).ok);
+    QProcess pdfinfo;
+    pdfinfo.start("pdfinfo", {path});
+    ASSERT_TRUE(pdfinfo.waitForFinished(10000));
+    const QString info = QString::fromUtf8(pdfinfo.readAllStandardOutput());
+    EXPECT_TRUE(info.contains(QRegularExpression("Title: +Case summary – a\\[31mbc\n"))) << info.toStdString();
+}
+
 TEST(CaseSummaryPage, FileNameIsTheIdMadeSafe)
 {
     EXPECT_EQ(caseSummaryFileName("Bed 4"), "summary_bed 4.pdf");
@@ -233,11 +248,18 @@ struct CliResult
     QString err;
 };
 
-CliResult runCli(const QStringList &args)
+CliResult runCli(const QStringList &args, const QString &locale = QString(), QString *out = nullptr)
 {
     QProcess cli;
+    if (!locale.isEmpty()) {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("LC_ALL", locale);
+        cli.setProcessEnvironment(environment);
+    }
     cli.start(QStringLiteral(ORBIKA_CLI_PROGRAM), args);
     EXPECT_TRUE(cli.waitForFinished(20000));
+    if (out)
+        *out = QString::fromUtf8(cli.readAllStandardOutput());
     return {cli.exitCode(), QString::fromUtf8(cli.readAllStandardError())};
 }
 
@@ -330,4 +352,92 @@ TEST(CliSummary, AFailedOutputLeavesNothingAndSaysWhy)
     EXPECT_EQ(none.code, 1);
     EXPECT_TRUE(none.err.contains("holds no report with the ID 'bed 9'")) << none.err.toStdString();
     EXPECT_FALSE(QFile::exists(folder.filePath("a.pdf")));
+}
+
+TEST(CliSummary, ADamagedReportIsRefusedFromEverySourceNamingTheTag)
+{
+    QTemporaryDir folder;
+    const QString out = folder.filePath("a.pdf");
+    for (const auto &[report, tag] : {std::pair{QString("<id_>bad<c01_>9<c02_>7<c07_>x<end!>"), QString("<c01_>")},
+                                      std::pair{QString("<id_>bad<c02_>2<c07_>x<end!>"), QString("<c07_>")}}) {
+        const QString database = folder.filePath("bad.orb");
+        QFile db(database);
+        ASSERT_TRUE(db.open(QIODevice::WriteOnly));
+        db.write((report + "\r\n").toLatin1());
+        db.close();
+        const CliResult given = runCli({"summary", "--pdf", out, report});
+        EXPECT_EQ(given.code, 2);
+        EXPECT_TRUE(given.err.contains(tag)) << given.err.toStdString();
+        for (const QStringList &source :
+             {QStringList{"--database", database, "--id", "bad"},
+              QStringList{"--key", Key, "--code", reportCode(report, Key.toLatin1()).value()}}) {
+            const CliResult run = runCli(QStringList{"summary", "--pdf", out} + source);
+            EXPECT_EQ(run.code, 2) << source.join(' ').toStdString();
+            EXPECT_EQ(run.err, given.err) << source.join(' ').toStdString();
+            EXPECT_FALSE(QFile::exists(out));
+        }
+    }
+}
+
+TEST(CaseSummaryPage, ALongIdWithoutBlanksStaysOnThePageWhole)
+{
+    const auto textOf = [](const QString &id) {
+        CaseSummaryFacts facts;
+        loadReportText("<id_>" + id + "<c07_>2<end!>", facts.inputs);
+        return pdfText(caseSummaryPdf(makeCaseSummary(facts)));
+    };
+    const QString longId(60, u'm');
+    const QString text = textOf(longId);
+    EXPECT_TRUE(QString(text).remove(' ').contains("ReportID:" + longId + "Initialdata")) << text.toStdString();
+    // One as long as a report's ID can be is made smaller: whole, and what follows it stays on the page.
+    const QString longestId(499, u'w');
+    const QString huge = textOf(longestId);
+    EXPECT_TRUE(QString(huge).remove(' ').contains("ReportID:" + longestId + "Initialdata")) << huge.toStdString();
+    EXPECT_TRUE(huge.contains("Surgery threshold: 8%.")) << huge.toStdString();
+}
+
+TEST(CliSummary, HelpSaysWhatTheCommandDoes)
+{
+    QString help;
+    ASSERT_EQ(runCli({"help"}, QString(), &help).code, 0);
+    EXPECT_TRUE(
+        help.contains("\n  summary [--lang en|it] [--settings FILE] [--key KEY | --key-file FILE | --config FILE]\n"
+                      "          --pdf OUT.pdf (REPORT | --code CODE | --database FILE --id ID)\n"))
+        << help.toStdString();
+    const QString entry = help.section("\n  summary ", 1).section("\n  upload ", 0, 0).simplified();
+
+    QTemporaryDir folder;
+    const QString orb = folder.filePath("cases.orb");
+    const QString eod = folder.filePath("cases.eod");
+    QFile db(orb);
+    ASSERT_TRUE(db.open(QIODevice::WriteOnly));
+    db.write("<id_>a<c07_>2<end!>\r\n");
+    db.close();
+    ASSERT_EQ(runCli({"convert", "--key", Key, orb, eod}).code, 0);
+    const QString out = folder.filePath("out.pdf");
+    const struct
+    {
+        QStringList args;
+        int code;
+        const char *said;
+    } cases[] = {
+        {{"--database", eod, "--key", "abcdefghijklmnop", "--id", "a"}, 1, "a .eod of another key"},
+        {{"--database", folder.filePath("none.orb"), "--id", "a"}, 1, "cannot be read or decoded (missing"},
+        {{"--database", orb, "--id", "b"}, 1, "an ID it does not hold"},
+        {{"--database", eod, "--id", "a", "--key-file", folder.filePath("none.key")}, 2, "no key"},
+        {{"<id_>a<c07_>7<end!>"}, 2, "A damaged report"},
+        {{"--key", Key, "--code", "nonsense"}, 2, "a code that is not one of the key"},
+    };
+    for (const auto &c : cases) {
+        const CliResult run = runCli(QStringList{"summary", "--pdf", out} + c.args);
+        EXPECT_EQ(run.code, c.code) << c.args.join(' ').toStdString() << ": " << run.err.toStdString();
+        EXPECT_TRUE(entry.contains(c.said)) << c.said;
+    }
+
+    // Whatever the locale, a point, as every orbika-cli command prints numbers; the window follows the locale.
+    ASSERT_EQ(runCli({"summary", "--pdf", out, "--database", orb, "--id", "a"}, "it_IT.UTF-8").code, 0);
+    EXPECT_TRUE(pdfFileText(out).contains("CT: pos LR+ 2.8947"));
+    EXPECT_TRUE(entry.contains("a point for decimals, as every orbika-cli command prints them, whatever the locale "
+                               "(the window's page follows the locale: 2,8947 in Italian)"))
+        << entry.toStdString();
 }

@@ -9,6 +9,7 @@
 #include "reports/CaseSummary.h"
 #include "reports/ReportText.h"
 
+#include <QComboBox>
 #include <QDir>
 #include <QLabel>
 #include <QPrinter>
@@ -39,16 +40,17 @@ protected:
         window->calculator().recompute();
     }
 
-    // What the window shows of the case: each chosen option as it names itself ("CT: pos"), the square's figure,
-    // the result's title and comment.
+    // What the window shows of the case: each chosen option it shows as it names itself ("CT: pos"), the square's
+    // figure, the result's title and comment.
     QStringList shownTexts() const
     {
         QStringList shown;
         for (const QAbstractButton *option : window->findChildren<QAbstractButton *>()) {
-            if (option->property("role").toString() == "option" && option->isChecked())
+            if (option->property("role").toString() == "option" && option->isChecked()
+                && option->isVisibleTo(window.get()))
                 shown << option->accessibleName();
         }
-        EXPECT_EQ(shown.size(), GroupCount);
+        EXPECT_EQ(shown.size(), GroupCount - (window->staging()->mediastinoscopyVisible() ? 0 : 1));
         for (const char *name : {"Label1", "lbl_titolo", "lbl_testo"}) {
             const QString text = child<QLabel>(name)->text();
             if (!text.isEmpty())
@@ -103,6 +105,14 @@ TEST_F(CaseSummaryMenuTest, PdfAndPrintShowWhatTheWindowShowsForEveryRoleAndLang
             EXPECT_TRUE(text.contains(shown))
                 << name.toStdString() << ": '" << shown.toStdString() << "' in " << text.toStdString();
         EXPECT_EQ(text.contains("User7"), user) << text.toStdString();
+        // A guest's window has no mediastinoscopy/VATS group, nor then the page; an empty TNM box shows nothing.
+        EXPECT_EQ(text.contains(groupCaption(Group::MediastinoscopyResult, c.language)), user) << text.toStdString();
+        for (const char *box : {"cb_t", "cb_n", "cb_m"}) {
+            if (child<QComboBox>(box)->currentText().isEmpty()) {
+                EXPECT_FALSE(text.contains(QRegularExpression(QString(" p%1[^ ]* ").arg(QChar(box[3]).toUpper()))))
+                    << box << " in " << text.toStdString();
+            }
+        }
         EXPECT_FALSE(text.contains(Key));
         EXPECT_FALSE(text.contains(folder.path()));
 
@@ -127,6 +137,39 @@ TEST_F(CaseSummaryMenuTest, PdfAndPrintShowWhatTheWindowShowsForEveryRoleAndLang
         QFile::remove(path);
         QFile::remove(printed);
     }
+}
+
+TEST_F(CaseSummaryMenuTest, PageShowsTheResultTheWindowShowsNotARecomputation)
+{
+    showActivated();
+    window->applyRole(roleConfiguration(UserRole::Admin, "Admin"));
+    window->applyLanguage(Language::English);
+    const auto savedText = [this] {
+        const QString path = folder.filePath("saved.pdf");
+        Dialogs::queueFile(path);
+        action("summary_pdf")->trigger();
+        const QString text = pdfFileText(path);
+        QFile::remove(path);
+        return text;
+    };
+
+    // Just opened, before any estimate: the square's 4 % and no title or comment yet.
+    ASSERT_EQ(child<QLabel>("lbl_titolo")->text(), "");
+    ASSERT_EQ(child<QLabel>("lbl_testo")->text(), "");
+    const QString opened = savedText();
+    EXPECT_TRUE(opened.contains("4% Square: green, below the 8% surgery threshold The estimate step by step"))
+        << opened.toStdString();
+
+    // "Test res" shows a value of its own, which the page must not work out again.
+    Dialogs::queueInput("50");
+    action("test_res_menu")->trigger();
+    ASSERT_EQ(child<QLabel>("Label1")->text(), "50%");
+    const QString tested = savedText();
+    for (const QString &shown : shownTexts())
+        EXPECT_TRUE(tested.contains(shown)) << shown.toStdString() << " in " << tested.toStdString();
+    EXPECT_TRUE(tested.contains("50% Square: red, 11% or more Surgery threshold not reached")) << tested.toStdString();
+    EXPECT_FALSE(tested.contains("4%")) << tested.toStdString();
+    EXPECT_FALSE(tested.contains("threshold satisfied")) << tested.toStdString();
 }
 
 TEST_F(CaseSummaryMenuTest, CancelledOrFailedLeavesNothingBehind)

@@ -3,6 +3,7 @@
 #include <QIODevice>
 
 #include <algorithm>
+#include <utility>
 
 namespace orbika {
 
@@ -21,6 +22,29 @@ const CliOption *findOption(const CliSyntax &syntax, const QString &name)
 QString optionSynopsis(const CliOption &option)
 {
     return option.takesValue() ? option.name + u' ' + option.valueName : option.name;
+}
+
+// The operands' words, a choice in parentheses kept as one.
+QStringList operandPieces(const QString &operands)
+{
+    QStringList pieces;
+    QString piece;
+    int depth = 0;
+    for (const QChar c : operands) {
+        if (c == u'(')
+            ++depth;
+        else if (c == u')')
+            --depth;
+        if (c == u' ' && depth <= 0) {
+            if (!piece.isEmpty())
+                pieces << std::exchange(piece, QString());
+            continue;
+        }
+        piece += c;
+    }
+    if (!piece.isEmpty())
+        pieces << piece;
+    return pieces;
 }
 
 } // namespace
@@ -66,6 +90,8 @@ QString cliCommandUsage(const CliCommandInfo &info)
     QStringList pieces;
     const QList<CliOption> &options = info.syntax.options;
     for (qsizetype i = 0; i < options.size(); ++i) {
+        if (options.at(i).inOperands)
+            continue;
         QString piece = optionSynopsis(options.at(i));
         while (options.at(i).orNext && i + 1 < options.size())
             piece += QLatin1String(" | ") + optionSynopsis(options.at(++i));
@@ -74,7 +100,7 @@ QString cliCommandUsage(const CliCommandInfo &info)
         pieces.append(options.at(i).repeatable ? piece + QLatin1String("...") : piece);
     }
     if (!info.syntax.operands.isEmpty())
-        pieces += info.syntax.operands.split(u' ');
+        pieces += operandPieces(info.syntax.operands);
 
     QString usage;
     QString line = QLatin1String("  ") + info.name;

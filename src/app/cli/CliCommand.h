@@ -30,6 +30,7 @@ struct CliOption
     bool required = false; // shown without brackets
     bool orNext = false; // shown with the next option as one choice: [--key KEY | --key-file FILE]
     bool repeatable = false; // shown as [--account NAME]...: the command reads every value given (values())
+    bool inOperands = false; // shown in the operands' text, as a choice with them: (REPORT | --code CODE)
 
     bool takesValue() const { return !valueName.isEmpty(); }
 
@@ -55,7 +56,7 @@ struct CliOption
 struct CliSyntax
 {
     QList<CliOption> options;
-    QString operands; // as the usage shows them: "INPUT OUTPUT", "[REPORT]"
+    QString operands; // as the usage shows them: "INPUT OUTPUT", "[REPORT]"; a "( ... )" stays on one line
     bool takesOptions = true; // false: every argument is an operand, for the command to judge
     bool dashIsOperand = true; // "-" alone is an operand (standard input); else an unknown option
     bool unknownOptionNamesCommand = true; // "unknown option '--x' for convert" rather than "unknown option '--x'"

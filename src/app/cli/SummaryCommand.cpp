@@ -14,6 +14,8 @@
 #include <QDir>
 #include <QIODevice>
 
+#include <optional>
+
 namespace orbika {
 
 namespace {
@@ -36,27 +38,54 @@ private:
         info.syntax.options << cliOptions::keySources();
         CliOption pdf = CliOption::withValue(QStringLiteral("--pdf"), QStringLiteral("OUT.pdf"));
         pdf.required = true;
-        info.syntax.options << pdf << CliOption::withValue(QStringLiteral("--code"), QStringLiteral("CODE"))
-                            << CliOption::withValue(QStringLiteral("--database"), QStringLiteral("FILE"))
-                            << CliOption::withValue(QStringLiteral("--id"), QStringLiteral("ID"));
-        info.syntax.operands = QStringLiteral("[REPORT]");
+        QList<CliOption> sources{CliOption::withValue(QStringLiteral("--code"), QStringLiteral("CODE")),
+                                 CliOption::withValue(QStringLiteral("--database"), QStringLiteral("FILE")),
+                                 CliOption::withValue(QStringLiteral("--id"), QStringLiteral("ID"))};
+        for (CliOption &source : sources)
+            source.inOperands = true;
+        info.syntax.options << pdf << sources;
+        info.syntax.operands = QStringLiteral("(REPORT | --code CODE | --database FILE --id ID)");
         info.syntax.maxOperands = 1;
         info.syntax.tooManyOperands = QStringLiteral("summary takes one report");
         info.help = {
             QStringLiteral("Write the case summary of one report as a one-page PDF, as the window's Run >"),
             QStringLiteral("Save case summary as PDF does (no display needed): the inputs in the window's"),
             QStringLiteral("words, the estimate, its advice and its chart, the pathologic stage, the test"),
-            QStringLiteral("accuracies of --settings (else the built-in ones). The report is a report text"),
-            QStringLiteral("REPORT, a report code (--code, decoded with the key), or the report of ID in a"),
-            QStringLiteral("database (--database FILE --id ID; the first of several). The paper is the"),
-            QStringLiteral("locale's (Letter in the US, else A4). The file is written whole or not at all;"),
-            QStringLiteral("one that cannot be written exits with 1, a report that cannot be read with 2."),
+            QStringLiteral("accuracies of --settings (else the built-in ones). The report is one of a report"),
+            QStringLiteral("text REPORT, a report code (--code, decoded with the key) or the report of ID in"),
+            QStringLiteral("a database (--database FILE --id ID; the first of several). Its numbers have a"),
+            QStringLiteral("point for decimals, as every orbika-cli command prints them, whatever the locale"),
+            QStringLiteral("(the window's page follows the locale: 2,8947 in Italian). The paper is the"),
+            QStringLiteral("locale's (Letter in the US, else A4). The file is written whole or not at all."),
+            QStringLiteral("A damaged report (refused as estimate refuses it, naming the tag), a code that is"),
+            QStringLiteral("not one of the key, no key, or a wrong option exits with 2; a database that"),
+            QStringLiteral("cannot be read or decoded (missing, or a .eod of another key), an ID it does not"),
+            QStringLiteral("hold, or an output that cannot be written exits with 1, as convert and"),
+            QStringLiteral("export-csv do."),
         };
         return info;
     }
 
-    // The report text the arguments name; empty after the message, with the exit code in `code`.
+    // The report text the arguments name, refused as a report text given on the command line is: a summary of a
+    // damaged report would show defaults in place of what was recorded. Empty after the message, with the exit code
+    // in `code`.
     QString reportText(const CliArguments &args, const KeyOptions &keyOptions, QIODevice &err, int &code) const
+    {
+        std::optional<QString> text = sourceText(args, keyOptions, err, code);
+        if (!text)
+            return {};
+        if (const ReportCodeProblem problem = checkReportCodes(*text); !problem.ok()) {
+            write(err, QStringLiteral("orbika-cli: %1\n").arg(printableText(problem.message())));
+            code = CliExitUsage;
+            return {};
+        }
+        return *text;
+    }
+
+    // The text of the source the arguments name, not yet checked; nothing after the message, with the exit code in
+    // `code`.
+    std::optional<QString> sourceText(const CliArguments &args, const KeyOptions &keyOptions, QIODevice &err,
+                                      int &code) const
     {
         const QString codeText = args.value(QStringLiteral("--code"));
         const QString database = args.value(QStringLiteral("--database"));
@@ -109,12 +138,7 @@ private:
                                          .arg(name, QString::number(matches), args.value(QStringLiteral("--id")))));
             return found;
         }
-        const QString text = args.operands().value(0);
-        if (const ReportCodeProblem problem = checkReportCodes(text); !problem.ok()) {
-            write(err, QStringLiteral("orbika-cli: %1\n").arg(printableText(problem.message())));
-            return {};
-        }
-        return text;
+        return args.operands().value(0);
     }
 
     int execute(const CliArguments &args, CliStreams &io) const override

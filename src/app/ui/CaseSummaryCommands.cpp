@@ -36,6 +36,8 @@ CaseSummary summaryOf(const MainWindow &window)
     facts.language = languageOf(window);
     const QString point = QLocale().decimalPoint();
     facts.decimalPoint = point.isEmpty() ? u'.' : point.at(0);
+    facts.shown = window.shownResult();
+    facts.mediastinoscopyShown = window.staging()->mediastinoscopyVisible();
     return makeCaseSummary(facts);
 }
 

@@ -308,6 +308,11 @@ void MainWindow::resetInputs()
     m_state->recompute();
 }
 
+const ShownResult &MainWindow::shownResult() const
+{
+    return m_band->shownResult();
+}
+
 void MainWindow::testResult()
 {
     const QString answer =

@@ -6,6 +6,7 @@
 #include "app/Workspace.h"
 #include "base/UiTexts.h"
 #include "calc/CalculatorState.h"
+#include "calc/ResultDisplay.h"
 #include "calc/ui/StagingPanel.h"
 #include "reports/ReportDatabase.h"
 #include "reports/ui/ReportListPanel.h"
@@ -49,6 +50,8 @@ public:
     StagingPanel *staging() const { return m_staging; }
     ReportListPanel *reportList() const { return m_reportList; }
     ServerCommands *serverCommands() const { return m_server; }
+    // The estimate and its texts as the result band shows them now.
+    const ShownResult &shownResult() const;
 
     // The calculator's own commands, which the menus and the result band give.
     void resetInputs(); // every input back to its default, and the estimate of them

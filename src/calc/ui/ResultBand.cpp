@@ -81,6 +81,7 @@ void ResultBand::show()
     m_square->setColour(bandColour(d.colour));
     m_comment->setText(m_texts.text(d.commentKey));
     m_title->setText(m_texts.text(d.titleKey));
+    m_shown = {d, m_title->text(), m_comment->text()};
     emit shown();
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "calc/ResultDisplay.h"
+
 #include <QObject>
 
 class QFrame;
@@ -27,6 +29,7 @@ public:
 
     void build();
     void show(); // the state's estimate, as it is now
+    const ShownResult &shownResult() const { return m_shown; }
 
 signals:
     void resetRequested();
@@ -42,6 +45,7 @@ private:
     QLabel *m_title = nullptr;
     QLabel *m_comment = nullptr;
     ResultSquare *m_square = nullptr;
+    ShownResult m_shown;
 };
 
 } // namespace orbika::ui

@@ -294,6 +294,11 @@ void StagingPanel::setMediastinoscopyVisible(bool visible)
     m_mediastinoscopyPanel->setVisible(visible);
 }
 
+bool StagingPanel::mediastinoscopyVisible() const
+{
+    return !m_mediastinoscopyPanel->isHidden();
+}
+
 void StagingPanel::setVerboseVisible(bool visible)
 {
     m_verbose->setVisible(visible);

@@ -51,6 +51,7 @@ public:
     void setLanguage(Language language);
 
     void setMediastinoscopyVisible(bool visible);
+    bool mediastinoscopyVisible() const;
     void setVerboseVisible(bool visible);
     // Empties the ID field together with its undo history, so that the next account cannot get it back.
     void forgetId();
