@@ -27,6 +27,7 @@ void Workspace::signIn(const Account &signedIn)
 void Workspace::signOut()
 {
     m_reports.list().setModified(false);
+    m_reports.setCurrentReportCode({});
     ReportAccount &account = m_reports.account();
     account.name = QString::fromLatin1(UnknownAccount);
     account.email.clear();

@@ -30,7 +30,8 @@ public:
     // "Password" pressed: the attempt runs under a provisional name until an account matches.
     void beginSignIn();
     void signIn(const Account &account);
-    // Back to no account, the report list's unsaved flag cleared (the list itself is the window's to empty).
+    // Back to no account, the report list's unsaved flag and the current report's code cleared (the list itself is
+    // the window's to empty).
     void signOut();
     void setScramblerKey(const QByteArray &key) { m_reports.account().scramblerKey = key; }
 

@@ -8,7 +8,7 @@ namespace {
 
 // A session from the splash's "Password" to the sign-out: the provisional name while the password is checked, the
 // account's own e-mail only when it has one, and a sign-out that leaves the key and the settings for the next one but
-// no account, no role and no unsaved flag.
+// no account, no role, no unsaved flag and no report code.
 TEST(Workspace, SignInAndOutSetTheAccountAndTheRoleAndKeepTheKey)
 {
     Workspace workspace;
@@ -28,11 +28,13 @@ TEST(Workspace, SignInAndOutSetTheAccountAndTheRoleAndKeepTheKey)
     EXPECT_EQ(workspace.role(), UserRole::User);
 
     workspace.reportList().setModified(true);
+    workspace.reports().setCurrentReportCode(QStringLiteral("a code of User7's report"));
     workspace.signOut();
     EXPECT_EQ(workspace.account().name, "unknown");
     EXPECT_TRUE(workspace.account().email.isEmpty());
     EXPECT_EQ(workspace.role(), UserRole::Guest);
     EXPECT_FALSE(workspace.reportList().isModified());
+    EXPECT_TRUE(workspace.reports().currentReportCode().isEmpty()); // never handed to the next account
     EXPECT_EQ(workspace.account().scramblerKey, "k3x9q1m7v0b5t2wz");
 }
 

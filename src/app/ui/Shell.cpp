@@ -244,12 +244,12 @@ void Shell::showTerms()
 
 void Shell::openProjectSite()
 {
-    openUrl(m_setup.installation.config.server.siteUrl);
+    openUrl(m_workspace.server().siteUrl);
 }
 
 void Shell::openDeveloperSite()
 {
-    openUrl(m_setup.installation.config.server.developerSiteUrl);
+    openUrl(m_workspace.server().developerSiteUrl);
 }
 
 void Shell::openUrl(const QString &address)
