@@ -55,7 +55,7 @@ int main(int argc, char *argv[])
     const double fileMiB = double(QFileInfo(path).size()) / (1024.0 * 1024.0);
 
     orbika::ui::MainWindow window;
-    window.setScramblerKey(QString::fromLatin1(argv[2]));
+    window.workspace().setScramblerKey(QByteArray(argv[2]));
     window.setClientSize(orbika::ui::MainWindow::DesignClientSize);
     window.show();
     if (!QTest::qWaitForWindowExposed(&window))
@@ -64,7 +64,7 @@ int main(int argc, char *argv[])
 
     QElapsedTimer timer;
     timer.start();
-    if (!window.loadDatabaseFile(path)) {
+    if (!window.reportList()->loadDatabaseFile(path)) {
         std::fprintf(stderr, "bench-list: %s\n", qPrintable(orbika::ui::Dialogs::shown().value(0)));
         return 1;
     }
@@ -72,7 +72,7 @@ int main(int argc, char *argv[])
     list->repaint();
     QCoreApplication::processEvents();
     const double loadMs = double(timer.nsecsElapsed()) / 1e6;
-    const qsizetype entries = window.reports()->count();
+    const qsizetype entries = window.workspace().reportList().count();
 
     // Page down through the list, repainting each page at once.
     QScrollBar *bar = list->verticalScrollBar();

@@ -22,9 +22,10 @@ for option in "$@"; do
     # proftpd's libraries (scripts/unpack-proftpd.sh unpacks proftpd itself), openssl for its test certificates,
     # clang-format for the format check, R with rms, pROC, metafor and epiR, the reference the cohort figures are
     # checked against, poppler-utils, which reads the case summary's PDF back as text and as a picture, and pandas,
-    # which reads the tidy export as R does
+    # which reads the tidy export as R does; Google Benchmark, so that the test build compiles the benchmarks too
     --test) packages+=(libmemcached11 libmemcachedutil2 libpcre2-posix3 libhiredis0.14 openssl clang-format
-        r-base-core r-cran-rms r-cran-proc r-cran-metafor r-cran-epir poppler-utils python3-pandas); unpack_proftpd=1 ;;
+        r-base-core r-cran-rms r-cran-proc r-cran-metafor r-cran-epir poppler-utils python3-pandas libbenchmark-dev)
+        unpack_proftpd=1 ;;
     --bench) packages+=(libbenchmark-dev hyperfine curl time) ;;
     --fuzz) packages+=(clang libclang-rt-14-dev) ;;
     --package) packages+=(dpkg-dev file) ;;

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Installs what is needed, checks the formatting (scripts/check-format.sh), builds Orbika with its tests (a compiler
-# warning fails the build) and runs every test; then the robustness checks: the same tests built with AddressSanitizer
-# and UndefinedBehaviorSanitizer (scripts/sanitize.sh), and a short run of every fuzzer (scripts/fuzz.sh).
+# Installs what is needed, checks the formatting (scripts/check-format.sh), builds Orbika with its tests and its
+# benchmarks (a compiler warning fails the build; the benchmarks are built, not run, so that a change that breaks one
+# shows) and runs every test; then the robustness checks: the same tests built with AddressSanitizer and
+# UndefinedBehaviorSanitizer (scripts/sanitize.sh), and a short run of every fuzzer (scripts/fuzz.sh).
 #
 # Usage: scripts/test.sh [ctest arguments]
 # Environment: BUILD_DIR (default <repo>/build); SANITIZE (1 or 0) and FUZZ_SECONDS (per fuzzer, 0 for none) choose
@@ -14,7 +15,7 @@ build=${BUILD_DIR:-$root/build}
 
 "$root/scripts/install-deps.sh" --test
 "$root/scripts/check-format.sh"
-cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORBIKA_BUILD_TESTS=ON \
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORBIKA_BUILD_TESTS=ON -DORBIKA_BUILD_BENCHMARKS=ON \
     -DORBIKA_WARNINGS_AS_ERRORS=ON >/dev/null
 ninja -C "$build"
 
