@@ -1125,6 +1125,10 @@
         <source>%1: %2 with a pathologic N, %3 involved; C %4; O/E %5; calibration in the large %6</source>
         <translation>%1: %2 with a pathologic N, %3 involved; C %4; O/E %5; calibration in the large %6</translation>
     </message>
+    <message id="txt_cohort_centres_oe_no_variance">
+        <source>no interval: every report is involved, so 1/events - 1/n is 0 and an interval would claim a certainty the account does not give</source>
+        <translation>no interval: every report is involved, so 1/events - 1/n is 0 and an interval would claim a certainty the account does not give</translation>
+    </message>
     <message id="txt_cohort_centres_no_event">
         <source>no involved report</source>
         <translation>no involved report</translation>

@@ -1130,6 +1130,10 @@
         <source>%1: %2 with a pathologic N, %3 involved; C %4; O/E %5; calibration in the large %6</source>
         <translation>%1: %2 con N patologico, %3 con interessamento; C %4; O/A %5; calibrazione globale %6</translation>
     </message>
+    <message id="txt_cohort_centres_oe_no_variance">
+        <source>no interval: every report is involved, so 1/events - 1/n is 0 and an interval would claim a certainty the account does not give</source>
+        <translation>nessun intervallo: tutti i reperti hanno interessamento, quindi 1/eventi - 1/n vale 0 e un intervallo affermerebbe una certezza che l&apos;account non dà</translation>
+    </message>
     <message id="txt_cohort_centres_no_event">
         <source>no involved report</source>
         <translation>nessun reperto con interessamento</translation>

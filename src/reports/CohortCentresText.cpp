@@ -143,9 +143,10 @@ public:
             text.remove(0, 1);
         return text.replace(u'.', m_point);
     }
-    // A figure with its interval, or why there is none.
+    // A figure with its interval, or why there is none; `whyNoInterval` says why a figure has no interval.
     QString withInterval(const std::optional<double> &value, const std::optional<double> &low,
-                         const std::optional<double> &high, const char *whyNot) const
+                         const std::optional<double> &high, const char *whyNot,
+                         const char *whyNoInterval = nullptr) const
     {
         if (!value)
             return tr(m_language, whyNot);
@@ -153,6 +154,8 @@ public:
         if (low && high)
             text += QStringLiteral(" (")
                 + tr(m_language, QT_TRID_NOOP("txt_cohort_interval")).arg(fixed(*low, 3), fixed(*high, 3)) + u')';
+        else if (whyNoInterval)
+            text += QStringLiteral(" (") + tr(m_language, whyNoInterval) + u')';
         return text;
     }
 
@@ -169,14 +172,18 @@ QString accountName(const QString &account, Language language)
 QString cellOfC(const CohortCentre &centre, const Numbers &numbers)
 {
     const stats::AreaUnderCurve &c = centre.cStatistic;
+    const bool noVariance = c.standardError && !(*c.standardError > 0);
     return numbers.withInterval(c.area, lowOf(c.interval), highOf(c.interval),
-                                QT_TRID_NOOP("txt_cohort_why_one_outcome"));
+                                QT_TRID_NOOP("txt_cohort_why_one_outcome"),
+                                noVariance ? QT_TRID_NOOP("txt_cohort_why_no_variance") : nullptr);
 }
 
 QString cellOfOE(const CohortCentre &centre, const Numbers &numbers)
 {
+    const bool allInvolved = centre.n > 0 && centre.events == centre.n;
     return numbers.withInterval(centre.observedExpected, lowOf(centre.observedExpectedInterval),
-                                highOf(centre.observedExpectedInterval), QT_TRID_NOOP("txt_cohort_centres_no_event"));
+                                highOf(centre.observedExpectedInterval), QT_TRID_NOOP("txt_cohort_centres_no_event"),
+                                allInvolved ? QT_TRID_NOOP("txt_cohort_centres_oe_no_variance") : nullptr);
 }
 
 QString cellOfLarge(const CohortCentre &centre, const Numbers &numbers)

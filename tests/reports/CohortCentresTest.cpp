@@ -285,8 +285,12 @@ TEST(CohortCentres, AgreeWithRPerAccountAndPooled)
     const QJsonObject multiC = ours["multi"]["cStatistic"].toObject();
     EXPECT_EQ(multiC["k"].toInt(), 7);
     EXPECT_EQ(multiC["excludedAccounts"].toInt(), 2);
-    // Every report involved: an O/E, but no variance to weigh it by.
-    EXPECT_TRUE(accountOf("homogeneous", "tutti")["observedExpected"].isDouble());
+    // Every report involved: an O/E, but no variance to weigh it by nor an interval, and the summary says why.
+    const QJsonObject everyone = accountOf("homogeneous", "tutti");
+    EXPECT_TRUE(everyone["observedExpected"].isDouble());
+    EXPECT_TRUE(everyone["observedExpectedLow"].isNull());
+    EXPECT_TRUE(everyone["observedExpectedHigh"].isNull());
+    EXPECT_TRUE(cli({"cohort", dir.filePath("homogeneous.orb")}).out.contains("no interval: every report is involved"));
     EXPECT_EQ(ours["homogeneous"]["observedExpected"].toObject()["excludedAccounts"].toInt(), 1);
     const QJsonObject twoC = ours["twoCentres"]["cStatistic"].toObject();
     EXPECT_TRUE(twoC["predictionLow"].isNull());
