@@ -1129,6 +1129,10 @@
         <source>no interval: every report is involved, so 1/events - 1/n is 0 and an interval would claim a certainty the account does not give</source>
         <translation>no interval: every report is involved, so 1/events - 1/n is 0 and an interval would claim a certainty the account does not give</translation>
     </message>
+    <message id="txt_cohort_centres_no_outcome">
+        <source>no report with a pathologic N</source>
+        <translation>no report with a pathologic N</translation>
+    </message>
     <message id="txt_cohort_centres_no_event">
         <source>no involved report</source>
         <translation>no involved report</translation>

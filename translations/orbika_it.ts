@@ -1134,6 +1134,10 @@
         <source>no interval: every report is involved, so 1/events - 1/n is 0 and an interval would claim a certainty the account does not give</source>
         <translation>nessun intervallo: tutti i reperti hanno interessamento, quindi 1/eventi - 1/n vale 0 e un intervallo affermerebbe una certezza che l&apos;account non dà</translation>
     </message>
+    <message id="txt_cohort_centres_no_outcome">
+        <source>no report with a pathologic N</source>
+        <translation>nessun reperto con N patologico</translation>
+    </message>
     <message id="txt_cohort_centres_no_event">
         <source>no involved report</source>
         <translation>nessun reperto con interessamento</translation>

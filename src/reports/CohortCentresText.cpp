@@ -169,12 +169,18 @@ QString accountName(const QString &account, Language language)
     return account.isEmpty() ? tr(language, QT_TRID_NOOP("txt_cohort_no_account")) : account;
 }
 
+// Why an account has no figure at all: no report with an outcome, or only one of the outcomes.
+const char *whyNoFigure(const CohortCentre &centre, const char *otherwise)
+{
+    return centre.n == 0 ? QT_TRID_NOOP("txt_cohort_centres_no_outcome") : otherwise;
+}
+
 QString cellOfC(const CohortCentre &centre, const Numbers &numbers)
 {
     const stats::AreaUnderCurve &c = centre.cStatistic;
     const bool noVariance = c.standardError && !(*c.standardError > 0);
     return numbers.withInterval(c.area, lowOf(c.interval), highOf(c.interval),
-                                QT_TRID_NOOP("txt_cohort_why_one_outcome"),
+                                whyNoFigure(centre, QT_TRID_NOOP("txt_cohort_why_one_outcome")),
                                 noVariance ? QT_TRID_NOOP("txt_cohort_why_no_variance") : nullptr);
 }
 
@@ -182,7 +188,8 @@ QString cellOfOE(const CohortCentre &centre, const Numbers &numbers)
 {
     const bool allInvolved = centre.n > 0 && centre.events == centre.n;
     return numbers.withInterval(centre.observedExpected, lowOf(centre.observedExpectedInterval),
-                                highOf(centre.observedExpectedInterval), QT_TRID_NOOP("txt_cohort_centres_no_event"),
+                                highOf(centre.observedExpectedInterval),
+                                whyNoFigure(centre, QT_TRID_NOOP("txt_cohort_centres_no_event")),
                                 allInvolved ? QT_TRID_NOOP("txt_cohort_centres_oe_no_variance") : nullptr);
 }
 
@@ -190,7 +197,7 @@ QString cellOfLarge(const CohortCentre &centre, const Numbers &numbers)
 {
     return numbers.withInterval(centre.calibrationInTheLarge, lowOf(centre.calibrationInTheLargeInterval),
                                 highOf(centre.calibrationInTheLargeInterval),
-                                QT_TRID_NOOP("txt_cohort_why_one_outcome"));
+                                whyNoFigure(centre, QT_TRID_NOOP("txt_cohort_why_one_outcome")));
 }
 
 // One pooled figure in words: the estimate, its interval, the prediction interval, tau^2 and the accounts.

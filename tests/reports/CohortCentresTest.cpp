@@ -300,6 +300,33 @@ TEST(CohortCentres, AgreeWithRPerAccountAndPooled)
     EXPECT_TRUE(cli({"cohort", "--lang", "it", two}).out.contains("Meta-analisi a effetti casuali tra gli account"));
 }
 
+// An account none of whose reports has a pathologic N is listed, says so in either language, and counts as left out
+// of the pooling.
+TEST(CohortCentres, AccountWithoutOutcomesIsListedAndSaysWhy)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    QList<QByteArray> reports;
+    for (int i = 0; i < 8; ++i) {
+        reports << report(i % 2 ? Size4 : Size40, i % 3 ? "0" : "2", "a") << report(Size15, i % 2 ? "0" : "2", "b");
+        reports << report(Size25, "?", "senza esito");
+    }
+    const QString database = dir.filePath("unknown.orb");
+    writeFile(database, databaseText(reports));
+    const QJsonObject centres = cohortJson(database)["centres"].toObject();
+    const QJsonArray accounts = centres["accounts"].toArray();
+    ASSERT_EQ(accounts.size(), 3);
+    EXPECT_EQ(accounts[2]["account"].toString(), "senza esito");
+    EXPECT_EQ(accounts[2]["n"].toInteger(), 0);
+    EXPECT_TRUE(accounts[2]["cStatistic"].isNull());
+    EXPECT_EQ(centres["observedExpected"]["excludedAccounts"].toInt(), 1);
+    EXPECT_TRUE(
+        cli({"cohort", database})
+            .out.contains("senza esito: 0 with a pathologic N, 0 involved; C no report with a pathologic N; O/E no "
+                          "report with a pathologic N; calibration in the large no report with a pathologic N"));
+    EXPECT_TRUE(cli({"cohort", "--lang", "it", database}).out.contains("C nessun reperto con N patologico;"));
+}
+
 TEST(CohortFilter, ReportDateReadsDayMonthYearOnly)
 {
     const struct
