@@ -1162,8 +1162,8 @@
         <translation>not pooled: fewer than two accounts hold the figure (left out: %1)</translation>
     </message>
     <message id="txt_cohort_centres_caveat">
-        <source>An account is the reports&apos; user, not necessarily a centre. Accounts without both outcomes, without an involved report or with a C of 1 are left out of the pooling; with few accounts tau² and the prediction interval are rough, and the selection of operated patients applies to each account.</source>
-        <translation>An account is the reports&apos; user, not necessarily a centre. Accounts without both outcomes, without an involved report or with a C of 1 are left out of the pooling; with few accounts tau² and the prediction interval are rough, and the selection of operated patients applies to each account.</translation>
+        <source>An account is the reports&apos; user, not necessarily a centre. An account is left out of the pooled C where either outcome occurs fewer than twice or DeLong&apos;s variance is 0 (a C of 0 or 1, or one estimate for all), and out of the pooled O/E without an involved report or where every report is involved; with few accounts tau² and the prediction interval are rough, and the selection of operated patients applies to each account.</source>
+        <translation>An account is the reports&apos; user, not necessarily a centre. An account is left out of the pooled C where either outcome occurs fewer than twice or DeLong&apos;s variance is 0 (a C of 0 or 1, or one estimate for all), and out of the pooled O/E without an involved report or where every report is involved; with few accounts tau² and the prediction interval are rough, and the selection of operated patients applies to each account.</translation>
     </message>
     <message id="txt_cohort_centres_col_k">
         <source>Accounts pooled</source>

@@ -1167,8 +1167,8 @@
         <translation>non combinato: meno di due account hanno il valore (esclusi: %1)</translation>
     </message>
     <message id="txt_cohort_centres_caveat">
-        <source>An account is the reports&apos; user, not necessarily a centre. Accounts without both outcomes, without an involved report or with a C of 1 are left out of the pooling; with few accounts tau² and the prediction interval are rough, and the selection of operated patients applies to each account.</source>
-        <translation>Un account è l&apos;utente dei reperti, non necessariamente un centro. Gli account senza entrambi gli esiti, senza reperti con interessamento o con una C di 1 sono esclusi dalla combinazione; con pochi account tau² e l&apos;intervallo di previsione sono approssimativi, e la selezione dei pazienti operati vale per ogni account.</translation>
+        <source>An account is the reports&apos; user, not necessarily a centre. An account is left out of the pooled C where either outcome occurs fewer than twice or DeLong&apos;s variance is 0 (a C of 0 or 1, or one estimate for all), and out of the pooled O/E without an involved report or where every report is involved; with few accounts tau² and the prediction interval are rough, and the selection of operated patients applies to each account.</source>
+        <translation>Un account è l&apos;utente dei reperti, non necessariamente un centro. Un account è escluso dalla C combinata se uno dei due esiti compare meno di due volte o se la varianza di DeLong è 0 (una C di 0 o 1, o una sola stima per tutti), e dall&apos;O/A combinato se non ha reperti con interessamento o se tutti i suoi reperti hanno interessamento; con pochi account tau² e l&apos;intervallo di previsione sono approssimativi, e la selezione dei pazienti operati vale per ogni account.</translation>
     </message>
     <message id="txt_cohort_centres_col_k">
         <source>Accounts pooled</source>
