@@ -1133,6 +1133,14 @@
         <source>no report with a pathologic N</source>
         <translation>no report with a pathologic N</translation>
     </message>
+    <message id="txt_cohort_centres_no_convergence">
+        <source>not pooled: the REML estimate of tau² did not converge (left out: %1)</source>
+        <translation>not pooled: the REML estimate of tau² did not converge (left out: %1)</translation>
+    </message>
+    <message id="txt_cohort_forest_no_convergence">
+        <source>not pooled: REML did not converge</source>
+        <translation>not pooled: REML did not converge</translation>
+    </message>
     <message id="txt_cohort_centres_no_event">
         <source>no involved report</source>
         <translation>no involved report</translation>

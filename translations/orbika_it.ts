@@ -1138,6 +1138,14 @@
         <source>no report with a pathologic N</source>
         <translation>nessun reperto con N patologico</translation>
     </message>
+    <message id="txt_cohort_centres_no_convergence">
+        <source>not pooled: the REML estimate of tau² did not converge (left out: %1)</source>
+        <translation>non combinato: la stima REML di tau² non è giunta a convergenza (esclusi: %1)</translation>
+    </message>
+    <message id="txt_cohort_forest_no_convergence">
+        <source>not pooled: REML did not converge</source>
+        <translation>non combinato: REML non è giunto a convergenza</translation>
+    </message>
     <message id="txt_cohort_centres_no_event">
         <source>no involved report</source>
         <translation>nessun reperto con interessamento</translation>

@@ -203,8 +203,13 @@ QString cellOfLarge(const CohortCentre &centre, const Numbers &numbers)
 // One pooled figure in words: the estimate, its interval, the prediction interval, tau^2 and the accounts.
 QString pooledText(const CohortPooledFigure &pooled, Language language, const Numbers &numbers)
 {
-    if (!pooled.fit)
-        return tr(language, QT_TRID_NOOP("txt_cohort_centres_too_few")).arg(pooled.excludedAccounts);
+    if (!pooled.fit) {
+        // Two accounts or more and still no fit: REML found no maximum within its iterations.
+        return tr(language,
+                  pooled.k >= 2 ? QT_TRID_NOOP("txt_cohort_centres_no_convergence")
+                                : QT_TRID_NOOP("txt_cohort_centres_too_few"))
+            .arg(pooled.excludedAccounts);
+    }
     QString text = tr(language, QT_TRID_NOOP("txt_cohort_centres_pooled"))
                        .arg(numbers.fixed(*pooled.estimate, 3), numbers.fixed(*pooled.low, 3),
                             numbers.fixed(*pooled.high, 3), numbers.fixed(pooled.fit->tau2, 4))

@@ -244,9 +244,10 @@ void paintForestPlot(QPainter &painter, const QRect &rect, const CohortCentres &
             painter.setBrush(Qt::NoBrush);
         } else {
             painter.setPen(Qt::gray);
-            painter.drawText(
-                QRectF(left, rowTop(pooledRow), panelWidth, RowHeight), Qt::AlignCenter,
-                fm.elidedText(text(QT_TRID_NOOP("txt_cohort_forest_not_pooled")), Qt::ElideRight, panelWidth));
+            painter.drawText(QRectF(left, rowTop(pooledRow), panelWidth, RowHeight), Qt::AlignCenter,
+                             fm.elidedText(text(pooled.k >= 2 ? QT_TRID_NOOP("txt_cohort_forest_no_convergence")
+                                                              : QT_TRID_NOOP("txt_cohort_forest_not_pooled")),
+                                           Qt::ElideRight, panelWidth));
         }
         if (pooled.predictionLow && pooled.predictionHigh) {
             const double from = xOf(*pooled.predictionLow);

@@ -3,6 +3,7 @@
 #include "calc/Estimate.h"
 #include "calc/ResultDisplay.h"
 #include "reports/Cohort.h"
+#include "reports/CohortCentresText.h"
 #include "reports/MetaAnalysis.h"
 #include "reports/ReportText.h"
 
@@ -325,6 +326,22 @@ TEST(CohortCentres, AccountWithoutOutcomesIsListedAndSaysWhy)
             .out.contains("senza esito: 0 with a pathologic N, 0 involved; C no report with a pathologic N; O/E no "
                           "report with a pathologic N; calibration in the large no report with a pathologic N"));
     EXPECT_TRUE(cli({"cohort", "--lang", "it", database}).out.contains("C nessun reperto con N patologico;"));
+}
+
+// A figure held by enough accounts whose REML fit found no maximum says so, not that too few accounts hold it.
+TEST(CohortCentres, SummaryTellsTooFewAccountsFromAFitThatFailed)
+{
+    CohortAnalysis analysis;
+    analysis.centres.accounts.append(CohortCentre{});
+    analysis.centres.cStatistic.k = 1;
+    analysis.centres.cStatistic.excludedAccounts = 2;
+    analysis.centres.observedExpected.k = 3;
+    const QString summary = cohortCentresSummary(analysis, Language::English);
+    EXPECT_TRUE(
+        summary.contains("C statistic (ROC area): not pooled: fewer than two accounts hold the figure (left out: 2)"))
+        << summary.toStdString();
+    EXPECT_TRUE(summary.contains("O/E (observed / expected): not pooled: the REML estimate of tau² did not converge"))
+        << summary.toStdString();
 }
 
 TEST(CohortFilter, ReportDateReadsDayMonthYearOnly)
