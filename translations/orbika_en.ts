@@ -1141,6 +1141,10 @@
         <source>not pooled: REML did not converge</source>
         <translation>not pooled: REML did not converge</translation>
     </message>
+    <message id="txt_cohort_range">
+        <source>%1 to %2</source>
+        <translation>%1 to %2</translation>
+    </message>
     <message id="txt_cohort_centres_no_event">
         <source>no involved report</source>
         <translation>no involved report</translation>

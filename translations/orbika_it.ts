@@ -1146,6 +1146,10 @@
         <source>not pooled: REML did not converge</source>
         <translation>non combinato: REML non è giunto a convergenza</translation>
     </message>
+    <message id="txt_cohort_range">
+        <source>%1 to %2</source>
+        <translation>da %1 a %2</translation>
+    </message>
     <message id="txt_cohort_centres_no_event">
         <source>no involved report</source>
         <translation>nessun reperto con interessamento</translation>

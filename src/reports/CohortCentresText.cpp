@@ -369,9 +369,10 @@ QList<CohortTable> cohortCentresTables(const CohortAnalysis &analysis, Language 
                                 QStringLiteral("tau²")};
     const auto row = [&](const char *figure, const CohortPooledFigure &p) {
         const QString undefined = tr(language, QT_TRID_NOOP("txt_cohort_undefined"));
+        // The column's heading names the interval: the cell holds its ends.
         const auto range = [&](const std::optional<double> &low, const std::optional<double> &high) {
             return low && high
-                ? tr(language, QT_TRID_NOOP("txt_cohort_interval")).arg(numbers.fixed(*low, 3), numbers.fixed(*high, 3))
+                ? tr(language, QT_TRID_NOOP("txt_cohort_range")).arg(numbers.fixed(*low, 3), numbers.fixed(*high, 3))
                 : undefined;
         };
         pooled.rows << QStringList{tr(language, figure),

@@ -4,6 +4,7 @@
 #include "calc/ResultDisplay.h"
 #include "reports/Cohort.h"
 #include "reports/CohortCentresText.h"
+#include "reports/CohortTables.h"
 #include "reports/MetaAnalysis.h"
 #include "reports/ReportText.h"
 
@@ -342,6 +343,38 @@ TEST(CohortCentres, SummaryTellsTooFewAccountsFromAFitThatFailed)
         << summary.toStdString();
     EXPECT_TRUE(summary.contains("O/E (observed / expected): not pooled: the REML estimate of tau² did not converge"))
         << summary.toStdString();
+}
+
+// The pooled table's interval columns hold the ends only, under headings that name each interval, in both languages.
+TEST(CohortCentres, PooledTableNamesEachIntervalInItsHeading)
+{
+    CohortAnalysis analysis;
+    analysis.centres.accounts.append(CohortCentre{});
+    CohortPooledFigure &oe = analysis.centres.observedExpected;
+    oe.k = 3;
+    oe.fit = stats::RandomEffects{};
+    oe.fit->tau2 = 0.25;
+    oe.estimate = 1.1;
+    oe.low = 0.8;
+    oe.high = 1.5;
+    oe.predictionLow = 0.5;
+    oe.predictionHigh = 2.25;
+    const struct
+    {
+        Language language;
+        QStringList row; // the heading's, then O/E's interval and prediction interval
+    } cases[] = {
+        {Language::English, {"95% CI (Hartung-Knapp)", "95% prediction interval", "0.800 to 1.500", "0.500 to 2.250"}},
+        {Language::Italian,
+         {"IC 95% (Hartung-Knapp)", "Intervallo di previsione al 95%", "da 0,800 a 1,500", "da 0,500 a 2,250"}},
+    };
+    for (const auto &c : cases) {
+        const CohortTable pooled =
+            cohortCentresTables(analysis, c.language, c.language == Language::Italian ? u',' : u'.').at(1);
+        EXPECT_EQ(
+            (QStringList{pooled.header.at(4), pooled.header.at(5), pooled.rows.at(1).at(4), pooled.rows.at(1).at(5)}),
+            c.row);
+    }
 }
 
 TEST(CohortFilter, ReportDateReadsDayMonthYearOnly)
