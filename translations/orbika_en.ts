@@ -1145,6 +1145,14 @@
         <source>%1 to %2</source>
         <translation>%1 to %2</translation>
     </message>
+    <message id="txt_cohort_centres_undefined">
+        <source>not defined</source>
+        <translation>not defined</translation>
+    </message>
+    <message id="txt_cohort_filter_date_hint">
+        <source>YYYY-MM-DD</source>
+        <translation>YYYY-MM-DD</translation>
+    </message>
     <message id="txt_cohort_centres_no_event">
         <source>no involved report</source>
         <translation>no involved report</translation>

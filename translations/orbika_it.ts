@@ -1150,6 +1150,14 @@
         <source>%1 to %2</source>
         <translation>da %1 a %2</translation>
     </message>
+    <message id="txt_cohort_centres_undefined">
+        <source>not defined</source>
+        <translation>non calcolabile</translation>
+    </message>
+    <message id="txt_cohort_filter_date_hint">
+        <source>YYYY-MM-DD</source>
+        <translation>AAAA-MM-GG</translation>
+    </message>
     <message id="txt_cohort_centres_no_event">
         <source>no involved report</source>
         <translation>nessun reperto con interessamento</translation>
@@ -1164,7 +1172,7 @@
     </message>
     <message id="txt_cohort_centres_pooled">
         <source>%1 (95% CI %2 to %3, Hartung-Knapp), tau² %4 (REML), %5 accounts pooled, %6 left out;</source>
-        <translation>%1 (IC 95% da %2 a %3, Hartung-Knapp), tau² %4 (REML), %5 account combinati, %6 esclusi;</translation>
+        <translation>%1 (IC 95% da %2 a %3, Hartung-Knapp), tau² %4 (REML), %5 account combinati, esclusi: %6;</translation>
     </message>
     <message id="txt_cohort_centres_prediction">
         <source>a new account: 95% prediction interval %1 to %2</source>

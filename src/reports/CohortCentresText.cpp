@@ -368,7 +368,7 @@ QList<CohortTable> cohortCentresTables(const CohortAnalysis &analysis, Language 
                                 tr(language, QT_TRID_NOOP("txt_cohort_centres_col_prediction")),
                                 QStringLiteral("tau²")};
     const auto row = [&](const char *figure, const CohortPooledFigure &p) {
-        const QString undefined = tr(language, QT_TRID_NOOP("txt_cohort_undefined"));
+        const QString undefined = tr(language, QT_TRID_NOOP("txt_cohort_centres_undefined"));
         // The column's heading names the interval: the cell holds its ends.
         const auto range = [&](const std::optional<double> &low, const std::optional<double> &high) {
             return low && high

@@ -345,13 +345,15 @@ TEST(CohortCentres, SummaryTellsTooFewAccountsFromAFitThatFailed)
         << summary.toStdString();
 }
 
-// The pooled table's interval columns hold the ends only, under headings that name each interval, in both languages.
-TEST(CohortCentres, PooledTableNamesEachIntervalInItsHeading)
+// The pooled figures in both languages: the table's interval columns hold the ends only, under headings that name
+// each interval; a figure not pooled reads in Italian for a noun of either gender, and a count of one reads right.
+TEST(CohortCentres, PooledFiguresReadInBothLanguages)
 {
     CohortAnalysis analysis;
     analysis.centres.accounts.append(CohortCentre{});
     CohortPooledFigure &oe = analysis.centres.observedExpected;
     oe.k = 3;
+    oe.excludedAccounts = 1;
     oe.fit = stats::RandomEffects{};
     oe.fit->tau2 = 0.25;
     oe.estimate = 1.1;
@@ -363,10 +365,16 @@ TEST(CohortCentres, PooledTableNamesEachIntervalInItsHeading)
     {
         Language language;
         QStringList row; // the heading's, then O/E's interval and prediction interval
+        QString undefined, excluded;
     } cases[] = {
-        {Language::English, {"95% CI (Hartung-Knapp)", "95% prediction interval", "0.800 to 1.500", "0.500 to 2.250"}},
+        {Language::English,
+         {"95% CI (Hartung-Knapp)", "95% prediction interval", "0.800 to 1.500", "0.500 to 2.250"},
+         "not defined",
+         "3 accounts pooled, 1 left out;"},
         {Language::Italian,
-         {"IC 95% (Hartung-Knapp)", "Intervallo di previsione al 95%", "da 0,800 a 1,500", "da 0,500 a 2,250"}},
+         {"IC 95% (Hartung-Knapp)", "Intervallo di previsione al 95%", "da 0,800 a 1,500", "da 0,500 a 2,250"},
+         "non calcolabile",
+         "3 account combinati, esclusi: 1;"},
     };
     for (const auto &c : cases) {
         const CohortTable pooled =
@@ -374,6 +382,10 @@ TEST(CohortCentres, PooledTableNamesEachIntervalInItsHeading)
         EXPECT_EQ(
             (QStringList{pooled.header.at(4), pooled.header.at(5), pooled.rows.at(1).at(4), pooled.rows.at(1).at(5)}),
             c.row);
+        // C is not pooled: its estimate, prediction interval and tau^2 (nouns of both genders) are not defined.
+        EXPECT_EQ((QStringList{pooled.rows.at(0).at(3), pooled.rows.at(0).at(5), pooled.rows.at(0).at(6)}),
+                  QStringList(3, c.undefined));
+        EXPECT_TRUE(cohortCentresSummary(analysis, c.language).contains(c.excluded));
     }
 }
 

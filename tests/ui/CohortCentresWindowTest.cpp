@@ -120,6 +120,7 @@ TEST_F(CohortCentresWindowTest, FilterTakesTheAccountsAndDatesGivenAndFollowsThe
     QCoreApplication::processEvents();
     EXPECT_EQ(child<QLabel>("cohort_filter_problem")->text(),
               QStringLiteral("31/12/2023 non è una data nella forma AAAA-MM-GG."));
+    EXPECT_EQ(child<QLineEdit>("cohort_filter_from")->placeholderText(), QStringLiteral("AAAA-MM-GG"));
     EXPECT_EQ(cohort->analysis().reports, 5);
 
     for (const char *box : {"cohort_filter_accounts", "cohort_filter_from", "cohort_filter_to"})
