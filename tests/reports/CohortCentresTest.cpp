@@ -438,6 +438,7 @@ TEST(CohortFilter, CommandLineTakesTheReportsOfTheAccountsAndDatesGiven)
     } cases[] = {
         {{}, 25, 24, 0, 0, 0, {"b", "c", "ospedale a"}},
         {{"--account", "OSPEDALE a"}, 8, 8, 17, 0, 0, {"ospedale a"}},
+        {{"--account", " OSPEDALE a\t"}, 8, 8, 17, 0, 0, {"ospedale a"}},
         {{"--account", "b", "--account", "C"}, 17, 16, 8, 0, 0, {"b", "c"}},
         {{"--account", "nessuno"}, 0, 0, 25, 0, 0, {}},
         {{"--from", "2023-01-01", "--to", "2023-12-31"}, 10, 9, 0, 6, 9, {"b", "c", "ospedale a"}},
@@ -480,9 +481,13 @@ TEST(CohortFilter, CommandLineTakesTheReportsOfTheAccountsAndDatesGiven)
     // A wrong date or span is a wrong use; a file of other lines stays no database whatever the filter.
     for (const QStringList &options :
          {QStringList{"--from", "2023-1-1"}, QStringList{"--to", "31/12/2023"}, QStringList{"--from", "2023-02-30"},
-          QStringList{"--from", "2024-01-01", "--to", "2023-12-31"}}) {
-        EXPECT_EQ(cli(QStringList{"cohort"} + options + QStringList{database}).code, 2)
-            << options.join(' ').toStdString();
+          QStringList{"--from", "2024-01-01", "--to", "2023-12-31"}, QStringList{"--account", ""},
+          QStringList{"--account", "b", "--account", "  "}}) {
+        const CliRun run = cli(QStringList{"cohort"} + options + QStringList{database});
+        EXPECT_EQ(run.code, 2) << options.join(' ').toStdString();
+        if (options.first() == "--account") {
+            EXPECT_TRUE(run.err.contains("--account needs a name")) << run.err.toStdString();
+        }
     }
     const QString other = dir.filePath("other.orb");
     writeFile(other, "una riga\r\nun'altra\r\n");
