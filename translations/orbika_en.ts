@@ -1153,6 +1153,10 @@
         <source>YYYY-MM-DD</source>
         <translation>YYYY-MM-DD</translation>
     </message>
+    <message id="txt_cohort_filter_nothing">
+        <source>No report passes the filter: there is nothing to analyse.</source>
+        <translation>No report passes the filter: there is nothing to analyse.</translation>
+    </message>
     <message id="txt_cohort_centres_no_event">
         <source>no involved report</source>
         <translation>no involved report</translation>

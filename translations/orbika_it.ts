@@ -1158,6 +1158,10 @@
         <source>YYYY-MM-DD</source>
         <translation>AAAA-MM-GG</translation>
     </message>
+    <message id="txt_cohort_filter_nothing">
+        <source>No report passes the filter: there is nothing to analyse.</source>
+        <translation>Nessun reperto passa il filtro: non c&apos;è nulla da analizzare.</translation>
+    </message>
     <message id="txt_cohort_centres_no_event">
         <source>no involved report</source>
         <translation>nessun reperto con interessamento</translation>

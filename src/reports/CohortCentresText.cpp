@@ -292,6 +292,12 @@ QByteArray cohortCentresJsonMembers(const CohortAnalysis &analysis)
     return ',' + json.bytes();
 }
 
+const char *cohortNothingToCompareKey(const CohortAnalysis &analysis)
+{
+    return analysis.filter.active() && analysis.reports == 0 ? QT_TRID_NOOP("txt_cohort_filter_nothing")
+                                                             : QT_TRID_NOOP("txt_cohort_no_outcome");
+}
+
 QString cohortFilterLine(const CohortAnalysis &analysis, Language language)
 {
     const CohortFilter &filter = analysis.filter;
@@ -308,12 +314,15 @@ QString cohortFilterLine(const CohortAnalysis &analysis, Language language)
     else if (filter.to)
         parts << tr(language, QT_TRID_NOOP("txt_cohort_filter_to")).arg(*isoDate(filter.to));
     const CohortFilterCounts &counts = analysis.filtered;
-    return tr(language, QT_TRID_NOOP("txt_cohort_filter_line"))
-        .arg(parts.join(QLatin1String("; ")))
-        .arg(counts.leftOut())
-        .arg(counts.byAccount)
-        .arg(counts.byDate)
-        .arg(counts.unreadableDate);
+    QString line = tr(language, QT_TRID_NOOP("txt_cohort_filter_line"))
+                       .arg(parts.join(QLatin1String("; ")))
+                       .arg(counts.leftOut())
+                       .arg(counts.byAccount)
+                       .arg(counts.byDate)
+                       .arg(counts.unreadableDate);
+    if (analysis.reports == 0)
+        line += u' ' + tr(language, QT_TRID_NOOP("txt_cohort_filter_nothing"));
+    return line;
 }
 
 QString cohortCentresSummary(const CohortAnalysis &analysis, Language language, QChar decimalPoint)
@@ -322,7 +331,7 @@ QString cohortCentresSummary(const CohortAnalysis &analysis, Language language, 
     const CohortCentres &centres = analysis.centres;
     QString out = u'\n' + tr(language, QT_TRID_NOOP("txt_cohort_centres")) + u'\n';
     if (centres.accounts.isEmpty()) {
-        out += QStringLiteral("  ") + tr(language, QT_TRID_NOOP("txt_cohort_no_outcome")) + u'\n';
+        out += QStringLiteral("  ") + tr(language, cohortNothingToCompareKey(analysis)) + u'\n';
         return out;
     }
     for (const CohortCentre &centre : centres.accounts) {

@@ -1,5 +1,6 @@
 #include "CohortForestPlot.h"
 
+#include "reports/CohortCentresText.h"
 #include "reports/CohortChart.h"
 
 #include <QBuffer>
@@ -115,8 +116,9 @@ int forestPlotHeight(const CohortCentres &centres)
     return 2 * Margin + rows * RowHeight + AxisHeight;
 }
 
-void paintForestPlot(QPainter &painter, const QRect &rect, const CohortCentres &centres, Language language)
+void paintForestPlot(QPainter &painter, const QRect &rect, const CohortAnalysis &analysis, Language language)
 {
+    const CohortCentres &centres = analysis.centres;
     const QFont font = plotFont(LabelPixels);
     const QFont heading = plotFont(HeadingPixels, true);
     const QFontMetricsF fm(font);
@@ -138,6 +140,14 @@ void paintForestPlot(QPainter &painter, const QRect &rect, const CohortCentres &
     painter.drawText(QRectF(rect.left() + Margin, top, rect.width() - 2 * Margin, RowHeight),
                      Qt::AlignLeft | Qt::AlignVCenter, text(QT_TRID_NOOP("txt_cohort_forest_title")));
     painter.setFont(font);
+    if (centres.accounts.isEmpty()) {
+        // No panels to frame nothing: the reason, wrapped to the width.
+        painter.drawText(
+            QRectF(QPointF(rect.left() + Margin, rowTop(1)), QPointF(rect.right() - Margin, rect.bottom() - Margin)),
+            Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, text(cohortNothingToCompareKey(analysis)));
+        painter.restore();
+        return;
+    }
 
     // The rows: the accounts, then the pooled figure and the prediction interval.
     QStringList labels;
@@ -267,11 +277,6 @@ void paintForestPlot(QPainter &painter, const QRect &rect, const CohortCentres &
     };
     panel(0, QT_TRID_NOOP("txt_cohort_c_statistic"), cRows, centres.cStatistic, false);
     panel(1, QT_TRID_NOOP("txt_cohort_centres_oe"), oeRows, centres.observedExpected, true);
-    if (centres.accounts.isEmpty()) {
-        painter.setPen(Qt::black);
-        painter.drawText(QRectF(rect.left() + Margin, rowTop(firstRow), rect.width() - 2 * Margin, RowHeight),
-                         Qt::AlignCenter, text(QT_TRID_NOOP("txt_cohort_no_outcome")));
-    }
     painter.restore();
 }
 
@@ -282,8 +287,7 @@ QImage renderCohortPicture(const CohortAnalysis &analysis, Language language)
     image.fill(Qt::white);
     QPainter painter(&image);
     paintCohortChart(painter, QRect(QPoint(0, 0), CohortChartSize), analysis, language);
-    paintForestPlot(painter, QRect(0, CohortChartSize.height(), CohortChartSize.width(), forest), analysis.centres,
-                    language);
+    paintForestPlot(painter, QRect(0, CohortChartSize.height(), CohortChartSize.width(), forest), analysis, language);
     painter.end();
     return image;
 }

@@ -18,7 +18,8 @@ namespace orbika {
 // The height the plot takes at a given width: a row for each account.
 int forestPlotHeight(const CohortCentres &centres);
 
-void paintForestPlot(QPainter &painter, const QRect &rect, const CohortCentres &centres, Language language);
+// Without accounts it says why: no report with an outcome, or none that passes the filter.
+void paintForestPlot(QPainter &painter, const QRect &rect, const CohortAnalysis &analysis, Language language);
 
 // The cohort's whole picture, as orbika-cli's --chart and the window's Save plot write it: the calibration plots,
 // the forest plot under them.

@@ -475,6 +475,8 @@ TEST(CohortFilter, CommandLineTakesTheReportsOfTheAccountsAndDatesGiven)
     EXPECT_EQ(summary.code, 0);
     EXPECT_TRUE(summary.out.contains("Filter: accounts nessuno. Left out: 25 (25 of other accounts"))
         << summary.out.constData();
+    EXPECT_TRUE(summary.out.contains("No report passes the filter")) << summary.out.constData();
+    EXPECT_FALSE(cli({"cohort", "--account", "b", database}).out.contains("No report passes the filter"));
     EXPECT_TRUE(
         cli({"cohort", "--lang", "it", "--from", "2023-01-01", database}).out.contains("con data dal 2023-01-01"));
 

@@ -129,6 +129,12 @@ TEST_F(CohortCentresWindowTest, FilterTakesTheAccountsAndDatesGivenAndFollowsThe
     EXPECT_EQ(cohort->analysis().reports, 18);
     EXPECT_FALSE(cohort->filter().active());
     EXPECT_TRUE(child<QLabel>("cohort_filter_problem")->text().isEmpty());
+
+    // A filter that leaves no report says so, not that no report has an outcome.
+    type("cohort_filter_accounts", QStringLiteral("nessuno"));
+    child<QAbstractButton>("cohort_filter_apply")->click();
+    EXPECT_EQ(cohort->analysis().reports, 0);
+    EXPECT_TRUE(child<QLabel>("cohort_heading")->text().contains(QStringLiteral("Nessun reperto passa il filtro")));
 }
 
 } // namespace
