@@ -1125,6 +1125,38 @@
         <source>%1: %2 with a pathologic N, %3 involved; C %4; O/E %5; calibration in the large %6</source>
         <translation>%1: %2 with a pathologic N, %3 involved; C %4; O/E %5; calibration in the large %6</translation>
     </message>
+    <message id="txt_cohort_centres_oe_no_variance">
+        <source>no interval: every report is involved, so 1/events - 1/n is 0 and an interval would claim a certainty the account does not give</source>
+        <translation>no interval: every report is involved, so 1/events - 1/n is 0 and an interval would claim a certainty the account does not give</translation>
+    </message>
+    <message id="txt_cohort_centres_no_outcome">
+        <source>no report with a pathologic N</source>
+        <translation>no report with a pathologic N</translation>
+    </message>
+    <message id="txt_cohort_centres_no_convergence">
+        <source>not pooled: the REML estimate of tau² did not converge (left out: %1)</source>
+        <translation>not pooled: the REML estimate of tau² did not converge (left out: %1)</translation>
+    </message>
+    <message id="txt_cohort_forest_no_convergence">
+        <source>not pooled: REML did not converge</source>
+        <translation>not pooled: REML did not converge</translation>
+    </message>
+    <message id="txt_cohort_range">
+        <source>%1 to %2</source>
+        <translation>%1 to %2</translation>
+    </message>
+    <message id="txt_cohort_centres_undefined">
+        <source>not defined</source>
+        <translation>not defined</translation>
+    </message>
+    <message id="txt_cohort_filter_date_hint">
+        <source>YYYY-MM-DD</source>
+        <translation>YYYY-MM-DD</translation>
+    </message>
+    <message id="txt_cohort_filter_nothing">
+        <source>No report passes the filter: there is nothing to analyse.</source>
+        <translation>No report passes the filter: there is nothing to analyse.</translation>
+    </message>
     <message id="txt_cohort_centres_no_event">
         <source>no involved report</source>
         <translation>no involved report</translation>
@@ -1154,8 +1186,8 @@
         <translation>not pooled: fewer than two accounts hold the figure (left out: %1)</translation>
     </message>
     <message id="txt_cohort_centres_caveat">
-        <source>An account is the reports&apos; user, not necessarily a centre. Accounts without both outcomes, without an involved report or with a C of 1 are left out of the pooling; with few accounts tau² and the prediction interval are rough, and the selection of operated patients applies to each account.</source>
-        <translation>An account is the reports&apos; user, not necessarily a centre. Accounts without both outcomes, without an involved report or with a C of 1 are left out of the pooling; with few accounts tau² and the prediction interval are rough, and the selection of operated patients applies to each account.</translation>
+        <source>An account is the reports&apos; user, not necessarily a centre. An account is left out of the pooled C where either outcome occurs fewer than twice or DeLong&apos;s variance is 0 (a C of 0 or 1, or one estimate for all), and out of the pooled O/E without an involved report or where every report is involved; with few accounts tau² and the prediction interval are rough, and the selection of operated patients applies to each account.</source>
+        <translation>An account is the reports&apos; user, not necessarily a centre. An account is left out of the pooled C where either outcome occurs fewer than twice or DeLong&apos;s variance is 0 (a C of 0 or 1, or one estimate for all), and out of the pooled O/E without an involved report or where every report is involved; with few accounts tau² and the prediction interval are rough, and the selection of operated patients applies to each account.</translation>
     </message>
     <message id="txt_cohort_centres_col_k">
         <source>Accounts pooled</source>

@@ -1130,6 +1130,38 @@
         <source>%1: %2 with a pathologic N, %3 involved; C %4; O/E %5; calibration in the large %6</source>
         <translation>%1: %2 con N patologico, %3 con interessamento; C %4; O/A %5; calibrazione globale %6</translation>
     </message>
+    <message id="txt_cohort_centres_oe_no_variance">
+        <source>no interval: every report is involved, so 1/events - 1/n is 0 and an interval would claim a certainty the account does not give</source>
+        <translation>nessun intervallo: tutti i reperti hanno interessamento, quindi 1/eventi - 1/n vale 0 e un intervallo affermerebbe una certezza che l&apos;account non dà</translation>
+    </message>
+    <message id="txt_cohort_centres_no_outcome">
+        <source>no report with a pathologic N</source>
+        <translation>nessun reperto con N patologico</translation>
+    </message>
+    <message id="txt_cohort_centres_no_convergence">
+        <source>not pooled: the REML estimate of tau² did not converge (left out: %1)</source>
+        <translation>non combinato: la stima REML di tau² non è giunta a convergenza (esclusi: %1)</translation>
+    </message>
+    <message id="txt_cohort_forest_no_convergence">
+        <source>not pooled: REML did not converge</source>
+        <translation>non combinato: REML non è giunto a convergenza</translation>
+    </message>
+    <message id="txt_cohort_range">
+        <source>%1 to %2</source>
+        <translation>da %1 a %2</translation>
+    </message>
+    <message id="txt_cohort_centres_undefined">
+        <source>not defined</source>
+        <translation>non calcolabile</translation>
+    </message>
+    <message id="txt_cohort_filter_date_hint">
+        <source>YYYY-MM-DD</source>
+        <translation>AAAA-MM-GG</translation>
+    </message>
+    <message id="txt_cohort_filter_nothing">
+        <source>No report passes the filter: there is nothing to analyse.</source>
+        <translation>Nessun reperto passa il filtro: non c&apos;è nulla da analizzare.</translation>
+    </message>
     <message id="txt_cohort_centres_no_event">
         <source>no involved report</source>
         <translation>nessun reperto con interessamento</translation>
@@ -1144,7 +1176,7 @@
     </message>
     <message id="txt_cohort_centres_pooled">
         <source>%1 (95% CI %2 to %3, Hartung-Knapp), tau² %4 (REML), %5 accounts pooled, %6 left out;</source>
-        <translation>%1 (IC 95% da %2 a %3, Hartung-Knapp), tau² %4 (REML), %5 account combinati, %6 esclusi;</translation>
+        <translation>%1 (IC 95% da %2 a %3, Hartung-Knapp), tau² %4 (REML), %5 account combinati, esclusi: %6;</translation>
     </message>
     <message id="txt_cohort_centres_prediction">
         <source>a new account: 95% prediction interval %1 to %2</source>
@@ -1159,8 +1191,8 @@
         <translation>non combinato: meno di due account hanno il valore (esclusi: %1)</translation>
     </message>
     <message id="txt_cohort_centres_caveat">
-        <source>An account is the reports&apos; user, not necessarily a centre. Accounts without both outcomes, without an involved report or with a C of 1 are left out of the pooling; with few accounts tau² and the prediction interval are rough, and the selection of operated patients applies to each account.</source>
-        <translation>Un account è l&apos;utente dei reperti, non necessariamente un centro. Gli account senza entrambi gli esiti, senza reperti con interessamento o con una C di 1 sono esclusi dalla combinazione; con pochi account tau² e l&apos;intervallo di previsione sono approssimativi, e la selezione dei pazienti operati vale per ogni account.</translation>
+        <source>An account is the reports&apos; user, not necessarily a centre. An account is left out of the pooled C where either outcome occurs fewer than twice or DeLong&apos;s variance is 0 (a C of 0 or 1, or one estimate for all), and out of the pooled O/E without an involved report or where every report is involved; with few accounts tau² and the prediction interval are rough, and the selection of operated patients applies to each account.</source>
+        <translation>Un account è l&apos;utente dei reperti, non necessariamente un centro. Un account è escluso dalla C combinata se uno dei due esiti compare meno di due volte o se la varianza di DeLong è 0 (una C di 0 o 1, o una sola stima per tutti), e dall&apos;O/A combinato se non ha reperti con interessamento o se tutti i suoi reperti hanno interessamento; con pochi account tau² e l&apos;intervallo di previsione sono approssimativi, e la selezione dei pazienti operati vale per ogni account.</translation>
     </message>
     <message id="txt_cohort_centres_col_k">
         <source>Accounts pooled</source>

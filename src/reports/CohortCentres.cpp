@@ -56,9 +56,13 @@ ObservedExpected observedExpected(qint64 events, qint64 n, double sumOfEstimates
         return result;
     const double ratio = double(events) / sumOfEstimates;
     result.logVariance = std::max(0.0, 1 / double(events) - 1 / double(n));
-    const double half = stats::Normal975 * std::sqrt(result.logVariance);
     result.ratio = ratio;
-    result.interval = stats::Interval{std::exp(std::log(ratio) - half), std::exp(std::log(ratio) + half)};
+    // Every report involved: the variance is 0 and an interval of no width would claim a certainty the account does
+    // not give.
+    if (result.logVariance > 0) {
+        const double half = stats::Normal975 * std::sqrt(result.logVariance);
+        result.interval = stats::Interval{std::exp(std::log(ratio) - half), std::exp(std::log(ratio) + half)};
+    }
     return result;
 }
 

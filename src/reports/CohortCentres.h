@@ -24,7 +24,7 @@ struct CohortCentre
     qint64 events = 0;
     stats::AreaUnderCurve cStatistic; // DeLong's interval where each outcome occurs twice at least
     std::optional<double> observedExpected; // events over the sum of the estimates, with an event at least
-    std::optional<stats::Interval> observedExpectedInterval; // exp(ln O/E -+ 1.96 sqrt(1/events - 1/n))
+    std::optional<stats::Interval> observedExpectedInterval; // exp(ln O/E -+ 1.96 sqrt(1/events - 1/n)), if > 0
     std::optional<double> calibrationInTheLarge; // where both outcomes occur
     std::optional<stats::Interval> calibrationInTheLargeInterval; // Wald's, from the fit's information
 };
@@ -50,7 +50,7 @@ struct CohortCentres
 CohortCentres cohortCentres(std::span<const double> estimates, std::span<const std::uint8_t> involved,
                             std::span<const std::int32_t> accountOf, const QStringList &accountNames);
 
-// O/E with its interval, as the centres take it: nothing without an event.
+// O/E with its interval, as the centres take it: nothing without an event, no interval where every report is involved.
 struct ObservedExpected
 {
     std::optional<double> ratio;

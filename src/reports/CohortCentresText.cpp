@@ -143,9 +143,10 @@ public:
             text.remove(0, 1);
         return text.replace(u'.', m_point);
     }
-    // A figure with its interval, or why there is none.
+    // A figure with its interval, or why there is none; `whyNoInterval` says why a figure has no interval.
     QString withInterval(const std::optional<double> &value, const std::optional<double> &low,
-                         const std::optional<double> &high, const char *whyNot) const
+                         const std::optional<double> &high, const char *whyNot,
+                         const char *whyNoInterval = nullptr) const
     {
         if (!value)
             return tr(m_language, whyNot);
@@ -153,6 +154,8 @@ public:
         if (low && high)
             text += QStringLiteral(" (")
                 + tr(m_language, QT_TRID_NOOP("txt_cohort_interval")).arg(fixed(*low, 3), fixed(*high, 3)) + u')';
+        else if (whyNoInterval)
+            text += QStringLiteral(" (") + tr(m_language, whyNoInterval) + u')';
         return text;
     }
 
@@ -166,31 +169,47 @@ QString accountName(const QString &account, Language language)
     return account.isEmpty() ? tr(language, QT_TRID_NOOP("txt_cohort_no_account")) : account;
 }
 
+// Why an account has no figure at all: no report with an outcome, or only one of the outcomes.
+const char *whyNoFigure(const CohortCentre &centre, const char *otherwise)
+{
+    return centre.n == 0 ? QT_TRID_NOOP("txt_cohort_centres_no_outcome") : otherwise;
+}
+
 QString cellOfC(const CohortCentre &centre, const Numbers &numbers)
 {
     const stats::AreaUnderCurve &c = centre.cStatistic;
+    const bool noVariance = c.standardError && !(*c.standardError > 0);
     return numbers.withInterval(c.area, lowOf(c.interval), highOf(c.interval),
-                                QT_TRID_NOOP("txt_cohort_why_one_outcome"));
+                                whyNoFigure(centre, QT_TRID_NOOP("txt_cohort_why_one_outcome")),
+                                noVariance ? QT_TRID_NOOP("txt_cohort_why_no_variance") : nullptr);
 }
 
 QString cellOfOE(const CohortCentre &centre, const Numbers &numbers)
 {
+    const bool allInvolved = centre.n > 0 && centre.events == centre.n;
     return numbers.withInterval(centre.observedExpected, lowOf(centre.observedExpectedInterval),
-                                highOf(centre.observedExpectedInterval), QT_TRID_NOOP("txt_cohort_centres_no_event"));
+                                highOf(centre.observedExpectedInterval),
+                                whyNoFigure(centre, QT_TRID_NOOP("txt_cohort_centres_no_event")),
+                                allInvolved ? QT_TRID_NOOP("txt_cohort_centres_oe_no_variance") : nullptr);
 }
 
 QString cellOfLarge(const CohortCentre &centre, const Numbers &numbers)
 {
     return numbers.withInterval(centre.calibrationInTheLarge, lowOf(centre.calibrationInTheLargeInterval),
                                 highOf(centre.calibrationInTheLargeInterval),
-                                QT_TRID_NOOP("txt_cohort_why_one_outcome"));
+                                whyNoFigure(centre, QT_TRID_NOOP("txt_cohort_why_one_outcome")));
 }
 
 // One pooled figure in words: the estimate, its interval, the prediction interval, tau^2 and the accounts.
 QString pooledText(const CohortPooledFigure &pooled, Language language, const Numbers &numbers)
 {
-    if (!pooled.fit)
-        return tr(language, QT_TRID_NOOP("txt_cohort_centres_too_few")).arg(pooled.excludedAccounts);
+    if (!pooled.fit) {
+        // Two accounts or more and still no fit: REML found no maximum within its iterations.
+        return tr(language,
+                  pooled.k >= 2 ? QT_TRID_NOOP("txt_cohort_centres_no_convergence")
+                                : QT_TRID_NOOP("txt_cohort_centres_too_few"))
+            .arg(pooled.excludedAccounts);
+    }
     QString text = tr(language, QT_TRID_NOOP("txt_cohort_centres_pooled"))
                        .arg(numbers.fixed(*pooled.estimate, 3), numbers.fixed(*pooled.low, 3),
                             numbers.fixed(*pooled.high, 3), numbers.fixed(pooled.fit->tau2, 4))
@@ -273,6 +292,12 @@ QByteArray cohortCentresJsonMembers(const CohortAnalysis &analysis)
     return ',' + json.bytes();
 }
 
+const char *cohortNothingToCompareKey(const CohortAnalysis &analysis)
+{
+    return analysis.filter.active() && analysis.reports == 0 ? QT_TRID_NOOP("txt_cohort_filter_nothing")
+                                                             : QT_TRID_NOOP("txt_cohort_no_outcome");
+}
+
 QString cohortFilterLine(const CohortAnalysis &analysis, Language language)
 {
     const CohortFilter &filter = analysis.filter;
@@ -289,12 +314,15 @@ QString cohortFilterLine(const CohortAnalysis &analysis, Language language)
     else if (filter.to)
         parts << tr(language, QT_TRID_NOOP("txt_cohort_filter_to")).arg(*isoDate(filter.to));
     const CohortFilterCounts &counts = analysis.filtered;
-    return tr(language, QT_TRID_NOOP("txt_cohort_filter_line"))
-        .arg(parts.join(QLatin1String("; ")))
-        .arg(counts.leftOut())
-        .arg(counts.byAccount)
-        .arg(counts.byDate)
-        .arg(counts.unreadableDate);
+    QString line = tr(language, QT_TRID_NOOP("txt_cohort_filter_line"))
+                       .arg(parts.join(QLatin1String("; ")))
+                       .arg(counts.leftOut())
+                       .arg(counts.byAccount)
+                       .arg(counts.byDate)
+                       .arg(counts.unreadableDate);
+    if (analysis.reports == 0)
+        line += u' ' + tr(language, QT_TRID_NOOP("txt_cohort_filter_nothing"));
+    return line;
 }
 
 QString cohortCentresSummary(const CohortAnalysis &analysis, Language language, QChar decimalPoint)
@@ -303,7 +331,7 @@ QString cohortCentresSummary(const CohortAnalysis &analysis, Language language, 
     const CohortCentres &centres = analysis.centres;
     QString out = u'\n' + tr(language, QT_TRID_NOOP("txt_cohort_centres")) + u'\n';
     if (centres.accounts.isEmpty()) {
-        out += QStringLiteral("  ") + tr(language, QT_TRID_NOOP("txt_cohort_no_outcome")) + u'\n';
+        out += QStringLiteral("  ") + tr(language, cohortNothingToCompareKey(analysis)) + u'\n';
         return out;
     }
     for (const CohortCentre &centre : centres.accounts) {
@@ -349,10 +377,11 @@ QList<CohortTable> cohortCentresTables(const CohortAnalysis &analysis, Language 
                                 tr(language, QT_TRID_NOOP("txt_cohort_centres_col_prediction")),
                                 QStringLiteral("tau²")};
     const auto row = [&](const char *figure, const CohortPooledFigure &p) {
-        const QString undefined = tr(language, QT_TRID_NOOP("txt_cohort_undefined"));
+        const QString undefined = tr(language, QT_TRID_NOOP("txt_cohort_centres_undefined"));
+        // The column's heading names the interval: the cell holds its ends.
         const auto range = [&](const std::optional<double> &low, const std::optional<double> &high) {
             return low && high
-                ? tr(language, QT_TRID_NOOP("txt_cohort_interval")).arg(numbers.fixed(*low, 3), numbers.fixed(*high, 3))
+                ? tr(language, QT_TRID_NOOP("txt_cohort_range")).arg(numbers.fixed(*low, 3), numbers.fixed(*high, 3))
                 : undefined;
         };
         pooled.rows << QStringList{tr(language, figure),

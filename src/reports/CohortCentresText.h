@@ -18,6 +18,9 @@ QByteArray cohortCentresJsonMembers(const CohortAnalysis &analysis);
 // The line saying which reports the filter took and how many it left out; empty without a filter.
 QString cohortFilterLine(const CohortAnalysis &analysis, Language language);
 
+// Why there is nothing to compare the estimate with: no report passes the filter, or none has a pathologic N.
+const char *cohortNothingToCompareKey(const CohortAnalysis &analysis);
+
 // The summary's section on the accounts side by side and the meta-analysis across them, with its caveats.
 QString cohortCentresSummary(const CohortAnalysis &analysis, Language language, QChar decimalPoint = u'.');
 

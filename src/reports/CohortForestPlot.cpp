@@ -1,5 +1,6 @@
 #include "CohortForestPlot.h"
 
+#include "reports/CohortCentresText.h"
 #include "reports/CohortChart.h"
 
 #include <QBuffer>
@@ -54,12 +55,20 @@ struct Scale
     std::vector<double> ticks;
     double reference = 0; // the line of no effect: 0.5 for C, 1 for O/E
 
-    double position(double value) const
+    // Where a value lies across the panel, 0 to 1 within the axis; beyond it outside.
+    double fraction(double value) const
     {
-        const double v = logarithmic ? std::log(std::max(value, 1e-9)) : value;
+        const double v = logarithmic ? std::log(std::max(value, 1e-300)) : value;
         const double a = logarithmic ? std::log(from) : from;
         const double b = logarithmic ? std::log(to) : to;
-        return std::clamp((v - a) / (b - a), 0.0, 1.0);
+        return (v - a) / (b - a);
+    }
+    double position(double value) const { return std::clamp(fraction(value), 0.0, 1.0); }
+    // -1 below the axis, 1 above it, 0 on it.
+    int beyond(double value) const
+    {
+        const double f = fraction(value);
+        return f < -1e-9 ? -1 : f > 1 + 1e-9 ? 1 : 0;
     }
 };
 
@@ -67,17 +76,52 @@ Scale scaleOf(const std::vector<double> &values, bool logarithmic)
 {
     Scale scale;
     scale.logarithmic = logarithmic;
+    const ForestAxis axis = forestPlotAxis(values, logarithmic);
+    scale.from = axis.from;
+    scale.to = axis.to;
     if (!logarithmic) {
-        double low = 0.5;
-        for (const double v : values)
-            low = std::min(low, v);
-        scale.from = std::max(0.0, std::floor(low * 10 - 1e-9) / 10);
-        scale.to = 1;
         scale.reference = 0.5;
         const double step = scale.to - scale.from > 0.55 ? 0.2 : 0.1;
         for (double t = 1; t >= scale.from - 1e-9; t -= step)
             scale.ticks.insert(scale.ticks.begin(), std::round(t * 10) / 10);
         return scale;
+    }
+    scale.reference = 1;
+    for (const double t : {0.001, 0.002, 0.005, 0.01, 0.02, 0.05, 0.1,  0.2,  0.25,  0.5,   0.75,  1.0,
+                           1.5,   2.0,   3.0,   4.0,  5.0,  10.0, 20.0, 50.0, 100.0, 200.0, 500.0, 1000.0}) {
+        if (t >= scale.from && t <= scale.to)
+            scale.ticks.push_back(t);
+    }
+    if (scale.ticks.size() > 7) {
+        // Too many for the width: the powers of two and ten only.
+        std::erase_if(scale.ticks, [](double t) { return t == 0.25 || t == 0.75 || t == 1.5 || t == 3.0 || t == 5.0; });
+    }
+    if (scale.ticks.size() > 9) {
+        // Decades: the powers of ten only.
+        std::erase_if(scale.ticks, [](double t) {
+            const double decade = std::log10(t);
+            return std::abs(decade - std::round(decade)) > 1e-9;
+        });
+    }
+    return scale;
+}
+
+QString tickText(double value)
+{
+    return QString::number(value, 'g', 6);
+}
+
+} // namespace
+
+ForestAxis forestPlotAxis(std::span<const double> values, bool logarithmic)
+{
+    if (!logarithmic) {
+        double low = 0.5;
+        for (const double v : values) {
+            if (std::isfinite(v))
+                low = std::min(low, v);
+        }
+        return {std::clamp(std::floor(low * 10 - 1e-9) / 10, 0.0, 0.4), 1};
     }
     double low = 0.8, high = 1.25;
     for (const double v : values) {
@@ -86,28 +130,10 @@ Scale scaleOf(const std::vector<double> &values, bool logarithmic)
             high = std::max(high, v);
         }
     }
-    low = std::max(low, 0.05);
-    high = std::min(high, 20.0);
-    scale.from = low / 1.1;
-    scale.to = high * 1.1;
-    scale.reference = 1;
-    for (const double t : {0.05, 0.1, 0.2, 0.25, 0.5, 0.75, 1.0, 1.5, 2.0, 3.0, 4.0, 5.0, 10.0, 20.0}) {
-        if (t >= scale.from && t <= scale.to)
-            scale.ticks.push_back(t);
-    }
-    if (scale.ticks.size() > 7) {
-        // Too many for the width: the powers of two and ten only.
-        std::erase_if(scale.ticks, [](double t) { return t == 0.25 || t == 0.75 || t == 1.5 || t == 3.0 || t == 5.0; });
-    }
-    return scale;
+    low = std::max(low, ForestLeastRatio);
+    high = std::min(high, ForestGreatestRatio);
+    return {low / 1.1, high * 1.1};
 }
-
-QString tickText(double value)
-{
-    return QString::number(value, 'g', 3);
-}
-
-} // namespace
 
 int forestPlotHeight(const CohortCentres &centres)
 {
@@ -115,8 +141,9 @@ int forestPlotHeight(const CohortCentres &centres)
     return 2 * Margin + rows * RowHeight + AxisHeight;
 }
 
-void paintForestPlot(QPainter &painter, const QRect &rect, const CohortCentres &centres, Language language)
+void paintForestPlot(QPainter &painter, const QRect &rect, const CohortAnalysis &analysis, Language language)
 {
+    const CohortCentres &centres = analysis.centres;
     const QFont font = plotFont(LabelPixels);
     const QFont heading = plotFont(HeadingPixels, true);
     const QFontMetricsF fm(font);
@@ -138,6 +165,14 @@ void paintForestPlot(QPainter &painter, const QRect &rect, const CohortCentres &
     painter.drawText(QRectF(rect.left() + Margin, top, rect.width() - 2 * Margin, RowHeight),
                      Qt::AlignLeft | Qt::AlignVCenter, text(QT_TRID_NOOP("txt_cohort_forest_title")));
     painter.setFont(font);
+    if (centres.accounts.isEmpty()) {
+        // No panels to frame nothing: the reason, wrapped to the width.
+        painter.drawText(
+            QRectF(QPointF(rect.left() + Margin, rowTop(1)), QPointF(rect.right() - Margin, rect.bottom() - Margin)),
+            Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, text(cohortNothingToCompareKey(analysis)));
+        painter.restore();
+        return;
+    }
 
     // The rows: the accounts, then the pooled figure and the prediction interval.
     QStringList labels;
@@ -190,6 +225,22 @@ void paintForestPlot(QPainter &painter, const QRect &rect, const CohortCentres &
         const Scale scale = scaleOf(values, logarithmic);
         const auto xOf = [&](double value) { return left + scale.position(value) * panelWidth; };
         const QRectF frame(QPointF(left, rowTop(firstRow)), QPointF(left + panelWidth, axisTop));
+        // An interval as a bar: a cap at an end on the axis, an arrowhead at the frame where the end lies beyond.
+        const auto interval = [&](double low, double high, double middle, const QPen &pen, double cap) {
+            painter.setPen(pen);
+            painter.drawLine(QPointF(xOf(low), middle), QPointF(xOf(high), middle));
+            for (const double end : {low, high}) {
+                const double x = xOf(end);
+                if (const int side = scale.beyond(end); side != 0) {
+                    painter.setBrush(pen.color());
+                    painter.drawPolygon(QPolygonF{QPointF(x, middle), QPointF(x - side * 2 * cap, middle - cap),
+                                                  QPointF(x - side * 2 * cap, middle + cap)});
+                    painter.setBrush(Qt::NoBrush);
+                } else {
+                    painter.drawLine(QPointF(x, middle - cap), QPointF(x, middle + cap));
+                }
+            }
+        };
 
         painter.setPen(Qt::black);
         painter.drawText(QRectF(left, rowTop(1), panelWidth, RowHeight), Qt::AlignCenter,
@@ -200,12 +251,13 @@ void paintForestPlot(QPainter &painter, const QRect &rect, const CohortCentres &
             painter.setPen(Qt::black);
             const QString label = tickText(tick);
             const double width = fm.horizontalAdvance(label) + 2;
-            painter.drawText(QRectF(xOf(tick) - width / 2, frame.bottom() + Gap / 2, width, fm.height()),
-                             Qt::AlignCenter, label);
+            // Within the panel's own width, clear of the next panel's labels.
+            const double from = std::clamp(xOf(tick) - width / 2, frame.left(), frame.right() - width);
+            painter.drawText(QRectF(from, frame.bottom() + Gap / 2, width, fm.height()), Qt::AlignCenter, label);
         }
         painter.setPen(QPen(ReferenceColour, 1.5, Qt::DashLine));
         painter.drawLine(QPointF(xOf(scale.reference), frame.top()), QPointF(xOf(scale.reference), frame.bottom()));
-        if (pooled.estimate) {
+        if (pooled.estimate && scale.beyond(*pooled.estimate) == 0) {
             painter.setPen(QPen(PooledColour, 1, Qt::DotLine));
             painter.drawLine(QPointF(xOf(*pooled.estimate), frame.top()),
                              QPointF(xOf(*pooled.estimate), frame.bottom()));
@@ -220,15 +272,19 @@ void paintForestPlot(QPainter &painter, const QRect &rect, const CohortCentres &
                                  QStringLiteral("-"));
                 continue;
             }
-            painter.setPen(QPen(PointColour, 1.5));
-            if (row.low && row.high) {
-                painter.drawLine(QPointF(xOf(*row.low), middle), QPointF(xOf(*row.high), middle));
-                painter.drawLine(QPointF(xOf(*row.low), middle - 3), QPointF(xOf(*row.low), middle + 3));
-                painter.drawLine(QPointF(xOf(*row.high), middle - 3), QPointF(xOf(*row.high), middle + 3));
-            }
+            if (row.low && row.high)
+                interval(*row.low, *row.high, middle, QPen(PointColour, 1.5), 3);
             painter.setPen(Qt::NoPen);
             painter.setBrush(PointColour);
-            painter.drawRect(QRectF(xOf(*row.value) - PointHalf, middle - PointHalf, 2 * PointHalf, 2 * PointHalf));
+            if (const int side = scale.beyond(*row.value); side != 0) {
+                // Off the axis: a triangle on the frame pointing where it lies.
+                const double x = xOf(*row.value);
+                painter.drawPolygon(QPolygonF{QPointF(x + side * PointHalf * 1.5, middle),
+                                              QPointF(x - side * PointHalf, middle - PointHalf * 1.5),
+                                              QPointF(x - side * PointHalf, middle + PointHalf * 1.5)});
+            } else {
+                painter.drawRect(QRectF(xOf(*row.value) - PointHalf, middle - PointHalf, 2 * PointHalf, 2 * PointHalf));
+            }
             painter.setBrush(Qt::NoBrush);
         }
 
@@ -242,19 +298,25 @@ void paintForestPlot(QPainter &painter, const QRect &rect, const CohortCentres &
             painter.setBrush(PooledColour);
             painter.drawPolygon(diamond);
             painter.setBrush(Qt::NoBrush);
+            // A diamond cut by the frame: an arrowhead past each cut end.
+            for (const double end : {*pooled.low, *pooled.high}) {
+                if (const int side = scale.beyond(end); side != 0) {
+                    const double x = xOf(end) + side * 2;
+                    painter.setBrush(PooledColour);
+                    painter.drawPolygon(QPolygonF{QPointF(x, pooledMiddle), QPointF(x - side * 8, pooledMiddle - 5),
+                                                  QPointF(x - side * 8, pooledMiddle + 5)});
+                    painter.setBrush(Qt::NoBrush);
+                }
+            }
         } else {
             painter.setPen(Qt::gray);
-            painter.drawText(
-                QRectF(left, rowTop(pooledRow), panelWidth, RowHeight), Qt::AlignCenter,
-                fm.elidedText(text(QT_TRID_NOOP("txt_cohort_forest_not_pooled")), Qt::ElideRight, panelWidth));
+            painter.drawText(QRectF(left, rowTop(pooledRow), panelWidth, RowHeight), Qt::AlignCenter,
+                             fm.elidedText(text(pooled.k >= 2 ? QT_TRID_NOOP("txt_cohort_forest_no_convergence")
+                                                              : QT_TRID_NOOP("txt_cohort_forest_not_pooled")),
+                                           Qt::ElideRight, panelWidth));
         }
         if (pooled.predictionLow && pooled.predictionHigh) {
-            const double from = xOf(*pooled.predictionLow);
-            const double to = xOf(*pooled.predictionHigh);
-            painter.setPen(QPen(PooledColour, 2));
-            painter.drawLine(QPointF(from, predictionMiddle), QPointF(to, predictionMiddle));
-            painter.drawLine(QPointF(from, predictionMiddle - 4), QPointF(from, predictionMiddle + 4));
-            painter.drawLine(QPointF(to, predictionMiddle - 4), QPointF(to, predictionMiddle + 4));
+            interval(*pooled.predictionLow, *pooled.predictionHigh, predictionMiddle, QPen(PooledColour, 2), 4);
         } else if (pooled.estimate) {
             painter.setPen(Qt::gray);
             painter.drawText(
@@ -266,11 +328,6 @@ void paintForestPlot(QPainter &painter, const QRect &rect, const CohortCentres &
     };
     panel(0, QT_TRID_NOOP("txt_cohort_c_statistic"), cRows, centres.cStatistic, false);
     panel(1, QT_TRID_NOOP("txt_cohort_centres_oe"), oeRows, centres.observedExpected, true);
-    if (centres.accounts.isEmpty()) {
-        painter.setPen(Qt::black);
-        painter.drawText(QRectF(rect.left() + Margin, rowTop(firstRow), rect.width() - 2 * Margin, RowHeight),
-                         Qt::AlignCenter, text(QT_TRID_NOOP("txt_cohort_no_outcome")));
-    }
     painter.restore();
 }
 
@@ -281,8 +338,7 @@ QImage renderCohortPicture(const CohortAnalysis &analysis, Language language)
     image.fill(Qt::white);
     QPainter painter(&image);
     paintCohortChart(painter, QRect(QPoint(0, 0), CohortChartSize), analysis, language);
-    paintForestPlot(painter, QRect(0, CohortChartSize.height(), CohortChartSize.width(), forest), analysis.centres,
-                    language);
+    paintForestPlot(painter, QRect(0, CohortChartSize.height(), CohortChartSize.width(), forest), analysis, language);
     painter.end();
     return image;
 }

@@ -99,9 +99,10 @@ for (path in sort(list.files(folder, pattern = "\\.cohort\\.csv$", full.names = 
         if (events >= 1) {
             oe <- events / sum(p)
             v <- 1 / events - 1 / n
-            oeLow <- exp(log(oe) - qnorm(0.975) * sqrt(v))
-            oeHigh <- exp(log(oe) + qnorm(0.975) * sqrt(v))
+            # Every report involved: v is 0 and there is no interval, nor a weight to pool with.
             if (v > 0) {
+                oeLow <- exp(log(oe) - qnorm(0.975) * sqrt(v))
+                oeHigh <- exp(log(oe) + qnorm(0.975) * sqrt(v))
                 logOE <- c(logOE, log(oe))
                 logOEv <- c(logOEv, v)
             } else {

@@ -3,6 +3,8 @@
 #include "calc/Estimate.h"
 #include "calc/ResultDisplay.h"
 #include "reports/Cohort.h"
+#include "reports/CohortCentresText.h"
+#include "reports/CohortTables.h"
 #include "reports/MetaAnalysis.h"
 #include "reports/ReportText.h"
 
@@ -285,8 +287,12 @@ TEST(CohortCentres, AgreeWithRPerAccountAndPooled)
     const QJsonObject multiC = ours["multi"]["cStatistic"].toObject();
     EXPECT_EQ(multiC["k"].toInt(), 7);
     EXPECT_EQ(multiC["excludedAccounts"].toInt(), 2);
-    // Every report involved: an O/E, but no variance to weigh it by.
-    EXPECT_TRUE(accountOf("homogeneous", "tutti")["observedExpected"].isDouble());
+    // Every report involved: an O/E, but no variance to weigh it by nor an interval, and the summary says why.
+    const QJsonObject everyone = accountOf("homogeneous", "tutti");
+    EXPECT_TRUE(everyone["observedExpected"].isDouble());
+    EXPECT_TRUE(everyone["observedExpectedLow"].isNull());
+    EXPECT_TRUE(everyone["observedExpectedHigh"].isNull());
+    EXPECT_TRUE(cli({"cohort", dir.filePath("homogeneous.orb")}).out.contains("no interval: every report is involved"));
     EXPECT_EQ(ours["homogeneous"]["observedExpected"].toObject()["excludedAccounts"].toInt(), 1);
     const QJsonObject twoC = ours["twoCentres"]["cStatistic"].toObject();
     EXPECT_TRUE(twoC["predictionLow"].isNull());
@@ -294,6 +300,93 @@ TEST(CohortCentres, AgreeWithRPerAccountAndPooled)
     const QString two = dir.filePath("twoCentres.orb");
     EXPECT_TRUE(cli({"cohort", two}).out.contains("no prediction interval with fewer than three accounts"));
     EXPECT_TRUE(cli({"cohort", "--lang", "it", two}).out.contains("Meta-analisi a effetti casuali tra gli account"));
+}
+
+// An account none of whose reports has a pathologic N is listed, says so in either language, and counts as left out
+// of the pooling.
+TEST(CohortCentres, AccountWithoutOutcomesIsListedAndSaysWhy)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    QList<QByteArray> reports;
+    for (int i = 0; i < 8; ++i) {
+        reports << report(i % 2 ? Size4 : Size40, i % 3 ? "0" : "2", "a") << report(Size15, i % 2 ? "0" : "2", "b");
+        reports << report(Size25, "?", "senza esito");
+    }
+    const QString database = dir.filePath("unknown.orb");
+    writeFile(database, databaseText(reports));
+    const QJsonObject centres = cohortJson(database)["centres"].toObject();
+    const QJsonArray accounts = centres["accounts"].toArray();
+    ASSERT_EQ(accounts.size(), 3);
+    EXPECT_EQ(accounts[2]["account"].toString(), "senza esito");
+    EXPECT_EQ(accounts[2]["n"].toInteger(), 0);
+    EXPECT_TRUE(accounts[2]["cStatistic"].isNull());
+    EXPECT_EQ(centres["observedExpected"]["excludedAccounts"].toInt(), 1);
+    EXPECT_TRUE(
+        cli({"cohort", database})
+            .out.contains("senza esito: 0 with a pathologic N, 0 involved; C no report with a pathologic N; O/E no "
+                          "report with a pathologic N; calibration in the large no report with a pathologic N"));
+    EXPECT_TRUE(cli({"cohort", "--lang", "it", database}).out.contains("C nessun reperto con N patologico;"));
+}
+
+// A figure held by enough accounts whose REML fit found no maximum says so, not that too few accounts hold it.
+TEST(CohortCentres, SummaryTellsTooFewAccountsFromAFitThatFailed)
+{
+    CohortAnalysis analysis;
+    analysis.centres.accounts.append(CohortCentre{});
+    analysis.centres.cStatistic.k = 1;
+    analysis.centres.cStatistic.excludedAccounts = 2;
+    analysis.centres.observedExpected.k = 3;
+    const QString summary = cohortCentresSummary(analysis, Language::English);
+    EXPECT_TRUE(
+        summary.contains("C statistic (ROC area): not pooled: fewer than two accounts hold the figure (left out: 2)"))
+        << summary.toStdString();
+    EXPECT_TRUE(summary.contains("O/E (observed / expected): not pooled: the REML estimate of tau² did not converge"))
+        << summary.toStdString();
+}
+
+// The pooled figures in both languages: the table's interval columns hold the ends only, under headings that name
+// each interval; a figure not pooled reads in Italian for a noun of either gender, and a count of one reads right.
+TEST(CohortCentres, PooledFiguresReadInBothLanguages)
+{
+    CohortAnalysis analysis;
+    analysis.centres.accounts.append(CohortCentre{});
+    CohortPooledFigure &oe = analysis.centres.observedExpected;
+    oe.k = 3;
+    oe.excludedAccounts = 1;
+    oe.fit = stats::RandomEffects{};
+    oe.fit->tau2 = 0.25;
+    oe.estimate = 1.1;
+    oe.low = 0.8;
+    oe.high = 1.5;
+    oe.predictionLow = 0.5;
+    oe.predictionHigh = 2.25;
+    const struct
+    {
+        Language language;
+        QStringList row; // the heading's, then O/E's interval and prediction interval
+        QString undefined, excluded;
+    } cases[] = {
+        {Language::English,
+         {"95% CI (Hartung-Knapp)", "95% prediction interval", "0.800 to 1.500", "0.500 to 2.250"},
+         "not defined",
+         "3 accounts pooled, 1 left out;"},
+        {Language::Italian,
+         {"IC 95% (Hartung-Knapp)", "Intervallo di previsione al 95%", "da 0,800 a 1,500", "da 0,500 a 2,250"},
+         "non calcolabile",
+         "3 account combinati, esclusi: 1;"},
+    };
+    for (const auto &c : cases) {
+        const CohortTable pooled =
+            cohortCentresTables(analysis, c.language, c.language == Language::Italian ? u',' : u'.').at(1);
+        EXPECT_EQ(
+            (QStringList{pooled.header.at(4), pooled.header.at(5), pooled.rows.at(1).at(4), pooled.rows.at(1).at(5)}),
+            c.row);
+        // C is not pooled: its estimate, prediction interval and tau^2 (nouns of both genders) are not defined.
+        EXPECT_EQ((QStringList{pooled.rows.at(0).at(3), pooled.rows.at(0).at(5), pooled.rows.at(0).at(6)}),
+                  QStringList(3, c.undefined));
+        EXPECT_TRUE(cohortCentresSummary(analysis, c.language).contains(c.excluded));
+    }
 }
 
 TEST(CohortFilter, ReportDateReadsDayMonthYearOnly)
@@ -345,6 +438,7 @@ TEST(CohortFilter, CommandLineTakesTheReportsOfTheAccountsAndDatesGiven)
     } cases[] = {
         {{}, 25, 24, 0, 0, 0, {"b", "c", "ospedale a"}},
         {{"--account", "OSPEDALE a"}, 8, 8, 17, 0, 0, {"ospedale a"}},
+        {{"--account", " OSPEDALE a\t"}, 8, 8, 17, 0, 0, {"ospedale a"}},
         {{"--account", "b", "--account", "C"}, 17, 16, 8, 0, 0, {"b", "c"}},
         {{"--account", "nessuno"}, 0, 0, 25, 0, 0, {}},
         {{"--from", "2023-01-01", "--to", "2023-12-31"}, 10, 9, 0, 6, 9, {"b", "c", "ospedale a"}},
@@ -381,15 +475,21 @@ TEST(CohortFilter, CommandLineTakesTheReportsOfTheAccountsAndDatesGiven)
     EXPECT_EQ(summary.code, 0);
     EXPECT_TRUE(summary.out.contains("Filter: accounts nessuno. Left out: 25 (25 of other accounts"))
         << summary.out.constData();
+    EXPECT_TRUE(summary.out.contains("No report passes the filter")) << summary.out.constData();
+    EXPECT_FALSE(cli({"cohort", "--account", "b", database}).out.contains("No report passes the filter"));
     EXPECT_TRUE(
         cli({"cohort", "--lang", "it", "--from", "2023-01-01", database}).out.contains("con data dal 2023-01-01"));
 
     // A wrong date or span is a wrong use; a file of other lines stays no database whatever the filter.
     for (const QStringList &options :
          {QStringList{"--from", "2023-1-1"}, QStringList{"--to", "31/12/2023"}, QStringList{"--from", "2023-02-30"},
-          QStringList{"--from", "2024-01-01", "--to", "2023-12-31"}}) {
-        EXPECT_EQ(cli(QStringList{"cohort"} + options + QStringList{database}).code, 2)
-            << options.join(' ').toStdString();
+          QStringList{"--from", "2024-01-01", "--to", "2023-12-31"}, QStringList{"--account", ""},
+          QStringList{"--account", "b", "--account", "  "}}) {
+        const CliRun run = cli(QStringList{"cohort"} + options + QStringList{database});
+        EXPECT_EQ(run.code, 2) << options.join(' ').toStdString();
+        if (options.first() == "--account") {
+            EXPECT_TRUE(run.err.contains("--account needs a name")) << run.err.toStdString();
+        }
     }
     const QString other = dir.filePath("other.orb");
     writeFile(other, "una riga\r\nun'altra\r\n");

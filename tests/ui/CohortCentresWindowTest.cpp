@@ -2,6 +2,7 @@
 
 #include "reports/Cohort.h"
 #include "reports/CohortCentresText.h"
+#include "reports/CohortForestPlot.h"
 #include "reports/CohortTables.h"
 #include "reports/ReportDatabase.h"
 #include "reports/ui/CohortWindow.h"
@@ -120,6 +121,7 @@ TEST_F(CohortCentresWindowTest, FilterTakesTheAccountsAndDatesGivenAndFollowsThe
     QCoreApplication::processEvents();
     EXPECT_EQ(child<QLabel>("cohort_filter_problem")->text(),
               QStringLiteral("31/12/2023 non è una data nella forma AAAA-MM-GG."));
+    EXPECT_EQ(child<QLineEdit>("cohort_filter_from")->placeholderText(), QStringLiteral("AAAA-MM-GG"));
     EXPECT_EQ(cohort->analysis().reports, 5);
 
     for (const char *box : {"cohort_filter_accounts", "cohort_filter_from", "cohort_filter_to"})
@@ -128,6 +130,51 @@ TEST_F(CohortCentresWindowTest, FilterTakesTheAccountsAndDatesGivenAndFollowsThe
     EXPECT_EQ(cohort->analysis().reports, 18);
     EXPECT_FALSE(cohort->filter().active());
     EXPECT_TRUE(child<QLabel>("cohort_filter_problem")->text().isEmpty());
+
+    // A filter that leaves no report says so, not that no report has an outcome.
+    type("cohort_filter_accounts", QStringLiteral("nessuno"));
+    child<QAbstractButton>("cohort_filter_apply")->click();
+    EXPECT_EQ(cohort->analysis().reports, 0);
+    EXPECT_TRUE(child<QLabel>("cohort_heading")->text().contains(QStringLiteral("Nessun reperto passa il filtro")));
+}
+
+// The forest plot's axes hold every point and interval end they show, within 0.001 to 1000 for O/E; a value beyond
+// those bounds is cut (and drawn as an arrowhead at the frame).
+TEST(CohortCentres, ForestPlotAxesHoldEveryValueShown)
+{
+    const struct
+    {
+        bool logarithmic;
+        std::vector<double> values;
+    } cases[] = {
+        {true, {0.83, 0.97, 23.08, 17.44, 30.55}}, // an account far above the others
+        {true, {0.825, 1.2, 2.64, 0.025, 280.4}}, // a wide pooled interval
+        {true, {0.004, 0.03, 0.9}},
+        {true, {1.0, 2.6, 3e-6, 2.3e12}}, // a prediction interval beyond any sane axis
+        {true, {}},
+        {false, {0.26, 0.13, 0.39, 0.93, 0.99}},
+        {false, {0.0, 0.05, 1.0}},
+    };
+    for (const auto &c : cases) {
+        const ForestAxis axis = forestPlotAxis(c.values, c.logarithmic);
+        SCOPED_TRACE(testing::Message() << c.logarithmic << ' ' << axis.from << " to " << axis.to);
+        for (const double v : c.values) {
+            if (!c.logarithmic || (v >= ForestLeastRatio && v <= ForestGreatestRatio)) {
+                EXPECT_LE(axis.from, v);
+                EXPECT_GE(axis.to, v);
+            }
+        }
+        if (c.logarithmic) {
+            // The line of no effect always, and never more than the sane bounds with a margin.
+            EXPECT_LT(axis.from, 1.0);
+            EXPECT_GT(axis.to, 1.0);
+            EXPECT_GE(axis.from, ForestLeastRatio / 1.2);
+            EXPECT_LE(axis.to, ForestGreatestRatio * 1.2);
+        } else {
+            EXPECT_LE(axis.from, 0.5);
+            EXPECT_EQ(axis.to, 1.0);
+        }
+    }
 }
 
 } // namespace

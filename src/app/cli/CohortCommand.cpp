@@ -93,7 +93,13 @@ private:
         if (files.size() != 1)
             return cliUsageError(err, QStringLiteral("cohort takes one database file"));
         CohortFilter filter;
-        filter.accounts = args.values(QStringLiteral("--account"));
+        // An account as the window takes it: blanks around the name are no part of it, and no name matches nothing.
+        for (const QString &given : args.values(QStringLiteral("--account"))) {
+            const QString account = given.trimmed();
+            if (account.isEmpty())
+                return cliUsageError(err, QStringLiteral("--account needs a name: an empty one matches no report"));
+            filter.accounts << account;
+        }
         filter.from = cohortIsoDate(args.value(QStringLiteral("--from")));
         filter.to = cohortIsoDate(args.value(QStringLiteral("--to")));
         if (filter.from && filter.to && *filter.from > *filter.to)

@@ -22,12 +22,12 @@ public:
         setObjectName(QStringLiteral("cohort_forest"));
         setFocusPolicy(Qt::StrongFocus);
     }
-    void show(const CohortCentres *centres, Language language)
+    void show(const CohortAnalysis *analysis, Language language)
     {
-        m_centres = centres;
+        m_analysis = analysis;
         m_language = language;
         // Its own height, a row for each account: the scroll area around it shows the rest.
-        setFixedHeight(forestPlotHeight(*centres));
+        setFixedHeight(forestPlotHeight(analysis->centres));
         update();
     }
 
@@ -36,12 +36,12 @@ protected:
     {
         QPainter painter(this);
         painter.fillRect(rect(), Qt::white);
-        if (m_centres)
-            paintForestPlot(painter, rect(), *m_centres, m_language);
+        if (m_analysis)
+            paintForestPlot(painter, rect(), *m_analysis, m_language);
     }
 
 private:
-    const CohortCentres *m_centres = nullptr;
+    const CohortAnalysis *m_analysis = nullptr;
     Language m_language = FallbackLanguage;
 };
 
@@ -112,7 +112,7 @@ void CohortCentresPanel::show(const CohortAnalysis &analysis, Language language,
     const QString title = UiTexts::text(language, QT_TRID_NOOP("txt_cohort_forest_title"));
     m_forest->setAccessibleName(title);
     m_forest->setAccessibleDescription(UiTexts::text(language, QT_TRID_NOOP("txt_cohort_forest_description")));
-    m_forest->show(&analysis.centres, language);
+    m_forest->show(&analysis, language);
 }
 
 } // namespace orbika::ui

@@ -58,7 +58,7 @@ void CohortFilterBar::setLanguage(Language language)
     m_toLabel->setText(text(QT_TRID_NOOP("txt_cohort_filter_to_label")));
     m_to->setAccessibleName(text(QT_TRID_NOOP("txt_cohort_filter_to_label")));
     for (QLineEdit *edit : {m_from, m_to})
-        edit->setPlaceholderText(QStringLiteral("YYYY-MM-DD"));
+        edit->setPlaceholderText(text(QT_TRID_NOOP("txt_cohort_filter_date_hint")));
     m_apply->setText(text(QT_TRID_NOOP("txt_cohort_filter_apply")));
     showProblems();
 }
