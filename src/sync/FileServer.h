@@ -23,6 +23,14 @@ struct FtpProxy
     QString password;
 };
 
+// What the sessions of one transfer learn about the server as they go, shared between them.
+struct FtpServerFeatures
+{
+    enum Patterns { Unknown, Probing, Expanded, Refused };
+    // Whether NLST expands a name pattern; one session asks, the others list every name until it knows.
+    std::atomic<int> patterns{Unknown};
+};
+
 struct FtpSettings
 {
     QString host;
@@ -50,6 +58,8 @@ struct FtpSettings
     int lowSpeedTimeMs = 30000;
     // Set from any thread to stop the operation under way at once; every later one fails at once too.
     std::shared_ptr<const std::atomic<bool>> cancel;
+    // Shared by the sessions of one transfer; empty for a session of its own.
+    std::shared_ptr<FtpServerFeatures> features;
 };
 
 // How an operation of the server ended, whatever the operation: the whole result of those that bring nothing back.

@@ -311,6 +311,7 @@ struct FtpClient::Transfer
 
 FtpClient::FtpClient(FtpSettings settings)
     : m_settings(std::move(settings))
+    , m_features(m_settings.features ? m_settings.features : std::make_shared<FtpServerFeatures>())
 {
 }
 
@@ -690,11 +691,27 @@ FtpListingResult FtpClient::listNames(const QString &pattern)
     // (proftpd) then drops that connection unaccepted and answers 450, which libcurl never reads; the listing
     // fails with a TLS receive error instead of coming back empty. A plain NLST always opens the channel, and the
     // pattern is matched here anyway.
-    auto [listed, responseCode] = list(m_protected ? QString() : pattern);
-    if (!listed.ok && !pattern.isEmpty() && !m_protected && responseCode == 550) {
+    //
+    // A server that refuses patterns is asked once: every later listing of the transfer, on any of its sessions, is
+    // a plain NLST, which saves the refused command and its data connection in every folder. While one session asks,
+    // the others list every name.
+    int patterns = m_features->patterns.load();
+    bool probing = false;
+    if (patterns == FtpServerFeatures::Unknown)
+        probing = m_features->patterns.compare_exchange_strong(patterns, FtpServerFeatures::Probing);
+    const bool withPattern =
+        !m_protected && !pattern.isEmpty() && (probing || m_features->patterns.load() == FtpServerFeatures::Expanded);
+    auto [listed, responseCode] = list(withPattern ? pattern : QString());
+    if (withPattern && !listed.ok && responseCode == 550) {
         // Some servers do not expand patterns and refuse them; list the whole folder instead.
         listed = std::move(list({}).first);
+        if (probing && listed.ok)
+            m_features->patterns.store(FtpServerFeatures::Refused);
+    } else if (probing && listed.ok) {
+        m_features->patterns.store(FtpServerFeatures::Expanded);
     }
+    if (probing && m_features->patterns.load() == FtpServerFeatures::Probing)
+        m_features->patterns.store(FtpServerFeatures::Unknown);
     // Matched here in every case: a server that ignores the pattern lists every name, an upload's temporary file
     // among them.
     if (listed.ok && !pattern.isEmpty()) {

@@ -550,13 +550,15 @@ TEST_P(FtpEachServerTest, ListingKeepsOnlyNamesMatchingThePattern)
     ASSERT_TRUE(m_client->disconnect().ok);
 
     // A plain NLST follows a pattern only when the server refused to expand it (pyftpdlib), never after an
-    // expanded pattern that matched nothing (vsftpd, proftpd). Over TLS every listing is a plain NLST.
+    // expanded pattern that matched nothing (vsftpd, proftpd); a server that refused once is not asked again in the
+    // session. Over TLS every listing is a plain NLST.
     const QString log = m_server->log(QStringLiteral("<- QUIT"));
     const qsizetype plainListings =
         log.count(QRegularExpression(QStringLiteral("<- NLST$"), QRegularExpression::MultilineOption));
-    const qsizetype sent = m_server->usesTls() ? 0 : patterns;
-    const qsizetype fallbacks = GetParam() == ServerKind::Pyftpdlib ? patterns : 0;
-    EXPECT_EQ(plainListings, std::size(cases) - sent + fallbacks) << log.toStdString();
+    const bool refusesPatterns = !m_server->usesTls() && GetParam() == ServerKind::Pyftpdlib;
+    const qsizetype sent = m_server->usesTls() ? 0 : refusesPatterns ? std::min<qsizetype>(patterns, 1) : patterns;
+    // Every listing that sent no pattern, and the plain one after the refused pattern.
+    EXPECT_EQ(plainListings, qsizetype(std::size(cases)) - sent + (refusesPatterns ? sent : 0)) << log.toStdString();
     EXPECT_EQ(log.count(QRegularExpression(QStringLiteral("<- NLST \\S"))), sent) << log.toStdString();
 }
 
