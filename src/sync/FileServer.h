@@ -29,6 +29,8 @@ struct FtpServerFeatures
     enum Patterns { Unknown, Probing, Expanded, Refused };
     // Whether NLST expands a name pattern; one session asks, the others list every name until it knows.
     std::atomic<int> patterns{Unknown};
+    // Whether the server answers SIZE with 213; once it has, a retrieval asks SIZE inside its own transfer.
+    std::atomic<bool> sizeKnown{false};
 };
 
 struct FtpSettings

@@ -245,10 +245,13 @@ void FolderWalk::disconnect()
     }
     if (m_cancelRelay.joinable())
         m_cancelRelay.join();
-    for (Session &session : m_sessions) {
-        if (session.server)
-            session.server->disconnect();
-    }
+    // Each QUIT waits for its reply: the sessions end side by side, not one round trip after the other.
+    std::vector<std::thread> quitting;
+    for (size_t session = 1; session < m_sessions.size(); ++session)
+        quitting.emplace_back([server = m_sessions[session].server.get()] { server->disconnect(); });
+    m_sessions.front().server->disconnect();
+    for (std::thread &thread : quitting)
+        thread.join();
 }
 
 } // namespace orbika
