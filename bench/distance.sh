@@ -9,6 +9,7 @@
 #  - curl -Z --parallel-max 8 doing the same work through the same proxy: list every folder, then fetch every
 #    folder's newest file;
 #  - the wipe of the same folders (the databases are put back before each run, outside the timing).
+# RTTS may hold "loopback": the same straight to the server, without the proxy.
 # Targets: at 50 ms the consolidation at most 2 s and at most 0.5 times curl's, at 150 ms at most 5 s; the wipe at
 # 50 ms at most 2 s.
 #
@@ -140,9 +141,15 @@ PY
 fi
 
 for rtt in $rtts; do
-    start_proxy "$rtt"
-    proxied=(env "ORBIKA_BENCH_PROXY=127.0.0.1:$proxy_port")
-    curl_proxy=(--proxy "127.0.0.1:$proxy_port" --proxytunnel)
+    if [[ $rtt == loopback ]]; then
+        # Straight to the server, no proxy at all.
+        proxied=(env)
+        curl_proxy=()
+    else
+        start_proxy "$rtt"
+        proxied=(env "ORBIKA_BENCH_PROXY=127.0.0.1:$proxy_port")
+        curl_proxy=(--proxy "127.0.0.1:$proxy_port" --proxytunnel)
+    fi
     # curl, as many transfers at once as the program's default: every folder's listing, then every newest file.
     lists=() files=()
     for folder in ZOLVEK $(seq -f 'USER%g' 1 40); do
@@ -152,11 +159,15 @@ for rtt in $rtts; do
     cat >"$scratch/curl.sh" <<SH
 #!/usr/bin/env bash
 set -e
-curl -sS -Z --parallel-max 8 --netrc-file "$scratch/netrc" ${curl_proxy[*]} -l ${lists[*]} >/dev/null
-curl -sS -Z --parallel-max 8 --netrc-file "$scratch/netrc" ${curl_proxy[*]} ${files[*]}
+curl -sS --no-progress-meter -Z --parallel-max 8 --netrc-file "$scratch/netrc" ${curl_proxy[*]} -l ${lists[*]} >/dev/null
+curl -sS --no-progress-meter -Z --parallel-max 8 --netrc-file "$scratch/netrc" ${curl_proxy[*]} ${files[*]}
 SH
     chmod +x "$scratch/curl.sh"
-    echo "== round trip $rtt ms (through bench/delay_proxy.py), $rounds rounds"
+    if [[ $rtt == loopback ]]; then
+        echo "== loopback, no proxy, $rounds rounds"
+    else
+        echo "== round trip $rtt ms (through bench/delay_proxy.py), $rounds rounds"
+    fi
     : >"$scratch/times-$rtt"
     for ((round = 0; round < rounds; round++)); do
         commands=(curl)
@@ -174,9 +185,9 @@ SH
                     | sed -n "s/.*median \([0-9]*\) ms.*/consolidation-${command#*-} \1/p" >>"$scratch/times-$rtt"
                 ;;
             wipe-*)
-                fill
                 "${proxied[@]}" "$bench" wipe "$(config_for "${command#*-}")" 1 \
                     | sed -n "s/.*median \([0-9]*\) ms.*/wipe-${command#*-} \1/p" >>"$scratch/times-$rtt"
+                fill
                 ;;
             esac
         done
@@ -188,7 +199,7 @@ times = {}
 for line in open(sys.argv[1]):
     name, ms = line.split()
     times.setdefault(name, []).append(float(ms))
-rtt = float(sys.argv[2])
+rtt = float(sys.argv[2]) if sys.argv[2] != "loopback" else -1.0
 for name in sorted(times):
     values = times[name]
     print(f"  {name:<22} min {min(values):7.0f}  median {statistics.median(values):7.0f}  max {max(values):7.0f} ms"

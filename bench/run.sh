@@ -41,5 +41,8 @@ echo
 echo "== the server transfers against a real FTP server on 127.0.0.1"
 BUILD_DIR=$build "$root/bench/transfers.sh"
 echo
+echo "== the consolidation and the wipe at round trips of 0, 50 and 150 ms, against curl -Z --parallel-max 8"
+BUILD_DIR=$build "$root/bench/distance.sh"
+echo
 echo "== orbika-cli start-up (help, a one-shot estimate) against a QtCore-only program"
 BUILD_DIR=$build "$root/bench/cli_startup.sh"
