@@ -3,6 +3,8 @@
 //   bench-transfer upload CONFIG ACCOUNT FILE RUNS   stores FILE as the account's next database
 //   bench-transfer download CONFIG ACCOUNT RUNS      fetches the account's newest database and decodes it
 //   bench-transfer consolidate CONFIG RUNS           merges ZOLVEK and USER1 to USER40
+//   bench-transfer wipe CONFIG RUNS                  deletes every database of ZOLVEK and USER1 to USER40
+// ORBIKA_BENCH_PROXY=HOST:PORT sends every connection through that HTTP proxy (no proxy login).
 #include "app/InstallationConfig.h"
 #include "sync/ServerTransfers.h"
 
@@ -80,6 +82,12 @@ int main(int argc, char *argv[])
     context.scramblerKey = config.scramblerKey;
     context.workingFolder = work.path();
     context.view = &view;
+    if (const QByteArray proxy = qgetenv("ORBIKA_BENCH_PROXY"); !proxy.isEmpty()) {
+        const qsizetype colon = proxy.lastIndexOf(':');
+        context.proxy.enabled = true;
+        context.proxy.host = QString::fromLatin1(proxy.left(colon));
+        context.proxy.port = proxy.mid(colon + 1).toInt();
+    }
 
     const QString mode = args.at(0);
     const int runs = std::max(1, args.last().toInt());
@@ -135,6 +143,21 @@ int main(int argc, char *argv[])
                     times.size());
         return 0;
     }
+    if (mode == QLatin1String("wipe") && args.size() == 3) {
+        std::vector<double> times;
+        for (int run = 0; run < runs; ++run) {
+            QElapsedTimer timer;
+            timer.start();
+            const WipeResult result = runWipe(context);
+            times.push_back(double(timer.nsecsElapsed()) / 1e6);
+            if (!result.ok)
+                return fail(result.error);
+        }
+        std::sort(times.begin(), times.end());
+        std::printf("wipe of 41 folders without pauses: median %.0f ms, min %.0f ms, max %.0f ms over %zu runs\n",
+                    times[times.size() / 2], times.front(), times.back(), times.size());
+        return 0;
+    }
     return fail(QStringLiteral("usage: bench-transfer upload CONFIG ACCOUNT FILE RUNS | download CONFIG ACCOUNT RUNS | "
-                               "consolidate CONFIG RUNS"));
+                               "consolidate CONFIG RUNS | wipe CONFIG RUNS"));
 }

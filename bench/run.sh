@@ -47,5 +47,8 @@ echo
 echo "== the case summary's PDF, made in memory and by orbika-cli summary (budgets: 200 ms, 200 KB)"
 BUILD_DIR=$build "$root/bench/summary.sh"
 echo
+echo "== the consolidation and the wipe at round trips of 0, 50 and 150 ms, against curl -Z --parallel-max 8"
+BUILD_DIR=$build "$root/bench/distance.sh"
+echo
 echo "== orbika-cli start-up (help, a one-shot estimate) against a QtCore-only program"
 BUILD_DIR=$build "$root/bench/cli_startup.sh"

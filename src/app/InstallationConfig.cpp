@@ -17,10 +17,12 @@ namespace {
 using Status = ConfigReadResult::Status;
 using configfile::failure;
 
-enum class Kind { Text, Port, Tls, Mebibytes, ScramblerKey };
+enum class Kind { Text, Port, Tls, Mebibytes, Connections, ScramblerKey };
 
 // The range of [server] maxDatabaseMiB: up to 1 TiB.
 constexpr int MaxDatabaseMiB = 1 << 20;
+// The range of [server] ftpConnections.
+constexpr int MaxFtpConnections = 16;
 
 struct KeyDefinition
 {
@@ -28,7 +30,7 @@ struct KeyDefinition
     QLatin1String name;
     Kind kind;
     QString ServerSettings::*text = nullptr;
-    int ServerSettings::*port = nullptr; // also the number of a Mebibytes key
+    int ServerSettings::*port = nullptr; // also the number of a Mebibytes or Connections key
 };
 
 const KeyDefinition keys[] = {
@@ -41,6 +43,8 @@ const KeyDefinition keys[] = {
     {QLatin1String("server"), QLatin1String("ftpCaFile"), Kind::Text, &ServerSettings::ftpCaFile},
     {QLatin1String("server"), QLatin1String("maxDatabaseMiB"), Kind::Mebibytes, nullptr,
      &ServerSettings::maxDatabaseMiB},
+    {QLatin1String("server"), QLatin1String("ftpConnections"), Kind::Connections, nullptr,
+     &ServerSettings::ftpConnections},
     {QLatin1String("server"), QLatin1String("siteUrl"), Kind::Text, &ServerSettings::siteUrl},
     {QLatin1String("server"), QLatin1String("developerSiteUrl"), Kind::Text, &ServerSettings::developerSiteUrl},
     {QLatin1String("server"), QLatin1String("publicProbeHost"), Kind::Text, &ServerSettings::publicProbeHost},
@@ -175,21 +179,21 @@ ConfigReadResult readInstallationConfig(QIODevice &device, const QString &fileNa
             draft.server.*definition->port = port;
             break;
         }
-        case Kind::Mebibytes: {
+        case Kind::Mebibytes:
+        case Kind::Connections: {
             if (value.isEmpty())
                 break; // the default
+            const int most = definition->kind == Kind::Mebibytes ? MaxDatabaseMiB : MaxFtpConnections;
             bool isNumber = false;
-            const int mebibytes = value.toInt(&isNumber, 10);
+            const int number = value.toInt(&isNumber, 10);
             if (!isNumber)
                 return failure(Status::BadValue, fileName, line.number, name,
                                QStringLiteral("%1: '%2' is not a whole number").arg(qualified(*definition), value));
-            if (mebibytes < 1 || mebibytes > MaxDatabaseMiB)
-                return failure(Status::BadValue, fileName, line.number, name,
-                               QStringLiteral("%1: %2 is outside 1 to %3")
-                                   .arg(qualified(*definition))
-                                   .arg(mebibytes)
-                                   .arg(MaxDatabaseMiB));
-            draft.server.*definition->port = mebibytes;
+            if (number < 1 || number > most)
+                return failure(
+                    Status::BadValue, fileName, line.number, name,
+                    QStringLiteral("%1: %2 is outside 1 to %3").arg(qualified(*definition)).arg(number).arg(most));
+            draft.server.*definition->port = number;
             break;
         }
         case Kind::Tls:

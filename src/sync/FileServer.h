@@ -25,6 +25,16 @@ struct FtpProxy
     bool operator==(const FtpProxy &) const = default;
 };
 
+// What the sessions of one transfer learn about the server as they go, shared between them.
+struct FtpServerFeatures
+{
+    enum Patterns { Unknown, Probing, Expanded, Refused };
+    // Whether NLST expands a name pattern; one session asks, the others list every name until it knows.
+    std::atomic<int> patterns{Unknown};
+    // Whether the server answers SIZE with 213; once it has, a retrieval asks SIZE inside its own transfer.
+    std::atomic<bool> sizeKnown{false};
+};
+
 struct FtpSettings
 {
     QString host;
@@ -52,6 +62,8 @@ struct FtpSettings
     int lowSpeedTimeMs = 30000;
     // Set from any thread to stop the operation under way at once; every later one fails at once too.
     std::shared_ptr<const std::atomic<bool>> cancel;
+    // Shared by the sessions of one transfer; empty for a session of its own.
+    std::shared_ptr<FtpServerFeatures> features;
 };
 
 // How an operation of the server ended, whatever the operation: the whole result of those that bring nothing back.

@@ -211,6 +211,10 @@ struct FtpClient::Transfer
     qsizetype uploaded = 0;
     QFile *file = nullptr; // storeFile() reads it, retrieveToFile() writes it
     curl_slist *postQuote = nullptr;
+    curl_slist *preQuote = nullptr;
+    // A retrieval that asks SIZE itself: the size the server announced, -1 before its 213 reply.
+    bool asksSize = false;
+    qint64 announcedSize = -1;
     CURLcode code = CURLE_OK;
     long responseCode = 0;
 
@@ -221,14 +225,28 @@ struct FtpClient::Transfer
     {
         if (postQuote)
             curl().slist_free_all(postQuote);
+        if (preQuote)
+            curl().slist_free_all(preQuote);
     }
 
     static size_t onReply(char *buffer, size_t size, size_t count, void *self)
     {
+        auto *transfer = static_cast<Transfer *>(self);
         QByteArray line(buffer, qsizetype(size * count));
         while (line.endsWith('\n') || line.endsWith('\r'))
             line.chop(1);
-        static_cast<Transfer *>(self)->replies.append(QString::fromUtf8(line));
+        transfer->replies.append(QString::fromUtf8(line));
+        // The reply to SIZE comes before RETR is sent: a file larger than a database may be is never asked for.
+        if (transfer->asksSize && transfer->announcedSize < 0 && line.startsWith("213 ")) {
+            bool ok = false;
+            transfer->announcedSize = line.mid(4).trimmed().toLongLong(&ok);
+            if (!ok)
+                transfer->announcedSize = -1;
+            if (transfer->maxBytes >= 0 && transfer->announcedSize > transfer->maxBytes) {
+                transfer->overLimit = true;
+                return 0;
+            }
+        }
         return size * count;
     }
 
@@ -311,6 +329,7 @@ struct FtpClient::Transfer
 
 FtpClient::FtpClient(FtpSettings settings)
     : m_settings(std::move(settings))
+    , m_features(m_settings.features ? m_settings.features : std::make_shared<FtpServerFeatures>())
 {
 }
 
@@ -690,11 +709,27 @@ FtpListingResult FtpClient::listNames(const QString &pattern)
     // (proftpd) then drops that connection unaccepted and answers 450, which libcurl never reads; the listing
     // fails with a TLS receive error instead of coming back empty. A plain NLST always opens the channel, and the
     // pattern is matched here anyway.
-    auto [listed, responseCode] = list(m_protected ? QString() : pattern);
-    if (!listed.ok && !pattern.isEmpty() && !m_protected && responseCode == 550) {
+    //
+    // A server that refuses patterns is asked once: every later listing of the transfer, on any of its sessions, is
+    // a plain NLST, which saves the refused command and its data connection in every folder. While one session asks,
+    // the others list every name.
+    int patterns = m_features->patterns.load();
+    bool probing = false;
+    if (patterns == FtpServerFeatures::Unknown)
+        probing = m_features->patterns.compare_exchange_strong(patterns, FtpServerFeatures::Probing);
+    const bool withPattern =
+        !m_protected && !pattern.isEmpty() && (probing || m_features->patterns.load() == FtpServerFeatures::Expanded);
+    auto [listed, responseCode] = list(withPattern ? pattern : QString());
+    if (withPattern && !listed.ok && responseCode == 550) {
         // Some servers do not expand patterns and refuse them; list the whole folder instead.
         listed = std::move(list({}).first);
+        if (probing && listed.ok)
+            m_features->patterns.store(FtpServerFeatures::Refused);
+    } else if (probing && listed.ok) {
+        m_features->patterns.store(FtpServerFeatures::Expanded);
     }
+    if (probing && m_features->patterns.load() == FtpServerFeatures::Probing)
+        m_features->patterns.store(FtpServerFeatures::Unknown);
     // Matched here in every case: a server that ignores the pattern lists every name, an upload's temporary file
     // among them.
     if (listed.ok && !pattern.isEmpty()) {
@@ -733,15 +768,26 @@ FtpStatus FtpClient::performDownload(Transfer &transfer, const QString &remoteNa
     // server announcing less than it holds would hand over part of a database as the whole of it. Read to the end of
     // the data instead, then compare. A 550 to SIZE refuses the file as libcurl's own SIZE did: a RETR sent after it
     // would break a TLS session with a server that drops the data channel of a refused transfer (proftpd).
-    FtpSizeResult announced = fileSize(remoteName);
-    if (!announced.ok && announced.refused) {
-        announced.error = QStringLiteral("The server refused to send \"%1\" (%2).")
-                              .arg(printableText(remoteName), announced.lastReply);
-        return announced;
+    //
+    // The first retrieval of a transfer asks SIZE on its own, after TYPE I. Once the server has answered it, SIZE goes
+    // into the retrieval itself, after the TYPE I that libcurl sends for RETR: one command less, and one round trip.
+    // A SIZE refused there fails the retrieval before RETR is sent; libcurl then drops the connection and logs in
+    // again for the next operation.
+    const bool sizeInside = m_features->sizeKnown.load();
+    qint64 expected = -1;
+    if (!sizeInside) {
+        FtpSizeResult announced = fileSize(remoteName);
+        if (!announced.ok && announced.refused) {
+            announced.error = QStringLiteral("The server refused to send \"%1\" (%2).")
+                                  .arg(printableText(remoteName), announced.lastReply);
+            return announced;
+        }
+        if (!announced.ok)
+            return announced;
+        expected = announced.size;
+        if (expected >= 0)
+            m_features->sizeKnown.store(true);
     }
-    if (!announced.ok)
-        return announced;
-    const qint64 expected = announced.ok ? announced.size : -1;
     const auto tooLarge = [&] {
         FtpStatus large;
         large.tooLarge = true;
@@ -752,14 +798,39 @@ FtpStatus FtpClient::performDownload(Transfer &transfer, const QString &remoteNa
     };
     if (expected > m_settings.maxFileBytes)
         return tooLarge();
+    const QByteArray sizeCommand = "SIZE " + remoteName.toUtf8();
+    if (sizeInside) {
+        transfer.preQuote = curl().slist_append(nullptr, sizeCommand.constData());
+        if (!transfer.preQuote) {
+            FtpStatus failed;
+            failed.error = QStringLiteral("The FTP client could not be set up.");
+            return failed;
+        }
+        transfer.asksSize = true;
+    }
     prepare(transfer, urlFor(remoteName));
     curl().easy_setopt(m_easy, CURLOPT_WRITEFUNCTION, write);
     curl().easy_setopt(m_easy, CURLOPT_WRITEDATA, &transfer);
     curl().easy_setopt(m_easy, CURLOPT_IGNORE_CONTENT_LENGTH, 1L);
+    if (transfer.preQuote)
+        curl().easy_setopt(m_easy, CURLOPT_PREQUOTE, transfer.preQuote);
     // The callbacks stop a server that sends more than a database may be.
     curl().easy_setopt(m_easy, CURLOPT_MAXFILESIZE_LARGE, curl_off_t(m_settings.maxFileBytes));
     transfer.maxBytes = m_settings.maxFileBytes;
     FtpStatus result = perform(transfer);
+    if (sizeInside) {
+        expected = transfer.announcedSize;
+        if (!result.ok && transfer.code == CURLE_QUOTE_ERROR) {
+            // SIZE refused: 550 the file is not there or not ours; any other answer is a server that stopped
+            // telling sizes, an error rather than a file taken on trust.
+            result.refused = replyCode(result.lastReply) == 550;
+            result.error = result.refused ? QStringLiteral("The server refused to send \"%1\" (%2).")
+                                                .arg(printableText(remoteName), result.lastReply)
+                                          : QStringLiteral("The server cannot tell the size of \"%1\" (%2).")
+                                                .arg(printableText(remoteName), result.lastReply);
+            return result;
+        }
+    }
     const qint64 arrived = transfer.file ? transfer.written : qint64(transfer.received.size());
     if (result.ok && expected >= 0 && arrived != expected) {
         result.ok = false;

@@ -35,8 +35,8 @@ public:
     FtpDirectoryResult printDirectory() override;
     FtpStatus changeDirectory(const QString &absoluteFolder) override;
     // NLST of the pattern ("*.EOD") in the current folder. A server that refuses to expand patterns (550) gets a
-    // plain NLST, and so does every server over TLS; the names matching the pattern as a case-sensitive glob are
-    // kept. An empty listing or a 450 reply gives an empty list.
+    // plain NLST, from then on at once, and so does every server over TLS; the names matching the pattern as a
+    // case-sensitive glob are kept. An empty listing or a 450 reply gives an empty list.
     FtpListingResult listNames(const QString &pattern) override;
     // STOR: replaces a remote file of the same name, never appends.
     FtpStatus store(const QString &remoteName, const QByteArray &bytes);
@@ -85,6 +85,7 @@ private:
     QString untrustedCertificate(const QString &detail, long verifyResult) const;
 
     FtpSettings m_settings;
+    std::shared_ptr<FtpServerFeatures> m_features;
     QString m_directory;
     bool m_connected = false;
     bool m_protected = false; // the server accepted AUTH: the session runs over TLS

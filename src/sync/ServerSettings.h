@@ -22,6 +22,9 @@ struct ServerSettings
     // The largest database a download or a consolidation retrieves, in MiB: a server that sends without end
     // must not fill the disk.
     int maxDatabaseMiB = 4096;
+    // How many control connections the consolidation and the wipe open, each working on its own account folders;
+    // 1 to 16. A server that refuses some of them leaves the walk with those it accepted.
+    int ftpConnections = 8;
     QString siteUrl;
     QString developerSiteUrl;
     QString publicProbeHost;

@@ -1,5 +1,7 @@
 #include "sync/ServerTransfers.h"
 
+#include "sync/FolderWalk.h"
+
 #include "reports/Cohort.h"
 #include "reports/CohortText.h"
 #include "reports/ReportText.h"
@@ -13,7 +15,9 @@
 #include <QThread>
 
 #include <algorithm>
+#include <mutex>
 #include <utility>
+#include <vector>
 
 namespace orbika {
 
@@ -87,9 +91,6 @@ FtpStatus showStartFolder(FileServer &server, TransferView &view, int position)
     return step;
 }
 
-// Where a walk over account folders stopped.
-enum class WalkStage { ChangeFolder, Listing, Visit };
-
 // What a transfer does in one account folder with the names its listing gave.
 using FolderVisit = std::function<FtpStatus(const QString &folder, const QStringList &names)>;
 
@@ -131,17 +132,30 @@ bool keepEntries(const KeepEntries &keep, ReportEntries &entries, QString &error
     return false;
 }
 
-// The line that closes a folder of the consolidation or the wipe: ZOLVEK's at `position`, a user folder's once
-// `position` has moved on by `advance`.
-void showFolderDone(TransferView &view, const QString &folder, const QString &zolvekLine, const QString &userLine,
-                    int advance, int &position)
+// The progress of the folder at `index` of the consolidation or the wipe (ZOLVEK first, at `first`): where its
+// lines stand while it is worked on, and, `closed`, where its closing line moves the bar, `advance` further for each
+// user folder.
+int folderPosition(int index, int first, int advance, bool closed)
 {
-    if (folder == QLatin1String("ZOLVEK")) {
-        view.showStep(zolvekLine, position);
-    } else {
-        position += advance;
-        view.showStep(userLine.arg(folder.mid(4)).arg(UserFolderCount), position);
-    }
+    if (index == 0)
+        return first;
+    return first + advance * (closed ? index : index - 1);
+}
+
+// The line that closes a folder of the consolidation or the wipe.
+QString folderDoneLine(const QString &folder, const QString &zolvekLine, const QString &userLine)
+{
+    if (folder == QLatin1String("ZOLVEK"))
+        return zolvekLine;
+    return userLine.arg(folder.mid(4)).arg(UserFolderCount);
+}
+
+// The file a session of a consolidation retrieves into; the first session's is the download file.
+QString sessionDownloadPath(const TransferContext &context, int session)
+{
+    if (session == 0)
+        return context.temporaryPath(DownloadFileName);
+    return QDir(context.workingFolder).filePath(QStringLiteral("2load-%1.$$$").arg(session + 1));
 }
 
 // How a download and a consolidation begin: the window shown on a fresh log, no download file left from
@@ -156,10 +170,9 @@ void beginRetrieving(const TransferContext &context)
     view.pause(200);
 }
 
-// Retrieves `name` into the download file.
-FtpStatus fetchDatabase(FileServer &server, const TransferContext &context, const QString &name)
+// Retrieves `name` into the file at `path`.
+FtpStatus fetchDatabase(FileServer &server, const QString &path, const QString &name)
 {
-    const QString path = context.temporaryPath(DownloadFileName);
     removeIfPresent(path);
     // Made for this user alone before a byte arrives: the client then writes into it as it is.
     QFile file(path);
@@ -181,7 +194,7 @@ bool isUploadName(const QString &folder, const QString &name)
     return upload.match(name).hasMatch();
 }
 
-// Retrieves into the download file the newest of `names`, listed in the account folder `folder`, that can be had;
+// Retrieves into the file at `path` the newest of `names`, listed in the account folder `folder`, that can be had;
 // `fetched` gets its name. A name the server refuses (550), or one holding a control character, gives way to the
 // next newest, with a log line, when it cannot be an upload of the folder: a listing split at a line break inside a
 // name shows parts that no RETR finds, and the part after the break may sort as the newest. A refused name that can
@@ -191,8 +204,9 @@ bool isUploadName(const QString &folder, const QString &name)
 // for each of them. `showNames` writes each name tried at `position`.
 constexpr qsizetype MostRefusedNames = 20;
 
-FtpStatus fetchNewestDatabase(FileServer &server, const TransferContext &context, const QString &folder,
-                              const QStringList &names, bool showNames, int position, QString &fetched)
+FtpStatus fetchNewestDatabase(FileServer &server, const TransferContext &context, const QString &path,
+                              const QString &folder, const QStringList &names, bool showNames, int position,
+                              QString &fetched)
 {
     const QStringList candidates = databasesNewestFirst(names);
     FtpStatus step;
@@ -200,7 +214,7 @@ FtpStatus fetchNewestDatabase(FileServer &server, const TransferContext &context
         fetched = candidates.at(i);
         if (showNames)
             context.view->showStep(printableText(fetched), position);
-        step = fetchDatabase(server, context, fetched);
+        step = fetchDatabase(server, path, fetched);
         if (step.ok || !step.refused || i + 1 == candidates.size() || isUploadName(folder, fetched))
             return step;
         if (i + 1 == MostRefusedNames) {
@@ -336,15 +350,16 @@ FtpStatus deleteDatabase(FileServer &server, const TransferContext &context, con
     return succeeded();
 }
 
-// Decodes the download file as a scrambled database file; a file that does not decode is an error. So is one whose
+// Decodes the file at `path` as a scrambled database file; a file that does not decode is an error. So is one whose
 // text does not end with the line break the program writes after every report: a server without SIZE that sends
 // less than the file and still answers 226 leaves a last report cut, or reports missing, which would pass for the
 // whole database.
-FtpStatus decodeDatabase(const TransferContext &context, const QString &name, ReportEntries &entries)
+FtpStatus decodeDatabase(const TransferContext &context, const QString &path, const QString &name,
+                         ReportEntries &entries)
 {
     FtpStatus decoded;
-    DatabaseLoadResult loaded = loadDatabaseFile(context.temporaryPath(DownloadFileName), DatabaseForm::Scrambled,
-                                                 context.scramblerKey, printableText(name));
+    DatabaseLoadResult loaded =
+        loadDatabaseFile(path, DatabaseForm::Scrambled, context.scramblerKey, printableText(name));
     if (!loaded.ok) {
         decoded.error = loaded.message;
         return decoded;
@@ -494,6 +509,7 @@ FtpSettings TransferContext::ftpSettings() const
     settings.proxy = proxy;
     settings.maxFileBytes = qint64(server.maxDatabaseMiB) << 20;
     settings.cancel = cancel;
+    settings.features = serverFeatures;
     return settings;
 }
 
@@ -627,12 +643,13 @@ DownloadResult runDownload(const TransferContext &context, const QString &accoun
         view.showListing(printableNames(names));
         if (names.isEmpty())
             return succeeded();
+        const QString path = context.temporaryPath(DownloadFileName);
         const FtpStatus step =
-            fetchNewestDatabase(*server, context, upperAsciiLetters(folder), names, true, 50, result.remoteName);
+            fetchNewestDatabase(*server, context, path, upperAsciiLetters(folder), names, true, 50, result.remoteName);
         if (!step.ok)
             return step;
         view.showStep(QStringLiteral("Download completed"), 80);
-        return decodeDatabase(context, result.remoteName, result.entries);
+        return decodeDatabase(context, path, result.remoteName, result.entries);
     };
     FtpStatus outcome = logIn(*server, view, QStringLiteral("Connected..."), 25);
     if (outcome.ok) {
@@ -676,43 +693,81 @@ ConsolidationResult runConsolidation(const TransferContext &context, const KeepE
 {
     TransferView &view = *context.view;
     ConsolidationResult result;
-    const QString downloadPath = context.temporaryPath(DownloadFileName);
+    const QStringList folders = consolidationFolders();
+    const QString pattern = QString::fromLatin1(DatabasePattern);
 
     beginRetrieving(context);
-    const std::unique_ptr<FileServer> server = context.makeServer();
-    int position = 20;
-    const auto mergeNewest = [&](const QString &folder, const QStringList &names) -> FtpStatus {
-        view.showListing(printableNames(names));
-        if (!names.isEmpty()) {
-            ReportEntries entries;
+    FolderWalk walk(context, context.server.ftpConnections);
+    // What each folder gave, until every folder before it is merged.
+    struct Merged
+    {
+        ReportEntries entries;
+        bool found = false;
+        bool skipped = false;
+    };
+    std::vector<Merged> merged(size_t(folders.size()));
+    // One database decoded at a time: the memory holds the merged list and one database more.
+    std::mutex decoding;
+    const auto mergeNewest = [&](FolderTask &task) -> FtpStatus {
+        TransferView &log = *task.context.view;
+        const int position = folderPosition(task.index, 20, 2, false);
+        const FtpStatus entered = task.server.changeDirectory(accountFolderPath(context.server.dbRoot, task.folder));
+        if (!entered.ok) {
+            task.stage = WalkStage::ChangeFolder;
+            return entered;
+        }
+        const FtpListingResult listed = task.server.listNames(pattern);
+        if (!listed.ok) {
+            task.stage = WalkStage::Listing;
+            return listed;
+        }
+        log.showListing(printableNames(listed.names));
+        Merged &slot = merged[size_t(task.index)];
+        if (!listed.names.isEmpty()) {
+            const QString path = sessionDownloadPath(context, task.session);
             QString newest;
-            FtpStatus step = fetchNewestDatabase(*server, context, folder, names, false, position, newest);
+            FtpStatus step = fetchNewestDatabase(task.server, task.context, path, task.folder, listed.names, false,
+                                                 position, newest);
             // One folder's unreadable database does not sink the others'; anything else does.
             bool unreadable = !step.ok && step.refused;
             if (step.ok) {
-                step = decodeDatabase(context, newest, entries);
+                const std::lock_guard lock(decoding);
+                step = decodeDatabase(task.context, path, newest, slot.entries);
                 unreadable = !step.ok;
             }
+            removeIfPresent(path);
             if (unreadable) {
-                view.showStep(
-                    UiTexts::text(context.language, QT_TRID_NOOP("txt_folder_skipped")).arg(folder, step.error),
+                log.showStep(
+                    UiTexts::text(context.language, QT_TRID_NOOP("txt_folder_skipped")).arg(task.folder, step.error),
                     position);
-                result.skippedFolders.append(folder);
+                slot.skipped = true;
             } else if (!step.ok) {
                 return step;
             } else {
-                ++result.foldersFound;
-                result.entries.append(entries);
+                slot.found = true;
             }
         }
-        showFolderDone(view, folder, QStringLiteral("Downloaded (Zolvek)"), QStringLiteral("Downloaded (User%1/%2)"), 2,
-                       position);
+        log.showStep(folderDoneLine(task.folder, QStringLiteral("Downloaded (Zolvek)"),
+                                    QStringLiteral("Downloaded (User%1/%2)")),
+                     folderPosition(task.index, 20, 2, true));
         return succeeded();
     };
-    FtpStatus outcome = logIn(*server, view, QStringLiteral("Connected to FTP server."), 10);
+    const auto keepMerged = [&](int index, const FtpStatus &status, WalkStage) {
+        Merged &slot = merged[size_t(index)];
+        if (status.ok) {
+            if (slot.found)
+                ++result.foldersFound;
+            if (slot.skipped)
+                result.skippedFolders.append(folders.at(index));
+            result.entries.append(std::move(slot.entries));
+        }
+        slot = Merged();
+        return succeeded();
+    };
+    FtpStatus outcome = walk.connect();
     if (outcome.ok) {
-        outcome = walkFolders(*server, context.server.dbRoot, consolidationFolders(),
-                              QString::fromLatin1(DatabasePattern), mergeNewest);
+        view.showStep(QStringLiteral("Connected to FTP server."), 10);
+        outcome = walk.run(folders, mergeNewest, keepMerged);
     }
     if (outcome.cancelled || context.cancelRequested())
         outcome = cancelledStep(context);
@@ -731,10 +786,11 @@ ConsolidationResult runConsolidation(const TransferContext &context, const KeepE
         else
             showErrorLines(context, outcome.error);
     }
-    server->disconnect();
+    walk.disconnect();
     view.showStep(QStringLiteral("Disconnected."), 100);
     view.pause(300);
-    removeIfPresent(downloadPath);
+    for (int session = 0; session < context.server.ftpConnections; ++session)
+        removeIfPresent(sessionDownloadPath(context, session));
     if (outcome.ok && !keepEntries(keep, result.entries, result.error))
         return result;
     if (outcome.ok) {
@@ -761,19 +817,37 @@ WipeResult runWipe(const TransferContext &context)
 {
     TransferView &view = *context.view;
     WipeResult result;
+    const QStringList folders = consolidationFolders();
 
     view.showWindow(false);
     view.showStep(connectingLine(context), 0);
-    const std::unique_ptr<FileServer> server = context.makeServer();
+    FolderWalk walk(context, context.server.ftpConnections);
     // One listing for the databases and what cut-off uploads left; only the databases count and show.
     const QString pattern = QString::fromLatin1(DatabasePattern) + QLatin1Char('*');
-    int position = 18;
-    const auto deleteAll = [&](const QString &folder, const QStringList &names) -> FtpStatus {
+    struct Wiped
+    {
+        bool held = false; // the listing held databases
+        bool deleted = false; // one of them at least is gone
+    };
+    std::vector<Wiped> wiped(size_t(folders.size()));
+    const auto deleteAll = [&](FolderTask &task) -> FtpStatus {
+        TransferView &log = *task.context.view;
+        const int position = folderPosition(task.index, 18, 1, false);
+        const FtpStatus entered = task.server.changeDirectory(accountFolderPath(context.server.dbRoot, task.folder));
+        if (!entered.ok) {
+            task.stage = WalkStage::ChangeFolder;
+            return entered;
+        }
+        const FtpListingResult listed = task.server.listNames(pattern);
+        if (!listed.ok) {
+            task.stage = WalkStage::Listing;
+            return listed;
+        }
         const QString database = QLatin1String(DatabaseSuffix);
         const QString leftover = database + QLatin1String(UploadTemporarySuffix);
         const QString claim = database + QLatin1String(UploadClaimSuffix);
         QStringList databases, leftovers, claims;
-        for (const QString &name : names) {
+        for (const QString &name : listed.names) {
             if (name.endsWith(database))
                 databases.append(name);
             else if (name.endsWith(leftover))
@@ -781,37 +855,57 @@ WipeResult runWipe(const TransferContext &context)
             else if (name.endsWith(claim))
                 claims.append(name);
         }
-        view.showListing(printableNames(databases));
-        if (!databases.isEmpty())
-            ++result.foldersFound;
+        log.showListing(printableNames(databases));
+        Wiped &slot = wiped[size_t(task.index)];
+        slot.held = !databases.isEmpty();
+        // Nothing goes before every earlier folder is there and listed: a folder that is missing, or whose listing
+        // the server refuses, stops the wipe before any later folder loses a file, as over one connection.
+        if (!walk.reachedAfterEarlierFolders(task.index))
+            return cancelledStep(context);
         // The newest database first, then the leftovers.
         QStringList doomed(databases.crbegin(), databases.crend());
         doomed += leftovers;
         for (const QString &name : std::as_const(doomed)) {
-            const FtpStatus removed = deleteDatabase(*server, context, name, pattern, position);
+            const FtpStatus removed = deleteDatabase(task.server, task.context, name, pattern, position);
             if (!removed.ok)
                 return removed;
+            slot.deleted = true;
         }
         // RMD removes only an empty folder: a folder of that name that holds anything stays, and so does a file.
         for (const QString &name : std::as_const(claims)) {
-            const FtpStatus removed = server->removeDirectory(name);
+            const FtpStatus removed = task.server.removeDirectory(name);
             if (removed.cancelled || removed.connectionLost)
                 return removed;
         }
-        showFolderDone(view, folder, QStringLiteral("Deleting... (Zolvek)"), QStringLiteral("Deleting... (%1/%2)"), 1,
-                       position);
+        log.showStep(
+            folderDoneLine(task.folder, QStringLiteral("Deleting... (Zolvek)"), QStringLiteral("Deleting... (%1/%2)")),
+            folderPosition(task.index, 18, 1, true));
+        return succeeded();
+    };
+    int lastShown = -1;
+    const auto countFolder = [&](int index, const FtpStatus &status, WalkStage stage) {
+        lastShown = index;
+        // A folder counts once its listing held databases, also when deleting them failed.
+        if (wiped[size_t(index)].held && (status.ok || stage == WalkStage::Visit))
+            ++result.foldersFound;
         return succeeded();
     };
     result.failedStep = 1;
-    FtpStatus outcome = logIn(*server, view, QStringLiteral("Connected..."), 10);
+    FtpStatus outcome = walk.connect();
     if (outcome.ok) {
+        view.showStep(QStringLiteral("Connected..."), 10);
         result.failedStep = 2;
-        outcome = showStartFolder(*server, view, 15);
+        outcome = showStartFolder(walk.firstSession(), view, 15);
     }
     if (outcome.ok) {
         WalkStage stopped = WalkStage::Visit;
-        outcome = walkFolders(*server, context.server.dbRoot, consolidationFolders(), pattern, deleteAll, &stopped);
+        outcome = walk.run(folders, deleteAll, countFolder, &stopped);
         result.failedStep = stopped == WalkStage::ChangeFolder ? 3 : 4;
+    }
+    // Other connections may have emptied folders after the one that stopped the wipe: the count says what is gone.
+    for (int index = lastShown + 1; index < int(folders.size()); ++index) {
+        if (wiped[size_t(index)].deleted)
+            ++result.foldersFound;
     }
     if (outcome.cancelled)
         outcome = cancelledStep(context);
@@ -826,7 +920,7 @@ WipeResult runWipe(const TransferContext &context)
         result.error = outcome.error;
         view.message(transferErrorMessageWithStep(context.language, outcome.error, result.failedStep));
     }
-    server->disconnect();
+    walk.disconnect();
     view.showStep(QStringLiteral("Disconnected."), 100);
     view.pause(500);
     view.hideWindow();

@@ -100,6 +100,8 @@ struct TransferContext
     // Set from any thread to cancel the transfer: it stops at once, and ends as a failed one would, changing
     // nothing, with a log line that says it was cancelled. Empty: no cancel.
     std::shared_ptr<std::atomic<bool>> cancel;
+    // What the sessions of the transfer learn about the server, shared between them; empty: each its own.
+    std::shared_ptr<FtpServerFeatures> serverFeatures;
 
     bool cancelRequested() const { return cancel && cancel->load(); }
 

@@ -50,6 +50,7 @@ TEST(InstallationConfigFile, ReadsEveryKeyOfTheExampleInstallation)
     // Relative to the configuration's folder, wherever the program runs from.
     expected.ftpCaFile = QStringLiteral(ORBIKA_TEST_DATA "/installation/server-ca.pem");
     expected.maxDatabaseMiB = 512;
+    expected.ftpConnections = 4;
     expected.siteUrl = "https://www.example.org/orbika/";
     expected.developerSiteUrl = "https://dev.example.org/";
     expected.publicProbeHost = "www.example.com";
@@ -72,7 +73,8 @@ TEST(InstallationConfigFile, AcceptsTheLayoutsPeopleWrite)
         {"comments, blanks, indented lines",
          "# installation\n\n  ; old key below\n  [ scrambler ]  \n\tkey\t=\t" + goodKey + "  \n[server]\n"},
         {"empty server values keep the defaults",
-         "[server]\nftpPort =\nprobePort=\nftpTls=\nmaxDatabaseMiB=\n[scrambler]\nkey=" + goodKey + "\n"},
+         "[server]\nftpPort =\nprobePort=\nftpTls=\nmaxDatabaseMiB=\nftpConnections=\n[scrambler]\nkey=" + goodKey
+             + "\n"},
     };
     for (const auto &c : cases) {
         InstallationConfig config;
@@ -83,6 +85,7 @@ TEST(InstallationConfigFile, AcceptsTheLayoutsPeopleWrite)
         EXPECT_EQ(config.server.ftpPort, 21);
         EXPECT_EQ(config.server.probePort, 80);
         EXPECT_EQ(config.server.maxDatabaseMiB, 4096);
+        EXPECT_EQ(config.server.ftpConnections, 8);
         // No password in clear unless the installation says so.
         EXPECT_EQ(config.server.ftpTls, FtpTls::Require);
     }
@@ -123,6 +126,12 @@ TEST(InstallationConfigFile, RefusesBadFilesNamingLineAndKey)
          "line 2: [server] maxDatabaseMiB: '4G' is not a whole number"},
         {"database size zero", "[server]\nmaxDatabaseMiB = 0\n" + key, Status::BadValue, 2, "maxDatabaseMiB",
          "line 2: [server] maxDatabaseMiB: 0 is outside 1 to 1048576"},
+        {"connections not a number", "[server]\nftpConnections = many\n" + key, Status::BadValue, 2, "ftpConnections",
+         "line 2: [server] ftpConnections: 'many' is not a whole number"},
+        {"no connection", "[server]\nftpConnections = 0\n" + key, Status::BadValue, 2, "ftpConnections",
+         "line 2: [server] ftpConnections: 0 is outside 1 to 16"},
+        {"connections above 16", "[server]\nftpConnections = 17\n" + key, Status::BadValue, 2, "ftpConnections",
+         "line 2: [server] ftpConnections: 17 is outside 1 to 16"},
         {"unknown tls mode", "[server]\n\nftpTls = yes\n" + key, Status::BadValue, 3, "ftpTls",
          "line 3: [server] ftpTls is 'yes'; it takes off, try or require"},
         {"tls mode in capitals", "[server]\nftpTls = Require\n" + key, Status::BadValue, 2, "ftpTls", "takes off, try"},

@@ -51,7 +51,8 @@ const QString kPython = QStringLiteral("/usr/bin/python3");
 // ORBIKA_TEST_FTP_BUSY_RETR_OF=TEXT answers RETR of a file whose name holds TEXT with 550;
 // ORBIKA_TEST_FTP_SHORT_RETR_OF=TEXT sends all but the last ORBIKA_TEST_FTP_SHORT_RETR_BY bytes of a file whose name
 // holds TEXT, with 226;
-// ORBIKA_TEST_FTP_ECHO_PASS=1 refuses every login with a reply that repeats the password.
+// ORBIKA_TEST_FTP_ECHO_PASS=1 refuses every login with a reply that repeats the password;
+// ORBIKA_TEST_FTP_MAX_PER_ADDRESS=N greets a control connection from an address that holds N already with 421.
 const char *const kPyftpdlibScript = R"PY(
 import logging, os, signal, sys
 from pyftpdlib.authorizers import DummyAuthorizer
@@ -68,6 +69,13 @@ if os.environ.get("ORBIKA_TEST_FTP_NO_MKD"):
     authorizer.user_table[sys.argv[1]]["perm"] = authorizer.user_table[sys.argv[1]]["perm"].replace("m", "")
 FTPHandler.authorizer = authorizer
 FTPHandler.auth_failed_timeout = 0.2
+# pyftpdlib 1.5.7 closes a passive data connection that arrived before its command (NLST, RETR) whenever its loop
+# asks that channel whether it is readable meanwhile, taking it for one the client dropped; the command then waits
+# for a connection that never comes. With several sessions at once the loop asks often. Keep such a connection
+# until its command comes.
+def wait_for_command(self):
+    return self.receive if self._initialized else False
+DTPHandler.readable = wait_for_command
 if len(sys.argv) > 4:
     FTPHandler.passive_ports = [int(port) for port in sys.argv[4].split(",")]
 if os.environ.get("ORBIKA_TEST_FTP_LISTING") == "descending":
@@ -217,6 +225,7 @@ if os.environ.get("ORBIKA_TEST_FTP_ECHO_PASS"):
         self.respond("530 Password %s is wrong." % line)
     FTPHandler.ftp_PASS = echo_pass
 server = FTPServer(("127.0.0.1", 0), FTPHandler)
+server.max_cons_per_ip = int(os.environ.get("ORBIKA_TEST_FTP_MAX_PER_ADDRESS", "0"))
 print(server.address[1], flush=True)
 server.serve_forever()
 )PY";
@@ -573,6 +582,9 @@ FtpServer::FtpServer(const Options &options)
     }
     if (options.echoPassword)
         environment.insert(QStringLiteral("ORBIKA_TEST_FTP_ECHO_PASS"), QStringLiteral("1"));
+    if (options.maxConnectionsPerAddress > 0)
+        environment.insert(QStringLiteral("ORBIKA_TEST_FTP_MAX_PER_ADDRESS"),
+                           QString::number(options.maxConnectionsPerAddress));
     m_process.setProcessEnvironment(environment);
     // The log goes to a file: a pipe nobody reads while a test runs fills up and stops the server.
     m_process.setStandardErrorFile(m_logFolder.filePath(QStringLiteral("pyftpdlib.log")));

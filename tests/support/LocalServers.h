@@ -175,6 +175,9 @@ public:
         qint64 shortRetrievalBy = 0;
         // Refuses every login with a reply that repeats the password it was sent.
         bool echoPassword = false;
+        // Greets a control connection from an address that holds this many already with 421 and closes it, as a
+        // server limiting connections per address does; 0 no limit.
+        int maxConnectionsPerAddress = 0;
     };
 
     // Why no pyftpdlib server can start here, empty when one can.

@@ -309,9 +309,11 @@ TEST_F(CliTransfersTest, ASignalInTheMiddleOfATransferLeavesNoTemporaryFile)
         while (it.hasNext())
             files << QDir(runtime.path()).relativeFilePath(it.next());
         ASSERT_EQ(files.size(), 1) << files.join(' ').toStdString();
-        EXPECT_TRUE(QRegularExpression(QStringLiteral("^orbika-%1-\\w{6}/%2$")
-                                           .arg(cli.processId())
-                                           .arg(QRegularExpression::escape(QLatin1String(c.file))))
+        // The consolidation's sessions each retrieve into a file of their own, "2load-N.$$$" beside the first's.
+        QString name = QRegularExpression::escape(QLatin1String(c.file));
+        if (c.command == QLatin1String("consolidate"))
+            name.replace(QLatin1String("2load"), QLatin1String("2load(-[0-9]+)?"));
+        EXPECT_TRUE(QRegularExpression(QStringLiteral("^orbika-%1-\\w{6}/%2$").arg(cli.processId()).arg(name))
                         .match(files.first())
                         .hasMatch())
             << files.first().toStdString();

@@ -513,6 +513,36 @@ TEST_P(FtpEachServerTest, MissingFilesGiveErrorsWithoutLosingTheSession)
     EXPECT_EQ(m_server->read(QStringLiteral("DB/USER1/AFTER.EOD")), QByteArray("ok"));
 }
 
+// Once the server has told a size, every later retrieval asks SIZE inside its own transfer: no TYPE I of its own
+// before it. A file the server then refuses fails before RETR is sent, and the session goes on.
+TEST_P(FtpEachServerTest, RetrievalsAfterTheFirstAskTheSizeInsideTheirTransfer)
+{
+    m_server->write(QStringLiteral("DB/USER1/A.EOD"), randomBytes(5000, 1));
+    m_server->write(QStringLiteral("DB/USER1/B.EOD"), randomBytes(7000, 2));
+    connectTo(QStringLiteral("DB/USER1"));
+    const qsizetype typesBefore = m_server->log().count(QLatin1String("<- TYPE I"));
+    for (const char *name : {"A.EOD", "B.EOD"}) {
+        const auto retrieved = m_client->retrieve(QLatin1String(name));
+        ASSERT_TRUE(retrieved.ok) << name << ": " << retrieved.error.toStdString();
+        EXPECT_EQ(retrieved.data, m_server->read(QStringLiteral("DB/USER1/") + QLatin1String(name)));
+    }
+    const auto refused = m_client->retrieve(QStringLiteral("NONE.EOD"));
+    EXPECT_FALSE(refused.ok);
+    EXPECT_TRUE(refused.refused);
+    EXPECT_EQ(refused.error.left(42), QStringLiteral("The server refused to send \"NONE.EOD\" (550"))
+        << refused.error.toStdString();
+    const auto again = m_client->retrieve(QStringLiteral("B.EOD"));
+    ASSERT_TRUE(again.ok) << again.error.toStdString();
+    EXPECT_EQ(again.data.size(), 7000);
+    ASSERT_TRUE(m_client->disconnect().ok);
+
+    const QString log = m_server->log(QStringLiteral("<- QUIT"));
+    EXPECT_FALSE(log.contains(QLatin1String("<- RETR NONE.EOD"))) << log.toStdString();
+    EXPECT_EQ(log.count(QLatin1String("<- SIZE ")), 4) << log.toStdString();
+    // The first retrieval: TYPE I before SIZE and again before RETR; each later one: TYPE I at most once.
+    EXPECT_LE(log.count(QLatin1String("<- TYPE I")) - typesBefore, 2 + 3) << log.toStdString();
+}
+
 TEST_P(FtpEachServerTest, ListingKeepsOnlyNamesMatchingThePattern)
 {
     const struct
@@ -550,13 +580,15 @@ TEST_P(FtpEachServerTest, ListingKeepsOnlyNamesMatchingThePattern)
     ASSERT_TRUE(m_client->disconnect().ok);
 
     // A plain NLST follows a pattern only when the server refused to expand it (pyftpdlib), never after an
-    // expanded pattern that matched nothing (vsftpd, proftpd). Over TLS every listing is a plain NLST.
+    // expanded pattern that matched nothing (vsftpd, proftpd); a server that refused once is not asked again in the
+    // session. Over TLS every listing is a plain NLST.
     const QString log = m_server->log(QStringLiteral("<- QUIT"));
     const qsizetype plainListings =
         log.count(QRegularExpression(QStringLiteral("<- NLST$"), QRegularExpression::MultilineOption));
-    const qsizetype sent = m_server->usesTls() ? 0 : patterns;
-    const qsizetype fallbacks = GetParam() == ServerKind::Pyftpdlib ? patterns : 0;
-    EXPECT_EQ(plainListings, std::size(cases) - sent + fallbacks) << log.toStdString();
+    const bool refusesPatterns = !m_server->usesTls() && GetParam() == ServerKind::Pyftpdlib;
+    const qsizetype sent = m_server->usesTls() ? 0 : refusesPatterns ? std::min<qsizetype>(patterns, 1) : patterns;
+    // Every listing that sent no pattern, and the plain one after the refused pattern.
+    EXPECT_EQ(plainListings, qsizetype(std::size(cases)) - sent + (refusesPatterns ? sent : 0)) << log.toStdString();
     EXPECT_EQ(log.count(QRegularExpression(QStringLiteral("<- NLST \\S"))), sent) << log.toStdString();
 }
 

@@ -21,6 +21,7 @@
 #include <latch>
 #include <memory>
 #include <thread>
+#include <tuple>
 #include <vector>
 
 #include <sys/stat.h>
@@ -139,6 +140,8 @@ protected:
     }
 
     QString local(const char *name) const { return m_work.filePath(QString::fromLatin1(name)); }
+    // The logins the server has seen so far.
+    qsizetype logins() const { return m_server->log().count(QLatin1String("<- PASS")); }
 
     std::unique_ptr<LocalFtpServer> m_server;
     QTemporaryDir m_work;
@@ -313,6 +316,71 @@ TEST_P(ServerTransfersTest, WipeDeletesEveryDatabaseFileAndCountsTheFoldersThatH
     EXPECT_EQ(steps.at(43), QStringLiteral("Deleting... (40/40) @58"));
     EXPECT_EQ(m_view.events.mid(m_view.events.size() - 4),
               (QStringList{"Disconnected. @100", "pause 500", "hide", "box: I DB di 2 utenti sono stati eliminati!"}));
+}
+
+// Databases in some folders, none in others; two files in each folder that holds any, the newest of several users.
+void fillSomeFolders(const std::function<void(const QString &, const QString &, const QList<QByteArray> &)> &put)
+{
+    put(QStringLiteral("ZOLVEK"), QStringLiteral("ZOLVEK_20210101_000000.EOD"), reportsOf("zolvek", 2));
+    for (const int n : {1, 2, 3, 9, 17, 23, 39, 40}) {
+        const QString folder = QStringLiteral("USER%1").arg(n);
+        put(folder, folder + QStringLiteral("_20200101_000000.EOD"), reportsOf("old", 1));
+        put(folder, folder + QStringLiteral("_20210101_000000.EOD"), reportsOf(folder.toLower(), n % 4 + 1));
+    }
+}
+
+// Over two or eight connections the consolidation and the wipe show, event by event, what they show over one, and
+// the consolidation merges the same list.
+TEST_P(ServerTransfersTest, SeveralConnectionsShowAndMergeWhatOneDoes)
+{
+    const auto put = [this](const QString &folder, const QString &name, const QList<QByteArray> &entries) {
+        putDatabase(folder, name, entries);
+    };
+    fillSomeFolders(put);
+    QStringList shown;
+    ReportEntries mergedOverOne;
+    for (const int connections : {1, 2, 8}) {
+        SCOPED_TRACE(connections);
+        m_view.events.clear();
+        TransferContext transfer = context();
+        transfer.server.ftpConnections = connections;
+        const qsizetype loginsBefore = logins();
+        const ConsolidationResult merged = runConsolidation(transfer);
+        ASSERT_TRUE(merged.ok) << merged.error.toStdString();
+        EXPECT_EQ(merged.foldersFound, 9);
+        EXPECT_EQ(logins() - loginsBefore, connections) << "one login per connection";
+        if (connections == 1) {
+            shown = m_view.events;
+            mergedOverOne = merged.entries;
+            QList<QByteArray> expected = reportsOf("zolvek", 2);
+            for (const int n : {1, 2, 3, 9, 17, 23, 39, 40})
+                expected += reportsOf(QStringLiteral("user%1").arg(n), n % 4 + 1);
+            EXPECT_EQ(mergedOverOne, ReportEntries(expected));
+        } else {
+            EXPECT_EQ(m_view.events, shown);
+            EXPECT_EQ(merged.entries, mergedOverOne);
+        }
+        EXPECT_FALSE(QDir(m_work.path()).entryList(QDir::Files).contains(QStringLiteral("2load.$$$")));
+    }
+
+    for (const int connections : {1, 2, 8}) {
+        SCOPED_TRACE(connections);
+        fillSomeFolders(put);
+        m_view.events.clear();
+        TransferContext transfer = context();
+        transfer.server.ftpConnections = connections;
+        const WipeResult wiped = runWipe(transfer);
+        ASSERT_TRUE(wiped.ok) << wiped.error.toStdString();
+        EXPECT_EQ(wiped.foldersFound, 9);
+        if (connections == 1) {
+            shown = m_view.events;
+        } else {
+            EXPECT_EQ(m_view.events, shown);
+        }
+        for (const QString &folder : consolidationFolders())
+            EXPECT_TRUE(QDir(m_server->path(QStringLiteral("DB/") + folder)).entryList(QDir::Files).isEmpty())
+                << folder.toStdString();
+    }
 }
 
 // Names from a server that holds files whose names carry a line break: a listing shows such a name in two parts,
@@ -1168,6 +1236,8 @@ TEST(WipeWithoutMdtm, ARefusedNameCountsAsDeletedOnlyWhenAFreshListingLacksIt)
         TransferContext context;
         context.server.dbRoot = QStringLiteral("/DB/");
         context.view = &view;
+        // One session: the script is one server's, and tells the order of its folders.
+        context.server.ftpConnections = 1;
         context.serverFactory = [&script](const FtpSettings &) { return std::make_unique<NoMdtmServer>(script); };
 
         const WipeResult wiped = runWipe(context);
@@ -1228,6 +1298,7 @@ TEST(RefusedDatabases, ATransferAsksForTwentyNamesAtMost)
         context.server.dbRoot = QStringLiteral("/DB/");
         context.view = &view;
         int retrievals = 0;
+        context.server.ftpConnections = 1;
         context.serverFactory = [&](const FtpSettings &) {
             return std::make_unique<RefusingServer>(script, retrievals);
         };
@@ -1426,6 +1497,123 @@ INSTANTIATE_TEST_SUITE_P(Faults, TransferFailureTest,
                                            FailureCase{"Undecodable", Fault::Undecodable, "USER7_20200101_000000.EOD"}),
                          [](const auto &paramInfo) { return std::string(paramInfo.param.name); });
 
+// A folder that fails in the middle, over eight connections: the log and the list of one connection, although the
+// sessions went on past it. USER17 missing stops both commands at a change of folder; a data connection the server
+// drops (USER9's database is the one large enough) stops the consolidation; USER5's newest database that does not
+// decode is skipped.
+TEST_F(TransferFaultTest, AFolderFailingMidwayEndsAsOverOneConnection)
+{
+    for (const Fault fault : {Fault::FolderMissing, Fault::DroppedTransfer, Fault::Undecodable}) {
+        SCOPED_TRACE(int(fault));
+        FtpServer::Options options;
+        if (fault == Fault::DroppedTransfer)
+            options.dropDataAfterBytes = 4096;
+        startServer(false, options);
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        const auto fill = [&] {
+            for (const QString &folder : consolidationFolders()) {
+                if (fault != Fault::FolderMissing || folder != QLatin1String("USER17"))
+                    putDatabase(folder, folder + QStringLiteral("_20210101_000000.EOD"),
+                                reportsOf(folder.toLower(), 2));
+            }
+            putDatabase(QStringLiteral("USER9"), QStringLiteral("USER9_20220101_000000.EOD"), reportsOf("user9", 500));
+            if (fault == Fault::Undecodable) {
+                ASSERT_TRUE(m_server->write(QStringLiteral("DB/USER5/USER5_20220101_000000.EOD"), "kq3"));
+            }
+        };
+        if (fault == Fault::FolderMissing) {
+            ASSERT_TRUE(QDir(m_server->path(QStringLiteral("DB/USER17"))).removeRecursively());
+        }
+        fill();
+        QStringList shown;
+        ConsolidationResult overOne;
+        for (const int connections : {1, 8}) {
+            SCOPED_TRACE(connections);
+            m_view.events.clear();
+            TransferContext transfer = context();
+            transfer.server.ftpConnections = connections;
+            const ConsolidationResult merged = runConsolidation(transfer);
+            EXPECT_EQ(merged.ok, fault == Fault::Undecodable) << merged.error.toStdString();
+            if (connections == 1) {
+                shown = m_view.events;
+                overOne = merged;
+                continue;
+            }
+            EXPECT_EQ(m_view.events, shown);
+            EXPECT_EQ(merged.entries, overOne.entries);
+            EXPECT_EQ(merged.error, overOne.error);
+            EXPECT_EQ(merged.skippedFolders, overOne.skippedFolders);
+            EXPECT_EQ(merged.foldersFound, overOne.foldersFound);
+        }
+        if (fault == Fault::Undecodable) {
+            EXPECT_EQ(overOne.skippedFolders, QStringList{QStringLiteral("USER5")});
+        } else {
+            EXPECT_TRUE(shown.contains(QStringLiteral("Couldn't transfer data. @0"))) << shown.join('|').toStdString();
+        }
+        if (fault != Fault::FolderMissing)
+            continue;
+
+        // The wipe stops at USER17 too, and no folder after it loses a file, whatever the other sessions did.
+        for (const int connections : {1, 8}) {
+            SCOPED_TRACE(connections);
+            fill();
+            m_view.events.clear();
+            TransferContext transfer = context();
+            transfer.server.ftpConnections = connections;
+            const WipeResult wiped = runWipe(transfer);
+            EXPECT_FALSE(wiped.ok);
+            EXPECT_EQ(wiped.failedStep, 3);
+            EXPECT_EQ(wiped.foldersFound, 17);
+            if (connections == 1) {
+                shown = m_view.events;
+            } else {
+                EXPECT_EQ(m_view.events, shown);
+            }
+            for (int n = 18; n <= 40; ++n)
+                EXPECT_FALSE(m_server->read(QStringLiteral("DB/USER%1/USER%1_20210101_000000.EOD").arg(n)).isEmpty())
+                    << n;
+        }
+    }
+}
+
+// A server that lets an address hold two connections greets the others with 421: the walk goes on with two.
+TEST_F(TransferFaultTest, AServerAcceptingFewerConnectionsLeavesTheWalkWithThoseItAccepted)
+{
+    FtpServer::Options options;
+    options.maxConnectionsPerAddress = 2;
+    startServer(false, options);
+    if (IsSkipped() || HasFatalFailure())
+        return;
+    const auto put = [this](const QString &folder, const QString &name, const QList<QByteArray> &entries) {
+        putDatabase(folder, name, entries);
+    };
+    fillSomeFolders(put);
+    QStringList shown;
+    ReportEntries mergedOverOne;
+    for (const int connections : {1, 8}) {
+        SCOPED_TRACE(connections);
+        m_view.events.clear();
+        TransferContext transfer = context();
+        transfer.server.ftpConnections = connections;
+        const ConsolidationResult merged = runConsolidation(transfer);
+        ASSERT_TRUE(merged.ok) << merged.error.toStdString();
+        if (connections == 1) {
+            shown = m_view.events;
+            mergedOverOne = merged.entries;
+        } else {
+            EXPECT_EQ(m_view.events, shown);
+            EXPECT_EQ(merged.entries, mergedOverOne);
+        }
+    }
+    EXPECT_TRUE(m_server->log().contains(QLatin1String("-> 421"))) << "the server never refused a connection";
+    m_view.events.clear();
+    TransferContext transfer = context();
+    const WipeResult wiped = runWipe(transfer);
+    EXPECT_TRUE(wiped.ok) << wiped.error.toStdString();
+    EXPECT_EQ(wiped.foldersFound, 9);
+}
+
 // The server killed (SIGKILL) in the middle of each step of each transfer: between steps, while a command waits for
 // its reply, and while a file is on its way. The transfer reports the error in its usual form and never success;
 // neither temporary file is left here; on the server every file that was there is whole or, for the wipe, gone, and
@@ -1447,14 +1635,15 @@ void PrintTo(const KillCase &c, std::ostream *os)
     *os << c.name;
 }
 
-class ServerKilledTest : public TransferFixture, public ::testing::WithParamInterface<KillCase>
+// Each case over one connection and over eight.
+class ServerKilledTest : public TransferFixture, public ::testing::WithParamInterface<std::tuple<KillCase, int>>
 {
 protected:
     void SetUp() override
     {
         FtpServer::Options options;
-        options.dieOnCommand = QString::fromLatin1(GetParam().dieOnCommand);
-        options.dieAfterDataBytes = GetParam().dieAfterBytes;
+        options.dieOnCommand = QString::fromLatin1(std::get<0>(GetParam()).dieOnCommand);
+        options.dieAfterDataBytes = std::get<0>(GetParam()).dieAfterBytes;
         startServer(false, options);
         if (IsSkipped())
             return;
@@ -1481,7 +1670,8 @@ protected:
 
 TEST_P(ServerKilledTest, TheTransferFailsAndLeavesNoHalfWrittenFile)
 {
-    const KillCase &c = GetParam();
+    const KillCase &c = std::get<0>(GetParam());
+    const int connections = std::get<1>(GetParam());
     const QMap<QString, QByteArray> before = serverFiles();
     bool killedByTest = false;
     if (c.killAtStep) {
@@ -1493,7 +1683,12 @@ TEST_P(ServerKilledTest, TheTransferFailsAndLeavesNoHalfWrittenFile)
         };
     }
 
-    const TransferContext transfer = context();
+    TransferContext transfer = context();
+    transfer.server.ftpConnections = connections;
+    // Killed at a change of folder, the wipe over one connection fails at that change; over several, another
+    // session may be listing or deleting in an earlier folder when the server goes.
+    const bool stepKnown = connections == 1 || c.wipeStep != 3;
+    int failedStep = c.wipeStep;
     bool succeeded = true;
     QString error;
     switch (c.transfer) {
@@ -1522,7 +1717,12 @@ TEST_P(ServerKilledTest, TheTransferFailsAndLeavesNoHalfWrittenFile)
     case TransferKind::Wipe: {
         const WipeResult wiped = runWipe(transfer);
         succeeded = wiped.ok;
-        EXPECT_EQ(wiped.failedStep, c.wipeStep);
+        if (stepKnown) {
+            EXPECT_EQ(wiped.failedStep, c.wipeStep);
+        } else {
+            EXPECT_TRUE(wiped.failedStep == 3 || wiped.failedStep == 4) << wiped.failedStep;
+        }
+        failedStep = wiped.failedStep;
         error = wiped.error;
         break;
     }
@@ -1545,7 +1745,7 @@ TEST_P(ServerKilledTest, TheTransferFailsAndLeavesNoHalfWrittenFile)
     case TransferKind::Wipe:
         ASSERT_EQ(boxes.size(), 2);
         EXPECT_EQ(boxes.first(),
-                  QStringLiteral("box: ") + transferErrorMessageWithStep(Language::English, error, c.wipeStep));
+                  QStringLiteral("box: ") + transferErrorMessageWithStep(Language::English, error, failedStep));
         break;
     case TransferKind::Download:
     case TransferKind::Consolidation: {
@@ -1580,24 +1780,28 @@ TEST_P(ServerKilledTest, TheTransferFailsAndLeavesNoHalfWrittenFile)
 
 INSTANTIATE_TEST_SUITE_P(
     Steps, ServerKilledTest,
-    ::testing::Values(
-        KillCase{"UploadAfterConnecting", TransferKind::Upload, "Connected...", nullptr, 0, 0},
-        KillCase{"UploadAtChangeOfFolder", TransferKind::Upload, nullptr, "CWD", 0, 0},
-        // A scrambled file cut after an odd number of bytes still decodes, to fewer reports: under its final name
-        // such a cut would pass for the newest database.
-        KillCase{"UploadWhileStoring", TransferKind::Upload, nullptr, nullptr, 4097, 0},
-        KillCase{"UploadAtStore", TransferKind::Upload, nullptr, "STOR", 0, 0},
-        KillCase{"UploadAtClaim", TransferKind::Upload, nullptr, "MKD", 0, 0},
-        KillCase{"UploadAfterStoring", TransferKind::Upload, nullptr, "RNFR", 0, 0},
-        KillCase{"DownloadAtListing", TransferKind::Download, nullptr, "NLST", 0, 0},
-        KillCase{"DownloadWhileRetrieving", TransferKind::Download, nullptr, nullptr, 4096, 0},
-        KillCase{"ConsolidationAfterZolvek", TransferKind::Consolidation, "Downloaded (Zolvek)", nullptr, 0, 0},
-        KillCase{"ConsolidationWhileRetrievingUser3", TransferKind::Consolidation, nullptr, nullptr, 4096, 0},
-        KillCase{"ConsolidationAtUser20", TransferKind::Consolidation, nullptr, "CWD /DB/USER20", 0, 0},
-        KillCase{"WipeAfterConnecting", TransferKind::Wipe, "Connected...", nullptr, 0, 2},
-        KillCase{"WipeAfterZolvek", TransferKind::Wipe, "Deleting... (Zolvek)", nullptr, 0, 3},
-        KillCase{"WipeAtDeletingUser3", TransferKind::Wipe, nullptr, "DELE USER3_", 0, 4}),
-    [](const auto &paramInfo) { return std::string(paramInfo.param.name); });
+    ::testing::Combine(
+        ::testing::Values(
+            KillCase{"UploadAfterConnecting", TransferKind::Upload, "Connected...", nullptr, 0, 0},
+            KillCase{"UploadAtChangeOfFolder", TransferKind::Upload, nullptr, "CWD", 0, 0},
+            // A scrambled file cut after an odd number of bytes still decodes, to fewer reports: under its final name
+            // such a cut would pass for the newest database.
+            KillCase{"UploadWhileStoring", TransferKind::Upload, nullptr, nullptr, 4097, 0},
+            KillCase{"UploadAtStore", TransferKind::Upload, nullptr, "STOR", 0, 0},
+            KillCase{"UploadAtClaim", TransferKind::Upload, nullptr, "MKD", 0, 0},
+            KillCase{"UploadAfterStoring", TransferKind::Upload, nullptr, "RNFR", 0, 0},
+            KillCase{"DownloadAtListing", TransferKind::Download, nullptr, "NLST", 0, 0},
+            KillCase{"DownloadWhileRetrieving", TransferKind::Download, nullptr, nullptr, 4096, 0},
+            KillCase{"ConsolidationAfterZolvek", TransferKind::Consolidation, "Downloaded (Zolvek)", nullptr, 0, 0},
+            KillCase{"ConsolidationWhileRetrievingUser3", TransferKind::Consolidation, nullptr, nullptr, 4096, 0},
+            KillCase{"ConsolidationAtUser20", TransferKind::Consolidation, nullptr, "CWD /DB/USER20", 0, 0},
+            KillCase{"WipeAfterConnecting", TransferKind::Wipe, "Connected...", nullptr, 0, 2},
+            KillCase{"WipeAfterZolvek", TransferKind::Wipe, "Deleting... (Zolvek)", nullptr, 0, 3},
+            KillCase{"WipeAtDeletingUser3", TransferKind::Wipe, nullptr, "DELE USER3_", 0, 4}),
+        ::testing::Values(1, 8)),
+    [](const auto &paramInfo) {
+        return std::string(std::get<0>(paramInfo.param).name) + "_" + std::to_string(std::get<1>(paramInfo.param));
+    });
 
 // A transfer cancelled at any step stops there and ends as a failed one does, changing nothing, with a line that
 // says it was cancelled in place of its error report; a wipe still counts what it deleted before.
@@ -1618,65 +1822,76 @@ TEST_F(TransferFaultTest, ACancelledTransferSaysSoAndChangesNothing)
     startServer(false);
     if (IsSkipped())
         return;
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.name);
-        putDatabase(QStringLiteral("ZOLVEK"), QStringLiteral("ZOLVEK_20210101_000000.EOD"), reportsOf("zolvek", 1));
-        putDatabase(QStringLiteral("USER7"), QStringLiteral("USER7_20190101_000000.EOD"), reportsOf("user7", 3));
-        m_view.events.clear();
-        TransferContext transfer = context();
-        transfer.language = Language::Italian;
-        transfer.cancel = std::make_shared<std::atomic<bool>>(false);
-        m_view.onStep = [&](const QString &text) {
-            if (text == QLatin1String(c.cancelAtStep))
-                transfer.cancel->store(true);
-        };
-        QString error;
-        switch (c.transfer) {
-        case TransferKind::Upload: {
-            ASSERT_TRUE(writeUploadFile(transfer, reportsOf("user7", 3)).ok);
-            const UploadResult stored =
-                runUpload(transfer, QStringLiteral("User7"), QStringLiteral("USER7_20300101_000000"));
-            EXPECT_FALSE(stored.ok);
-            error = stored.error;
-            EXPECT_FALSE(QFile::exists(local(UploadFileName)));
-            EXPECT_EQ(m_server->read(QStringLiteral("DB/USER7/USER7_20300101_000000.EOD")), QByteArray());
-            break;
+    // Over one connection a cancel stops the walk where it came; over several, folders further on may be done
+    // already, and the wipe's count then says what is gone.
+    for (const int connections : {1, 8})
+        for (const auto &c : cases) {
+            SCOPED_TRACE(
+                QStringLiteral("%1, %2 connections").arg(QLatin1String(c.name)).arg(connections).toStdString());
+            const bool serial = connections == 1;
+            putDatabase(QStringLiteral("ZOLVEK"), QStringLiteral("ZOLVEK_20210101_000000.EOD"), reportsOf("zolvek", 1));
+            putDatabase(QStringLiteral("USER7"), QStringLiteral("USER7_20190101_000000.EOD"), reportsOf("user7", 3));
+            m_view.events.clear();
+            TransferContext transfer = context();
+            transfer.server.ftpConnections = connections;
+            transfer.language = Language::Italian;
+            transfer.cancel = std::make_shared<std::atomic<bool>>(false);
+            m_view.onStep = [&](const QString &text) {
+                if (text == QLatin1String(c.cancelAtStep))
+                    transfer.cancel->store(true);
+            };
+            QString error;
+            switch (c.transfer) {
+            case TransferKind::Upload: {
+                ASSERT_TRUE(writeUploadFile(transfer, reportsOf("user7", 3)).ok);
+                const UploadResult stored =
+                    runUpload(transfer, QStringLiteral("User7"), QStringLiteral("USER7_20300101_000000"));
+                EXPECT_FALSE(stored.ok);
+                error = stored.error;
+                EXPECT_FALSE(QFile::exists(local(UploadFileName)));
+                EXPECT_EQ(m_server->read(QStringLiteral("DB/USER7/USER7_20300101_000000.EOD")), QByteArray());
+                break;
+            }
+            case TransferKind::Download: {
+                const DownloadResult fetched = runDownload(transfer, QStringLiteral("User7"));
+                EXPECT_EQ(fetched.status, DownloadResult::Status::Failed);
+                EXPECT_TRUE(fetched.entries.isEmpty());
+                error = fetched.error;
+                break;
+            }
+            case TransferKind::Consolidation: {
+                const ConsolidationResult merged = runConsolidation(transfer);
+                EXPECT_FALSE(merged.ok);
+                EXPECT_TRUE(merged.entries.isEmpty());
+                if (serial) {
+                    EXPECT_FALSE(m_server->log().contains(QLatin1String("CWD /DB/USER5")));
+                }
+                error = merged.error;
+                break;
+            }
+            case TransferKind::Wipe: {
+                const WipeResult wiped = runWipe(transfer);
+                EXPECT_FALSE(wiped.ok);
+                const bool user7Gone = m_server->read(QStringLiteral("DB/USER7/USER7_20190101_000000.EOD")).isEmpty();
+                if (serial) {
+                    EXPECT_FALSE(user7Gone);
+                }
+                EXPECT_EQ(wiped.foldersFound, user7Gone ? 2 : 1);
+                EXPECT_EQ(m_view.events.filter(QRegularExpression(QStringLiteral("^box: "))),
+                          QStringList{QStringLiteral("box: ") + wipeResultMessage(wiped.foldersFound)});
+                error = wiped.error;
+                break;
+            }
+            }
+            EXPECT_EQ(error, QStringLiteral("Trasferimento annullato."));
+            EXPECT_TRUE(m_view.events.contains(QStringLiteral("Trasferimento annullato. @0")))
+                << m_view.events.join(QLatin1Char('|')).toStdString();
+            EXPECT_TRUE(m_view.steps().filter(QStringLiteral("successo")).isEmpty());
+            EXPECT_TRUE(m_view.steps().filter(QStringLiteral("non riuscito")).isEmpty());
+            if (c.transfer != TransferKind::Wipe) {
+                EXPECT_TRUE(m_view.events.filter(QRegularExpression(QStringLiteral("^box: "))).isEmpty());
+            }
         }
-        case TransferKind::Download: {
-            const DownloadResult fetched = runDownload(transfer, QStringLiteral("User7"));
-            EXPECT_EQ(fetched.status, DownloadResult::Status::Failed);
-            EXPECT_TRUE(fetched.entries.isEmpty());
-            error = fetched.error;
-            break;
-        }
-        case TransferKind::Consolidation: {
-            const ConsolidationResult merged = runConsolidation(transfer);
-            EXPECT_FALSE(merged.ok);
-            EXPECT_TRUE(merged.entries.isEmpty());
-            EXPECT_FALSE(m_server->log().contains(QLatin1String("CWD /DB/USER5")));
-            error = merged.error;
-            break;
-        }
-        case TransferKind::Wipe: {
-            const WipeResult wiped = runWipe(transfer);
-            EXPECT_FALSE(wiped.ok);
-            EXPECT_EQ(wiped.foldersFound, 1);
-            EXPECT_FALSE(m_server->read(QStringLiteral("DB/USER7/USER7_20190101_000000.EOD")).isEmpty());
-            EXPECT_EQ(m_view.events.filter(QRegularExpression(QStringLiteral("^box: "))),
-                      QStringList{QStringLiteral("box: ") + wipeResultMessage(1)});
-            error = wiped.error;
-            break;
-        }
-        }
-        EXPECT_EQ(error, QStringLiteral("Trasferimento annullato."));
-        EXPECT_TRUE(m_view.events.contains(QStringLiteral("Trasferimento annullato. @0")))
-            << m_view.events.join(QLatin1Char('|')).toStdString();
-        EXPECT_TRUE(m_view.steps().filter(QStringLiteral("successo")).isEmpty());
-        EXPECT_TRUE(m_view.steps().filter(QStringLiteral("non riuscito")).isEmpty());
-        if (c.transfer != TransferKind::Wipe) {
-            EXPECT_TRUE(m_view.events.filter(QRegularExpression(QStringLiteral("^box: "))).isEmpty());
-        }
-    }
 }
 
 // Through an HTTP proxy that tunnels the control connection and the passive data connections.
@@ -1728,6 +1943,35 @@ TEST_F(ProxiedTransferTest, UploadAndDownloadGoThroughTheProxy)
     EXPECT_EQ(fetched.entries, entries);
     EXPECT_EQ(m_view.events.at(1), QStringLiteral("PROXY enabled! @0"));
     EXPECT_TRUE(m_proxy->log().contains(QStringLiteral("CONNECT 127.0.0.1:%1").arg(m_server->port())));
+}
+
+// Every session of a consolidation and a wipe tunnels through the proxy, its data connections too.
+TEST_F(ProxiedTransferTest, SeveralConnectionsGoThroughTheProxy)
+{
+    // A passive port for every session at once.
+    m_dataPorts = closedPorts(16);
+    ASSERT_EQ(m_dataPorts.size(), 16);
+    FtpServer::Options options;
+    options.passivePorts = m_dataPorts;
+    startServer(false, options);
+    if (IsSkipped() || HasFatalFailure())
+        return;
+    putDatabase(QStringLiteral("ZOLVEK"), QStringLiteral("ZOLVEK_20210101_000000.EOD"), reportsOf("zolvek", 1));
+    putDatabase(QStringLiteral("USER3"), QStringLiteral("USER3_20210101_000000.EOD"), reportsOf("user3", 2));
+    putDatabase(QStringLiteral("USER30"), QStringLiteral("USER30_20210101_000000.EOD"), reportsOf("user30", 1));
+    TransferContext transfer = proxied(m_dataPorts);
+    transfer.server.ftpConnections = 8;
+    const ConsolidationResult merged = runConsolidation(transfer);
+    ASSERT_TRUE(merged.ok) << merged.error.toStdString();
+    EXPECT_EQ(merged.entries, reportsOf("zolvek", 1) + reportsOf("user3", 2) + reportsOf("user30", 1));
+    EXPECT_EQ(m_view.events.at(1), QStringLiteral("PROXY enabled! @0"));
+    const QString tunnel = QStringLiteral("CONNECT 127.0.0.1:%1 ").arg(m_server->port());
+    EXPECT_GT(m_proxy->log().count(tunnel), 1) << m_proxy->log().toStdString();
+
+    const WipeResult wiped = runWipe(transfer);
+    EXPECT_TRUE(wiped.ok) << wiped.error.toStdString();
+    EXPECT_EQ(wiped.foldersFound, 3);
+    EXPECT_TRUE(m_server->read(QStringLiteral("DB/USER30/USER30_20210101_000000.EOD")).isEmpty());
 }
 
 TEST_F(ProxiedTransferTest, RefusedProxyLoginFailsAtConnect)

@@ -1,0 +1,131 @@
+#pragma once
+
+#include "sync/ServerTransfers.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <atomic>
+#include <condition_variable>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace orbika {
+
+// Where a walk over account folders stopped.
+enum class WalkStage { ChangeFolder, Listing, Visit };
+
+// What the work in one folder shows, kept until every folder before it is done and then shown in its order.
+class FolderLog : public TransferView
+{
+public:
+    void showStep(const QString &text, int position) override;
+    void showListing(const QStringList &names) override;
+    void pause(int milliseconds) override { Q_UNUSED(milliseconds); }
+    // Shows what was kept on `view`, in the order it came.
+    void replay(TransferView &view) const;
+
+private:
+    struct Event
+    {
+        QString text;
+        int position = -1; // -1: a listing, `names`
+        QStringList names;
+    };
+    QList<Event> m_events;
+};
+
+// One folder's work as a session runs it.
+struct FolderTask
+{
+    FileServer &server;
+    int session = 0; // 0 for the first session
+    int index = 0; // the folder's place in the walk
+    QString folder;
+    // The transfer's context with the folder's own log as its view.
+    TransferContext context;
+    // Where the work stopped, when it fails.
+    WalkStage stage = WalkStage::Visit;
+};
+
+// The account folders of the consolidation and the wipe, worked on over up to `connections` control connections at
+// once, each on its own thread, and handed back in folder order on the calling thread: whatever the number of
+// connections, the log, the results and the error are those of a walk over one connection. The first session is the
+// one the transfer logs in with; the others log in once it has, and a server that refuses some of them (a limit of
+// connections per user or per address) leaves the walk with those it accepted.
+//
+// Folders are handed out in their order, each to the next session that is free; after a folder fails, no session
+// takes a later one, so every folder before the first failure is done whatever happens after it. One connection
+// works through the folders in turn on the calling thread, as a transfer always did.
+class FolderWalk
+{
+public:
+    FolderWalk(const TransferContext &context, int connections);
+    ~FolderWalk();
+    FolderWalk(const FolderWalk &) = delete;
+    FolderWalk &operator=(const FolderWalk &) = delete;
+
+    // Logs in the first session; once it is in, the others log in meanwhile.
+    FtpStatus connect();
+    FileServer &firstSession() { return *m_sessions.front().server; }
+
+    using Work = std::function<FtpStatus(FolderTask &task)>;
+    // Called in folder order on the calling thread once a folder's log has been shown, also for the folder that
+    // failed; a result that is not ok stops the walk with it.
+    using Done = std::function<FtpStatus(int index, const FtpStatus &status, WalkStage stage)>;
+    // Runs `work` on every folder, in sessions; the first failure in folder order is the result, `stopped` gets
+    // its stage. A cancel of the transfer stops every session at once.
+    FtpStatus run(const QStringList &folders, const Work &work, const Done &done, WalkStage *stopped = nullptr);
+
+    // For work that must not act on a folder before every earlier folder has come so far: marks the folder as
+    // there, then waits until every earlier one is (true) or one of them failed or the walk stopped (false).
+    bool reachedAfterEarlierFolders(int index);
+
+    // Ends every session (QUIT); safe to call twice.
+    void disconnect();
+
+private:
+    struct Session
+    {
+        std::unique_ptr<FileServer> server;
+        std::thread thread;
+    };
+    struct Outcome
+    {
+        bool ready = false;
+        FtpStatus status;
+        WalkStage stage = WalkStage::Visit;
+        FolderLog log;
+    };
+
+    void serve(int session);
+    // The walk over one connection: each folder in turn, on the calling thread.
+    FtpStatus runInTurn(const QStringList &folders, const Work &work, const Done &done, WalkStage *stopped);
+
+    TransferContext m_context;
+    TransferView *m_view = nullptr;
+    int m_connections = 1;
+    std::shared_ptr<std::atomic<bool>> m_stop;
+    std::vector<Session> m_sessions;
+    std::thread m_cancelRelay;
+
+    mutable std::mutex m_mutex;
+    std::condition_variable m_changed;
+    bool m_running = false; // run() has handed out the work
+    bool m_finished = false; // no more folders are handed out
+    bool m_closing = false;
+    const QStringList *m_folders = nullptr;
+    const Work *m_work = nullptr;
+    int m_next = 0; // the next folder to hand out
+    int m_limit = 0; // no folder from here on is handed out
+    int m_active = 0; // sessions that may still take folders
+    std::vector<Outcome> m_outcomes;
+    std::vector<bool> m_reached;
+    int m_firstFailure = -1; // the first folder known to have failed
+};
+
+} // namespace orbika
