@@ -380,10 +380,16 @@ QString localSettingsPath(const QString &programFolder, const QString &configFol
     return QDir(folder).filePath(QLatin1String(SettingsFileName));
 }
 
+QString userConfigFolder()
+{
+    // Not the running program's name, which Qt would take: orbika-cli keeps its files where orbika keeps them.
+    return QDir(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation))
+        .filePath(QStringLiteral("orbika"));
+}
+
 QString localSettingsPath()
 {
-    return localSettingsPath(QCoreApplication::applicationDirPath(),
-                             QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation));
+    return localSettingsPath(QCoreApplication::applicationDirPath(), userConfigFolder());
 }
 
 } // namespace orbika

@@ -106,6 +106,10 @@ SettingsWriteResult writeSettingsWithAccuracies(const QString &path, const QStri
                                                 const TestAccuracies &accuracies,
                                                 const ProxyPasswordProtection *protection = nullptr);
 
+// The user's configuration folder of the program, ~/.config/orbika: the same for the window and the command line,
+// whichever executable runs, so that the settings and the proxy key one of them writes are the other's too.
+QString userConfigFolder();
+
 // Where the settings file lives: beside the executable when that folder is writable and not that of an installed
 // program (a portable copy keeps its settings with it), otherwise in the user's configuration folder.
 QString localSettingsPath();

@@ -1,12 +1,16 @@
 #include "DatabaseTextReference.h"
 #include "app/LocalSettings.h"
+#include "app/ProxyPasswordProtection.h"
 #include "app/cli/Cli.h"
 #include "calc/Estimate.h"
 #include "reports/CohortAccuracy.h"
 #include "reports/ReportText.h"
 
 #include <QBuffer>
+#include <QCoreApplication>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -477,6 +481,71 @@ TEST(CohortAccuracyCli, ProposedSettingsKeepTheOtherLinesAndRefuseWithoutEnough)
     run = cli({"cohort", "--proposed-settings", database, database});
     EXPECT_EQ(run.code, 2);
     EXPECT_EQ(readFile(database), databaseText(oneAccountReports()));
+}
+
+// Runs with a home of its own, as the executable named `program`.
+class ProgramRun
+{
+public:
+    explicit ProgramRun(const QString &home)
+        : m_home(qgetenv("HOME"))
+        , m_config(qgetenv("XDG_CONFIG_HOME"))
+        , m_name(QCoreApplication::applicationName())
+    {
+        qputenv("HOME", QFile::encodeName(home));
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(QDir(home).filePath(".config")));
+    }
+    ~ProgramRun()
+    {
+        qputenv("HOME", m_home);
+        if (m_config.isNull())
+            qunsetenv("XDG_CONFIG_HOME");
+        else
+            qputenv("XDG_CONFIG_HOME", m_config);
+        QCoreApplication::setApplicationName(m_name);
+    }
+    static void as(const char *program) { QCoreApplication::setApplicationName(QString::fromLatin1(program)); }
+
+private:
+    QByteArray m_home, m_config;
+    QString m_name;
+};
+
+TEST(CohortAccuracyCli, ProposedSettingsSealThePasswordWithTheProgramsOwnKey)
+{
+    // The settings the command line writes are read by the program's window, and those the window saves are read by
+    // the command line's transfers: both seal and open with one key, whichever executable runs.
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const ProgramRun run(dir.filePath("home"));
+    const QString database = dir.filePath("one.orb");
+    writeFile(database, databaseText(oneAccountReports()));
+    writeFile(dir.filePath("base.nfo"), readFile(QStringLiteral(ORBIKA_TEST_DATA "/CustomSettings.nfo")));
+
+    ProgramRun::as("orbika-cli");
+    const QString proposed = dir.filePath("proposed.nfo");
+    const CliRun cliRun =
+        cli({"cohort", "--proposed-settings", proposed, "--settings", dir.filePath("base.nfo"), database});
+    ASSERT_EQ(cliRun.code, 0) << cliRun.err.toStdString();
+    EXPECT_FALSE(readFile(proposed).contains("plainsecret"));
+    const QString programKeys = dir.filePath("home/.config/orbika");
+    EXPECT_TRUE(QFile::exists(QDir(programKeys).filePath("proxy.key")));
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath("home/.config/orbika-cli")));
+
+    ProgramRun::as("orbika");
+    EXPECT_EQ(ProxyPasswordProtection::defaultKeyFolder(), programKeys);
+    LocalSettings read;
+    const ProxyPasswordProtection window(ProxyPasswordProtection::defaultKeyFolder());
+    ASSERT_TRUE(readLocalSettings(proposed, read, &window).ok());
+    EXPECT_TRUE(read.proxy.password == "plainsecret");
+    read.proxy.password = "another";
+    ASSERT_TRUE(writeLocalSettings(dir.filePath("saved.nfo"), read, &window).ok());
+
+    ProgramRun::as("orbika-cli");
+    LocalSettings again;
+    const ProxyPasswordProtection cliKeys(ProxyPasswordProtection::defaultKeyFolder());
+    ASSERT_TRUE(readLocalSettings(dir.filePath("saved.nfo"), again, &cliKeys).ok());
+    EXPECT_TRUE(again.proxy.password == "another");
 }
 
 TEST(CohortAccuracyCli, FiltersTakeTheSameReportsAsForTheCohort)
