@@ -98,9 +98,10 @@ SettingsWriteResult writeLocalSettings(QIODevice &device, const LocalSettings &s
 SettingsWriteResult writeLocalSettings(const QString &path, const LocalSettings &settings,
                                        const ProxyPasswordProtection *protection = nullptr);
 
-// Writes to `path` the settings file `basePath` with its ten accuracy lines replaced by `accuracies`, every other
-// line kept as it is (a sealed password stays sealed as it was); a password that the base holds readable is sealed
-// with `protection`, or refused without one. An empty `basePath` writes the defaults with the accuracies. The file
+// Writes to `path` the settings file `basePath` with its ten accuracy lines replaced by `accuracies`; every other
+// line, each line's ending and an accuracy line that already reads as its value are kept byte for byte (a sealed
+// password stays sealed as it was). A password that the base holds readable is sealed with `protection`, or refused
+// without one. An empty `basePath` writes the defaults with the accuracies. The file
 // is written as writeLocalSettings writes it: whole or not at all, readable by its owner alone.
 SettingsWriteResult writeSettingsWithAccuracies(const QString &path, const QString &basePath,
                                                 const TestAccuracies &accuracies,

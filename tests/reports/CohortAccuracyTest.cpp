@@ -483,6 +483,31 @@ TEST(CohortAccuracyCli, ProposedSettingsKeepTheOtherLinesAndRefuseWithoutEnough)
     EXPECT_EQ(readFile(database), databaseText(oneAccountReports()));
 }
 
+TEST(CohortAccuracyCli, ProposedSettingsKeepEachOtherLineByteForByte)
+{
+    // A base of mixed line endings, blanks around the numbers and no break after the last line: only the accuracy
+    // lines whose value changes are rewritten, each with the ending it had.
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString database = dir.filePath("one.orb");
+    writeFile(database, databaseText(oneAccountReports()));
+    const QByteArray base = "------------------------------\r\n Settaggi locali per Orbika   \n"
+                            "------------------------------\n"
+                            " 60\r\n80\r" // CT: 50 and 99 proposed
+                            " 78\n99 \n" // TBNA: too few reports, kept as it reads
+                            "91\n 99\r\n" // EBUS: 99 and 99, the specificity already so
+                            "75\n93\n94\n78\n-1\nproxy.local\n3128\nnurse\n"
+                            "orbika-secretbox-v1:c2VhbGVkIGJ5IGFub3RoZXIga2V5";
+    writeFile(dir.filePath("base.nfo"), base);
+    const QString proposed = dir.filePath("proposed.nfo");
+    const CliRun run =
+        cli({"cohort", "--proposed-settings", proposed, "--settings", dir.filePath("base.nfo"), database});
+    ASSERT_EQ(run.code, 0) << run.err.toStdString();
+    QByteArray expected = base;
+    expected.replace(" 60\r\n80\r", "50\r\n99\r").replace("91\n 99", "99\n 99");
+    EXPECT_EQ(readFile(proposed), expected);
+}
+
 // Runs with a home of its own, as the executable named `program`.
 class ProgramRun
 {
