@@ -508,6 +508,45 @@ TEST(CohortAccuracyCli, ProposedSettingsKeepEachOtherLineByteForByte)
     EXPECT_EQ(readFile(proposed), expected);
 }
 
+TEST(CohortAccuracyCli, ProposedSettingsAreWrittenOnlyWithTheChart)
+{
+    // All or nothing: a chart that cannot be written leaves no settings file either; a settings file that cannot be
+    // written after the chart says that the chart was.
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString database = dir.filePath("one.orb");
+    writeFile(database, databaseText(oneAccountReports()));
+    QString chartProblem;
+    CliPainting painting;
+    painting.writeCohortChart = [&](const QString &, const CohortAnalysis &, Language) { return chartProblem; };
+    const auto run = [&](const QString &proposed, const QString &chart) {
+        QBuffer in, out, err;
+        in.open(QIODevice::ReadOnly);
+        out.open(QIODevice::WriteOnly);
+        err.open(QIODevice::WriteOnly);
+        const int code =
+            runCli({"cohort", "--proposed-settings", proposed, "--chart", chart, database}, in, out, err, painting);
+        return CliRun{code, out.data(), QString::fromUtf8(err.data())};
+    };
+
+    chartProblem = "c.png cannot be written (no such folder)";
+    const QString proposed = dir.filePath("proposed.nfo");
+    CliRun result = run(proposed, dir.filePath("c.png"));
+    EXPECT_EQ(result.code, 1);
+    EXPECT_TRUE(result.err.contains(chartProblem)) << result.err.toStdString();
+    EXPECT_FALSE(QFile::exists(proposed));
+
+    chartProblem.clear();
+    writeFile(dir.filePath("none"), "a file where a folder should be");
+    result = run(dir.filePath("none/proposed.nfo"), dir.filePath("c.png"));
+    EXPECT_EQ(result.code, 1);
+    EXPECT_TRUE(result.err.contains("the chart " + dir.filePath("c.png") + " was written")) << result.err.toStdString();
+
+    result = run(proposed, dir.filePath("c.png"));
+    EXPECT_EQ(result.code, 0) << result.err.toStdString();
+    EXPECT_TRUE(QFile::exists(proposed));
+}
+
 // Runs with a home of its own, as the executable named `program`.
 class ProgramRun
 {
