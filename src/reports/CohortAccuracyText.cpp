@@ -561,8 +561,18 @@ QString accuracySummary(const AccuracyAnalysis &a, Language language, QChar deci
         }
         writeComparison(out, QT_TRID_NOOP("txt_accuracy_col_current"), cv.current,
                         QT_TRID_NOOP("txt_accuracy_col_held_out"), cv.heldOut, language, numbers);
+        out += QStringLiteral("  ") + tr(language, QT_TRID_NOOP("txt_accuracy_cv_scope")) + u'\n';
     }
     out += QStringLiteral("  ") + crossValidationVerdict(cv, language) + u'\n';
+    switch (cv.verdict) {
+    case CrossValidation::Verdict::Helped:
+    case CrossValidation::Verdict::Hurt:
+    case CrossValidation::Verdict::Unchanged:
+        out += QStringLiteral("  ") + tr(language, QT_TRID_NOOP("txt_accuracy_cv_brier_only")) + u'\n';
+        break;
+    case CrossValidation::Verdict::TooFewAccounts:
+    case CrossValidation::Verdict::NoUpdate: break;
+    }
     out += u'\n' + accuracyExplanation(language) + u'\n';
     return out;
 }

@@ -278,8 +278,9 @@ TEST(CohortAccuracyCli, HandMadeTablesGiveTheCountsByHand)
     // The summary says what the reference standard is and what it assumes, in either language.
     const CliRun english = cli({"cohort", "--accuracy", dir.filePath("hand.orb")});
     EXPECT_EQ(english.code, 0);
-    for (const char *text : {"Reference standard: involved = pathologic N2/N3", "CT: done in 9 reports",
-                             "3 / 2 / 2 / 1", "missing at random", "independent given N", "No proposal"})
+    for (const char *text :
+         {"Reference standard: involved = pathologic N2/N3", "CT: done in 9 reports", "3 / 2 / 2 / 1",
+          "missing at random", "pulls their sensitivity down", "independent given N", "No proposal"})
         EXPECT_TRUE(english.out.contains(text)) << text << "\n" << english.out.constData();
     const CliRun italian = cli({"cohort", "--accuracy", "--lang", "it", dir.filePath("hand.orb")});
     EXPECT_TRUE(italian.out.contains("Standard di riferimento")) << italian.out.constData();
@@ -423,6 +424,11 @@ TEST(CohortAccuracyCli, ReferenceStandardRecoversTheTrueAccuracyBetterThanTheNai
                 cv["heldOut"].toObject()["calibrationInTheLarge"].toDouble(),
                 cv["heldOut"].toObject()["brier"].toDouble(), qPrintable(cv["verdict"].toString()));
     EXPECT_EQ(cv["verdict"].toString(), "helped");
+    // The summary says on which reports these figures rest, and on what the verdict does.
+    const QByteArray summary = cli({"cohort", "--accuracy", dir.filePath("simulated.orb")}).out;
+    EXPECT_EQ(summary.count("not comparable with the cohort's figures"), 2) << summary.constData();
+    EXPECT_TRUE(summary.contains("The update helped out of centre")) << summary.constData();
+    EXPECT_TRUE(summary.contains("This verdict rests on the Brier score alone")) << summary.constData();
 }
 
 TEST(CohortAccuracyCli, ProposedSettingsKeepTheOtherLinesAndRefuseWithoutEnough)
