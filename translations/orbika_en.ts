@@ -135,6 +135,10 @@
         <source>Not done: it needs %1 accounts with verified reports, there are %2.</source>
         <translation>Not done: it needs %1 accounts with verified reports, there are %2.</translation>
     </message>
+    <message id="txt_accuracy_cv_too_few_one">
+        <source>Not done: it needs %1 accounts with verified reports, there is only one.</source>
+        <translation>Not done: it needs %1 accounts with verified reports, there is only one.</translation>
+    </message>
     <message id="txt_accuracy_cv_no_update">
         <source>No account&apos;s held-out accuracies differed from the settings: the update could not be checked.</source>
         <translation>No account&apos;s held-out accuracies differed from the settings: the update could not be checked.</translation>

@@ -135,6 +135,10 @@
         <source>Not done: it needs %1 accounts with verified reports, there are %2.</source>
         <translation>Non eseguita: servono %1 account con reperti verificati, ce ne sono %2.</translation>
     </message>
+    <message id="txt_accuracy_cv_too_few_one">
+        <source>Not done: it needs %1 accounts with verified reports, there is only one.</source>
+        <translation>Non eseguita: servono %1 account con reperti verificati, ce n&apos;è solo uno.</translation>
+    </message>
     <message id="txt_accuracy_cv_no_update">
         <source>No account&apos;s held-out accuracies differed from the settings: the update could not be checked.</source>
         <translation>Per nessun account le accuratezze fuori campione differiscono dai settaggi: l&apos;aggiornamento non si può verificare.</translation>

@@ -495,6 +495,8 @@ QString crossValidationVerdict(const CrossValidation &cv, Language language)
 {
     switch (cv.verdict) {
     case CrossValidation::Verdict::TooFewAccounts:
+        if (cv.accountsWithOutcomes == 1)
+            return tr(language, QT_TRID_NOOP("txt_accuracy_cv_too_few_one")).arg(MinimumAccountsForCrossValidation);
         return tr(language, QT_TRID_NOOP("txt_accuracy_cv_too_few"))
             .arg(MinimumAccountsForCrossValidation)
             .arg(cv.accountsWithOutcomes);

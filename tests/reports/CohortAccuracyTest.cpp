@@ -278,12 +278,13 @@ TEST(CohortAccuracyCli, HandMadeTablesGiveTheCountsByHand)
     // The summary says what the reference standard is and what it assumes, in either language.
     const CliRun english = cli({"cohort", "--accuracy", dir.filePath("hand.orb")});
     EXPECT_EQ(english.code, 0);
-    for (const char *text :
-         {"Reference standard: involved = pathologic N2/N3", "CT: done in 9 reports", "3 / 2 / 2 / 1",
-          "missing at random", "pulls their sensitivity down", "independent given N", "No proposal"})
+    for (const char *text : {"Reference standard: involved = pathologic N2/N3", "CT: done in 9 reports",
+                             "3 / 2 / 2 / 1", "missing at random", "pulls their sensitivity down",
+                             "independent given N", "No proposal", "there is only one."})
         EXPECT_TRUE(english.out.contains(text)) << text << "\n" << english.out.constData();
     const CliRun italian = cli({"cohort", "--accuracy", "--lang", "it", dir.filePath("hand.orb")});
     EXPECT_TRUE(italian.out.contains("Standard di riferimento")) << italian.out.constData();
+    EXPECT_TRUE(italian.out.contains("ce n'è solo uno.")) << italian.out.constData();
     // Without the option the output stays as it was.
     EXPECT_FALSE(cli({"cohort", dir.filePath("hand.orb")}).out.contains("Reference standard"));
     EXPECT_FALSE(cli({"cohort", "--json", dir.filePath("hand.orb")}).out.contains("\"accuracy\""));
