@@ -111,6 +111,10 @@
         <source>Final estimate on the %1 verified reports, %2 involved (every verified report, also those involved on cytology alone, whose estimate holds that cytology&apos;s LR+: not comparable with the cohort&apos;s figures, which rest on operated patients):</source>
         <translation>Final estimate on the %1 verified reports, %2 involved (every verified report, also those involved on cytology alone, whose estimate holds that cytology&apos;s LR+: not comparable with the cohort&apos;s figures, which rest on operated patients):</translation>
     </message>
+    <message id="txt_accuracy_on_operated">
+        <source>The same on the %1 operated reports (a pathologic N), %2 involved, as the cohort&apos;s figures:</source>
+        <translation>The same on the %1 operated reports (a pathologic N), %2 involved, as the cohort&apos;s figures:</translation>
+    </message>
     <message id="txt_accuracy_col_current">
         <source>Current</source>
         <translation>Current</translation>

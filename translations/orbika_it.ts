@@ -111,6 +111,10 @@
         <source>Final estimate on the %1 verified reports, %2 involved (every verified report, also those involved on cytology alone, whose estimate holds that cytology&apos;s LR+: not comparable with the cohort&apos;s figures, which rest on operated patients):</source>
         <translation>Stima finale sui %1 reperti verificati, %2 con interessamento (tutti i reperti verificati, anche quelli con interessamento per sola citologia, la cui stima contiene il LR+ di quella citologia: non confrontabili con le cifre della coorte, che si basano sui pazienti operati):</translation>
     </message>
+    <message id="txt_accuracy_on_operated">
+        <source>The same on the %1 operated reports (a pathologic N), %2 involved, as the cohort&apos;s figures:</source>
+        <translation>Lo stesso sui %1 reperti operati (con N patologico), %2 con interessamento, come le cifre della coorte:</translation>
+    </message>
     <message id="txt_accuracy_col_current">
         <source>Current</source>
         <translation>Attuali</translation>

@@ -397,6 +397,10 @@ QByteArray accuracyJsonMember(const AccuracyAnalysis &a)
         writeComparedMetrics(json, a.currentMetrics);
         json.key("proposed");
         writeComparedMetrics(json, *a.proposedMetrics);
+        json.key("operatedCurrent");
+        writeComparedMetrics(json, a.operatedCurrentMetrics);
+        json.key("operatedProposed");
+        writeComparedMetrics(json, *a.operatedProposedMetrics);
         json.close('}');
     } else {
         json.null();
@@ -545,6 +549,13 @@ QString accuracySummary(const AccuracyAnalysis &a, Language language, QChar deci
             + u'\n';
         writeComparison(out, QT_TRID_NOOP("txt_accuracy_col_current"), a.currentMetrics,
                         QT_TRID_NOOP("txt_accuracy_col_proposed"), *a.proposedMetrics, language, numbers);
+        out += QStringLiteral("  ")
+            + tr(language, QT_TRID_NOOP("txt_accuracy_on_operated"))
+                  .arg(a.operatedCurrentMetrics.n)
+                  .arg(a.operatedCurrentMetrics.events)
+            + u'\n';
+        writeComparison(out, QT_TRID_NOOP("txt_accuracy_col_current"), a.operatedCurrentMetrics,
+                        QT_TRID_NOOP("txt_accuracy_col_proposed"), *a.operatedProposedMetrics, language, numbers);
     }
 
     const CrossValidation &cv = a.crossValidation;

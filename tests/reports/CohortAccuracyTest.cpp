@@ -425,11 +425,31 @@ TEST(CohortAccuracyCli, ReferenceStandardRecoversTheTrueAccuracyBetterThanTheNai
                 cv["heldOut"].toObject()["calibrationInTheLarge"].toDouble(),
                 cv["heldOut"].toObject()["brier"].toDouble(), qPrintable(cv["verdict"].toString()));
     EXPECT_EQ(cv["verdict"].toString(), "helped");
+    // The comparison on operated reports alone is that of a database holding only them.
+    QList<QByteArray> operated;
+    for (const QByteArray &text : s.reports) {
+        const QString n = trimControl(readTag(QString::fromLatin1(text), QStringLiteral("c12_"))).toLower();
+        if (QStringList{"0", "1", "2", "2a", "2b", "3"}.contains(n))
+            operated << text;
+    }
+    ASSERT_LT(operated.size(), s.reports.size());
+    writeFile(dir.filePath("operated.orb"), databaseText(operated));
+    ASSERT_EQ(cli({"cohort", "--proposed-settings", dir.filePath("proposed.nfo"), dir.filePath("simulated.orb")}).code,
+              0);
+    EXPECT_EQ(proposal["operatedCurrent"].toObject(),
+              accuracyJson(dir.filePath("operated.orb"))["proposal"].toObject()["current"].toObject());
+    EXPECT_EQ(proposal["operatedProposed"].toObject(),
+              accuracyJson(dir.filePath("operated.orb"), {"--settings", dir.filePath("proposed.nfo")})["proposal"]
+                  .toObject()["current"]
+                  .toObject());
+    EXPECT_NE(proposal["operatedCurrent"].toObject(), proposal["current"].toObject());
+
     // The summary says on which reports these figures rest, and on what the verdict does.
     const QByteArray summary = cli({"cohort", "--accuracy", dir.filePath("simulated.orb")}).out;
     EXPECT_EQ(summary.count("not comparable with the cohort's figures"), 2) << summary.constData();
     EXPECT_TRUE(summary.contains("The update helped out of centre")) << summary.constData();
     EXPECT_TRUE(summary.contains("This verdict rests on the Brier score alone")) << summary.constData();
+    EXPECT_TRUE(summary.contains(QByteArray::number(operated.size()) + " operated reports")) << summary.constData();
 }
 
 TEST(CohortAccuracyCli, ProposedSettingsKeepTheOtherLinesAndRefuseWithoutEnough)
