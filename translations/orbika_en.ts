@@ -108,8 +108,12 @@
         <translation>No proposal: no test has %1 involved and %1 not involved verified reports.</translation>
     </message>
     <message id="txt_accuracy_on_verified">
-        <source>Final estimate on the %1 verified reports, %2 involved:</source>
-        <translation>Final estimate on the %1 verified reports, %2 involved:</translation>
+        <source>Final estimate on the %1 verified reports, %2 involved (every verified report, also those involved on cytology alone, whose estimate holds that cytology&apos;s LR+: not comparable with the cohort&apos;s figures, which rest on operated patients):</source>
+        <translation>Final estimate on the %1 verified reports, %2 involved (every verified report, also those involved on cytology alone, whose estimate holds that cytology&apos;s LR+: not comparable with the cohort&apos;s figures, which rest on operated patients):</translation>
+    </message>
+    <message id="txt_accuracy_on_operated">
+        <source>The same on the %1 operated reports (a pathologic N), %2 involved, as the cohort&apos;s figures:</source>
+        <translation>The same on the %1 operated reports (a pathologic N), %2 involved, as the cohort&apos;s figures:</translation>
     </message>
     <message id="txt_accuracy_col_current">
         <source>Current</source>
@@ -135,9 +139,21 @@
         <source>Not done: it needs %1 accounts with verified reports, there are %2.</source>
         <translation>Not done: it needs %1 accounts with verified reports, there are %2.</translation>
     </message>
+    <message id="txt_accuracy_cv_too_few_one">
+        <source>Not done: it needs %1 accounts with verified reports, there is only one.</source>
+        <translation>Not done: it needs %1 accounts with verified reports, there is only one.</translation>
+    </message>
     <message id="txt_accuracy_cv_no_update">
         <source>No account&apos;s held-out accuracies differed from the settings: the update could not be checked.</source>
         <translation>No account&apos;s held-out accuracies differed from the settings: the update could not be checked.</translation>
+    </message>
+    <message id="txt_accuracy_cv_scope">
+        <source>Held-out figures, as those above, on every verified report of each account, also those involved on cytology alone: not comparable with the cohort&apos;s figures on operated patients.</source>
+        <translation>Held-out figures, as those above, on every verified report of each account, also those involved on cytology alone: not comparable with the cohort&apos;s figures on operated patients.</translation>
+    </message>
+    <message id="txt_accuracy_cv_brier_only">
+        <source>This verdict rests on the Brier score alone: calibration, slope and C may tell otherwise.</source>
+        <translation>This verdict rests on the Brier score alone: calibration, slope and C may tell otherwise.</translation>
     </message>
     <message id="txt_accuracy_cv_helped">
         <source>The update helped out of centre: on accounts it was not measured on, the Brier score is lower than with the current settings.</source>
@@ -160,8 +176,8 @@
         <translation>Why the figures on operated patients alone mislead. A positive needle cytology (TBNA, EBUS/EUS) usually ends the work-up without surgery, so those patients never get a pathologic N. Counted among operated patients only, a needle test keeps mostly its false negatives: it looks far less sensitive than it is, and its specificity looks perfect. Such figures in the settings make the estimate worse.</translation>
     </message>
     <message id="txt_accuracy_explain_assumptions">
-        <source>What the reference standard assumes. A positive cytology is taken as true involvement, as the EBUS literature does, so TBNA and EBUS/EUS can show a false positive only in operated patients: their specificity rests on those alone. Patients with neither a pathologic N nor a positive cytology are left out and assumed missing at random: if the negative patients who were not operated differ from those who were, the figures are biased.</source>
-        <translation>What the reference standard assumes. A positive cytology is taken as true involvement, as the EBUS literature does, so TBNA and EBUS/EUS can show a false positive only in operated patients: their specificity rests on those alone. Patients with neither a pathologic N nor a positive cytology are left out and assumed missing at random: if the negative patients who were not operated differ from those who were, the figures are biased.</translation>
+        <source>What the reference standard assumes. A positive cytology is taken as true involvement, as the EBUS literature does, so TBNA and EBUS/EUS can show a false positive only in operated patients: their specificity rests on those alone. Patients with neither a pathologic N nor a positive cytology are left out and assumed missing at random: if the negative patients who were not operated differ from those who were, the figures are biased. A false-positive cytology, counted as involvement, also makes a negative CT or PET-CT of that patient a false negative: it pulls their sensitivity down too.</source>
+        <translation>What the reference standard assumes. A positive cytology is taken as true involvement, as the EBUS literature does, so TBNA and EBUS/EUS can show a false positive only in operated patients: their specificity rests on those alone. Patients with neither a pathologic N nor a positive cytology are left out and assumed missing at random: if the negative patients who were not operated differ from those who were, the figures are biased. A false-positive cytology, counted as involvement, also makes a negative CT or PET-CT of that patient a false negative: it pulls their sensitivity down too.</translation>
     </message>
     <message id="txt_accuracy_explain_update">
         <source>What adopting assumes. The estimate chains the tests one after the other, each with its own likelihood ratio: it assumes the tests independent given N. Tests that err on the same patients make the chained estimate too confident. A proposal is only a proposal: compare the figures with the current and the proposed accuracies, and the cross-validation across accounts, before saving it in the settings.</source>

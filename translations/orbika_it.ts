@@ -108,8 +108,12 @@
         <translation>Nessuna proposta: nessun esame ha %1 reperti verificati con interessamento e %1 senza.</translation>
     </message>
     <message id="txt_accuracy_on_verified">
-        <source>Final estimate on the %1 verified reports, %2 involved:</source>
-        <translation>Stima finale sui %1 reperti verificati, %2 con interessamento:</translation>
+        <source>Final estimate on the %1 verified reports, %2 involved (every verified report, also those involved on cytology alone, whose estimate holds that cytology&apos;s LR+: not comparable with the cohort&apos;s figures, which rest on operated patients):</source>
+        <translation>Stima finale sui %1 reperti verificati, %2 con interessamento (tutti i reperti verificati, anche quelli con interessamento per sola citologia, la cui stima contiene il LR+ di quella citologia: non confrontabili con le cifre della coorte, che si basano sui pazienti operati):</translation>
+    </message>
+    <message id="txt_accuracy_on_operated">
+        <source>The same on the %1 operated reports (a pathologic N), %2 involved, as the cohort&apos;s figures:</source>
+        <translation>Lo stesso sui %1 reperti operati (con N patologico), %2 con interessamento, come le cifre della coorte:</translation>
     </message>
     <message id="txt_accuracy_col_current">
         <source>Current</source>
@@ -135,9 +139,21 @@
         <source>Not done: it needs %1 accounts with verified reports, there are %2.</source>
         <translation>Non eseguita: servono %1 account con reperti verificati, ce ne sono %2.</translation>
     </message>
+    <message id="txt_accuracy_cv_too_few_one">
+        <source>Not done: it needs %1 accounts with verified reports, there is only one.</source>
+        <translation>Non eseguita: servono %1 account con reperti verificati, ce n&apos;è solo uno.</translation>
+    </message>
     <message id="txt_accuracy_cv_no_update">
         <source>No account&apos;s held-out accuracies differed from the settings: the update could not be checked.</source>
         <translation>Per nessun account le accuratezze fuori campione differiscono dai settaggi: l&apos;aggiornamento non si può verificare.</translation>
+    </message>
+    <message id="txt_accuracy_cv_scope">
+        <source>Held-out figures, as those above, on every verified report of each account, also those involved on cytology alone: not comparable with the cohort&apos;s figures on operated patients.</source>
+        <translation>Cifre fuori campione, come quelle sopra, su tutti i reperti verificati di ogni account, anche quelli con interessamento per sola citologia: non confrontabili con le cifre della coorte sui pazienti operati.</translation>
+    </message>
+    <message id="txt_accuracy_cv_brier_only">
+        <source>This verdict rests on the Brier score alone: calibration, slope and C may tell otherwise.</source>
+        <translation>Questo giudizio si basa solo sul punteggio di Brier: calibrazione, pendenza e C possono dire altro.</translation>
     </message>
     <message id="txt_accuracy_cv_helped">
         <source>The update helped out of centre: on accounts it was not measured on, the Brier score is lower than with the current settings.</source>
@@ -160,8 +176,8 @@
         <translation>Perché le cifre sui soli operati ingannano. Una citologia con ago positiva (TBNA, EBUS/EUS) di solito chiude l&apos;iter senza chirurgia, e quei pazienti non hanno mai un N patologico. Contato sui soli operati, un esame con ago conserva soprattutto i suoi falsi negativi: sembra molto meno sensibile di quanto sia, e la sua specificità sembra perfetta. Cifre così nei settaggi peggiorano la stima.</translation>
     </message>
     <message id="txt_accuracy_explain_assumptions">
-        <source>What the reference standard assumes. A positive cytology is taken as true involvement, as the EBUS literature does, so TBNA and EBUS/EUS can show a false positive only in operated patients: their specificity rests on those alone. Patients with neither a pathologic N nor a positive cytology are left out and assumed missing at random: if the negative patients who were not operated differ from those who were, the figures are biased.</source>
-        <translation>Che cosa assume lo standard di riferimento. Una citologia positiva è presa come interessamento vero, come fa la letteratura sull&apos;EBUS, per cui TBNA ed EBUS/EUS possono mostrare un falso positivo solo nei pazienti operati: la loro specificità si basa solo su di essi. I pazienti senza N patologico e senza citologia positiva sono esclusi e si assume che manchino a caso: se i negativi non operati differiscono da quelli operati, le cifre sono distorte.</translation>
+        <source>What the reference standard assumes. A positive cytology is taken as true involvement, as the EBUS literature does, so TBNA and EBUS/EUS can show a false positive only in operated patients: their specificity rests on those alone. Patients with neither a pathologic N nor a positive cytology are left out and assumed missing at random: if the negative patients who were not operated differ from those who were, the figures are biased. A false-positive cytology, counted as involvement, also makes a negative CT or PET-CT of that patient a false negative: it pulls their sensitivity down too.</source>
+        <translation>Che cosa assume lo standard di riferimento. Una citologia positiva è presa come interessamento vero, come fa la letteratura sull&apos;EBUS, per cui TBNA ed EBUS/EUS possono mostrare un falso positivo solo nei pazienti operati: la loro specificità si basa solo su di essi. I pazienti senza N patologico e senza citologia positiva sono esclusi e si assume che manchino a caso: se i negativi non operati differiscono da quelli operati, le cifre sono distorte. Una citologia falsamente positiva, contata come interessamento, rende anche la TC o la PET-TC negativa di quel paziente un falso negativo: abbassa anche la loro sensibilità.</translation>
     </message>
     <message id="txt_accuracy_explain_update">
         <source>What adopting assumes. The estimate chains the tests one after the other, each with its own likelihood ratio: it assumes the tests independent given N. Tests that err on the same patients make the chained estimate too confident. A proposal is only a proposal: compare the figures with the current and the proposed accuracies, and the cross-validation across accounts, before saving it in the settings.</source>

@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace orbika {
 
@@ -35,6 +36,34 @@ QStringList splitLines(const QString &text)
     }
     if (start < n)
         lines << text.mid(start);
+    return lines;
+}
+
+// A line of a settings file as it stands, with its own ending (CR LF, LF, CR, or none on the last line).
+struct BaseLine
+{
+    QByteArray text;
+    QByteArray ending;
+};
+
+// The lines as splitLines() finds them.
+std::vector<BaseLine> splitKeepingEndings(const QByteArray &bytes)
+{
+    std::vector<BaseLine> lines;
+    qsizetype start = 0;
+    const qsizetype n = bytes.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const char c = bytes.at(i);
+        if (c == '\r' || c == '\n') {
+            const qsizetype end = i;
+            if (c == '\r' && i + 1 < n && bytes.at(i + 1) == '\n')
+                ++i;
+            lines.push_back({bytes.mid(start, end - start), bytes.mid(end, i + 1 - end)});
+            start = i + 1;
+        }
+    }
+    if (start < n)
+        lines.push_back({bytes.mid(start), {}});
     return lines;
 }
 
@@ -339,15 +368,22 @@ SettingsWriteResult writeSettingsWithAccuracies(const QString &path, const QStri
         return writeFailure(
             SettingsWriteResult::Status::Unwritable,
             QStringLiteral("%1 cannot be read (%2)").arg(QDir::toNativeSeparators(basePath), base.errorString()));
-    QStringList lines = splitLines(QString::fromLatin1(base.read(MaxSettingsFileSize + 1)));
-    if (lines.size() < SettingsFileLines || base.size() > MaxSettingsFileSize)
+    std::vector<BaseLine> lines = splitKeepingEndings(base.read(MaxSettingsFileSize + 1));
+    if (lines.size() < size_t(SettingsFileLines) || base.size() > MaxSettingsFileSize)
         return writeFailure(SettingsWriteResult::Status::BadValue,
                             QStringLiteral("%1 is no settings file").arg(QDir::toNativeSeparators(basePath)));
     const TestAccuracy *const pairs[] = {&accuracies.ct, &accuracies.tbna, &accuracies.ebus, &accuracies.petSmall,
                                          &accuracies.petLarge};
-    for (int i = 0; i < 10; ++i)
-        lines[3 + i] = QString::number(i % 2 == 0 ? pairs[i / 2]->sensitivity : pairs[i / 2]->specificity);
-    QString &password = lines[17];
+    // A line that already reads as the value stays byte for byte; every line keeps its own ending.
+    for (int i = 0; i < 10; ++i) {
+        const int value = i % 2 == 0 ? pairs[i / 2]->sensitivity : pairs[i / 2]->specificity;
+        QByteArray &text = lines[size_t(3 + i)].text;
+        int held = 0;
+        if (!toInteger(QString::fromLatin1(text), held) || held != value)
+            text = QByteArray::number(value);
+    }
+    QByteArray &passwordLine = lines[17].text;
+    const QString password = QString::fromLatin1(passwordLine);
     if (!password.isEmpty() && !ProxyPasswordProtection::isProtected(password)) {
         if (!protection)
             return writeFailure(SettingsWriteResult::Status::PasswordNotSealed,
@@ -356,11 +392,11 @@ SettingsWriteResult writeSettingsWithAccuracies(const QString &path, const QStri
         if (!sealed.ok)
             return writeFailure(SettingsWriteResult::Status::PasswordNotSealed,
                                 QStringLiteral("the proxy password cannot be protected: %1").arg(sealed.error));
-        password = sealed.text;
+        passwordLine = sealed.text.toLatin1();
     }
     QByteArray bytes;
-    for (const QString &line : lines)
-        bytes += line.toLatin1() + "\r\n";
+    for (const BaseLine &line : lines)
+        bytes += line.text + line.ending;
     const QString folder = QFileInfo(path).absolutePath();
     if (!QDir().mkpath(folder))
         return writeFailure(SettingsWriteResult::Status::Unwritable,
@@ -380,10 +416,16 @@ QString localSettingsPath(const QString &programFolder, const QString &configFol
     return QDir(folder).filePath(QLatin1String(SettingsFileName));
 }
 
+QString userConfigFolder()
+{
+    // Not the running program's name, which Qt would take: orbika-cli keeps its files where orbika keeps them.
+    return QDir(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation))
+        .filePath(QStringLiteral("orbika"));
+}
+
 QString localSettingsPath()
 {
-    return localSettingsPath(QCoreApplication::applicationDirPath(),
-                             QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation));
+    return localSettingsPath(QCoreApplication::applicationDirPath(), userConfigFolder());
 }
 
 } // namespace orbika

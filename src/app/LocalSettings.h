@@ -98,13 +98,18 @@ SettingsWriteResult writeLocalSettings(QIODevice &device, const LocalSettings &s
 SettingsWriteResult writeLocalSettings(const QString &path, const LocalSettings &settings,
                                        const ProxyPasswordProtection *protection = nullptr);
 
-// Writes to `path` the settings file `basePath` with its ten accuracy lines replaced by `accuracies`, every other
-// line kept as it is (a sealed password stays sealed as it was); a password that the base holds readable is sealed
-// with `protection`, or refused without one. An empty `basePath` writes the defaults with the accuracies. The file
+// Writes to `path` the settings file `basePath` with its ten accuracy lines replaced by `accuracies`; every other
+// line, each line's ending and an accuracy line that already reads as its value are kept byte for byte (a sealed
+// password stays sealed as it was). A password that the base holds readable is sealed with `protection`, or refused
+// without one. An empty `basePath` writes the defaults with the accuracies. The file
 // is written as writeLocalSettings writes it: whole or not at all, readable by its owner alone.
 SettingsWriteResult writeSettingsWithAccuracies(const QString &path, const QString &basePath,
                                                 const TestAccuracies &accuracies,
                                                 const ProxyPasswordProtection *protection = nullptr);
+
+// The user's configuration folder of the program, ~/.config/orbika: the same for the window and the command line,
+// whichever executable runs, so that the settings and the proxy key one of them writes are the other's too.
+QString userConfigFolder();
 
 // Where the settings file lives: beside the executable when that folder is writable and not that of an installed
 // program (a portable copy keeps its settings with it), otherwise in the user's configuration folder.

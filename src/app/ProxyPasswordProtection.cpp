@@ -1,9 +1,10 @@
 #include "ProxyPasswordProtection.h"
 
+#include "LocalSettings.h"
+
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
-#include <QStandardPaths>
 
 #include <sodium.h>
 
@@ -175,7 +176,7 @@ ProxyPasswordProtection::ProxyPasswordProtection(QString keyFolder)
 
 QString ProxyPasswordProtection::defaultKeyFolder()
 {
-    return QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation);
+    return userConfigFolder();
 }
 
 bool ProxyPasswordProtection::isProtected(QStringView line)

@@ -25,7 +25,7 @@ public:
     // keyFolder holds the key file; it is created with the first key.
     explicit ProxyPasswordProtection(QString keyFolder);
 
-    // The user's configuration folder, where the program keeps its key.
+    // The program's configuration folder (userConfigFolder()), where the window and the command line keep the key.
     static QString defaultKeyFolder();
     static bool isProtected(QStringView line);
 

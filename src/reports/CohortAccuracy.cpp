@@ -432,11 +432,15 @@ std::optional<TestAccuracies> proposedAccuracies(const std::array<TestAccuracyFi
     return any ? std::optional<TestAccuracies>(proposal) : std::nullopt;
 }
 
-CohortMetrics verifiedMetrics(std::span<const AccuracyRecord> records, const TestAccuracies &accuracies)
+CohortMetrics verifiedMetrics(std::span<const AccuracyRecord> records, const TestAccuracies &accuracies,
+                              bool operatedOnly)
 {
     VerifiedEstimates verified;
     for (const AccuracyRecord &record : records) {
-        if (isVerified(record.reference()))
+        const ReferenceStandard reference = record.reference();
+        if (operatedOnly
+                ? reference == ReferenceStandard::InvolvedByPathology || reference == ReferenceStandard::NotInvolved
+                : isVerified(reference))
             verified.add(record, accuracies);
     }
     return verified.metrics();
@@ -533,8 +537,11 @@ AccuracyAnalysis analyseAccuracy(const AccuracyCohort &cohort, const TestAccurac
         a.tests[t] = testAccuracyFigures(AccuracyTests[t], countTest(AccuracyTests[t], cohort.records), current);
     a.proposal = proposedAccuracies(a.tests, current);
     a.currentMetrics = verifiedMetrics(cohort.records, current);
-    if (a.proposal)
+    a.operatedCurrentMetrics = verifiedMetrics(cohort.records, current, true);
+    if (a.proposal) {
         a.proposedMetrics = verifiedMetrics(cohort.records, *a.proposal);
+        a.operatedProposedMetrics = verifiedMetrics(cohort.records, *a.proposal, true);
+    }
     a.crossValidation = crossValidate(cohort, current);
     return a;
 }

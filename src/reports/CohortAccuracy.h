@@ -166,8 +166,10 @@ TestAccuracyFigures testAccuracyFigures(AccuracyTest test, const TestCounts &cou
 std::optional<TestAccuracies> proposedAccuracies(const std::array<TestAccuracyFigures, AccuracyTestCount> &tests,
                                                  const TestAccuracies &current);
 
-// The final estimate of the verified reports, recomputed with `accuracies`, against the reference standard.
-CohortMetrics verifiedMetrics(std::span<const AccuracyRecord> records, const TestAccuracies &accuracies);
+// The final estimate of the verified reports, recomputed with `accuracies`, against the reference standard; with
+// `operatedOnly`, of the reports with a pathologic N alone, on which the cohort's own figures rest.
+CohortMetrics verifiedMetrics(std::span<const AccuracyRecord> records, const TestAccuracies &accuracies,
+                              bool operatedOnly = false);
 
 // One held-out account of the cross-validation: the accuracies proposed from every other account, applied to its own
 // verified reports.
@@ -213,6 +215,9 @@ struct AccuracyAnalysis
     // proposal.
     CohortMetrics currentMetrics;
     std::optional<CohortMetrics> proposedMetrics;
+    // The same two on the operated reports alone, comparable with the cohort's own figures.
+    CohortMetrics operatedCurrentMetrics;
+    std::optional<CohortMetrics> operatedProposedMetrics;
     CrossValidation crossValidation;
 };
 

@@ -397,6 +397,10 @@ QByteArray accuracyJsonMember(const AccuracyAnalysis &a)
         writeComparedMetrics(json, a.currentMetrics);
         json.key("proposed");
         writeComparedMetrics(json, *a.proposedMetrics);
+        json.key("operatedCurrent");
+        writeComparedMetrics(json, a.operatedCurrentMetrics);
+        json.key("operatedProposed");
+        writeComparedMetrics(json, *a.operatedProposedMetrics);
         json.close('}');
     } else {
         json.null();
@@ -495,6 +499,8 @@ QString crossValidationVerdict(const CrossValidation &cv, Language language)
 {
     switch (cv.verdict) {
     case CrossValidation::Verdict::TooFewAccounts:
+        if (cv.accountsWithOutcomes == 1)
+            return tr(language, QT_TRID_NOOP("txt_accuracy_cv_too_few_one")).arg(MinimumAccountsForCrossValidation);
         return tr(language, QT_TRID_NOOP("txt_accuracy_cv_too_few"))
             .arg(MinimumAccountsForCrossValidation)
             .arg(cv.accountsWithOutcomes);
@@ -543,6 +549,13 @@ QString accuracySummary(const AccuracyAnalysis &a, Language language, QChar deci
             + u'\n';
         writeComparison(out, QT_TRID_NOOP("txt_accuracy_col_current"), a.currentMetrics,
                         QT_TRID_NOOP("txt_accuracy_col_proposed"), *a.proposedMetrics, language, numbers);
+        out += QStringLiteral("  ")
+            + tr(language, QT_TRID_NOOP("txt_accuracy_on_operated"))
+                  .arg(a.operatedCurrentMetrics.n)
+                  .arg(a.operatedCurrentMetrics.events)
+            + u'\n';
+        writeComparison(out, QT_TRID_NOOP("txt_accuracy_col_current"), a.operatedCurrentMetrics,
+                        QT_TRID_NOOP("txt_accuracy_col_proposed"), *a.operatedProposedMetrics, language, numbers);
     }
 
     const CrossValidation &cv = a.crossValidation;
@@ -561,8 +574,18 @@ QString accuracySummary(const AccuracyAnalysis &a, Language language, QChar deci
         }
         writeComparison(out, QT_TRID_NOOP("txt_accuracy_col_current"), cv.current,
                         QT_TRID_NOOP("txt_accuracy_col_held_out"), cv.heldOut, language, numbers);
+        out += QStringLiteral("  ") + tr(language, QT_TRID_NOOP("txt_accuracy_cv_scope")) + u'\n';
     }
     out += QStringLiteral("  ") + crossValidationVerdict(cv, language) + u'\n';
+    switch (cv.verdict) {
+    case CrossValidation::Verdict::Helped:
+    case CrossValidation::Verdict::Hurt:
+    case CrossValidation::Verdict::Unchanged:
+        out += QStringLiteral("  ") + tr(language, QT_TRID_NOOP("txt_accuracy_cv_brier_only")) + u'\n';
+        break;
+    case CrossValidation::Verdict::TooFewAccounts:
+    case CrossValidation::Verdict::NoUpdate: break;
+    }
     out += u'\n' + accuracyExplanation(language) + u'\n';
     return out;
 }

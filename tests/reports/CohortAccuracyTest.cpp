@@ -1,12 +1,16 @@
 #include "DatabaseTextReference.h"
 #include "app/LocalSettings.h"
+#include "app/ProxyPasswordProtection.h"
 #include "app/cli/Cli.h"
 #include "calc/Estimate.h"
 #include "reports/CohortAccuracy.h"
 #include "reports/ReportText.h"
 
 #include <QBuffer>
+#include <QCoreApplication>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -275,10 +279,12 @@ TEST(CohortAccuracyCli, HandMadeTablesGiveTheCountsByHand)
     const CliRun english = cli({"cohort", "--accuracy", dir.filePath("hand.orb")});
     EXPECT_EQ(english.code, 0);
     for (const char *text : {"Reference standard: involved = pathologic N2/N3", "CT: done in 9 reports",
-                             "3 / 2 / 2 / 1", "missing at random", "independent given N", "No proposal"})
+                             "3 / 2 / 2 / 1", "missing at random", "pulls their sensitivity down",
+                             "independent given N", "No proposal", "there is only one."})
         EXPECT_TRUE(english.out.contains(text)) << text << "\n" << english.out.constData();
     const CliRun italian = cli({"cohort", "--accuracy", "--lang", "it", dir.filePath("hand.orb")});
     EXPECT_TRUE(italian.out.contains("Standard di riferimento")) << italian.out.constData();
+    EXPECT_TRUE(italian.out.contains("ce n'è solo uno.")) << italian.out.constData();
     // Without the option the output stays as it was.
     EXPECT_FALSE(cli({"cohort", dir.filePath("hand.orb")}).out.contains("Reference standard"));
     EXPECT_FALSE(cli({"cohort", "--json", dir.filePath("hand.orb")}).out.contains("\"accuracy\""));
@@ -419,6 +425,31 @@ TEST(CohortAccuracyCli, ReferenceStandardRecoversTheTrueAccuracyBetterThanTheNai
                 cv["heldOut"].toObject()["calibrationInTheLarge"].toDouble(),
                 cv["heldOut"].toObject()["brier"].toDouble(), qPrintable(cv["verdict"].toString()));
     EXPECT_EQ(cv["verdict"].toString(), "helped");
+    // The comparison on operated reports alone is that of a database holding only them.
+    QList<QByteArray> operated;
+    for (const QByteArray &text : s.reports) {
+        const QString n = trimControl(readTag(QString::fromLatin1(text), QStringLiteral("c12_"))).toLower();
+        if (QStringList{"0", "1", "2", "2a", "2b", "3"}.contains(n))
+            operated << text;
+    }
+    ASSERT_LT(operated.size(), s.reports.size());
+    writeFile(dir.filePath("operated.orb"), databaseText(operated));
+    ASSERT_EQ(cli({"cohort", "--proposed-settings", dir.filePath("proposed.nfo"), dir.filePath("simulated.orb")}).code,
+              0);
+    EXPECT_EQ(proposal["operatedCurrent"].toObject(),
+              accuracyJson(dir.filePath("operated.orb"))["proposal"].toObject()["current"].toObject());
+    EXPECT_EQ(proposal["operatedProposed"].toObject(),
+              accuracyJson(dir.filePath("operated.orb"), {"--settings", dir.filePath("proposed.nfo")})["proposal"]
+                  .toObject()["current"]
+                  .toObject());
+    EXPECT_NE(proposal["operatedCurrent"].toObject(), proposal["current"].toObject());
+
+    // The summary says on which reports these figures rest, and on what the verdict does.
+    const QByteArray summary = cli({"cohort", "--accuracy", dir.filePath("simulated.orb")}).out;
+    EXPECT_EQ(summary.count("not comparable with the cohort's figures"), 2) << summary.constData();
+    EXPECT_TRUE(summary.contains("The update helped out of centre")) << summary.constData();
+    EXPECT_TRUE(summary.contains("This verdict rests on the Brier score alone")) << summary.constData();
+    EXPECT_TRUE(summary.contains(QByteArray::number(operated.size()) + " operated reports")) << summary.constData();
 }
 
 TEST(CohortAccuracyCli, ProposedSettingsKeepTheOtherLinesAndRefuseWithoutEnough)
@@ -477,6 +508,135 @@ TEST(CohortAccuracyCli, ProposedSettingsKeepTheOtherLinesAndRefuseWithoutEnough)
     run = cli({"cohort", "--proposed-settings", database, database});
     EXPECT_EQ(run.code, 2);
     EXPECT_EQ(readFile(database), databaseText(oneAccountReports()));
+}
+
+TEST(CohortAccuracyCli, ProposedSettingsKeepEachOtherLineByteForByte)
+{
+    // A base of mixed line endings, blanks around the numbers and no break after the last line: only the accuracy
+    // lines whose value changes are rewritten, each with the ending it had.
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString database = dir.filePath("one.orb");
+    writeFile(database, databaseText(oneAccountReports()));
+    const QByteArray base = "------------------------------\r\n Settaggi locali per Orbika   \n"
+                            "------------------------------\n"
+                            " 60\r\n80\r" // CT: 50 and 99 proposed
+                            " 78\n99 \n" // TBNA: too few reports, kept as it reads
+                            "91\n 99\r\n" // EBUS: 99 and 99, the specificity already so
+                            "75\n93\n94\n78\n-1\nproxy.local\n3128\nnurse\n"
+                            "orbika-secretbox-v1:c2VhbGVkIGJ5IGFub3RoZXIga2V5";
+    writeFile(dir.filePath("base.nfo"), base);
+    const QString proposed = dir.filePath("proposed.nfo");
+    const CliRun run =
+        cli({"cohort", "--proposed-settings", proposed, "--settings", dir.filePath("base.nfo"), database});
+    ASSERT_EQ(run.code, 0) << run.err.toStdString();
+    QByteArray expected = base;
+    expected.replace(" 60\r\n80\r", "50\r\n99\r").replace("91\n 99", "99\n 99");
+    EXPECT_EQ(readFile(proposed), expected);
+}
+
+TEST(CohortAccuracyCli, ProposedSettingsAreWrittenOnlyWithTheChart)
+{
+    // All or nothing: a chart that cannot be written leaves no settings file either; a settings file that cannot be
+    // written after the chart says that the chart was.
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString database = dir.filePath("one.orb");
+    writeFile(database, databaseText(oneAccountReports()));
+    QString chartProblem;
+    CliPainting painting;
+    painting.writeCohortChart = [&](const QString &, const CohortAnalysis &, Language) { return chartProblem; };
+    const auto run = [&](const QString &proposed, const QString &chart) {
+        QBuffer in, out, err;
+        in.open(QIODevice::ReadOnly);
+        out.open(QIODevice::WriteOnly);
+        err.open(QIODevice::WriteOnly);
+        const int code =
+            runCli({"cohort", "--proposed-settings", proposed, "--chart", chart, database}, in, out, err, painting);
+        return CliRun{code, out.data(), QString::fromUtf8(err.data())};
+    };
+
+    chartProblem = "c.png cannot be written (no such folder)";
+    const QString proposed = dir.filePath("proposed.nfo");
+    CliRun result = run(proposed, dir.filePath("c.png"));
+    EXPECT_EQ(result.code, 1);
+    EXPECT_TRUE(result.err.contains(chartProblem)) << result.err.toStdString();
+    EXPECT_FALSE(QFile::exists(proposed));
+
+    chartProblem.clear();
+    writeFile(dir.filePath("none"), "a file where a folder should be");
+    result = run(dir.filePath("none/proposed.nfo"), dir.filePath("c.png"));
+    EXPECT_EQ(result.code, 1);
+    EXPECT_TRUE(result.err.contains("the chart " + dir.filePath("c.png") + " was written")) << result.err.toStdString();
+
+    result = run(proposed, dir.filePath("c.png"));
+    EXPECT_EQ(result.code, 0) << result.err.toStdString();
+    EXPECT_TRUE(QFile::exists(proposed));
+}
+
+// Runs with a home of its own, as the executable named `program`.
+class ProgramRun
+{
+public:
+    explicit ProgramRun(const QString &home)
+        : m_home(qgetenv("HOME"))
+        , m_config(qgetenv("XDG_CONFIG_HOME"))
+        , m_name(QCoreApplication::applicationName())
+    {
+        qputenv("HOME", QFile::encodeName(home));
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(QDir(home).filePath(".config")));
+    }
+    ~ProgramRun()
+    {
+        qputenv("HOME", m_home);
+        if (m_config.isNull())
+            qunsetenv("XDG_CONFIG_HOME");
+        else
+            qputenv("XDG_CONFIG_HOME", m_config);
+        QCoreApplication::setApplicationName(m_name);
+    }
+    static void as(const char *program) { QCoreApplication::setApplicationName(QString::fromLatin1(program)); }
+
+private:
+    QByteArray m_home, m_config;
+    QString m_name;
+};
+
+TEST(CohortAccuracyCli, ProposedSettingsSealThePasswordWithTheProgramsOwnKey)
+{
+    // The settings the command line writes are read by the program's window, and those the window saves are read by
+    // the command line's transfers: both seal and open with one key, whichever executable runs.
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const ProgramRun run(dir.filePath("home"));
+    const QString database = dir.filePath("one.orb");
+    writeFile(database, databaseText(oneAccountReports()));
+    writeFile(dir.filePath("base.nfo"), readFile(QStringLiteral(ORBIKA_TEST_DATA "/CustomSettings.nfo")));
+
+    ProgramRun::as("orbika-cli");
+    const QString proposed = dir.filePath("proposed.nfo");
+    const CliRun cliRun =
+        cli({"cohort", "--proposed-settings", proposed, "--settings", dir.filePath("base.nfo"), database});
+    ASSERT_EQ(cliRun.code, 0) << cliRun.err.toStdString();
+    EXPECT_FALSE(readFile(proposed).contains("plainsecret"));
+    const QString programKeys = dir.filePath("home/.config/orbika");
+    EXPECT_TRUE(QFile::exists(QDir(programKeys).filePath("proxy.key")));
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath("home/.config/orbika-cli")));
+
+    ProgramRun::as("orbika");
+    EXPECT_EQ(ProxyPasswordProtection::defaultKeyFolder(), programKeys);
+    LocalSettings read;
+    const ProxyPasswordProtection window(ProxyPasswordProtection::defaultKeyFolder());
+    ASSERT_TRUE(readLocalSettings(proposed, read, &window).ok());
+    EXPECT_TRUE(read.proxy.password == "plainsecret");
+    read.proxy.password = "another";
+    ASSERT_TRUE(writeLocalSettings(dir.filePath("saved.nfo"), read, &window).ok());
+
+    ProgramRun::as("orbika-cli");
+    LocalSettings again;
+    const ProxyPasswordProtection cliKeys(ProxyPasswordProtection::defaultKeyFolder());
+    ASSERT_TRUE(readLocalSettings(dir.filePath("saved.nfo"), again, &cliKeys).ok());
+    EXPECT_TRUE(again.proxy.password == "another");
 }
 
 TEST(CohortAccuracyCli, FiltersTakeTheSameReportsAsForTheCohort)

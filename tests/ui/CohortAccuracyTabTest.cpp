@@ -33,14 +33,17 @@ protected:
         ASSERT_NO_FATAL_FAILURE(ShellTestBase::SetUp());
         Shell::Setup setup = shellSetup();
         // A settings file of the centre's own values, which closing the settings window goes back to.
-        LocalSettings saved;
-        saved.accuracies.ct = {60, 80};
-        ASSERT_TRUE(writeLocalSettings(setup.settingsPath, saved).ok());
-        settingsBytes = readAll(setup.settingsPath);
+        if (withSettingsFile()) {
+            LocalSettings saved;
+            saved.accuracies.ct = {60, 80};
+            ASSERT_TRUE(writeLocalSettings(setup.settingsPath, saved).ok());
+            settingsBytes = readAll(setup.settingsPath);
+        }
         makeShell(std::move(setup)).start();
         guest();
         main()->loadLocalSettings(); // at once rather than a second after the window opens
     }
+    virtual bool withSettingsFile() const { return true; }
     static QByteArray readAll(const QString &path)
     {
         QFile file(path);
@@ -124,6 +127,36 @@ TEST_F(CohortAccuracyTabTest, WithoutEnoughVerifiedReportsThereIsNothingToUse)
     QCoreApplication::processEvents();
     EXPECT_FALSE(shell->settingsWindow()->isVisible());
     EXPECT_EQ(readAll(shell->setup().settingsPath), settingsBytes);
+}
+
+class CohortAccuracyTabWithoutSettingsFileTest : public CohortAccuracyTabTest
+{
+protected:
+    bool withSettingsFile() const override { return false; }
+};
+
+// With no settings file the built-in accuracies are in force, and a proposal closed away leaves them so: neither the
+// tab's settings column nor the calculator keeps it.
+TEST_F(CohortAccuracyTabWithoutSettingsFileTest, ClosingTheProposalGoesBackToTheBuiltInAccuracies)
+{
+    main()->applyLanguage(Language::English);
+    addReports(12, 10);
+    CohortAccuracyTab *tab = openTab();
+    ASSERT_NE(tab, nullptr);
+    SettingsWindow *settings = shell->settingsWindow();
+    TestAccuracy shownCt;
+    QTimer::singleShot(0, [&] {
+        shownCt = settings->accuracies().ct;
+        QTest::mouseClick(settings->findChild<QAbstractButton *>("Button1"), Qt::LeftButton); // Close
+    });
+    QTest::mouseClick(child<QPushButton>(tab, "cohort_use_accuracies"), Qt::LeftButton);
+    EXPECT_EQ(shownCt, (TestAccuracy{50, 99}));
+    EXPECT_FALSE(QFile::exists(shell->setup().settingsPath));
+    EXPECT_EQ(main()->workspace().settings().accuracies, TestAccuracies{});
+    EXPECT_EQ(settings->accuracies(), TestAccuracies{});
+    EXPECT_EQ(main()->calculator().accuracies(), TestAccuracies{});
+    QCoreApplication::processEvents(); // the tab works its figures out again with the accuracies in force
+    EXPECT_EQ(child<QTableWidget>(tab, "cohort_accuracy")->item(0, 8)->text(), "55% / 81%");
 }
 
 } // namespace

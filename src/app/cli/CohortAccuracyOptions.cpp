@@ -52,27 +52,33 @@ void CohortAccuracyOptions::add(QByteArrayView report)
         m_reader->add(report);
 }
 
-int CohortAccuracyOptions::finish(const TestAccuracies &current, const QString &settingsPath, QIODevice &err)
+int CohortAccuracyOptions::finish(const TestAccuracies &current, QIODevice &err)
 {
     if (!m_reader)
         return 0;
     m_analysis = analyseAccuracy(m_reader->finish(), current);
-    if (m_proposedPath.isEmpty())
+    if (m_proposedPath.isEmpty() || m_analysis.proposal)
         return 0;
-    const QString name = QDir::toNativeSeparators(m_proposedPath);
-    if (!m_analysis.proposal) {
-        write(err,
-              QStringLiteral("orbika-cli: %1 not written: no test has %2 involved and %2 not involved reports "
-                             "verified by the reference standard\n")
-                  .arg(name)
-                  .arg(MinimumVerifiedForProposal));
-        return 1;
-    }
+    write(err,
+          QStringLiteral("orbika-cli: %1 not written: no test has %2 involved and %2 not involved reports "
+                         "verified by the reference standard\n")
+              .arg(QDir::toNativeSeparators(m_proposedPath))
+              .arg(MinimumVerifiedForProposal));
+    return 1;
+}
+
+int CohortAccuracyOptions::writeProposal(const QString &settingsPath, const QString &chartPath, QIODevice &err) const
+{
+    if (m_proposedPath.isEmpty() || !m_analysis.proposal)
+        return 0;
     const ProxyPasswordProtection protection(ProxyPasswordProtection::defaultKeyFolder());
     const SettingsWriteResult written =
         writeSettingsWithAccuracies(m_proposedPath, settingsPath, *m_analysis.proposal, &protection);
     if (!written.ok()) {
-        write(err, QStringLiteral("orbika-cli: %1\n").arg(written.message(name)));
+        QString message = written.message(QDir::toNativeSeparators(m_proposedPath));
+        if (!chartPath.isEmpty())
+            message += QStringLiteral(" (the chart %1 was written)").arg(QDir::toNativeSeparators(chartPath));
+        write(err, QStringLiteral("orbika-cli: %1\n").arg(message));
         return 1;
     }
     return 0;

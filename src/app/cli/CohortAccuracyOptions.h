@@ -28,9 +28,13 @@ public:
     // Why the settings file must not be written over one of the inputs; empty when it may.
     QString refusal(const QList<CommandInput> &inputs) const;
     void add(QByteArrayView report);
-    // Analyses what was added and writes the proposed settings (on `settingsPath`'s other lines, or the defaults).
-    // Returns 0, or 1 after a message on `err` when there is nothing to propose or the file cannot be written.
-    int finish(const TestAccuracies &current, const QString &settingsPath, QIODevice &err);
+    // Analyses what was added. Returns 0, or 1 after a message on `err` when proposed settings are asked for and
+    // there is nothing to propose.
+    int finish(const TestAccuracies &current, QIODevice &err);
+    // Writes the proposed settings, when asked for (on `settingsPath`'s other lines, or the defaults), after every
+    // other output file, so that a failure before leaves none of them. Returns 0, or 1 after a message on `err`
+    // that names the chart at `chartPath`, when there is one, as written already.
+    int writeProposal(const QString &settingsPath, const QString &chartPath, QIODevice &err) const;
 
     QByteArray json(const QByteArray &cohortJson) const;
     QString summary(const QString &cohortSummary, Language language) const;

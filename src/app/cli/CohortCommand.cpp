@@ -153,7 +153,7 @@ private:
                   QStringLiteral("orbika-cli: note: %1: %2\n")
                       .arg(name, UiTexts::text(CliDefaultLanguage, QT_TRID_NOOP("txt_cohort_empty"))));
         const CohortAnalysis analysis = analyseCohort(cohort);
-        if (const int code = accuracy.finish(settings.accuracies, settingsPath, err))
+        if (const int code = accuracy.finish(settings.accuracies, err))
             return code;
         if (!chartPath.isEmpty()) {
             const QString problem = painting.writeCohortChart
@@ -164,6 +164,8 @@ private:
                 return 1;
             }
         }
+        if (const int code = accuracy.writeProposal(settingsPath, chartPath, err))
+            return code;
         if (json)
             out.write(accuracy.json(cohortJson(analysis)));
         else

@@ -95,13 +95,17 @@ MainWindow::MainWindow(Workspace *workspace, QWidget *parent)
     connect(m_band, &ResultBand::resetRequested, this, &MainWindow::resetInputs);
     connect(m_reportList, &ReportListPanel::statusChanged, this, &MainWindow::setStatus);
     // The cohort's proposal goes into the settings window as an edit would, for the user to read and save there.
+    // Closed away, it never stays in force: the settings go back to those before it, also with no settings file
+    // (where an edit of the user's own stays for the run).
     connect(m_reportList, &ReportListPanel::accuraciesProposed, this, [this](const TestAccuracies &accuracies) {
         if (!m_settingsWindow)
             return;
         LocalSettings settings = m_workspace.settings();
+        m_beforeProposal = settings;
         settings.accuracies = accuracies;
         m_settingsWindow->setSettings(settings);
         emit settingsRequested();
+        m_beforeProposal.reset();
     });
     connect(m_server, &ServerCommands::statusChanged, this, &MainWindow::setStatus);
     connect(m_server, &ServerCommands::urlRequested, this, &MainWindow::urlRequested);
@@ -493,7 +497,7 @@ void MainWindow::loadLocalSettings()
 {
     m_timer1->stop();
     const QString path = settingsPath();
-    LocalSettings read = m_workspace.settings();
+    LocalSettings read = m_beforeProposal.value_or(m_workspace.settings());
     const ProxyPasswordProtection protection(proxyKeyFolder());
     const SettingsReadResult result = readLocalSettings(path, read, &protection);
     auto keep = [this](const LocalSettings &settings) {

@@ -15,6 +15,7 @@
 #include <QMainWindow>
 
 #include <functional>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -127,6 +128,7 @@ private:
     SettingsWindow *m_settingsWindow = nullptr;
     QString m_settingsPath;
     QString m_proxyKeyFolder;
+    std::optional<LocalSettings> m_beforeProposal; // while the settings window shows a proposal of the cohort's
     bool m_skipCloseQuestions = false;
     std::function<Language()> m_splashLanguage;
     int m_activations = 0;
