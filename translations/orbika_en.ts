@@ -1675,8 +1675,8 @@
         <translation>not a code of this column; accepted: %1 (the code or its label, in any case)</translation>
     </message>
     <message id="txt_import_bad_tnm">
-        <source>not an item of the list nor a category of the stage table; accepted: %1, or another category of the table (1mi, T3, M1c1), in any case</source>
-        <translation>not an item of the list nor a category of the stage table; accepted: %1, or another category of the table (1mi, T3, M1c1), in any case</translation>
+        <source>not an item of the list nor a category of the stage table; accepted: %1, with or without the letter of its part (pN2, T2a, M0), or another category of the table without it (1mi, 1c1), in any case</source>
+        <translation>not an item of the list nor a category of the stage table; accepted: %1, with or without the letter of its part (pN2, T2a, M0), or another category of the table without it (1mi, 1c1), in any case</translation>
     </message>
     <message id="txt_import_bad_date">
         <source>not a date; accepted: YYYY-MM-DD or dd/mm/yyyy</source>

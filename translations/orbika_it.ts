@@ -1680,8 +1680,8 @@
         <translation>non è un codice di questa colonna; si accettano: %1 (il codice o la sua etichetta, maiuscole o minuscole)</translation>
     </message>
     <message id="txt_import_bad_tnm">
-        <source>not an item of the list nor a category of the stage table; accepted: %1, or another category of the table (1mi, T3, M1c1), in any case</source>
-        <translation>non è una voce dell&apos;elenco né una categoria della tabella degli stadi; si accettano: %1, o un&apos;altra categoria della tabella (1mi, T3, M1c1), maiuscole o minuscole</translation>
+        <source>not an item of the list nor a category of the stage table; accepted: %1, with or without the letter of its part (pN2, T2a, M0), or another category of the table without it (1mi, 1c1), in any case</source>
+        <translation>non è una voce dell&apos;elenco né una categoria della tabella degli stadi; si accettano: %1, con o senza la lettera della sua parte (pN2, T2a, M0), o un&apos;altra categoria della tabella senza di essa (1mi, 1c1), maiuscole o minuscole</translation>
     </message>
     <message id="txt_import_bad_date">
         <source>not a date; accepted: YYYY-MM-DD or dd/mm/yyyy</source>

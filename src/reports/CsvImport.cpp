@@ -60,15 +60,58 @@ bool isUtf8(QByteArrayView bytes)
     return true;
 }
 
+// Spaces around a value are the spreadsheet's; any other byte is part of the value, a control character too.
 QByteArrayView trimmed(QByteArrayView value)
 {
     qsizetype begin = 0;
     qsizetype end = value.size();
-    while (begin < end && static_cast<unsigned char>(value[begin]) <= 32)
+    while (begin < end && value[begin] == ' ')
         ++begin;
-    while (end > begin && static_cast<unsigned char>(value[end - 1]) <= 32)
+    while (end > begin && value[end - 1] == ' ')
         --end;
     return value.sliced(begin, end - begin);
+}
+
+bool isControl(char c)
+{
+    return static_cast<unsigned char>(c) < 32 || c == 127;
+}
+
+// What R's write.csv and pandas write for a missing value.
+bool isMissingMark(QByteArrayView cell)
+{
+    return cell == "NA" || cell == "NaN" || cell == "nan";
+}
+
+// A whole number as a float column writes it ("2.0", which pandas gives a code column with a missing value), as
+// its digits; any other cell as it is.
+QByteArrayView withoutZeroFraction(QByteArrayView cell)
+{
+    const qsizetype point = cell.indexOf('.');
+    if (point <= 0 || point == cell.size() - 1)
+        return cell;
+    const auto digit = [](char c) { return c >= '0' && c <= '9'; };
+    const QByteArrayView whole = cell.first(point);
+    const QByteArrayView fraction = cell.sliced(point + 1);
+    if (!std::all_of(whole.begin(), whole.end(), digit)
+        || !std::all_of(fraction.begin(), fraction.end(), [](char c) { return c == '0'; }))
+        return cell;
+    return whole;
+}
+
+// A TNM value without the letter of its part and the prefix before it ("pN2", "ypT1a", "cM0", "T2a"), or empty
+// when it has no such letter in front.
+QString withoutTnmLetter(const QString &value, ReportTag tag)
+{
+    const QChar letter = tag == ReportTag::C11 ? u't' : tag == ReportTag::C12 ? u'n' : u'm';
+    qsizetype i = 0;
+    if (i < value.size() && value.at(i).toLower() == u'y')
+        ++i;
+    if (i < value.size() && (value.at(i).toLower() == u'p' || value.at(i).toLower() == u'c'))
+        ++i;
+    if (i < value.size() && value.at(i).toLower() == letter)
+        return value.mid(i + 1);
+    return {};
 }
 
 QByteArray lowerAscii(QByteArrayView bytes)
@@ -309,16 +352,29 @@ void CsvImporter::addProblem(int variable, QByteArrayView raw, const QString &me
 void CsvImporter::check(int variable, QByteArrayView raw, QByteArray &value)
 {
     const DictionaryVariable &v = dataDictionary()[size_t(variable)];
-    const QByteArrayView cell = trimmed(raw);
+    QByteArrayView cell = trimmed(raw);
     value.resize(0);
     if (cell.isEmpty()) {
         if (v.tag == ReportTag::Id)
             addProblem(variable, raw, text(QT_TRID_NOOP("txt_import_empty_id")));
         return;
     }
+    if (const auto control = std::find_if(cell.begin(), cell.end(), isControl); control != cell.end()) {
+        addProblem(variable, raw,
+                   text(QT_TRID_NOOP("txt_import_text_control")).arg(int(static_cast<unsigned char>(*control))));
+        return;
+    }
+    if (v.kind == VariableKind::Code || v.kind == VariableKind::Tnm || v.kind == VariableKind::Date) {
+        if (isMissingMark(cell))
+            return;
+        if (v.kind != VariableKind::Date)
+            cell = withoutZeroFraction(cell);
+    }
     switch (v.kind) {
     case VariableKind::Code: {
-        if (cell.size() == 1 && cell[0] >= '0' && cell[0] < char('1' + v.codes.size())) {
+        // 0 is what the program's own export writes for a group with no option chosen; elsewhere it is no code.
+        const char lowest = m_summary.layout == CsvImportSummary::Layout::ProgramExport ? '0' : '1';
+        if (cell.size() == 1 && cell[0] >= lowest && cell[0] < char('1' + v.codes.size())) {
             value.append(cell);
             return;
         }
@@ -349,7 +405,19 @@ void CsvImporter::check(int variable, QByteArrayView raw, QByteArray &value)
             }
         }
         const QString given = decodeCsvField(cell);
-        const QString item = matchTnmItem(items, given);
+        QString item = matchTnmItem(items, given);
+        if (item.isEmpty()) {
+            // With the letter of its part ("pN2", "T2a"), a value is the list's item or none: "n2" kept as it is
+            // would be an N the cohort cannot read.
+            if (const QString bare = withoutTnmLetter(given, v.tag); !bare.isEmpty()) {
+                item = matchTnmItem(items, bare);
+                if (item.isEmpty()) {
+                    addProblem(variable, raw,
+                               text(QT_TRID_NOOP("txt_import_bad_tnm")).arg(items.join(QStringLiteral(", "))));
+                    return;
+                }
+            }
+        }
         if (!item.isEmpty()) {
             value = asciiLower(item).toLatin1();
             return;

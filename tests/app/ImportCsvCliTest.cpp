@@ -7,6 +7,9 @@
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -113,6 +116,53 @@ TEST(ImportCsvCli, TidyAndSpreadsheetExportsComeBackAsTheyWent)
     ASSERT_TRUE(loaded.ok);
     EXPECT_EQ(loaded.entries, reports);
     EXPECT_TRUE(run.err.contains("rows repeat an ID") == false) << run.err.toStdString();
+}
+
+// A coordinator reads the tidy file into R or pandas, and writes it back: R writes NA for a missing code, pandas a
+// column of codes with a missing value as floats (2.0). The file each writes comes back as the reports it read.
+TEST(ImportCsvCli, TidyFilesWrittenBackByRAndPandasComeBack)
+{
+    const QString rscript = QStandardPaths::findExecutable(QStringLiteral("Rscript"));
+    ASSERT_FALSE(rscript.isEmpty()) << "Rscript is missing: scripts/install-deps.sh --test installs R";
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const auto path = [&](const char *name) { return dir.filePath(QString::fromLatin1(name)); };
+    ASSERT_TRUE(writeFile(path("cases.orb"), composedReports(300).text()));
+    ASSERT_EQ(cli({"export-csv", "--tidy", path("cases.orb"), path("first.csv")}).code, 0);
+    ASSERT_TRUE(readFile(path("first.csv")).contains(",,")); // missing values, which the writers mark their way
+
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("LANG"), QStringLiteral("C.UTF-8"));
+    env.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
+    const struct
+    {
+        const char *name;
+        QString program;
+        QStringList args;
+        QByteArray mark; // what the written file holds for a missing code
+    } writers[] = {
+        {"r.csv",
+         rscript,
+         {"--vanilla", "-e", "a <- commandArgs(TRUE); d <- read.csv(a[1]); write.csv(d, a[2], row.names = FALSE)"},
+         ",NA,"},
+        {"pandas.csv",
+         QStringLiteral("/usr/bin/python3"),
+         {"-c", "import sys, pandas\npandas.read_csv(sys.argv[1]).to_csv(sys.argv[2], index=False)\n"},
+         ".0,"},
+    };
+    for (const auto &w : writers) {
+        QProcess process;
+        process.setProcessEnvironment(env);
+        process.start(w.program, QStringList(w.args) << path("first.csv") << path(w.name));
+        ASSERT_TRUE(process.waitForFinished(60000)) << w.name;
+        ASSERT_EQ(process.exitCode(), 0) << process.readAllStandardError().constData();
+        EXPECT_TRUE(readFile(path(w.name)).contains(w.mark)) << w.name;
+
+        const CliRun run = cli({"import-csv", path(w.name), path("back.orb")});
+        ASSERT_EQ(run.code, 0) << w.name << ": " << run.err.toStdString();
+        ASSERT_EQ(cli({"export-csv", "--tidy", path("back.orb"), path("second.csv")}).code, 0);
+        EXPECT_TRUE(readFile(path("first.csv")) == readFile(path("second.csv"))) << w.name;
+    }
 }
 
 TEST(ImportCsvCli, BadRowsWriteNothingUnlessSkippedAndThenGoToTheRejects)
