@@ -16,6 +16,8 @@
 
 #include <random>
 
+#include <sys/stat.h>
+
 using namespace orbika;
 
 namespace {
@@ -224,6 +226,8 @@ TEST(ImportCsvCli, RefusesWrongUseAndFilesThatAreNoSpreadsheets)
     const QString picture = dir.filePath(QStringLiteral("picture.csv"));
     ASSERT_TRUE(writeFile(input, "id\na\n"));
     ASSERT_TRUE(writeFile(picture, QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16)));
+    const QString pipe = dir.filePath(QStringLiteral("pipe.csv")); // one no writer opens: reading it would wait
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
     const QString output = dir.filePath(QStringLiteral("out.orb"));
     const struct
     {
@@ -242,6 +246,9 @@ TEST(ImportCsvCli, RefusesWrongUseAndFilesThatAreNoSpreadsheets)
          "orbika-cli: " + dir.filePath("absent.csv") + " cannot be read: No such file or directory"},
         {{"import-csv", dir.path(), output}, 1, "orbika-cli: " + dir.path() + " cannot be read: it is a folder"},
         {{"import-csv", picture, output}, 1, "orbika-cli: " + picture + " is not a text file (byte 9 is a NUL)"},
+        {{"import-csv", pipe, output},
+         1,
+         "orbika-cli: " + pipe + " cannot be read: it is not a file (a folder, a device or a pipe)"},
     };
     for (const auto &c : cases) {
         const CliRun run = cli(c.args);

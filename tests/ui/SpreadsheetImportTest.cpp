@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 using namespace orbika;
 using namespace orbika::ui;
 using orbika::testsupport::MainWindowTestBase;
@@ -109,10 +111,14 @@ TEST_F(SpreadsheetImportTest, AFileThatCannotBeImportedAppendsNothingInEitherLan
     write(picture, QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16));
     const QString allBad = folder.filePath("bad.csv");
     write(allBad, "id,size\na,7\n");
+    // A pipe whose writer never comes would freeze the window in its opening.
+    const QString pipe = folder.filePath("pipe.csv");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
     importFile(picture);
     importFile(allBad);
     window->applyLanguage(Language::Italian);
     importFile(allBad);
+    importFile(pipe);
     EXPECT_EQ(window->workspace().reportList().count(), 0);
     EXPECT_FALSE(window->workspace().reportList().isModified());
     EXPECT_EQ(Dialogs::shown(),
@@ -123,6 +129,8 @@ TEST_F(SpreadsheetImportTest, AFileThatCannotBeImportedAppendsNothingInEitherLan
                            "Nulla importato: ogni riga di bad.csv contiene errori:\n\r\n\r"
                            "riga 2, colonna size, valore '7': non è un codice di questa colonna; si accettano: 1 = "
                            "≤1cm, 2 = 1.1-2cm, 3 = 2.1-3cm, 4 = 3.1-7cm, 5 = >7cm (il codice o la sua etichetta, "
-                           "maiuscole o minuscole)"}));
+                           "maiuscole o minuscole)",
+                           "Impossibile leggere " + QDir::toNativeSeparators(pipe)
+                               + ": non è un file (è una cartella, un dispositivo o una pipe)"}));
     EXPECT_EQ(action("nnn9")->text(), "Importa casi da un foglio di calcolo (CSV)...");
 }

@@ -103,8 +103,8 @@ private:
         QFile file(input);
         if (QFileInfo(input).isDir())
             return fail(QStringLiteral("%1 cannot be read: it is a folder").arg(inputName));
-        if (!file.open(QIODevice::ReadOnly))
-            return fail(QStringLiteral("%1 cannot be read: %2").arg(inputName, file.errorString()));
+        if (const DatabaseLoadResult opened = openRegularFile(input, inputName, file); !opened.ok)
+            return fail(opened.message);
 
         CsvImporter importer(file, inputName, cliOptions::language(args));
         if (!importer.start())

@@ -7,6 +7,7 @@
 #include "calc/CalculatorState.h"
 #include "reports/CsvExport.h"
 #include "reports/CsvImport.h"
+#include "reports/DatabaseFile.h"
 #include "reports/ReportDatabase.h"
 #include "reports/ReportSession.h"
 #include "reports/TidyCsv.h"
@@ -65,9 +66,9 @@ bool importCasesFromSpreadsheet(ReportListPanel &panel, const ReportSession &ses
     const Language language = panel.messageLanguage();
     const auto text = [language](const char *key) { return UiTexts::text(language, key); };
     const QString name = QDir::toNativeSeparators(path);
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        Dialogs::error(window, text(QT_TRID_NOOP("txt_import_unreadable")).arg(name, file.errorString()));
+    QFile file;
+    if (const DatabaseLoadResult opened = openRegularFile(path, name, file); !opened.ok) {
+        Dialogs::error(window, databaseLoadMessage(language, path, opened));
         return false;
     }
     ReportEntries imported;
