@@ -218,6 +218,27 @@ TEST(ImportCsvCli, BadRowsWriteNothingUnlessSkippedAndThenGoToTheRejects)
     EXPECT_TRUE(run.err.contains("left out: notes, reason.")) << run.err.toStdString();
 }
 
+// A file of nothing but bad rows must not flood the error stream: the first hundred bad cells, then a count.
+TEST(ImportCsvCli, NamesTheFirstHundredBadCellsAndCountsTheRest)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString input = dir.filePath(QStringLiteral("cases.csv"));
+    QByteArray file = "id,size\n";
+    for (int i = 0; i < 150; ++i)
+        file += "c" + QByteArray::number(i) + ",9\n";
+    ASSERT_TRUE(writeFile(input, file));
+    const CliRun run = cli({"import-csv", input, dir.filePath(QStringLiteral("out.orb"))});
+    EXPECT_EQ(run.code, 1);
+    EXPECT_EQ(run.err.count(QStringLiteral("value '9'")), 100);
+    EXPECT_TRUE(run.err.contains("line 101, column size")) << run.err.toStdString();
+    EXPECT_TRUE(run.err.contains(QDir::toNativeSeparators(input) + ": ... and 50 more.\n")) << run.err.toStdString();
+    EXPECT_TRUE(run.err.endsWith("150 of the 150 rows of " + QDir::toNativeSeparators(input)
+                                 + " have errors: nothing written (--skip-invalid writes the 0 valid rows and puts the "
+                                   "others in a rejects file)\n"))
+        << run.err.right(300).toStdString();
+}
+
 TEST(ImportCsvCli, RefusesWrongUseAndFilesThatAreNoSpreadsheets)
 {
     QTemporaryDir dir;

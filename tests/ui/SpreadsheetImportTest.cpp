@@ -105,6 +105,28 @@ TEST_F(SpreadsheetImportTest, RowsWithErrorsAreNamedAndOnlyTheValidOnesGoInWhenT
     EXPECT_TRUE(Dialogs::shown().last().startsWith("2 reports appended to the list.\n\rThe rows with errors are in "));
 }
 
+// A file of thousands of bad rows: the question fits a screen, and the rejects file, written a block at a time,
+// holds every one of them.
+TEST_F(SpreadsheetImportTest, ManyBadRowsAreCountedInTheQuestionAndAllGoToTheRejects)
+{
+    QByteArray file = "id,size\nok,1\n";
+    for (int i = 0; i < 10000; ++i)
+        file += "bad " + QByteArray::number(i) + ",9\n";
+    const QString input = folder.filePath("many.csv");
+    write(input, file);
+    Dialogs::queueConfirm(true);
+    importFile(input);
+    ASSERT_EQ(Dialogs::shown().size(), 2); // the question, then what was appended
+    const QString question = Dialogs::shown().first();
+    EXPECT_EQ(question.count(QStringLiteral("line ")), 5);
+    EXPECT_TRUE(question.contains("... and 9995 more.")) << question.toStdString();
+    EXPECT_EQ(window->workspace().reportList().count(), 1);
+    const QByteArray rejects = read(folder.filePath("many.rejects.csv"));
+    EXPECT_EQ(rejects.count("\r\n"), 10001);
+    EXPECT_TRUE(rejects.startsWith("id,size,reason\r\nbad 0,9,\"line 3,"));
+    EXPECT_TRUE(rejects.contains("\r\nbad 9999,9,\"line 10002,"));
+}
+
 TEST_F(SpreadsheetImportTest, AFileThatCannotBeImportedAppendsNothingInEitherLanguage)
 {
     const QString picture = folder.filePath("picture.csv");

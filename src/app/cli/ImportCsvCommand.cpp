@@ -4,6 +4,7 @@
 #include "app/cli/CliOptions.h"
 #include "app/cli/CommandFiles.h"
 #include "app/cli/DatabaseCommand.h"
+#include "base/UiTexts.h"
 #include "base/WholeFile.h"
 #include "reports/CsvImport.h"
 #include "reports/DatabaseFile.h"
@@ -21,6 +22,8 @@
 namespace orbika {
 
 namespace {
+
+constexpr qint64 ShownProblems = 100; // bad cells the error stream names; a file of nothing else would flood it
 
 // The rejects file beside the spreadsheet: "cases.csv" gives "cases.rejects.csv".
 QString defaultRejectsPath(const QString &input)
@@ -147,6 +150,7 @@ private:
             return scrambled.submit(std::exchange(chunk, std::move(next)));
         };
         QByteArray rejectedRows;
+        qint64 badCells = 0; // named on the error stream up to ShownProblems, then counted
         for (;;) {
             const CsvImporter::Row row = importer.next();
             if (row == CsvImporter::Row::End)
@@ -154,8 +158,11 @@ private:
             if (row == CsvImporter::Row::Failed)
                 return fail(importer.failure());
             if (row == CsvImporter::Row::Invalid) {
-                for (const CsvImportProblem &problem : importer.problems())
-                    write(err, QStringLiteral("orbika-cli: %1: %2\n").arg(inputName, printableLines(problem.message)));
+                for (const CsvImportProblem &problem : importer.problems()) {
+                    if (badCells++ < ShownProblems)
+                        write(err,
+                              QStringLiteral("orbika-cli: %1: %2\n").arg(inputName, printableLines(problem.message)));
+                }
                 if (!skipInvalid)
                     continue;
                 if (!rejects) {
@@ -178,6 +185,11 @@ private:
         }
         const CsvImportSummary &summary = importer.summary();
         QString notes;
+        if (badCells > ShownProblems)
+            notes += QStringLiteral("orbika-cli: %1: %2\n")
+                         .arg(inputName,
+                              UiTexts::text(cliOptions::language(args), QT_TRID_NOOP("txt_import_more_problems"))
+                                  .arg(badCells - ShownProblems));
         for (const QString &line : importer.summaryLines())
             notes += QStringLiteral("orbika-cli: note: %1\n").arg(printableLines(line));
         write(err, notes);
