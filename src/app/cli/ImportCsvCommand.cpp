@@ -75,6 +75,10 @@ private:
         const QString input = files.at(0);
         const QString output = files.at(1);
         const bool skipInvalid = args.isSet(QStringLiteral("--skip-invalid"));
+        if (args.isSet(QStringLiteral("--rejects")) && !skipInvalid)
+            return cliUsageError(err,
+                                 QStringLiteral("--rejects names the file of the rows --skip-invalid leaves out: "
+                                                "give --skip-invalid too, or leave --rejects out"));
         const QString rejectsPath = args.isSet(QStringLiteral("--rejects")) ? args.value(QStringLiteral("--rejects"))
                                                                             : defaultRejectsPath(input);
         const DatabaseForm form = databaseFormOfPath(output);
