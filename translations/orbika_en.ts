@@ -1686,6 +1686,10 @@
         <source>a report cannot hold &apos;&lt;&apos; or &apos;&gt;&apos; in its text; accepted: text without them</source>
         <translation>a report cannot hold &apos;&lt;&apos; or &apos;&gt;&apos; in its text; accepted: text without them</translation>
     </message>
+    <message id="txt_import_text_cp1252">
+        <source>holds a Windows (cp1252) character, &apos;%1&apos; (byte 0x%2), which a report cannot hold: the sheet was saved as plain CSV; save it as &quot;CSV UTF-8&quot; and the import names the character as it is; accepted: the letters and signs of Latin-1 (Western European)</source>
+        <translation>holds a Windows (cp1252) character, &apos;%1&apos; (byte 0x%2), which a report cannot hold: the sheet was saved as plain CSV; save it as &quot;CSV UTF-8&quot; and the import names the character as it is; accepted: the letters and signs of Latin-1 (Western European)</translation>
+    </message>
     <message id="txt_import_text_control">
         <source>holds a control character (code %1), which a report cannot hold; accepted: text without control characters</source>
         <translation>holds a control character (code %1), which a report cannot hold; accepted: text without control characters</translation>

@@ -1691,6 +1691,10 @@
         <source>a report cannot hold &apos;&lt;&apos; or &apos;&gt;&apos; in its text; accepted: text without them</source>
         <translation>un reperto non può contenere &apos;&lt;&apos; o &apos;&gt;&apos; nel testo; si accetta: testo senza di essi</translation>
     </message>
+    <message id="txt_import_text_cp1252">
+        <source>holds a Windows (cp1252) character, &apos;%1&apos; (byte 0x%2), which a report cannot hold: the sheet was saved as plain CSV; save it as &quot;CSV UTF-8&quot; and the import names the character as it is; accepted: the letters and signs of Latin-1 (Western European)</source>
+        <translation>contiene un carattere di Windows (cp1252), &apos;%1&apos; (byte 0x%2), che un reperto non può contenere: il foglio è stato salvato come CSV semplice; salvandolo come &quot;CSV UTF-8&quot; l&apos;importazione nomina il carattere com&apos;è; si accettano: le lettere e i segni del Latin-1 (Europa occidentale)</translation>
+    </message>
     <message id="txt_import_text_control">
         <source>holds a control character (code %1), which a report cannot hold; accepted: text without control characters</source>
         <translation>contiene un carattere di controllo (codice %1), che un reperto non può contenere; si accetta: testo senza caratteri di controllo</translation>

@@ -172,6 +172,27 @@ QString shown(const QString &value)
     return value.size() > ShownValue ? value.left(ShownValue) + QStringLiteral("...") : value;
 }
 
+// The character of Windows' code page 1252 for a byte from 0x80 to 0x9F, where Latin-1 has invisible controls; 0
+// for the five bytes it leaves out. A file saved as plain "CSV" on Windows holds them: 0x92 is the apostrophe ’.
+char16_t cp1252Character(char16_t byte)
+{
+    static constexpr char16_t characters[32] = {0x20ac, 0,      0x201a, 0x0192, 0x201e, 0x2026, 0x2020, 0x2021,
+                                                0x02c6, 0x2030, 0x0160, 0x2039, 0x0152, 0,      0x017d, 0,
+                                                0,      0x2018, 0x2019, 0x201c, 0x201d, 0x2022, 0x2013, 0x2014,
+                                                0x02dc, 0x2122, 0x0161, 0x203a, 0x0153, 0,      0x017e, 0x0178};
+    return byte >= 0x80 && byte < 0xa0 ? characters[byte - 0x80] : 0;
+}
+
+// A value as a message shows it: an invisible control of Latin-1's upper half becomes a visible mark.
+QString visible(QString value)
+{
+    for (QChar &c : value) {
+        if (c.unicode() >= 0x80 && c.unicode() < 0xa0)
+            c = QChar(0xfffd);
+    }
+    return value;
+}
+
 } // namespace
 
 QString decodeCsvField(QByteArrayView bytes)
@@ -344,7 +365,7 @@ void CsvImporter::addProblem(int variable, QByteArrayView raw, const QString &me
     problem.column = decodeCsvField(trimmed(m_header.at(column)));
     problem.value = decodeCsvField(raw);
     problem.message = text(QT_TRID_NOOP("txt_import_cell"))
-                          .arg(QString::number(problem.line), problem.column, shown(problem.value), message);
+                          .arg(QString::number(problem.line), problem.column, shown(visible(problem.value)), message);
     m_problems << problem;
 }
 
@@ -470,6 +491,12 @@ void CsvImporter::check(int variable, QByteArrayView raw, QByteArray &value)
         const char16_t u = c.unicode();
         if (u == u'<' || u == u'>') {
             addProblem(variable, raw, text(QT_TRID_NOOP("txt_import_text_bracket")));
+            return;
+        }
+        if (const char16_t windows = cp1252Character(u); windows != 0 && !isUtf8(body)) {
+            addProblem(variable, raw,
+                       text(QT_TRID_NOOP("txt_import_text_cp1252"))
+                           .arg(QString(QChar(windows)), QString::number(int(u), 16).toUpper()));
             return;
         }
         if (u < 32 || (u >= 127 && u < 160)) {

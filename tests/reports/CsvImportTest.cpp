@@ -190,6 +190,13 @@ TEST(CsvImport, EveryBadCellIsNamedWithItsLineColumnValueAndWhatIsAccepted)
         {"caso \xe2\x82\xac,,,,",
          {"line 2, column id, value 'caso €': holds '€', a character a report cannot hold; "
           "accepted: the letters and signs of Latin-1 (Western European)"}},
+        // A sheet saved as plain CSV on Windows: 0x92 is its apostrophe, which Latin-1 reads as a control.
+        {"l\x92"
+         "ala,,,,",
+         {"line 2, column id, value 'l\xef\xbf\xbd"
+          "ala': holds a Windows (cp1252) character, '\xe2\x80\x99' (byte "
+          "0x92), which a report cannot hold: the sheet was saved as plain CSV; save it as \"CSV UTF-8\" and the "
+          "import names the character as it is; accepted: the letters and signs of Latin-1 (Western European)"}},
         // A byte-order mark inside a field is a character, not one to drop: an ID of one alone is no ID.
         {"\xef\xbb\xbf,1,,,",
          {"line 2, column id, value '\xef\xbb\xbf': holds '\xef\xbb\xbf', a character a report "
