@@ -1763,13 +1763,25 @@
         <source>%1 IDs hold capital letters; reports keep them in lower case (the first: &apos;%2&apos;, line %3).</source>
         <translation>%1 ID contengono lettere maiuscole; i reperti li conservano in minuscolo (il primo: &apos;%2&apos;, riga %3).</translation>
     </message>
+    <message id="txt_import_lowered_ids_one">
+        <source>%1 ID holds capital letters; reports keep it in lower case (&apos;%2&apos;, line %3).</source>
+        <translation>%1 ID contiene lettere maiuscole; i reperti lo conservano in minuscolo (&apos;%2&apos;, riga %3).</translation>
+    </message>
     <message id="txt_import_lowered_users">
         <source>%1 accounts hold capital letters; reports keep them in lower case (the first: &apos;%2&apos;, line %3).</source>
         <translation>%1 account contengono lettere maiuscole; i reperti li conservano in minuscolo (il primo: &apos;%2&apos;, riga %3).</translation>
     </message>
+    <message id="txt_import_lowered_users_one">
+        <source>%1 account holds capital letters; reports keep it in lower case (&apos;%2&apos;, line %3).</source>
+        <translation>%1 account contiene lettere maiuscole; i reperti lo conservano in minuscolo (&apos;%2&apos;, riga %3).</translation>
+    </message>
     <message id="txt_import_duplicates">
         <source>%1 rows repeat an ID given before, in the file or in the list; each counts as a report of its own (the first: &apos;%2&apos;, line %3).</source>
         <translation>%1 righe ripetono un ID già presente, nel file o nell&apos;elenco; ognuna conta come un reperto a sé (il primo: &apos;%2&apos;, riga %3).</translation>
+    </message>
+    <message id="txt_import_duplicates_one">
+        <source>%1 row repeats an ID given before, in the file or in the list; it counts as a report of its own (&apos;%2&apos;, line %3).</source>
+        <translation>%1 riga ripete un ID già presente, nel file o nell&apos;elenco; conta come un reperto a sé (&apos;%2&apos;, riga %3).</translation>
     </message>
     <message id="txt_import_duplicates_capped">
         <source>Duplicate IDs were looked for among the first %1 IDs only.</source>
@@ -1789,9 +1801,17 @@
         <source>%1 of the %2 rows of %3 have errors:</source>
         <translation>%1 delle %2 righe di %3 contengono errori:</translation>
     </message>
+    <message id="txt_import_ask_valid_one">
+        <source>%1 of the %2 rows of %3 has errors:</source>
+        <translation>%1 delle %2 righe di %3 contiene errori:</translation>
+    </message>
     <message id="txt_import_ask_valid_question">
         <source>Import the %1 valid rows? The others go to %2, with the reason of each.</source>
         <translation>Importare le %1 righe valide? Le altre vanno in %2, con il motivo di ciascuna.</translation>
+    </message>
+    <message id="txt_import_ask_valid_question_one">
+        <source>Import %1 valid row? The rows with errors go to %2, with the reason of each.</source>
+        <translation>Importare %1 riga valida? Le righe con errori vanno in %2, con il motivo di ciascuna.</translation>
     </message>
     <message id="txt_import_nothing_valid">
         <source>Nothing imported: every row of %1 has errors:</source>
@@ -1808,6 +1828,10 @@
     <message id="txt_import_appended">
         <source>%1 reports appended to the list.</source>
         <translation>%1 reperti aggiunti all&apos;elenco.</translation>
+    </message>
+    <message id="txt_import_appended_one">
+        <source>%1 report appended to the list.</source>
+        <translation>%1 reperto aggiunto all&apos;elenco.</translation>
     </message>
     <message id="txt_import_rejects_written">
         <source>The rows with errors are in %1, with the reason of each.</source>

@@ -304,6 +304,11 @@ bool CsvImporter::start()
             if (!m_reader.next())
                 return !readerFailed() && failWith(text(QT_TRID_NOOP("txt_import_empty")).arg(m_fileName));
         }
+    } else if (const QByteArray named = lowerAscii(trimmed(first)); named.size() == 5 && named.startsWith("sep=")) {
+        // Excel's first line naming the delimiter, before the header.
+        m_reader.setDelimiter(first.at(first.indexOf('=') + 1));
+        if (!m_reader.next())
+            return !readerFailed() && failWith(text(QT_TRID_NOOP("txt_import_empty")).arg(m_fileName));
     } else {
         char best = ',';
         int bestKnown = -1;
@@ -433,8 +438,9 @@ void CsvImporter::check(int variable, QByteArrayView raw, QByteArray &value)
             if (const QString bare = withoutTnmLetter(given, v.tag); !bare.isEmpty()) {
                 item = matchTnmItem(items, bare);
                 if (item.isEmpty()) {
-                    addProblem(variable, raw,
-                               text(QT_TRID_NOOP("txt_import_bad_tnm")).arg(items.join(QStringLiteral(", "))));
+                    addProblem(
+                        variable, raw,
+                        text(QT_TRID_NOOP("txt_import_bad_tnm")).arg(asciiLower(items.join(QStringLiteral(", ")))));
                     return;
                 }
             }
@@ -451,7 +457,8 @@ void CsvImporter::check(int variable, QByteArrayView raw, QByteArray &value)
                                       : pathologicStageGroup(QStringLiteral("1a"), QStringLiteral("0"), given).gap;
         if (gap == StageGap::TNotInTable || gap == StageGap::NNotInTable || gap == StageGap::MNotInTable
             || !isLatin1(given)) {
-            addProblem(variable, raw, text(QT_TRID_NOOP("txt_import_bad_tnm")).arg(items.join(QStringLiteral(", "))));
+            addProblem(variable, raw,
+                       text(QT_TRID_NOOP("txt_import_bad_tnm")).arg(asciiLower(items.join(QStringLiteral(", ")))));
             return;
         }
         value = asciiLower(given).toLatin1();
@@ -620,15 +627,18 @@ QStringList CsvImporter::summaryLines() const
     if (!s.missingColumns.isEmpty())
         lines << text(QT_TRID_NOOP("txt_import_missing_columns")).arg(s.missingColumns.join(QStringLiteral(", ")));
     if (s.loweredIds > 0)
-        lines << text(QT_TRID_NOOP("txt_import_lowered_ids"))
+        lines << text(s.loweredIds == 1 ? QT_TRID_NOOP("txt_import_lowered_ids_one")
+                                        : QT_TRID_NOOP("txt_import_lowered_ids"))
                      .arg(QString::number(s.loweredIds), shown(s.firstLoweredId),
                           QString::number(s.firstLoweredIdLine));
     if (s.loweredUsers > 0)
-        lines << text(QT_TRID_NOOP("txt_import_lowered_users"))
+        lines << text(s.loweredUsers == 1 ? QT_TRID_NOOP("txt_import_lowered_users_one")
+                                          : QT_TRID_NOOP("txt_import_lowered_users"))
                      .arg(QString::number(s.loweredUsers), shown(s.firstLoweredUser),
                           QString::number(s.firstLoweredUserLine));
     if (s.duplicateIds > 0)
-        lines << text(QT_TRID_NOOP("txt_import_duplicates"))
+        lines << text(s.duplicateIds == 1 ? QT_TRID_NOOP("txt_import_duplicates_one")
+                                          : QT_TRID_NOOP("txt_import_duplicates"))
                      .arg(QString::number(s.duplicateIds), shown(s.firstDuplicateId),
                           QString::number(s.firstDuplicateLine));
     if (s.duplicatesCapped)

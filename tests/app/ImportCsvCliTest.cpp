@@ -191,13 +191,13 @@ TEST(ImportCsvCli, BadRowsWriteNothingUnlessSkippedAndThenGoToTheRejects)
                     "path_n, path_m, user, version, date.\n"
                     "orbika-cli: 1 of the 3 rows of "
                   + name
-                  + " have errors: nothing written (--skip-invalid "
+                  + " has errors: nothing written (--skip-invalid "
                     "writes the 2 valid rows and puts the others in a rejects file)\n");
 
     run = cli({"import-csv", "--skip-invalid", input, output});
     EXPECT_EQ(run.code, 0) << run.err.toStdString();
     const QString rejects = dir.filePath(QStringLiteral("cases.rejects.csv"));
-    EXPECT_TRUE(run.out.endsWith("1 rows with errors written to " + QDir::toNativeSeparators(rejects)
+    EXPECT_TRUE(run.out.endsWith("1 row with errors written to " + QDir::toNativeSeparators(rejects)
                                  + ", with the reason of each\n"))
         << run.out.toStdString();
     const DatabaseLoadResult loaded = loadDatabaseFile(output, {});

@@ -95,6 +95,7 @@ TEST(CsvImport, ReadsEveryLayoutDelimiterEncodingAndLineEnding)
         {"semicolons, a UTF-8 mark, CR alone, quoted fields with the delimiter and line breaks in a column left out",
          "\xef\xbb\xbfid;notes;location\r\"a;b\";\"x;\r\n\"\"y\"\"\r\";1\rc;;2\r",
          {report("a;b", {"1"}), report("c", {"2"})}},
+        {"Excel's first line naming the delimiter", "sep=;\r\nid;size\r\na,b;2\r\n", {report("a,b", {"", "2"})}},
         {"labels in both languages, any case, blanks around them",
          "id,location,pleural_contact,histology,cea,ct,pet,ebus,hilar_nodes\n"
          "a, Centrale ,SÌ,non noto,CEA ≥5,POS,Neg,n/a,yes\n"
@@ -127,9 +128,9 @@ TEST(CsvImport, ReadsEveryLayoutDelimiterEncodingAndLineEnding)
     }
     // "is" is a T item, not an M one.
     EXPECT_EQ(
-        import(cases[5].file).problems,
+        import(cases[6].file).problems,
         QStringList{"line 4, column path_m, value 'IS': not an item of the list nor a category of the stage table; "
-                    "accepted: ?, 0, 1a, 1b, 1c, X, with or without the letter of its part (pN2, T2a, M0), or another "
+                    "accepted: ?, 0, 1a, 1b, 1c, x, with or without the letter of its part (pN2, T2a, M0), or another "
                     "category of the table without it (1mi, 1c1), in any case"});
 }
 
@@ -148,7 +149,7 @@ TEST(CsvImport, EveryBadCellIsNamedWithItsLineColumnValueAndWhatIsAccepted)
           "= 2.1-3cm, 4 = 3.1-7cm, 5 = >7cm (the code or its label, in any case)"}},
         {"a,,N4,,",
          {"line 2, column path_n, value 'N4': not an item of the list nor a category of the stage table; "
-          "accepted: ?, 0, 1, 2, 2a, 2b, 3, X, with or without the letter of its part (pN2, T2a, M0), or another "
+          "accepted: ?, 0, 1, 2, 2a, 2b, 3, x, with or without the letter of its part (pN2, T2a, M0), or another "
           "category of the table without it (1mi, 1c1), in any case"}},
         {"a,0,,,",
          {"line 2, column size, value '0': not a code of this column; accepted: 1 = ≤1cm, 2 = 1.1-2cm, 3 = "
@@ -158,7 +159,7 @@ TEST(CsvImport, EveryBadCellIsNamedWithItsLineColumnValueAndWhatIsAccepted)
           "2.1-3cm, 4 = 3.1-7cm, 5 = >7cm (the code or its label, in any case)"}},
         {"a,,pN2c,,",
          {"line 2, column path_n, value 'pN2c': not an item of the list nor a category of the stage table; "
-          "accepted: ?, 0, 1, 2, 2a, 2b, 3, X, with or without the letter of its part (pN2, T2a, M0), or another "
+          "accepted: ?, 0, 1, 2, 2a, 2b, 3, x, with or without the letter of its part (pN2, T2a, M0), or another "
           "category of the table without it (1mi, 1c1), in any case"}},
         {"\"\x01"
          "a\",,,,",
@@ -207,7 +208,7 @@ TEST(CsvImport, EveryBadCellIsNamedWithItsLineColumnValueAndWhatIsAccepted)
          {"line 2, column size, value '9': not a code of this column; accepted: 1 = ≤1cm, 2 = 1.1-2cm, 3 = "
           "2.1-3cm, 4 = 3.1-7cm, 5 = >7cm (the code or its label, in any case)",
           "line 2, column path_n, value 'N9': not an item of the list nor a category of the stage table; "
-          "accepted: ?, 0, 1, 2, 2a, 2b, 3, X, with or without the letter of its part (pN2, T2a, M0), or another "
+          "accepted: ?, 0, 1, 2, 2a, 2b, 3, x, with or without the letter of its part (pN2, T2a, M0), or another "
           "category of the table without it (1mi, 1c1), in any case"}},
         {"a,1", {"line 2 has 2 fields, the header 5: a row cut short, or a line break inside an unquoted value?"}},
         {"a;b,1,,,,x", {"line 2 has 6 fields, more than the 5 of the header: a delimiter inside an unquoted value?"}},
@@ -274,6 +275,11 @@ TEST(CsvImport, SummaryNamesColumnsChangesOfCaseAndDuplicatesOnce)
                            "line 2).",
                            "2 rows repeat an ID given before, in the file or in the list; each counts as a report of "
                            "its own (the first: 'caso 1', line 3)."}));
+    EXPECT_EQ(import("id,user\nA,B\na,x\n", Language::Italian).notes.mid(1),
+              (QStringList{"1 ID contiene lettere maiuscole; i reperti lo conservano in minuscolo ('A', riga 2).",
+                           "1 account contiene lettere maiuscole; i reperti lo conservano in minuscolo ('B', riga 2).",
+                           "1 riga ripete un ID già presente, nel file o nell'elenco; conta come un reperto a sé ('a', "
+                           "riga 3)."}));
 }
 
 TEST(CsvImport, MessagesFollowTheLanguage)

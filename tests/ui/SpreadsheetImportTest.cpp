@@ -61,8 +61,8 @@ TEST_F(SpreadsheetImportTest, AppendsTheCasesSetsTheUnsavedFlagAndExportsThemBac
     EXPECT_TRUE(window->workspace().reportList().isModified());
     EXPECT_EQ(Dialogs::shown(),
               QStringList{"2 reports appended to the list.\n\r"
-                          "1 rows repeat an ID given before, in the file or in the list; each counts as a report of "
-                          "its own (the first: 'caso 1', line 2)."});
+                          "1 row repeats an ID given before, in the file or in the list; it counts as a report of its "
+                          "own ('caso 1', line 2)."});
 
     // The list without its first report, exported, is the file that came in.
     window->workspace().reportList().remove(0);
@@ -86,7 +86,7 @@ TEST_F(SpreadsheetImportTest, RowsWithErrorsAreNamedAndOnlyTheValidOnesGoInWhenT
     const QStringList asked = Dialogs::shown();
     ASSERT_EQ(asked.size(), 1);
     EXPECT_EQ(asked.first().toStdString(),
-              ("1 of the 3 rows of cases.csv have errors:\n\r\n\r"
+              ("1 of the 3 rows of cases.csv has errors:\n\r\n\r"
                "line 3, column posizione, value 'laterale': not a code of this column; accepted: 1 = Peripheral / "
                "Periferico, 2 = Central / Centrale (the code or its label, in any case)\n\r"
                "line 3, column size, value '9': not a code of this column; accepted: 1 = ≤1cm, 2 = 1.1-2cm, 3 = "

@@ -200,12 +200,14 @@ private:
         if (summary.rows == 0)
             return fail(QStringLiteral("%1 holds no rows under its header: nothing written").arg(inputName));
         if (summary.invalid > 0 && !skipInvalid)
-            return fail(QStringLiteral("%1 of the %2 rows of %3 have errors: nothing written (--skip-invalid writes "
-                                       "the %4 valid rows and puts the others in a rejects file)")
+            return fail(QStringLiteral("%1 of the %2 rows of %3 %4 errors: nothing written (--skip-invalid writes "
+                                       "the %5 and puts the others in a rejects file)")
                             .arg(summary.invalid)
                             .arg(summary.rows)
                             .arg(inputName)
-                            .arg(summary.valid));
+                            .arg(QLatin1String(summary.invalid == 1 ? "has" : "have"))
+                            .arg(summary.valid == 1 ? QStringLiteral("valid row")
+                                                    : QStringLiteral("%1 valid rows").arg(summary.valid)));
         if (rejects) {
             if (!rejects->write(rejectedRows) || !rejects->commit().isEmpty())
                 return cannotWrite(rejectsPath, rejects->reason());
@@ -220,10 +222,13 @@ private:
         if (const QString reason = database.commit(); !reason.isEmpty())
             return cannotWrite(output, reason);
         QString done =
-            QStringLiteral("%1 reports imported into %2\n").arg(summary.valid).arg(QDir::toNativeSeparators(output));
+            QStringLiteral("%1 %2 imported into %3\n")
+                .arg(summary.valid)
+                .arg(QLatin1String(summary.valid == 1 ? "report" : "reports"), QDir::toNativeSeparators(output));
         if (rejects)
-            done += QStringLiteral("%1 rows with errors written to %2, with the reason of each\n")
+            done += QStringLiteral("%1 %2 with errors written to %3, with the reason of each\n")
                         .arg(summary.invalid)
+                        .arg(QLatin1String(summary.invalid == 1 ? "row" : "rows"))
                         .arg(QDir::toNativeSeparators(rejectsPath));
         write(io.out, printableLines(done));
         return 0;

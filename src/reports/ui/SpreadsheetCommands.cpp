@@ -167,10 +167,11 @@ bool importCasesFromSpreadsheet(ReportListPanel &panel, const ReportSession &ses
             return false;
         }
         const QString question =
-            text(QT_TRID_NOOP("txt_import_ask_valid"))
+            text(summary.invalid == 1 ? QT_TRID_NOOP("txt_import_ask_valid_one") : QT_TRID_NOOP("txt_import_ask_valid"))
                 .arg(QString::number(summary.invalid), QString::number(summary.rows), QFileInfo(path).fileName())
             + LineBreak + LineBreak + listed + LineBreak + LineBreak
-            + text(QT_TRID_NOOP("txt_import_ask_valid_question"))
+            + text(summary.valid == 1 ? QT_TRID_NOOP("txt_import_ask_valid_question_one")
+                                      : QT_TRID_NOOP("txt_import_ask_valid_question"))
                   .arg(QString::number(summary.valid), QDir::toNativeSeparators(rejectsPath));
         if (!Dialogs::confirm(window, question))
             return false;
@@ -184,8 +185,10 @@ bool importCasesFromSpreadsheet(ReportListPanel &panel, const ReportSession &ses
         notes << text(QT_TRID_NOOP("txt_import_rejects_written")).arg(QDir::toNativeSeparators(rejectsPath));
     }
     panel.appendImported(imported);
-    notes =
-        QStringList{text(QT_TRID_NOOP("txt_import_appended")).arg(imported.size())} + notes + importer.summaryLines();
+    notes = QStringList{text(imported.size() == 1 ? QT_TRID_NOOP("txt_import_appended_one")
+                                                  : QT_TRID_NOOP("txt_import_appended"))
+                            .arg(imported.size())}
+        + notes + importer.summaryLines();
     Dialogs::inform(window, notes.join(LineBreak));
     return true;
 }
