@@ -1723,8 +1723,8 @@
         <translation>not a code of this column; accepted: %1 (the code or its label, in any case)</translation>
     </message>
     <message id="txt_import_bad_tnm">
-        <source>not an item of the list nor a category of the stage table; accepted: %1, or another category of the table (1mi, T3, M1c1), in any case</source>
-        <translation>not an item of the list nor a category of the stage table; accepted: %1, or another category of the table (1mi, T3, M1c1), in any case</translation>
+        <source>not an item of the list nor a category of the stage table; accepted: %1, with or without the letter of its part (pN2, T2a, M0), or another category of the table without it (1mi, 1c1), in any case</source>
+        <translation>not an item of the list nor a category of the stage table; accepted: %1, with or without the letter of its part (pN2, T2a, M0), or another category of the table without it (1mi, 1c1), in any case</translation>
     </message>
     <message id="txt_import_bad_date">
         <source>not a date; accepted: YYYY-MM-DD or dd/mm/yyyy</source>
@@ -1733,6 +1733,10 @@
     <message id="txt_import_text_bracket">
         <source>a report cannot hold &apos;&lt;&apos; or &apos;&gt;&apos; in its text; accepted: text without them</source>
         <translation>a report cannot hold &apos;&lt;&apos; or &apos;&gt;&apos; in its text; accepted: text without them</translation>
+    </message>
+    <message id="txt_import_text_cp1252">
+        <source>holds a Windows (cp1252) character, &apos;%1&apos; (byte 0x%2), which a report cannot hold: the sheet was saved as plain CSV; save it as &quot;CSV UTF-8&quot; and the import names the character as it is; accepted: the letters and signs of Latin-1 (Western European)</source>
+        <translation>holds a Windows (cp1252) character, &apos;%1&apos; (byte 0x%2), which a report cannot hold: the sheet was saved as plain CSV; save it as &quot;CSV UTF-8&quot; and the import names the character as it is; accepted: the letters and signs of Latin-1 (Western European)</translation>
     </message>
     <message id="txt_import_text_control">
         <source>holds a control character (code %1), which a report cannot hold; accepted: text without control characters</source>
@@ -1802,13 +1806,25 @@
         <source>%1 IDs hold capital letters; reports keep them in lower case (the first: &apos;%2&apos;, line %3).</source>
         <translation>%1 IDs hold capital letters; reports keep them in lower case (the first: &apos;%2&apos;, line %3).</translation>
     </message>
+    <message id="txt_import_lowered_ids_one">
+        <source>%1 ID holds capital letters; reports keep it in lower case (&apos;%2&apos;, line %3).</source>
+        <translation>%1 ID holds capital letters; reports keep it in lower case (&apos;%2&apos;, line %3).</translation>
+    </message>
     <message id="txt_import_lowered_users">
         <source>%1 accounts hold capital letters; reports keep them in lower case (the first: &apos;%2&apos;, line %3).</source>
         <translation>%1 accounts hold capital letters; reports keep them in lower case (the first: &apos;%2&apos;, line %3).</translation>
     </message>
+    <message id="txt_import_lowered_users_one">
+        <source>%1 account holds capital letters; reports keep it in lower case (&apos;%2&apos;, line %3).</source>
+        <translation>%1 account holds capital letters; reports keep it in lower case (&apos;%2&apos;, line %3).</translation>
+    </message>
     <message id="txt_import_duplicates">
         <source>%1 rows repeat an ID given before, in the file or in the list; each counts as a report of its own (the first: &apos;%2&apos;, line %3).</source>
         <translation>%1 rows repeat an ID given before, in the file or in the list; each counts as a report of its own (the first: &apos;%2&apos;, line %3).</translation>
+    </message>
+    <message id="txt_import_duplicates_one">
+        <source>%1 row repeats an ID given before, in the file or in the list; it counts as a report of its own (&apos;%2&apos;, line %3).</source>
+        <translation>%1 row repeats an ID given before, in the file or in the list; it counts as a report of its own (&apos;%2&apos;, line %3).</translation>
     </message>
     <message id="txt_import_duplicates_capped">
         <source>Duplicate IDs were looked for among the first %1 IDs only.</source>
@@ -1828,9 +1844,17 @@
         <source>%1 of the %2 rows of %3 have errors:</source>
         <translation>%1 of the %2 rows of %3 have errors:</translation>
     </message>
+    <message id="txt_import_ask_valid_one">
+        <source>%1 of the %2 rows of %3 has errors:</source>
+        <translation>%1 of the %2 rows of %3 has errors:</translation>
+    </message>
     <message id="txt_import_ask_valid_question">
         <source>Import the %1 valid rows? The others go to %2, with the reason of each.</source>
         <translation>Import the %1 valid rows? The others go to %2, with the reason of each.</translation>
+    </message>
+    <message id="txt_import_ask_valid_question_one">
+        <source>Import %1 valid row? The rows with errors go to %2, with the reason of each.</source>
+        <translation>Import %1 valid row? The rows with errors go to %2, with the reason of each.</translation>
     </message>
     <message id="txt_import_nothing_valid">
         <source>Nothing imported: every row of %1 has errors:</source>
@@ -1847,6 +1871,10 @@
     <message id="txt_import_appended">
         <source>%1 reports appended to the list.</source>
         <translation>%1 reports appended to the list.</translation>
+    </message>
+    <message id="txt_import_appended_one">
+        <source>%1 report appended to the list.</source>
+        <translation>%1 report appended to the list.</translation>
     </message>
     <message id="txt_import_rejects_written">
         <source>The rows with errors are in %1, with the reason of each.</source>

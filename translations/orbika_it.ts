@@ -1728,8 +1728,8 @@
         <translation>non è un codice di questa colonna; si accettano: %1 (il codice o la sua etichetta, maiuscole o minuscole)</translation>
     </message>
     <message id="txt_import_bad_tnm">
-        <source>not an item of the list nor a category of the stage table; accepted: %1, or another category of the table (1mi, T3, M1c1), in any case</source>
-        <translation>non è una voce dell&apos;elenco né una categoria della tabella degli stadi; si accettano: %1, o un&apos;altra categoria della tabella (1mi, T3, M1c1), maiuscole o minuscole</translation>
+        <source>not an item of the list nor a category of the stage table; accepted: %1, with or without the letter of its part (pN2, T2a, M0), or another category of the table without it (1mi, 1c1), in any case</source>
+        <translation>non è una voce dell&apos;elenco né una categoria della tabella degli stadi; si accettano: %1, con o senza la lettera della sua parte (pN2, T2a, M0), o un&apos;altra categoria della tabella senza di essa (1mi, 1c1), maiuscole o minuscole</translation>
     </message>
     <message id="txt_import_bad_date">
         <source>not a date; accepted: YYYY-MM-DD or dd/mm/yyyy</source>
@@ -1738,6 +1738,10 @@
     <message id="txt_import_text_bracket">
         <source>a report cannot hold &apos;&lt;&apos; or &apos;&gt;&apos; in its text; accepted: text without them</source>
         <translation>un reperto non può contenere &apos;&lt;&apos; o &apos;&gt;&apos; nel testo; si accetta: testo senza di essi</translation>
+    </message>
+    <message id="txt_import_text_cp1252">
+        <source>holds a Windows (cp1252) character, &apos;%1&apos; (byte 0x%2), which a report cannot hold: the sheet was saved as plain CSV; save it as &quot;CSV UTF-8&quot; and the import names the character as it is; accepted: the letters and signs of Latin-1 (Western European)</source>
+        <translation>contiene un carattere di Windows (cp1252), &apos;%1&apos; (byte 0x%2), che un reperto non può contenere: il foglio è stato salvato come CSV semplice; salvandolo come &quot;CSV UTF-8&quot; l&apos;importazione nomina il carattere com&apos;è; si accettano: le lettere e i segni del Latin-1 (Europa occidentale)</translation>
     </message>
     <message id="txt_import_text_control">
         <source>holds a control character (code %1), which a report cannot hold; accepted: text without control characters</source>
@@ -1807,13 +1811,25 @@
         <source>%1 IDs hold capital letters; reports keep them in lower case (the first: &apos;%2&apos;, line %3).</source>
         <translation>%1 ID contengono lettere maiuscole; i reperti li conservano in minuscolo (il primo: &apos;%2&apos;, riga %3).</translation>
     </message>
+    <message id="txt_import_lowered_ids_one">
+        <source>%1 ID holds capital letters; reports keep it in lower case (&apos;%2&apos;, line %3).</source>
+        <translation>%1 ID contiene lettere maiuscole; i reperti lo conservano in minuscolo (&apos;%2&apos;, riga %3).</translation>
+    </message>
     <message id="txt_import_lowered_users">
         <source>%1 accounts hold capital letters; reports keep them in lower case (the first: &apos;%2&apos;, line %3).</source>
         <translation>%1 account contengono lettere maiuscole; i reperti li conservano in minuscolo (il primo: &apos;%2&apos;, riga %3).</translation>
     </message>
+    <message id="txt_import_lowered_users_one">
+        <source>%1 account holds capital letters; reports keep it in lower case (&apos;%2&apos;, line %3).</source>
+        <translation>%1 account contiene lettere maiuscole; i reperti lo conservano in minuscolo (&apos;%2&apos;, riga %3).</translation>
+    </message>
     <message id="txt_import_duplicates">
         <source>%1 rows repeat an ID given before, in the file or in the list; each counts as a report of its own (the first: &apos;%2&apos;, line %3).</source>
         <translation>%1 righe ripetono un ID già presente, nel file o nell&apos;elenco; ognuna conta come un reperto a sé (il primo: &apos;%2&apos;, riga %3).</translation>
+    </message>
+    <message id="txt_import_duplicates_one">
+        <source>%1 row repeats an ID given before, in the file or in the list; it counts as a report of its own (&apos;%2&apos;, line %3).</source>
+        <translation>%1 riga ripete un ID già presente, nel file o nell&apos;elenco; conta come un reperto a sé (&apos;%2&apos;, riga %3).</translation>
     </message>
     <message id="txt_import_duplicates_capped">
         <source>Duplicate IDs were looked for among the first %1 IDs only.</source>
@@ -1833,9 +1849,17 @@
         <source>%1 of the %2 rows of %3 have errors:</source>
         <translation>%1 delle %2 righe di %3 contengono errori:</translation>
     </message>
+    <message id="txt_import_ask_valid_one">
+        <source>%1 of the %2 rows of %3 has errors:</source>
+        <translation>%1 delle %2 righe di %3 contiene errori:</translation>
+    </message>
     <message id="txt_import_ask_valid_question">
         <source>Import the %1 valid rows? The others go to %2, with the reason of each.</source>
         <translation>Importare le %1 righe valide? Le altre vanno in %2, con il motivo di ciascuna.</translation>
+    </message>
+    <message id="txt_import_ask_valid_question_one">
+        <source>Import %1 valid row? The rows with errors go to %2, with the reason of each.</source>
+        <translation>Importare %1 riga valida? Le righe con errori vanno in %2, con il motivo di ciascuna.</translation>
     </message>
     <message id="txt_import_nothing_valid">
         <source>Nothing imported: every row of %1 has errors:</source>
@@ -1852,6 +1876,10 @@
     <message id="txt_import_appended">
         <source>%1 reports appended to the list.</source>
         <translation>%1 reperti aggiunti all&apos;elenco.</translation>
+    </message>
+    <message id="txt_import_appended_one">
+        <source>%1 report appended to the list.</source>
+        <translation>%1 reperto aggiunto all&apos;elenco.</translation>
     </message>
     <message id="txt_import_rejects_written">
         <source>The rows with errors are in %1, with the reason of each.</source>

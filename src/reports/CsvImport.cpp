@@ -60,15 +60,58 @@ bool isUtf8(QByteArrayView bytes)
     return true;
 }
 
+// Spaces around a value are the spreadsheet's; any other byte is part of the value, a control character too.
 QByteArrayView trimmed(QByteArrayView value)
 {
     qsizetype begin = 0;
     qsizetype end = value.size();
-    while (begin < end && static_cast<unsigned char>(value[begin]) <= 32)
+    while (begin < end && value[begin] == ' ')
         ++begin;
-    while (end > begin && static_cast<unsigned char>(value[end - 1]) <= 32)
+    while (end > begin && value[end - 1] == ' ')
         --end;
     return value.sliced(begin, end - begin);
+}
+
+bool isControl(char c)
+{
+    return static_cast<unsigned char>(c) < 32 || c == 127;
+}
+
+// What R's write.csv and pandas write for a missing value.
+bool isMissingMark(QByteArrayView cell)
+{
+    return cell == "NA" || cell == "NaN" || cell == "nan";
+}
+
+// A whole number as a float column writes it ("2.0", which pandas gives a code column with a missing value), as
+// its digits; any other cell as it is.
+QByteArrayView withoutZeroFraction(QByteArrayView cell)
+{
+    const qsizetype point = cell.indexOf('.');
+    if (point <= 0 || point == cell.size() - 1)
+        return cell;
+    const auto digit = [](char c) { return c >= '0' && c <= '9'; };
+    const QByteArrayView whole = cell.first(point);
+    const QByteArrayView fraction = cell.sliced(point + 1);
+    if (!std::all_of(whole.begin(), whole.end(), digit)
+        || !std::all_of(fraction.begin(), fraction.end(), [](char c) { return c == '0'; }))
+        return cell;
+    return whole;
+}
+
+// A TNM value without the letter of its part and the prefix before it ("pN2", "ypT1a", "cM0", "T2a"), or empty
+// when it has no such letter in front.
+QString withoutTnmLetter(const QString &value, ReportTag tag)
+{
+    const QChar letter = tag == ReportTag::C11 ? u't' : tag == ReportTag::C12 ? u'n' : u'm';
+    qsizetype i = 0;
+    if (i < value.size() && value.at(i).toLower() == u'y')
+        ++i;
+    if (i < value.size() && (value.at(i).toLower() == u'p' || value.at(i).toLower() == u'c'))
+        ++i;
+    if (i < value.size() && value.at(i).toLower() == letter)
+        return value.mid(i + 1);
+    return {};
 }
 
 QByteArray lowerAscii(QByteArrayView bytes)
@@ -127,6 +170,27 @@ std::uint64_t idHash(QByteArrayView id)
 QString shown(const QString &value)
 {
     return value.size() > ShownValue ? value.left(ShownValue) + QStringLiteral("...") : value;
+}
+
+// The character of Windows' code page 1252 for a byte from 0x80 to 0x9F, where Latin-1 has invisible controls; 0
+// for the five bytes it leaves out. A file saved as plain "CSV" on Windows holds them: 0x92 is the apostrophe ’.
+char16_t cp1252Character(char16_t byte)
+{
+    static constexpr char16_t characters[32] = {0x20ac, 0,      0x201a, 0x0192, 0x201e, 0x2026, 0x2020, 0x2021,
+                                                0x02c6, 0x2030, 0x0160, 0x2039, 0x0152, 0,      0x017d, 0,
+                                                0,      0x2018, 0x2019, 0x201c, 0x201d, 0x2022, 0x2013, 0x2014,
+                                                0x02dc, 0x2122, 0x0161, 0x203a, 0x0153, 0,      0x017e, 0x0178};
+    return byte >= 0x80 && byte < 0xa0 ? characters[byte - 0x80] : 0;
+}
+
+// A value as a message shows it: an invisible control of Latin-1's upper half becomes a visible mark.
+QString visible(QString value)
+{
+    for (QChar &c : value) {
+        if (c.unicode() >= 0x80 && c.unicode() < 0xa0)
+            c = QChar(0xfffd);
+    }
+    return value;
 }
 
 } // namespace
@@ -240,6 +304,11 @@ bool CsvImporter::start()
             if (!m_reader.next())
                 return !readerFailed() && failWith(text(QT_TRID_NOOP("txt_import_empty")).arg(m_fileName));
         }
+    } else if (const QByteArray named = lowerAscii(trimmed(first)); named.size() == 5 && named.startsWith("sep=")) {
+        // Excel's first line naming the delimiter, before the header.
+        m_reader.setDelimiter(first.at(first.indexOf('=') + 1));
+        if (!m_reader.next())
+            return !readerFailed() && failWith(text(QT_TRID_NOOP("txt_import_empty")).arg(m_fileName));
     } else {
         char best = ',';
         int bestKnown = -1;
@@ -301,7 +370,7 @@ void CsvImporter::addProblem(int variable, QByteArrayView raw, const QString &me
     problem.column = decodeCsvField(trimmed(m_header.at(column)));
     problem.value = decodeCsvField(raw);
     problem.message = text(QT_TRID_NOOP("txt_import_cell"))
-                          .arg(QString::number(problem.line), problem.column, shown(problem.value), message);
+                          .arg(QString::number(problem.line), problem.column, shown(visible(problem.value)), message);
     m_problems << problem;
 }
 
@@ -309,16 +378,29 @@ void CsvImporter::addProblem(int variable, QByteArrayView raw, const QString &me
 void CsvImporter::check(int variable, QByteArrayView raw, QByteArray &value)
 {
     const DictionaryVariable &v = dataDictionary()[size_t(variable)];
-    const QByteArrayView cell = trimmed(raw);
+    QByteArrayView cell = trimmed(raw);
     value.resize(0);
     if (cell.isEmpty()) {
         if (v.tag == ReportTag::Id)
             addProblem(variable, raw, text(QT_TRID_NOOP("txt_import_empty_id")));
         return;
     }
+    if (const auto control = std::find_if(cell.begin(), cell.end(), isControl); control != cell.end()) {
+        addProblem(variable, raw,
+                   text(QT_TRID_NOOP("txt_import_text_control")).arg(int(static_cast<unsigned char>(*control))));
+        return;
+    }
+    if (v.kind == VariableKind::Code || v.kind == VariableKind::Tnm || v.kind == VariableKind::Date) {
+        if (isMissingMark(cell))
+            return;
+        if (v.kind != VariableKind::Date)
+            cell = withoutZeroFraction(cell);
+    }
     switch (v.kind) {
     case VariableKind::Code: {
-        if (cell.size() == 1 && cell[0] >= '0' && cell[0] < char('1' + v.codes.size())) {
+        // 0 is what the program's own export writes for a group with no option chosen; elsewhere it is no code.
+        const char lowest = m_summary.layout == CsvImportSummary::Layout::ProgramExport ? '0' : '1';
+        if (cell.size() == 1 && cell[0] >= lowest && cell[0] < char('1' + v.codes.size())) {
             value.append(cell);
             return;
         }
@@ -349,7 +431,20 @@ void CsvImporter::check(int variable, QByteArrayView raw, QByteArray &value)
             }
         }
         const QString given = decodeCsvField(cell);
-        const QString item = matchTnmItem(items, given);
+        QString item = matchTnmItem(items, given);
+        if (item.isEmpty()) {
+            // With the letter of its part ("pN2", "T2a"), a value is the list's item or none: "n2" kept as it is
+            // would be an N the cohort cannot read.
+            if (const QString bare = withoutTnmLetter(given, v.tag); !bare.isEmpty()) {
+                item = matchTnmItem(items, bare);
+                if (item.isEmpty()) {
+                    addProblem(
+                        variable, raw,
+                        text(QT_TRID_NOOP("txt_import_bad_tnm")).arg(asciiLower(items.join(QStringLiteral(", ")))));
+                    return;
+                }
+            }
+        }
         if (!item.isEmpty()) {
             value = asciiLower(item).toLatin1();
             return;
@@ -362,7 +457,8 @@ void CsvImporter::check(int variable, QByteArrayView raw, QByteArray &value)
                                       : pathologicStageGroup(QStringLiteral("1a"), QStringLiteral("0"), given).gap;
         if (gap == StageGap::TNotInTable || gap == StageGap::NNotInTable || gap == StageGap::MNotInTable
             || !isLatin1(given)) {
-            addProblem(variable, raw, text(QT_TRID_NOOP("txt_import_bad_tnm")).arg(items.join(QStringLiteral(", "))));
+            addProblem(variable, raw,
+                       text(QT_TRID_NOOP("txt_import_bad_tnm")).arg(asciiLower(items.join(QStringLiteral(", ")))));
             return;
         }
         value = asciiLower(given).toLatin1();
@@ -402,6 +498,12 @@ void CsvImporter::check(int variable, QByteArrayView raw, QByteArray &value)
         const char16_t u = c.unicode();
         if (u == u'<' || u == u'>') {
             addProblem(variable, raw, text(QT_TRID_NOOP("txt_import_text_bracket")));
+            return;
+        }
+        if (const char16_t windows = cp1252Character(u); windows != 0 && !isUtf8(body)) {
+            addProblem(variable, raw,
+                       text(QT_TRID_NOOP("txt_import_text_cp1252"))
+                           .arg(QString(QChar(windows)), QString::number(int(u), 16).toUpper()));
             return;
         }
         if (u < 32 || (u >= 127 && u < 160)) {
@@ -525,15 +627,18 @@ QStringList CsvImporter::summaryLines() const
     if (!s.missingColumns.isEmpty())
         lines << text(QT_TRID_NOOP("txt_import_missing_columns")).arg(s.missingColumns.join(QStringLiteral(", ")));
     if (s.loweredIds > 0)
-        lines << text(QT_TRID_NOOP("txt_import_lowered_ids"))
+        lines << text(s.loweredIds == 1 ? QT_TRID_NOOP("txt_import_lowered_ids_one")
+                                        : QT_TRID_NOOP("txt_import_lowered_ids"))
                      .arg(QString::number(s.loweredIds), shown(s.firstLoweredId),
                           QString::number(s.firstLoweredIdLine));
     if (s.loweredUsers > 0)
-        lines << text(QT_TRID_NOOP("txt_import_lowered_users"))
+        lines << text(s.loweredUsers == 1 ? QT_TRID_NOOP("txt_import_lowered_users_one")
+                                          : QT_TRID_NOOP("txt_import_lowered_users"))
                      .arg(QString::number(s.loweredUsers), shown(s.firstLoweredUser),
                           QString::number(s.firstLoweredUserLine));
     if (s.duplicateIds > 0)
-        lines << text(QT_TRID_NOOP("txt_import_duplicates"))
+        lines << text(s.duplicateIds == 1 ? QT_TRID_NOOP("txt_import_duplicates_one")
+                                          : QT_TRID_NOOP("txt_import_duplicates"))
                      .arg(QString::number(s.duplicateIds), shown(s.firstDuplicateId),
                           QString::number(s.firstDuplicateLine));
     if (s.duplicatesCapped)

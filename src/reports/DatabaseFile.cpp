@@ -577,6 +577,11 @@ DatabaseLoadResult readDatabaseEntries(QIODevice &device, DatabaseForm form, QBy
     }
 }
 
+DatabaseLoadResult openRegularFile(const QString &path, const QString &fileName, QFile &file)
+{
+    return openDatabaseFile(path, fileName, file);
+}
+
 DatabaseLoadResult streamDatabaseFile(const QString &path, DatabaseForm form, QByteArrayView key,
                                       const QString &fileName, const DatabaseEntrySink &sink)
 {

@@ -11,6 +11,7 @@
 
 #include <functional>
 
+class QFile;
 class QIODevice;
 
 namespace orbika {
@@ -107,6 +108,10 @@ DatabaseLoadResult streamDatabaseFile(const QString &path, DatabaseForm form, QB
 
 // Reads the file at `path` in the form its name gives; a name of neither form is an error.
 DatabaseLoadResult loadDatabaseFile(const QString &path, QByteArrayView key);
+
+// Opens the file at `path` for reading as the loads do: a regular file only, never a folder, a device or a pipe
+// (whose opening may wait for ever for a writer). Failure: NotAFile or Unreadable, the message naming `fileName`.
+DatabaseLoadResult openRegularFile(const QString &path, const QString &fileName, QFile &file);
 // Reads the file at `path` in the given form, whatever its name; `fileName` is only used in the messages. Only a
 // regular file is read; one that changes size while it is read, or needs more memory than there is, is an error.
 DatabaseLoadResult loadDatabaseFile(const QString &path, DatabaseForm form, QByteArrayView key,

@@ -7,11 +7,16 @@
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 #include <random>
+
+#include <sys/stat.h>
 
 using namespace orbika;
 
@@ -115,6 +120,53 @@ TEST(ImportCsvCli, TidyAndSpreadsheetExportsComeBackAsTheyWent)
     EXPECT_TRUE(run.err.contains("rows repeat an ID") == false) << run.err.toStdString();
 }
 
+// A coordinator reads the tidy file into R or pandas, and writes it back: R writes NA for a missing code, pandas a
+// column of codes with a missing value as floats (2.0). The file each writes comes back as the reports it read.
+TEST(ImportCsvCli, TidyFilesWrittenBackByRAndPandasComeBack)
+{
+    const QString rscript = QStandardPaths::findExecutable(QStringLiteral("Rscript"));
+    ASSERT_FALSE(rscript.isEmpty()) << "Rscript is missing: scripts/install-deps.sh --test installs R";
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const auto path = [&](const char *name) { return dir.filePath(QString::fromLatin1(name)); };
+    ASSERT_TRUE(writeFile(path("cases.orb"), composedReports(300).text()));
+    ASSERT_EQ(cli({"export-csv", "--tidy", path("cases.orb"), path("first.csv")}).code, 0);
+    ASSERT_TRUE(readFile(path("first.csv")).contains(",,")); // missing values, which the writers mark their way
+
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("LANG"), QStringLiteral("C.UTF-8"));
+    env.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
+    const struct
+    {
+        const char *name;
+        QString program;
+        QStringList args;
+        QByteArray mark; // what the written file holds for a missing code
+    } writers[] = {
+        {"r.csv",
+         rscript,
+         {"--vanilla", "-e", "a <- commandArgs(TRUE); d <- read.csv(a[1]); write.csv(d, a[2], row.names = FALSE)"},
+         ",NA,"},
+        {"pandas.csv",
+         QStringLiteral("/usr/bin/python3"),
+         {"-c", "import sys, pandas\npandas.read_csv(sys.argv[1]).to_csv(sys.argv[2], index=False)\n"},
+         ".0,"},
+    };
+    for (const auto &w : writers) {
+        QProcess process;
+        process.setProcessEnvironment(env);
+        process.start(w.program, QStringList(w.args) << path("first.csv") << path(w.name));
+        ASSERT_TRUE(process.waitForFinished(60000)) << w.name;
+        ASSERT_EQ(process.exitCode(), 0) << process.readAllStandardError().constData();
+        EXPECT_TRUE(readFile(path(w.name)).contains(w.mark)) << w.name;
+
+        const CliRun run = cli({"import-csv", path(w.name), path("back.orb")});
+        ASSERT_EQ(run.code, 0) << w.name << ": " << run.err.toStdString();
+        ASSERT_EQ(cli({"export-csv", "--tidy", path("back.orb"), path("second.csv")}).code, 0);
+        EXPECT_TRUE(readFile(path("first.csv")) == readFile(path("second.csv"))) << w.name;
+    }
+}
+
 TEST(ImportCsvCli, BadRowsWriteNothingUnlessSkippedAndThenGoToTheRejects)
 {
     QTemporaryDir dir;
@@ -139,13 +191,13 @@ TEST(ImportCsvCli, BadRowsWriteNothingUnlessSkippedAndThenGoToTheRejects)
                     "path_n, path_m, user, version, date.\n"
                     "orbika-cli: 1 of the 3 rows of "
                   + name
-                  + " have errors: nothing written (--skip-invalid "
+                  + " has errors: nothing written (--skip-invalid "
                     "writes the 2 valid rows and puts the others in a rejects file)\n");
 
     run = cli({"import-csv", "--skip-invalid", input, output});
     EXPECT_EQ(run.code, 0) << run.err.toStdString();
     const QString rejects = dir.filePath(QStringLiteral("cases.rejects.csv"));
-    EXPECT_TRUE(run.out.endsWith("1 rows with errors written to " + QDir::toNativeSeparators(rejects)
+    EXPECT_TRUE(run.out.endsWith("1 row with errors written to " + QDir::toNativeSeparators(rejects)
                                  + ", with the reason of each\n"))
         << run.out.toStdString();
     const DatabaseLoadResult loaded = loadDatabaseFile(output, {});
@@ -166,6 +218,27 @@ TEST(ImportCsvCli, BadRowsWriteNothingUnlessSkippedAndThenGoToTheRejects)
     EXPECT_TRUE(run.err.contains("left out: notes, reason.")) << run.err.toStdString();
 }
 
+// A file of nothing but bad rows must not flood the error stream: the first hundred bad cells, then a count.
+TEST(ImportCsvCli, NamesTheFirstHundredBadCellsAndCountsTheRest)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString input = dir.filePath(QStringLiteral("cases.csv"));
+    QByteArray file = "id,size\n";
+    for (int i = 0; i < 150; ++i)
+        file += "c" + QByteArray::number(i) + ",9\n";
+    ASSERT_TRUE(writeFile(input, file));
+    const CliRun run = cli({"import-csv", input, dir.filePath(QStringLiteral("out.orb"))});
+    EXPECT_EQ(run.code, 1);
+    EXPECT_EQ(run.err.count(QStringLiteral("value '9'")), 100);
+    EXPECT_TRUE(run.err.contains("line 101, column size")) << run.err.toStdString();
+    EXPECT_TRUE(run.err.contains(QDir::toNativeSeparators(input) + ": ... and 50 more.\n")) << run.err.toStdString();
+    EXPECT_TRUE(run.err.endsWith("150 of the 150 rows of " + QDir::toNativeSeparators(input)
+                                 + " have errors: nothing written (--skip-invalid writes the 0 valid rows and puts the "
+                                   "others in a rejects file)\n"))
+        << run.err.right(300).toStdString();
+}
+
 TEST(ImportCsvCli, RefusesWrongUseAndFilesThatAreNoSpreadsheets)
 {
     QTemporaryDir dir;
@@ -174,6 +247,8 @@ TEST(ImportCsvCli, RefusesWrongUseAndFilesThatAreNoSpreadsheets)
     const QString picture = dir.filePath(QStringLiteral("picture.csv"));
     ASSERT_TRUE(writeFile(input, "id\na\n"));
     ASSERT_TRUE(writeFile(picture, QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16)));
+    const QString pipe = dir.filePath(QStringLiteral("pipe.csv")); // one no writer opens: reading it would wait
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
     const QString output = dir.filePath(QStringLiteral("out.orb"));
     const struct
     {
@@ -187,11 +262,17 @@ TEST(ImportCsvCli, RefusesWrongUseAndFilesThatAreNoSpreadsheets)
         {{"import-csv", "--skip-invalid", "--rejects", output, input, output},
          2,
          "orbika-cli: the rejects file must not be the output"},
+        {{"import-csv", "--rejects", dir.filePath("r.csv"), input, output},
+         2,
+         "orbika-cli: --rejects names the file of the rows --skip-invalid leaves out"},
         {{"import-csv", dir.filePath("absent.csv"), output},
          1,
          "orbika-cli: " + dir.filePath("absent.csv") + " cannot be read: No such file or directory"},
         {{"import-csv", dir.path(), output}, 1, "orbika-cli: " + dir.path() + " cannot be read: it is a folder"},
         {{"import-csv", picture, output}, 1, "orbika-cli: " + picture + " is not a text file (byte 9 is a NUL)"},
+        {{"import-csv", pipe, output},
+         1,
+         "orbika-cli: " + pipe + " cannot be read: it is not a file (a folder, a device or a pipe)"},
     };
     for (const auto &c : cases) {
         const CliRun run = cli(c.args);

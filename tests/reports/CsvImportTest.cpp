@@ -95,6 +95,7 @@ TEST(CsvImport, ReadsEveryLayoutDelimiterEncodingAndLineEnding)
         {"semicolons, a UTF-8 mark, CR alone, quoted fields with the delimiter and line breaks in a column left out",
          "\xef\xbb\xbfid;notes;location\r\"a;b\";\"x;\r\n\"\"y\"\"\r\";1\rc;;2\r",
          {report("a;b", {"1"}), report("c", {"2"})}},
+        {"Excel's first line naming the delimiter", "sep=;\r\nid;size\r\na,b;2\r\n", {report("a,b", {"", "2"})}},
         {"labels in both languages, any case, blanks around them",
          "id,location,pleural_contact,histology,cea,ct,pet,ebus,hilar_nodes\n"
          "a, Centrale ,SÌ,non noto,CEA ≥5,POS,Neg,n/a,yes\n"
@@ -103,10 +104,15 @@ TEST(CsvImport, ReadsEveryLayoutDelimiterEncodingAndLineEnding)
           report("b", {"1", "", "2", "3", "2", "1", "2", "3", "", "1"})}},
         {"TNM items in any case, the stage table's other categories, UTF-8 or Latin-1, dates in both forms",
          "id,path_t,path_n,path_m,date\na,X,2A,1c,4/1/2027\nb,\xc2\xa7,?,,2018-12-14\nc,\xa7,x,IS,\n"
-         "d,T1mi,n1,M1,\n",
+         "d,1mi,n1,1,\ne,pT2A,ypN2b,cM0,\nf,Tis,PNX,m1A,\n",
          {report("a", {}, "<c11_>x<c12_>2a<c13_>1c", "<c14_><user><appv><oggi>04/01/2027"),
           report("b", {}, "<c11_>\xa7<c12_>?<c13_>", "<c14_><user><appv><oggi>14/12/2018"), QByteArray(),
-          report("d", {}, "<c11_>t1mi<c12_>n1<c13_>m1")}},
+          report("d", {}, "<c11_>1mi<c12_>1<c13_>1"), report("e", {}, "<c11_>2a<c12_>2b<c13_>0"),
+          report("f", {}, "<c11_>is<c12_>x<c13_>1a")}},
+        {"R's NA and pandas' NaN as missing values, whole numbers written as floats as codes and TNM items",
+         "id,size,ct,path_n,path_m,date\na,NA,2.0,2.0,NaN,NA\nb,3.0,nan,0.0,0.0,\n",
+         {report("a", {"", "", "", "", "", "", "2"}, "<c11_><c12_>2<c13_>"),
+          report("b", {"", "3"}, "<c11_><c12_>0<c13_>0")}},
         {"IDs and accounts lower-cased, the formula mark taken off, empty rows left out",
          "ID,User,Version\n\"'=Caso 1\",Admin,V1.66\n,,\n\n'-3,user7,\n",
          {report("=caso 1", {}, "", "<c14_><user>admin<appv>v1.66<oggi>"),
@@ -122,9 +128,10 @@ TEST(CsvImport, ReadsEveryLayoutDelimiterEncodingAndLineEnding)
     }
     // "is" is a T item, not an M one.
     EXPECT_EQ(
-        import(cases[5].file).problems,
+        import(cases[6].file).problems,
         QStringList{"line 4, column path_m, value 'IS': not an item of the list nor a category of the stage table; "
-                    "accepted: ?, 0, 1a, 1b, 1c, X, or another category of the table (1mi, T3, M1c1), in any case"});
+                    "accepted: ?, 0, 1a, 1b, 1c, x, with or without the letter of its part (pN2, T2a, M0), or another "
+                    "category of the table without it (1mi, 1c1), in any case"});
 }
 
 TEST(CsvImport, EveryBadCellIsNamedWithItsLineColumnValueAndWhatIsAccepted)
@@ -142,7 +149,29 @@ TEST(CsvImport, EveryBadCellIsNamedWithItsLineColumnValueAndWhatIsAccepted)
           "= 2.1-3cm, 4 = 3.1-7cm, 5 = >7cm (the code or its label, in any case)"}},
         {"a,,N4,,",
          {"line 2, column path_n, value 'N4': not an item of the list nor a category of the stage table; "
-          "accepted: ?, 0, 1, 2, 2a, 2b, 3, X, or another category of the table (1mi, T3, M1c1), in any case"}},
+          "accepted: ?, 0, 1, 2, 2a, 2b, 3, x, with or without the letter of its part (pN2, T2a, M0), or another "
+          "category of the table without it (1mi, 1c1), in any case"}},
+        {"a,0,,,",
+         {"line 2, column size, value '0': not a code of this column; accepted: 1 = ≤1cm, 2 = 1.1-2cm, 3 = "
+          "2.1-3cm, 4 = 3.1-7cm, 5 = >7cm (the code or its label, in any case)"}},
+        {"a,2.5,,,",
+         {"line 2, column size, value '2.5': not a code of this column; accepted: 1 = ≤1cm, 2 = 1.1-2cm, 3 = "
+          "2.1-3cm, 4 = 3.1-7cm, 5 = >7cm (the code or its label, in any case)"}},
+        {"a,,pN2c,,",
+         {"line 2, column path_n, value 'pN2c': not an item of the list nor a category of the stage table; "
+          "accepted: ?, 0, 1, 2, 2a, 2b, 3, x, with or without the letter of its part (pN2, T2a, M0), or another "
+          "category of the table without it (1mi, 1c1), in any case"}},
+        {"\"\x01"
+         "a\",,,,",
+         {"line 2, column id, value '\x01"
+          "a': holds a control character (code 1), which a report cannot "
+          "hold; accepted: text without control characters"}},
+        {"a,\"2\x0b\",,,",
+         {"line 2, column size, value '2\x0b': holds a control character (code 11), which a report cannot "
+          "hold; accepted: text without control characters"}},
+        {"a,,,,\"u\t\"",
+         {"line 2, column user, value 'u\t': holds a control character (code 9), which a report cannot "
+          "hold; accepted: text without control characters"}},
         {"a,,,31/02/2018,",
          {"line 2, column date, value '31/02/2018': not a date; accepted: YYYY-MM-DD or dd/mm/yyyy"}},
         {"a,,,14/12/18,", {"line 2, column date, value '14/12/18': not a date; accepted: YYYY-MM-DD or dd/mm/yyyy"}},
@@ -162,6 +191,13 @@ TEST(CsvImport, EveryBadCellIsNamedWithItsLineColumnValueAndWhatIsAccepted)
         {"caso \xe2\x82\xac,,,,",
          {"line 2, column id, value 'caso €': holds '€', a character a report cannot hold; "
           "accepted: the letters and signs of Latin-1 (Western European)"}},
+        // A sheet saved as plain CSV on Windows: 0x92 is its apostrophe, which Latin-1 reads as a control.
+        {"l\x92"
+         "ala,,,,",
+         {"line 2, column id, value 'l\xef\xbf\xbd"
+          "ala': holds a Windows (cp1252) character, '\xe2\x80\x99' (byte "
+          "0x92), which a report cannot hold: the sheet was saved as plain CSV; save it as \"CSV UTF-8\" and the "
+          "import names the character as it is; accepted: the letters and signs of Latin-1 (Western European)"}},
         // A byte-order mark inside a field is a character, not one to drop: an ID of one alone is no ID.
         {"\xef\xbb\xbf,1,,,",
          {"line 2, column id, value '\xef\xbb\xbf': holds '\xef\xbb\xbf', a character a report "
@@ -172,7 +208,8 @@ TEST(CsvImport, EveryBadCellIsNamedWithItsLineColumnValueAndWhatIsAccepted)
          {"line 2, column size, value '9': not a code of this column; accepted: 1 = ≤1cm, 2 = 1.1-2cm, 3 = "
           "2.1-3cm, 4 = 3.1-7cm, 5 = >7cm (the code or its label, in any case)",
           "line 2, column path_n, value 'N9': not an item of the list nor a category of the stage table; "
-          "accepted: ?, 0, 1, 2, 2a, 2b, 3, X, or another category of the table (1mi, T3, M1c1), in any case"}},
+          "accepted: ?, 0, 1, 2, 2a, 2b, 3, x, with or without the letter of its part (pN2, T2a, M0), or another "
+          "category of the table without it (1mi, 1c1), in any case"}},
         {"a,1", {"line 2 has 2 fields, the header 5: a row cut short, or a line break inside an unquoted value?"}},
         {"a;b,1,,,,x", {"line 2 has 6 fields, more than the 5 of the header: a delimiter inside an unquoted value?"}},
     };
@@ -238,6 +275,11 @@ TEST(CsvImport, SummaryNamesColumnsChangesOfCaseAndDuplicatesOnce)
                            "line 2).",
                            "2 rows repeat an ID given before, in the file or in the list; each counts as a report of "
                            "its own (the first: 'caso 1', line 3)."}));
+    EXPECT_EQ(import("id,user\nA,B\na,x\n", Language::Italian).notes.mid(1),
+              (QStringList{"1 ID contiene lettere maiuscole; i reperti lo conservano in minuscolo ('A', riga 2).",
+                           "1 account contiene lettere maiuscole; i reperti lo conservano in minuscolo ('B', riga 2).",
+                           "1 riga ripete un ID già presente, nel file o nell'elenco; conta come un reperto a sé ('a', "
+                           "riga 3)."}));
 }
 
 TEST(CsvImport, MessagesFollowTheLanguage)

@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 using namespace orbika;
 using namespace orbika::ui;
 using orbika::testsupport::MainWindowTestBase;
@@ -59,8 +61,8 @@ TEST_F(SpreadsheetImportTest, AppendsTheCasesSetsTheUnsavedFlagAndExportsThemBac
     EXPECT_TRUE(window->workspace().reportList().isModified());
     EXPECT_EQ(Dialogs::shown(),
               QStringList{"2 reports appended to the list.\n\r"
-                          "1 rows repeat an ID given before, in the file or in the list; each counts as a report of "
-                          "its own (the first: 'caso 1', line 2)."});
+                          "1 row repeats an ID given before, in the file or in the list; it counts as a report of its "
+                          "own ('caso 1', line 2)."});
 
     // The list without its first report, exported, is the file that came in.
     window->workspace().reportList().remove(0);
@@ -84,7 +86,7 @@ TEST_F(SpreadsheetImportTest, RowsWithErrorsAreNamedAndOnlyTheValidOnesGoInWhenT
     const QStringList asked = Dialogs::shown();
     ASSERT_EQ(asked.size(), 1);
     EXPECT_EQ(asked.first().toStdString(),
-              ("1 of the 3 rows of cases.csv have errors:\n\r\n\r"
+              ("1 of the 3 rows of cases.csv has errors:\n\r\n\r"
                "line 3, column posizione, value 'laterale': not a code of this column; accepted: 1 = Peripheral / "
                "Periferico, 2 = Central / Centrale (the code or its label, in any case)\n\r"
                "line 3, column size, value '9': not a code of this column; accepted: 1 = ≤1cm, 2 = 1.1-2cm, 3 = "
@@ -103,16 +105,42 @@ TEST_F(SpreadsheetImportTest, RowsWithErrorsAreNamedAndOnlyTheValidOnesGoInWhenT
     EXPECT_TRUE(Dialogs::shown().last().startsWith("2 reports appended to the list.\n\rThe rows with errors are in "));
 }
 
+// A file of thousands of bad rows: the question fits a screen, and the rejects file, written a block at a time,
+// holds every one of them.
+TEST_F(SpreadsheetImportTest, ManyBadRowsAreCountedInTheQuestionAndAllGoToTheRejects)
+{
+    QByteArray file = "id,size\nok,1\n";
+    for (int i = 0; i < 10000; ++i)
+        file += "bad " + QByteArray::number(i) + ",9\n";
+    const QString input = folder.filePath("many.csv");
+    write(input, file);
+    Dialogs::queueConfirm(true);
+    importFile(input);
+    ASSERT_EQ(Dialogs::shown().size(), 2); // the question, then what was appended
+    const QString question = Dialogs::shown().first();
+    EXPECT_EQ(question.count(QStringLiteral("line ")), 5);
+    EXPECT_TRUE(question.contains("... and 9995 more.")) << question.toStdString();
+    EXPECT_EQ(window->workspace().reportList().count(), 1);
+    const QByteArray rejects = read(folder.filePath("many.rejects.csv"));
+    EXPECT_EQ(rejects.count("\r\n"), 10001);
+    EXPECT_TRUE(rejects.startsWith("id,size,reason\r\nbad 0,9,\"line 3,"));
+    EXPECT_TRUE(rejects.contains("\r\nbad 9999,9,\"line 10002,"));
+}
+
 TEST_F(SpreadsheetImportTest, AFileThatCannotBeImportedAppendsNothingInEitherLanguage)
 {
     const QString picture = folder.filePath("picture.csv");
     write(picture, QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16));
     const QString allBad = folder.filePath("bad.csv");
     write(allBad, "id,size\na,7\n");
+    // A pipe whose writer never comes would freeze the window in its opening.
+    const QString pipe = folder.filePath("pipe.csv");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
     importFile(picture);
     importFile(allBad);
     window->applyLanguage(Language::Italian);
     importFile(allBad);
+    importFile(pipe);
     EXPECT_EQ(window->workspace().reportList().count(), 0);
     EXPECT_FALSE(window->workspace().reportList().isModified());
     EXPECT_EQ(Dialogs::shown(),
@@ -123,6 +151,8 @@ TEST_F(SpreadsheetImportTest, AFileThatCannotBeImportedAppendsNothingInEitherLan
                            "Nulla importato: ogni riga di bad.csv contiene errori:\n\r\n\r"
                            "riga 2, colonna size, valore '7': non è un codice di questa colonna; si accettano: 1 = "
                            "≤1cm, 2 = 1.1-2cm, 3 = 2.1-3cm, 4 = 3.1-7cm, 5 = >7cm (il codice o la sua etichetta, "
-                           "maiuscole o minuscole)"}));
+                           "maiuscole o minuscole)",
+                           "Impossibile leggere " + QDir::toNativeSeparators(pipe)
+                               + ": non è un file (è una cartella, un dispositivo o una pipe)"}));
     EXPECT_EQ(action("nnn9")->text(), "Importa casi da un foglio di calcolo (CSV)...");
 }

@@ -4,6 +4,7 @@
 #include "app/cli/CliOptions.h"
 #include "app/cli/CommandFiles.h"
 #include "app/cli/DatabaseCommand.h"
+#include "base/UiTexts.h"
 #include "base/WholeFile.h"
 #include "reports/CsvImport.h"
 #include "reports/DatabaseFile.h"
@@ -21,6 +22,8 @@
 namespace orbika {
 
 namespace {
+
+constexpr qint64 ShownProblems = 100; // bad cells the error stream names; a file of nothing else would flood it
 
 // The rejects file beside the spreadsheet: "cases.csv" gives "cases.rejects.csv".
 QString defaultRejectsPath(const QString &input)
@@ -72,6 +75,10 @@ private:
         const QString input = files.at(0);
         const QString output = files.at(1);
         const bool skipInvalid = args.isSet(QStringLiteral("--skip-invalid"));
+        if (args.isSet(QStringLiteral("--rejects")) && !skipInvalid)
+            return cliUsageError(err,
+                                 QStringLiteral("--rejects names the file of the rows --skip-invalid leaves out: "
+                                                "give --skip-invalid too, or leave --rejects out"));
         const QString rejectsPath = args.isSet(QStringLiteral("--rejects")) ? args.value(QStringLiteral("--rejects"))
                                                                             : defaultRejectsPath(input);
         const DatabaseForm form = databaseFormOfPath(output);
@@ -103,8 +110,8 @@ private:
         QFile file(input);
         if (QFileInfo(input).isDir())
             return fail(QStringLiteral("%1 cannot be read: it is a folder").arg(inputName));
-        if (!file.open(QIODevice::ReadOnly))
-            return fail(QStringLiteral("%1 cannot be read: %2").arg(inputName, file.errorString()));
+        if (const DatabaseLoadResult opened = openRegularFile(input, inputName, file); !opened.ok)
+            return fail(opened.message);
 
         CsvImporter importer(file, inputName, cliOptions::language(args));
         if (!importer.start())
@@ -147,6 +154,7 @@ private:
             return scrambled.submit(std::exchange(chunk, std::move(next)));
         };
         QByteArray rejectedRows;
+        qint64 badCells = 0; // named on the error stream up to ShownProblems, then counted
         for (;;) {
             const CsvImporter::Row row = importer.next();
             if (row == CsvImporter::Row::End)
@@ -154,8 +162,11 @@ private:
             if (row == CsvImporter::Row::Failed)
                 return fail(importer.failure());
             if (row == CsvImporter::Row::Invalid) {
-                for (const CsvImportProblem &problem : importer.problems())
-                    write(err, QStringLiteral("orbika-cli: %1: %2\n").arg(inputName, printableLines(problem.message)));
+                for (const CsvImportProblem &problem : importer.problems()) {
+                    if (badCells++ < ShownProblems)
+                        write(err,
+                              QStringLiteral("orbika-cli: %1: %2\n").arg(inputName, printableLines(problem.message)));
+                }
                 if (!skipInvalid)
                     continue;
                 if (!rejects) {
@@ -178,18 +189,25 @@ private:
         }
         const CsvImportSummary &summary = importer.summary();
         QString notes;
+        if (badCells > ShownProblems)
+            notes += QStringLiteral("orbika-cli: %1: %2\n")
+                         .arg(inputName,
+                              UiTexts::text(cliOptions::language(args), QT_TRID_NOOP("txt_import_more_problems"))
+                                  .arg(badCells - ShownProblems));
         for (const QString &line : importer.summaryLines())
             notes += QStringLiteral("orbika-cli: note: %1\n").arg(printableLines(line));
         write(err, notes);
         if (summary.rows == 0)
             return fail(QStringLiteral("%1 holds no rows under its header: nothing written").arg(inputName));
         if (summary.invalid > 0 && !skipInvalid)
-            return fail(QStringLiteral("%1 of the %2 rows of %3 have errors: nothing written (--skip-invalid writes "
-                                       "the %4 valid rows and puts the others in a rejects file)")
+            return fail(QStringLiteral("%1 of the %2 rows of %3 %4 errors: nothing written (--skip-invalid writes "
+                                       "the %5 and puts the others in a rejects file)")
                             .arg(summary.invalid)
                             .arg(summary.rows)
                             .arg(inputName)
-                            .arg(summary.valid));
+                            .arg(QLatin1String(summary.invalid == 1 ? "has" : "have"))
+                            .arg(summary.valid == 1 ? QStringLiteral("valid row")
+                                                    : QStringLiteral("%1 valid rows").arg(summary.valid)));
         if (rejects) {
             if (!rejects->write(rejectedRows) || !rejects->commit().isEmpty())
                 return cannotWrite(rejectsPath, rejects->reason());
@@ -204,10 +222,13 @@ private:
         if (const QString reason = database.commit(); !reason.isEmpty())
             return cannotWrite(output, reason);
         QString done =
-            QStringLiteral("%1 reports imported into %2\n").arg(summary.valid).arg(QDir::toNativeSeparators(output));
+            QStringLiteral("%1 %2 imported into %3\n")
+                .arg(summary.valid)
+                .arg(QLatin1String(summary.valid == 1 ? "report" : "reports"), QDir::toNativeSeparators(output));
         if (rejects)
-            done += QStringLiteral("%1 rows with errors written to %2, with the reason of each\n")
+            done += QStringLiteral("%1 %2 with errors written to %3, with the reason of each\n")
                         .arg(summary.invalid)
+                        .arg(QLatin1String(summary.invalid == 1 ? "row" : "rows"))
                         .arg(QDir::toNativeSeparators(rejectsPath));
         write(io.out, printableLines(done));
         return 0;

@@ -7,6 +7,7 @@
 #include "calc/CalculatorState.h"
 #include "reports/CsvExport.h"
 #include "reports/CsvImport.h"
+#include "reports/DatabaseFile.h"
 #include "reports/ReportDatabase.h"
 #include "reports/ReportSession.h"
 #include "reports/TidyCsv.h"
@@ -18,6 +19,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProgressDialog>
+#include <QTemporaryFile>
 
 #include <memory>
 
@@ -25,7 +27,10 @@ namespace orbika::ui {
 
 namespace {
 
-constexpr int ShownProblems = 20; // a message box names that many bad cells, then how many more there are
+// A message box names that many bad cells, then how many more there are: each takes two or three lines, and the
+// box must fit a screen. The rejects file holds them all.
+constexpr int ShownProblems = 5;
+constexpr qsizetype RejectsBlock = qsizetype(1) << 20; // rows with errors held before they go to the spare file
 const QString LineBreak = QStringLiteral("\n\r");
 
 std::unique_ptr<QProgressDialog> busyIndicator(QWidget *parent, const QString &label, qint64 bytes)
@@ -49,6 +54,29 @@ QString rejectsPathFor(const QString &input)
     return info.dir().filePath(info.completeBaseName() + QStringLiteral(".rejects.csv"));
 }
 
+// The rejects file whole: what went to the spare file, then the rows still held.
+QString writeRejects(const QString &path, QFile &spare, QByteArrayView held)
+{
+    WholeFileWriter rejects(path);
+    if (QString reason = rejects.open(); !reason.isEmpty())
+        return reason;
+    if (spare.isOpen()) {
+        if (!spare.seek(0))
+            return spare.errorString();
+        QByteArray block;
+        while (!spare.atEnd()) {
+            block = spare.read(RejectsBlock);
+            if (block.isEmpty())
+                return spare.errorString();
+            if (!rejects.write(block))
+                return rejects.reason();
+        }
+    }
+    if (!rejects.write(held))
+        return rejects.reason();
+    return rejects.commit();
+}
+
 } // namespace
 
 bool importCasesFromSpreadsheet(ReportListPanel &panel, const ReportSession &session, QWidget *window)
@@ -65,15 +93,31 @@ bool importCasesFromSpreadsheet(ReportListPanel &panel, const ReportSession &ses
     const Language language = panel.messageLanguage();
     const auto text = [language](const char *key) { return UiTexts::text(language, key); };
     const QString name = QDir::toNativeSeparators(path);
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        Dialogs::error(window, text(QT_TRID_NOOP("txt_import_unreadable")).arg(name, file.errorString()));
+    QFile file;
+    if (const DatabaseLoadResult opened = openRegularFile(path, name, file); !opened.ok) {
+        Dialogs::error(window, databaseLoadMessage(language, path, opened));
         return false;
     }
     ReportEntries imported;
     QStringList problems;
     qint64 problemCount = 0;
+    // The rows with errors go to a spare file as they are read, whatever their number, until the user says
+    // whether they become the rejects file.
     QByteArray rejects;
+    QTemporaryFile spare(QDir::temp().filePath(QStringLiteral("orbika-rejects-XXXXXX.csv")));
+    const auto spill = [&] {
+        if (!spare.isOpen() && !spare.open())
+            return false;
+        const bool written = spare.write(rejects) == rejects.size();
+        rejects.resize(0);
+        return written;
+    };
+    const auto spareFailed = [&] {
+        Dialogs::error(window,
+                       text(QT_TRID_NOOP("txt_import_rejects_failed"))
+                           .arg(QDir::toNativeSeparators(spare.fileName()), spare.errorString()));
+        return false;
+    };
     CsvImporter importer(file, QFileInfo(path).fileName(), language);
     {
         const auto busy = busyIndicator(
@@ -101,6 +145,8 @@ bool importCasesFromSpreadsheet(ReportListPanel &panel, const ReportSession &ses
                     problems << problem.message;
             }
             importer.appendRejectedRow(rejects);
+            if (rejects.size() >= RejectsBlock && !spill())
+                return spareFailed();
         }
     }
     const CsvImportSummary &summary = importer.summary();
@@ -121,15 +167,16 @@ bool importCasesFromSpreadsheet(ReportListPanel &panel, const ReportSession &ses
             return false;
         }
         const QString question =
-            text(QT_TRID_NOOP("txt_import_ask_valid"))
+            text(summary.invalid == 1 ? QT_TRID_NOOP("txt_import_ask_valid_one") : QT_TRID_NOOP("txt_import_ask_valid"))
                 .arg(QString::number(summary.invalid), QString::number(summary.rows), QFileInfo(path).fileName())
             + LineBreak + LineBreak + listed + LineBreak + LineBreak
-            + text(QT_TRID_NOOP("txt_import_ask_valid_question"))
+            + text(summary.valid == 1 ? QT_TRID_NOOP("txt_import_ask_valid_question_one")
+                                      : QT_TRID_NOOP("txt_import_ask_valid_question"))
                   .arg(QString::number(summary.valid), QDir::toNativeSeparators(rejectsPath));
         if (!Dialogs::confirm(window, question))
             return false;
         // The rows left out must be somewhere the user finds them before the others go in.
-        if (const QString reason = replaceFileWhole(rejectsPath, rejects); !reason.isEmpty()) {
+        if (const QString reason = writeRejects(rejectsPath, spare, rejects); !reason.isEmpty()) {
             Dialogs::error(
                 window,
                 text(QT_TRID_NOOP("txt_import_rejects_failed")).arg(QDir::toNativeSeparators(rejectsPath), reason));
@@ -138,8 +185,10 @@ bool importCasesFromSpreadsheet(ReportListPanel &panel, const ReportSession &ses
         notes << text(QT_TRID_NOOP("txt_import_rejects_written")).arg(QDir::toNativeSeparators(rejectsPath));
     }
     panel.appendImported(imported);
-    notes =
-        QStringList{text(QT_TRID_NOOP("txt_import_appended")).arg(imported.size())} + notes + importer.summaryLines();
+    notes = QStringList{text(imported.size() == 1 ? QT_TRID_NOOP("txt_import_appended_one")
+                                                  : QT_TRID_NOOP("txt_import_appended"))
+                            .arg(imported.size())}
+        + notes + importer.summaryLines();
     Dialogs::inform(window, notes.join(LineBreak));
     return true;
 }
