@@ -43,7 +43,56 @@ QFont chartFont(int pixelSize, bool bold = false)
     return font;
 }
 
+// The heading and the counts, the legend under them, the plot, the histogram, the axis title.
+struct CalibrationLayout
+{
+    double headingTop;
+    double countsTop;
+    double legendTop;
+    double figureWidth;
+    QRectF plot;
+    QRectF bars;
+};
+
+CalibrationLayout calibrationLayout(const QRect &rect)
+{
+    const QFontMetricsF fm(chartFont(LabelPixels));
+    const QFontMetricsF hm(chartFont(HeadingPixels, true));
+    CalibrationLayout layout;
+    layout.headingTop = rect.top() + Margin;
+    layout.countsTop = layout.headingTop + hm.height() + Gap / 2;
+    layout.legendTop = layout.countsTop + fm.height() + Gap;
+    layout.figureWidth = fm.horizontalAdvance(QStringLiteral("100"));
+    const double left = rect.left() + Margin + fm.height() + Gap + layout.figureWidth + Gap;
+    const double right = rect.left() + rect.width() - Margin - fm.horizontalAdvance(QStringLiteral("0")) / 2;
+    const double top = layout.legendTop + fm.height() + 2 * Gap;
+    const double bottom = rect.top() + rect.height() - Margin - fm.height() - Gap - fm.height() - Gap;
+    const double total = std::max(bottom - top, 20.0);
+    const double histogramHeight = total * HistogramShare;
+    const double between = fm.height() + Gap; // room for the figures of both scales where they meet
+    layout.plot =
+        QRectF(QPointF(left, top), QPointF(std::max(right, left + 20), top + total - histogramHeight - between));
+    layout.bars =
+        QRectF(QPointF(layout.plot.left(), layout.plot.bottom() + between), QPointF(layout.plot.right(), top + total));
+    return layout;
+}
+
+// A band whose share or interval lies above the scale: an arrow at the top edge, pointing up.
+void paintOffScale(QPainter &painter, double x, double top)
+{
+    const QPolygonF arrow{QPointF(x, top + 1), QPointF(x - 5, top + 10), QPointF(x + 5, top + 10)};
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(PointColour);
+    painter.drawPolygon(arrow);
+    painter.setBrush(Qt::NoBrush);
+}
+
 } // namespace
+
+QRectF calibrationPlotArea(const QRect &rect)
+{
+    return calibrationLayout(rect).plot;
+}
 
 void paintCalibrationPlot(QPainter &painter, const QRect &rect, const CohortMetrics &metrics, const QString &title,
                           Language language, int range)
@@ -60,26 +109,16 @@ void paintCalibrationPlot(QPainter &painter, const QRect &rect, const CohortMetr
     painter.setRenderHint(QPainter::TextAntialiasing);
     painter.fillRect(rect, Qt::white);
 
-    // The heading and the counts, the legend under them, the plot, the histogram, the axis title.
-    const double headingTop = rect.top() + Margin;
-    const double countsTop = headingTop + hm.height() + Gap / 2;
-    const double legendTop = countsTop + fm.height() + Gap;
-    const double figureWidth = fm.horizontalAdvance(QStringLiteral("100"));
-    const double left = rect.left() + Margin + fm.height() + Gap + figureWidth + Gap;
-    const double right = rect.left() + rect.width() - Margin - fm.horizontalAdvance(QStringLiteral("0")) / 2;
-    const double top = legendTop + fm.height() + 2 * Gap;
-    const double bottom = rect.top() + rect.height() - Margin - fm.height() - Gap - fm.height() - Gap;
-    const double total = std::max(bottom - top, 20.0);
-    const double histogramHeight = total * HistogramShare;
-    const double between = fm.height() + Gap; // room for the figures of both scales where they meet
-    const QRectF plot(QPointF(left, top), QPointF(std::max(right, left + 20), top + total - histogramHeight - between));
-    const QRectF bars(QPointF(plot.left(), plot.bottom() + between), QPointF(plot.right(), top + total));
-    const auto xOf = [&](double percent) {
-        return plot.left() + std::clamp(percent, 0.0, scale) / scale * plot.width();
-    };
-    const auto yOf = [&](double percent) {
-        return plot.bottom() - std::clamp(percent, 0.0, scale) / scale * plot.height();
-    };
+    const CalibrationLayout layout = calibrationLayout(rect);
+    const double headingTop = layout.headingTop;
+    const double countsTop = layout.countsTop;
+    const double legendTop = layout.legendTop;
+    const double figureWidth = layout.figureWidth;
+    const QRectF plot = layout.plot;
+    const QRectF bars = layout.bars;
+    // Off the scale is off the plot: what lies beyond is clipped there, never drawn at the edge as if it were on it.
+    const auto xOf = [&](double percent) { return plot.left() + percent / scale * plot.width(); };
+    const auto yOf = [&](double percent) { return plot.bottom() - percent / scale * plot.height(); };
 
     const double textWidth = rect.width() - 2 * Margin;
     painter.setFont(heading);
@@ -116,33 +155,34 @@ void paintCalibrationPlot(QPainter &painter, const QRect &rect, const CohortMetr
     const double threshold = xOf(CohortThreshold * 100);
     painter.drawLine(QPointF(threshold, plot.top()), QPointF(threshold, bars.bottom()));
 
-    // The flexible calibration curve with its pointwise interval, under the bands.
+    // The flexible calibration curve with its pointwise interval, under the bands, only where there are reports:
+    // beyond the lowest and the highest estimate the spline is an extrapolation.
     const CohortFlexibleCalibration &flexible = metrics.flexibleCalibration;
+    painter.save();
+    painter.setClipRect(plot);
     if (flexible.fitted()) {
-        painter.save();
-        painter.setClipRect(plot);
-        QPainterPath band;
+        QPolygonF upper;
+        QPolygonF lower;
         QPolygonF line;
         for (const CohortCurvePoint &point : flexible.curve) {
-            if (point.predicted * 100 > scale + 1)
-                break;
-            const QPointF at(xOf(point.predicted * 100), yOf(point.high * 100));
-            band.isEmpty() ? band.moveTo(at) : band.lineTo(at);
-            line << QPointF(xOf(point.predicted * 100), yOf(point.observed * 100));
-        }
-        for (auto it = flexible.curve.rbegin(); it != flexible.curve.rend(); ++it) {
-            if (it->predicted * 100 > scale + 1)
+            if (point.predicted < flexible.lowestPredicted - 1e-9 || point.predicted > flexible.highestPredicted + 1e-9
+                || point.predicted * 100 > scale + 1)
                 continue;
-            band.lineTo(QPointF(xOf(it->predicted * 100), yOf(it->low * 100)));
+            const double x = xOf(point.predicted * 100);
+            upper << QPointF(x, yOf(point.high * 100));
+            lower << QPointF(x, yOf(point.low * 100));
+            line << QPointF(x, yOf(point.observed * 100));
         }
-        band.closeSubpath();
+        // The upper edge forward, the lower edge back.
+        QPolygonF band = upper;
+        for (auto it = lower.crbegin(); it != lower.crend(); ++it)
+            band << *it;
         painter.setPen(Qt::NoPen);
         painter.setBrush(CurveBandColour);
-        painter.drawPath(band);
+        painter.drawPolygon(band);
         painter.setBrush(Qt::NoBrush);
         painter.setPen(QPen(CurveColour, 2));
         painter.drawPolyline(line);
-        painter.restore();
     }
 
     // The bands: the observed share with its interval at the band's mean estimate.
@@ -159,8 +199,11 @@ void paintCalibrationPlot(QPainter &painter, const QRect &rect, const CohortMetr
         painter.setPen(Qt::NoPen);
         painter.setBrush(PointColour);
         painter.drawEllipse(QPointF(x, yOf(*bin.observed * 100)), PointRadius, PointRadius);
+        painter.setBrush(Qt::NoBrush);
+        if (bin.observedInterval->high * 100 > scale)
+            paintOffScale(painter, x, plot.top());
     }
-    painter.setBrush(Qt::NoBrush);
+    painter.restore();
 
     // The histogram of the estimates, its tallest bar the height of the strip; a bar a percent in a narrow view.
     const int barWidth = range < 100 ? 1 : HistogramBarWidth;
