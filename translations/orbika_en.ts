@@ -1485,6 +1485,38 @@
         <source>The cohort (%1 patients) is large enough for each of these.</source>
         <translation>The cohort (%1 patients) is large enough for each of these.</translation>
     </message>
+    <message id="txt_cohort_decision_8_below_none">
+        <source>At 8%, using the estimate does better than staging everyone, the equivalent of %1 fewer stagings per 100 patients, but worse than staging no one: its net benefit is %2, below 0 (staging everyone %3).</source>
+        <translation>At 8%, using the estimate does better than staging everyone, the equivalent of %1 fewer stagings per 100 patients, but worse than staging no one: its net benefit is %2, below 0 (staging everyone %3).</translation>
+    </message>
+    <message id="txt_cohort_decision_8_worst">
+        <source>At 8%, using the estimate does worse than staging everyone and worse than staging no one: its net benefit is %2, below 0 and below staging everyone&apos;s %3, the equivalent of %1 stagings per 100 patients (negative: more missed N2 than stagings saved).</source>
+        <translation>At 8%, using the estimate does worse than staging everyone and worse than staging no one: its net benefit is %2, below 0 and below staging everyone&apos;s %3, the equivalent of %1 stagings per 100 patients (negative: more missed N2 than stagings saved).</translation>
+    </message>
+    <message id="txt_cohort_why_no_pathologic_n">
+        <source>not defined: no report has a pathologic N</source>
+        <translation>not defined: no report has a pathologic N</translation>
+    </message>
+    <message id="txt_cohort_comparison_none">
+        <source>%1 vs %2: %3</source>
+        <translation>%1 vs %2: %3</translation>
+    </message>
+    <message id="txt_cohort_sample_why_c">
+        <source>not defined: with a C of %1 the formula&apos;s standard error is 0 at any size</source>
+        <translation>not defined: with a C of %1 the formula&apos;s standard error is 0 at any size</translation>
+    </message>
+    <message id="txt_cohort_sample_enough_for">
+        <source>The cohort (%1 patients) is large enough for: %2</source>
+        <translation>The cohort (%1 patients) is large enough for: %2</translation>
+    </message>
+    <message id="txt_cohort_sample_none">
+        <source>Whether the cohort is large enough cannot be judged: none of these figures is defined on it.</source>
+        <translation>Whether the cohort is large enough cannot be judged: none of these figures is defined on it.</translation>
+    </message>
+    <message id="txt_cohort_sample_not_judged">
+        <source>Not judged, the figure not being defined: %1</source>
+        <translation>Not judged, the figure not being defined: %1</translation>
+    </message>
     <message id="txt_cohort_tab_decision">
         <source>Decision curve</source>
         <translation>Decision curve</translation>
