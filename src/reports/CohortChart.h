@@ -26,7 +26,7 @@ void paintCalibrationPlot(QPainter &painter, const QRect &rect, const CohortMetr
                           Language language, int range = 100);
 
 // Where paintCalibrationPlot draws the plot itself in `rect`, both axes from 0 to its range.
-QRectF calibrationPlotArea(const QRect &rect);
+QRectF calibrationPlotArea(const QRect &rect, const CohortMetrics &metrics, const QString &title, Language language);
 
 // The decision curve: net benefit against the threshold, 1 to 30 %, for the three estimates, staging everyone and
 // staging no one, the 8 % line marked.

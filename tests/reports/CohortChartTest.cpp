@@ -53,15 +53,15 @@ struct Plot
     int yOf(double percent) const { return qRound(area.bottom() - percent / range * area.height()); }
 };
 
-Plot paint(const CohortMetrics &metrics, int range = 100)
+Plot paint(const CohortMetrics &metrics, int range = 100, int width = 600,
+           const QString &title = QStringLiteral("Final estimate"))
 {
-    Plot plot{QImage(600, 560, QImage::Format_RGB32), {}, range};
+    Plot plot{QImage(width, 560, QImage::Format_RGB32), {}, range};
     plot.image.fill(Qt::white);
     QPainter painter(&plot.image);
-    paintCalibrationPlot(painter, plot.image.rect(), metrics, QStringLiteral("Final estimate"), Language::English,
-                         range);
+    paintCalibrationPlot(painter, plot.image.rect(), metrics, title, Language::English, range);
     painter.end();
-    plot.area = calibrationPlotArea(plot.image.rect());
+    plot.area = calibrationPlotArea(plot.image.rect(), metrics, title, Language::English);
     return plot;
 }
 
@@ -159,4 +159,33 @@ TEST(CohortChart, NarrowViewClipsWhatLiesAboveItsRange)
     EXPECT_EQ(countIn(plot, band, top - 8, top - 2, isPoint), 0) << "nothing over the frame";
     EXPECT_GT(countIn(plot, band, top + 2, top + 8, isPoint), 0) << "the mark at the edge";
     EXPECT_EQ(countIn(plot, band, top + 14, qRound(plot.area.bottom()) - 2, isPoint), 0);
+}
+
+// A narrow panel, as the window draws it: the legend and the heading take another line rather than run off the
+// panel's edge.
+TEST(CohortChart, LegendAndHeadingStayInsideANarrowPanel)
+{
+    const auto blankRight = [](const QImage &image, int toY) {
+        int inked = 0;
+        for (int x = image.width() - 6; x < image.width(); ++x) {
+            for (int y = 0; y < toY; ++y)
+                inked += qGray(image.pixel(x, y)) < 200;
+        }
+        return inked;
+    };
+    for (const Language language : {Language::English, Language::Italian}) {
+        SCOPED_TRACE(language == Language::English ? "en" : "it");
+        const Plot plot = paint(curveMetrics(identity), 100, 250,
+                                UiTexts::text(language, "txt_cohort_final") + QStringLiteral(": ")
+                                    + UiTexts::text(language, "txt_cohort_chart_inset"));
+        EXPECT_EQ(blankRight(plot.image, qRound(plot.area.top()) - 2), 0);
+
+        CohortAnalysis analysis;
+        QImage decision(420, 300, QImage::Format_RGB32);
+        decision.fill(Qt::white);
+        QPainter painter(&decision);
+        paintDecisionCurve(painter, decision.rect(), analysis, language);
+        painter.end();
+        EXPECT_EQ(blankRight(decision, 60), 0);
+    }
 }
