@@ -116,7 +116,26 @@ QTableWidget *makeTable(const char *name)
     table->horizontalHeader()->setStretchLastSection(true);
     table->setAlternatingRowColors(true);
     table->setTabKeyNavigation(false); // Tab leaves the table, as in the other windows
+    table->setWordWrap(true);
     return table;
+}
+
+// A long reason ("not defined: the estimate separates ...") would widen its column and push the others out of view:
+// no column grows past this, and its cells wrap instead.
+constexpr int MaxColumnWidth = 280;
+
+void fitColumns(QTableWidget *table)
+{
+    table->resizeColumnsToContents();
+    bool wrapped = false;
+    for (int c = 0; c < table->columnCount(); ++c) {
+        if (table->columnWidth(c) > MaxColumnWidth) {
+            table->setColumnWidth(c, MaxColumnWidth);
+            wrapped = true;
+        }
+    }
+    if (wrapped)
+        table->resizeRowsToContents();
 }
 
 QChar decimalPoint()
@@ -260,7 +279,7 @@ void CohortWindow::render()
                 table->setItem(r, c, new QTableWidgetItem(content.rows.at(r).at(c)));
         }
         if (table != m_tables[6])
-            table->resizeColumnsToContents();
+            fitColumns(table);
         table->setAccessibleName(content.title);
     }
     m_tabs->setTabText(0, tables.at(0).title);
