@@ -1237,6 +1237,10 @@
         <source>%1: %2 reports, %3 with a pathologic N</source>
         <translation>%1: %2 reports, %3 with a pathologic N</translation>
     </message>
+    <message id="txt_cohort_account_line_one">
+        <source>%1: %2 report, %3 with a pathologic N</source>
+        <translation>%1: %2 report, %3 with a pathologic N</translation>
+    </message>
     <message id="txt_cohort_no_account">
         <source>(no account)</source>
         <translation>(no account)</translation>
@@ -1264,6 +1268,10 @@
     <message id="txt_cohort_outcomes">
         <source>%1 reports with a pathologic N, %2 involved (N2-N3)</source>
         <translation>%1 reports with a pathologic N, %2 involved (N2-N3)</translation>
+    </message>
+    <message id="txt_cohort_outcomes_one">
+        <source>%1 report with a pathologic N, %2 involved (N2-N3)</source>
+        <translation>%1 report with a pathologic N, %2 involved (N2-N3)</translation>
     </message>
     <message id="txt_cohort_no_outcome">
         <source>No report has a pathologic N of 0, 1, 2, 2a, 2b or 3: there is nothing to compare the estimate with.</source>
@@ -1353,6 +1361,10 @@
         <source>Estimate under 8%: %1 reports, %2 involved</source>
         <translation>Estimate under 8%: %1 reports, %2 involved</translation>
     </message>
+    <message id="txt_cohort_below_one">
+        <source>Estimate under 8%: %1 report, %2 involved</source>
+        <translation>Estimate under 8%: %1 report, %2 involved</translation>
+    </message>
     <message id="txt_cohort_unforeseen">
         <source>Unforeseen involvement</source>
         <translation>Unforeseen involvement</translation>
@@ -1406,8 +1418,8 @@
         <translation>not defined: no reports involved</translation>
     </message>
     <message id="txt_cohort_clamped">
-        <source>Estimates clamped to exactly 1%: %1 reports; to exactly 99%: %2 reports</source>
-        <translation>Estimates clamped to exactly 1%: %1 reports; to exactly 99%: %2 reports</translation>
+        <source>Reports with the estimate clamped to exactly 1%: %1; to exactly 99%: %2</source>
+        <translation>Reports with the estimate clamped to exactly 1%: %1; to exactly 99%: %2</translation>
     </message>
     <message id="txt_cohort_bands_caveat">
         <source>Each band&apos;s interval is a 95% interval for that band alone, not adjusted for the eleven bands: about one band in twenty misses the diagonal by chance, so a single band&apos;s miss is weak evidence.</source>

@@ -1242,6 +1242,10 @@
         <source>%1: %2 reports, %3 with a pathologic N</source>
         <translation>%1: %2 reperti, %3 con N patologico</translation>
     </message>
+    <message id="txt_cohort_account_line_one">
+        <source>%1: %2 report, %3 with a pathologic N</source>
+        <translation>%1: %2 reperto, %3 con N patologico</translation>
+    </message>
     <message id="txt_cohort_no_account">
         <source>(no account)</source>
         <translation>(nessun account)</translation>
@@ -1269,6 +1273,10 @@
     <message id="txt_cohort_outcomes">
         <source>%1 reports with a pathologic N, %2 involved (N2-N3)</source>
         <translation>%1 reperti con N patologico, %2 con interessamento (N2-N3)</translation>
+    </message>
+    <message id="txt_cohort_outcomes_one">
+        <source>%1 report with a pathologic N, %2 involved (N2-N3)</source>
+        <translation>%1 reperto con N patologico, %2 con interessamento (N2-N3)</translation>
     </message>
     <message id="txt_cohort_no_outcome">
         <source>No report has a pathologic N of 0, 1, 2, 2a, 2b or 3: there is nothing to compare the estimate with.</source>
@@ -1358,6 +1366,10 @@
         <source>Estimate under 8%: %1 reports, %2 involved</source>
         <translation>Stima sotto l&apos;8%: %1 reperti, %2 con interessamento</translation>
     </message>
+    <message id="txt_cohort_below_one">
+        <source>Estimate under 8%: %1 report, %2 involved</source>
+        <translation>Stima sotto l&apos;8%: %1 reperto, %2 con interessamento</translation>
+    </message>
     <message id="txt_cohort_unforeseen">
         <source>Unforeseen involvement</source>
         <translation>Interessamento non previsto</translation>
@@ -1411,8 +1423,8 @@
         <translation>non definito: nessun reperto con interessamento</translation>
     </message>
     <message id="txt_cohort_clamped">
-        <source>Estimates clamped to exactly 1%: %1 reports; to exactly 99%: %2 reports</source>
-        <translation>Stime limitate a esattamente 1%: %1 reperti; a esattamente 99%: %2 reperti</translation>
+        <source>Reports with the estimate clamped to exactly 1%: %1; to exactly 99%: %2</source>
+        <translation>Reperti con la stima limitata a esattamente 1%: %1; a esattamente 99%: %2</translation>
     </message>
     <message id="txt_cohort_bands_caveat">
         <source>Each band&apos;s interval is a 95% interval for that band alone, not adjusted for the eleven bands: about one band in twenty misses the diagonal by chance, so a single band&apos;s miss is weak evidence.</source>

@@ -373,7 +373,11 @@ void writeMetricsSummary(QString &out, const char *titleKey, const CohortMetrics
         out += QStringLiteral("  ") + tr(language, QT_TRID_NOOP("txt_cohort_no_outcome")) + u'\n';
         return;
     }
-    out += QStringLiteral("  ") + tr(language, QT_TRID_NOOP("txt_cohort_outcomes")).arg(m.n).arg(m.events) + u'\n';
+    out += QStringLiteral("  ")
+        + tr(language, m.n == 1 ? QT_TRID_NOOP("txt_cohort_outcomes_one") : QT_TRID_NOOP("txt_cohort_outcomes"))
+              .arg(m.n)
+              .arg(m.events)
+        + u'\n';
     const auto interval = [&](const stats::Interval &i, bool percent) {
         return tr(language, QT_TRID_NOOP("txt_cohort_interval"))
             .arg(percent ? numbers.percent(i.low) : numbers.fixed(i.low, 3),
@@ -409,8 +413,11 @@ void writeMetricsSummary(QString &out, const char *titleKey, const CohortMetrics
 
     const CohortThresholdFigures &t = m.threshold;
     out += QStringLiteral("  ") + tr(language, QT_TRID_NOOP("txt_cohort_threshold")) + u'\n';
-    out +=
-        QStringLiteral("    ") + tr(language, QT_TRID_NOOP("txt_cohort_below")).arg(t.below).arg(t.belowEvents) + u'\n';
+    out += QStringLiteral("    ")
+        + tr(language, t.below == 1 ? QT_TRID_NOOP("txt_cohort_below_one") : QT_TRID_NOOP("txt_cohort_below"))
+              .arg(t.below)
+              .arg(t.belowEvents)
+        + u'\n';
     const auto share = [&](const std::optional<double> &value) {
         return value ? numbers.percent(*value) : tr(language, QT_TRID_NOOP("txt_cohort_undefined"));
     };
@@ -573,7 +580,9 @@ QString cohortSummary(const CohortAnalysis &analysis, const QString &source, Lan
     out += u'\n' + tr(language, QT_TRID_NOOP("txt_cohort_accounts")) + u'\n';
     for (const CohortAccount &account : analysis.accounts) {
         out += QStringLiteral("  ")
-            + tr(language, QT_TRID_NOOP("txt_cohort_account_line"))
+            + tr(language,
+                 account.reports == 1 ? QT_TRID_NOOP("txt_cohort_account_line_one")
+                                      : QT_TRID_NOOP("txt_cohort_account_line"))
                   .arg(accountName(account.account, language), QString::number(account.reports),
                        QString::number(account.withOutcome))
             + u'\n';

@@ -518,7 +518,7 @@ TEST(CohortCli, SummaryStatesTheSelectionTheClampsAndTheSampleSize)
              "Excluded with a positive needle cytology (TBNA or EBUS): 2; with a positive mediastinoscopy or VATS: 1; "
              "other: 1",
              "The figures describe operated patients only",
-             "Estimates clamped to exactly 1%: 3 reports; to exactly 99%: 2 reports",
+             "Reports with the estimate clamped to exactly 1%: 3; to exactly 99%: 2",
              "not adjusted for the eleven bands",
              "At 8%, using the estimate",
              "Recalibration intercept (read with the slope)",
@@ -626,6 +626,19 @@ TEST(CohortText, SampleSizeVerdictLeavesUndefinedFiguresUnjudged)
         EXPECT_TRUE(line.contains(QStringLiteral(" vs "))
                     && line.endsWith(QStringLiteral("no report has a pathologic N")))
             << line.toStdString();
+}
+
+TEST(CohortText, OneReportIsCountedInTheSingular)
+{
+    const CohortAnalysis analysis = analyseCohort(readCohort({report(Size4, "0")}, {}));
+    const QString english = cohortSummary(analysis, QStringLiteral("one.orb"), Language::English);
+    for (const char *said : {"user1: 1 report, 1 with a pathologic N", "1 report with a pathologic N, 0 involved",
+                             "Estimate under 8%: 1 report, 0 involved", "clamped to exactly 1%: 0; to exactly 99%: 0"})
+        EXPECT_TRUE(english.contains(QString::fromUtf8(said))) << said << "\n" << english.toStdString();
+    EXPECT_FALSE(english.contains(QStringLiteral(" 1 reports"))) << english.toStdString();
+    const QString italian = cohortSummary(analysis, QStringLiteral("one.orb"), Language::Italian);
+    EXPECT_TRUE(italian.contains(QStringLiteral("user1: 1 reperto, 1 con N patologico"))) << italian.toStdString();
+    EXPECT_FALSE(italian.contains(QStringLiteral(" 1 reperti"))) << italian.toStdString();
 }
 
 // Four estimates, ten reports each, give four distinct knots and a spline of four coefficients: one per estimate.
