@@ -27,6 +27,8 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace orbika::ui {
 
 // The calibration plots of the final and the pre-test estimate, drawn to the widget's size; its menu (a right
@@ -122,15 +124,17 @@ QTableWidget *makeTable(const char *name)
 
 // A long reason ("not defined: the estimate separates ...") would widen its column and push the others out of view:
 // no column grows past this, and its cells wrap instead.
-constexpr int MaxColumnWidth = 280;
+constexpr int MaxColumnWidth = 250;
 
 void fitColumns(QTableWidget *table)
 {
     table->resizeColumnsToContents();
     bool wrapped = false;
     for (int c = 0; c < table->columnCount(); ++c) {
-        if (table->columnWidth(c) > MaxColumnWidth) {
-            table->setColumnWidth(c, MaxColumnWidth);
+        // A heading does not wrap: the column keeps room for it.
+        const int limit = std::max(MaxColumnWidth, table->horizontalHeader()->sectionSizeHint(c));
+        if (table->columnWidth(c) > limit) {
+            table->setColumnWidth(c, limit);
             wrapped = true;
         }
     }
