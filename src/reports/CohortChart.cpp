@@ -428,9 +428,8 @@ void paintDecisionCurve(QPainter &painter, const QRect &rect, const CohortAnalys
     const auto xOf = [&](double percent) {
         return plot.left() + (percent - 1) / (DecisionCurvePoints - 1) * plot.width();
     };
-    const auto yOf = [&](double value) {
-        return plot.bottom() - (std::clamp(value, bottom, top) - bottom) / (top - bottom) * plot.height();
-    };
+    // Below the scale a line leaves the plot, clipped there; it never runs along the edge as if it were at it.
+    const auto yOf = [&](double value) { return plot.bottom() - (value - bottom) / (top - bottom) * plot.height(); };
     for (int percent = 5; percent <= DecisionCurvePoints; percent += 5) {
         painter.setPen(QPen(GridColour, 1));
         painter.drawLine(QPointF(xOf(percent), plot.top()), QPointF(xOf(percent), plot.bottom()));

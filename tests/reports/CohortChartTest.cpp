@@ -1,6 +1,7 @@
 // The cohort's calibration plot as a reader sees it: what is drawn at given places of the picture.
 
 #include "reports/CohortChart.h"
+#include "reports/ReportEntries.h"
 
 #include <QPainter>
 
@@ -188,4 +189,29 @@ TEST(CohortChart, LegendAndHeadingStayInsideANarrowPanel)
         painter.end();
         EXPECT_EQ(blankRight(decision, 60), 0);
     }
+}
+
+// No one involved and every estimate at 40 %: the net benefit of each estimate falls as t/(1-t), out of the plot
+// below a few percent; it leaves the frame there instead of running along its bottom edge.
+TEST(CohortChart, DecisionCurveLeavesThePlotBelowItsScale)
+{
+    QList<QByteArray> reports;
+    for (int i = 0; i < 20; ++i)
+        reports << "<id_>" + QByteArray::number(i) + "<c02_>5<c12_>0<user>user1<appv>v1.66<end!>";
+    const CohortAnalysis analysis = analyseCohort(readCohort(ReportEntries(reports), {}));
+    ASSERT_LT(*analysis.final.decisionCurve.back().netBenefit, -0.4);
+    QImage image(420, 300, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    paintDecisionCurve(painter, image.rect(), analysis, Language::English);
+    painter.end();
+    int drawn = 0;
+    for (int y = 70; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QRgb pixel = image.pixel(x, y);
+            drawn += near(pixel, qRgb(25, 55, 110), 40) || near(pixel, qRgb(0, 130, 90), 40)
+                || near(pixel, qRgb(150, 60, 160), 40);
+        }
+    }
+    EXPECT_LT(drawn, image.width() / 4);
 }
