@@ -1285,6 +1285,10 @@
         <source>%1: %2 reports, %3 with a pathologic N</source>
         <translation>%1: %2 reports, %3 with a pathologic N</translation>
     </message>
+    <message id="txt_cohort_account_line_one">
+        <source>%1: %2 report, %3 with a pathologic N</source>
+        <translation>%1: %2 report, %3 with a pathologic N</translation>
+    </message>
     <message id="txt_cohort_no_account">
         <source>(no account)</source>
         <translation>(no account)</translation>
@@ -1312,6 +1316,10 @@
     <message id="txt_cohort_outcomes">
         <source>%1 reports with a pathologic N, %2 involved (N2-N3)</source>
         <translation>%1 reports with a pathologic N, %2 involved (N2-N3)</translation>
+    </message>
+    <message id="txt_cohort_outcomes_one">
+        <source>%1 report with a pathologic N, %2 involved (N2-N3)</source>
+        <translation>%1 report with a pathologic N, %2 involved (N2-N3)</translation>
     </message>
     <message id="txt_cohort_no_outcome">
         <source>No report has a pathologic N of 0, 1, 2, 2a, 2b or 3: there is nothing to compare the estimate with.</source>
@@ -1401,6 +1409,10 @@
         <source>Estimate under 8%: %1 reports, %2 involved</source>
         <translation>Estimate under 8%: %1 reports, %2 involved</translation>
     </message>
+    <message id="txt_cohort_below_one">
+        <source>Estimate under 8%: %1 report, %2 involved</source>
+        <translation>Estimate under 8%: %1 report, %2 involved</translation>
+    </message>
     <message id="txt_cohort_unforeseen">
         <source>Unforeseen involvement</source>
         <translation>Unforeseen involvement</translation>
@@ -1454,8 +1466,8 @@
         <translation>not defined: no reports involved</translation>
     </message>
     <message id="txt_cohort_clamped">
-        <source>Estimates clamped to exactly 1%: %1 reports; to exactly 99%: %2 reports</source>
-        <translation>Estimates clamped to exactly 1%: %1 reports; to exactly 99%: %2 reports</translation>
+        <source>Reports with the estimate clamped to exactly 1%: %1; to exactly 99%: %2</source>
+        <translation>Reports with the estimate clamped to exactly 1%: %1; to exactly 99%: %2</translation>
     </message>
     <message id="txt_cohort_bands_caveat">
         <source>Each band&apos;s interval is a 95% interval for that band alone, not adjusted for the eleven bands: about one band in twenty misses the diagonal by chance, so a single band&apos;s miss is weak evidence.</source>
@@ -1532,6 +1544,38 @@
     <message id="txt_cohort_sample_enough">
         <source>The cohort (%1 patients) is large enough for each of these.</source>
         <translation>The cohort (%1 patients) is large enough for each of these.</translation>
+    </message>
+    <message id="txt_cohort_decision_8_below_none">
+        <source>At 8%, using the estimate does better than staging everyone, the equivalent of %1 fewer stagings per 100 patients, but worse than staging no one: its net benefit is %2, below 0 (staging everyone %3).</source>
+        <translation>At 8%, using the estimate does better than staging everyone, the equivalent of %1 fewer stagings per 100 patients, but worse than staging no one: its net benefit is %2, below 0 (staging everyone %3).</translation>
+    </message>
+    <message id="txt_cohort_decision_8_worst">
+        <source>At 8%, using the estimate does worse than staging everyone and worse than staging no one: its net benefit is %2, below 0 and below staging everyone&apos;s %3, the equivalent of %1 stagings per 100 patients (negative: more missed N2 than stagings saved).</source>
+        <translation>At 8%, using the estimate does worse than staging everyone and worse than staging no one: its net benefit is %2, below 0 and below staging everyone&apos;s %3, the equivalent of %1 stagings per 100 patients (negative: more missed N2 than stagings saved).</translation>
+    </message>
+    <message id="txt_cohort_why_no_pathologic_n">
+        <source>not defined: no report has a pathologic N</source>
+        <translation>not defined: no report has a pathologic N</translation>
+    </message>
+    <message id="txt_cohort_comparison_none">
+        <source>%1 vs %2: %3</source>
+        <translation>%1 vs %2: %3</translation>
+    </message>
+    <message id="txt_cohort_sample_why_c">
+        <source>not defined: with a C of %1 the formula&apos;s standard error is 0 at any size</source>
+        <translation>not defined: with a C of %1 the formula&apos;s standard error is 0 at any size</translation>
+    </message>
+    <message id="txt_cohort_sample_enough_for">
+        <source>The cohort (%1 patients) is large enough for: %2</source>
+        <translation>The cohort (%1 patients) is large enough for: %2</translation>
+    </message>
+    <message id="txt_cohort_sample_none">
+        <source>Whether the cohort is large enough cannot be judged: none of these figures is defined on it.</source>
+        <translation>Whether the cohort is large enough cannot be judged: none of these figures is defined on it.</translation>
+    </message>
+    <message id="txt_cohort_sample_not_judged">
+        <source>Not judged, the figure not being defined: %1</source>
+        <translation>Not judged, the figure not being defined: %1</translation>
     </message>
     <message id="txt_cohort_tab_decision">
         <source>Decision curve</source>

@@ -1290,6 +1290,10 @@
         <source>%1: %2 reports, %3 with a pathologic N</source>
         <translation>%1: %2 reperti, %3 con N patologico</translation>
     </message>
+    <message id="txt_cohort_account_line_one">
+        <source>%1: %2 report, %3 with a pathologic N</source>
+        <translation>%1: %2 reperto, %3 con N patologico</translation>
+    </message>
     <message id="txt_cohort_no_account">
         <source>(no account)</source>
         <translation>(nessun account)</translation>
@@ -1317,6 +1321,10 @@
     <message id="txt_cohort_outcomes">
         <source>%1 reports with a pathologic N, %2 involved (N2-N3)</source>
         <translation>%1 reperti con N patologico, %2 con interessamento (N2-N3)</translation>
+    </message>
+    <message id="txt_cohort_outcomes_one">
+        <source>%1 report with a pathologic N, %2 involved (N2-N3)</source>
+        <translation>%1 reperto con N patologico, %2 con interessamento (N2-N3)</translation>
     </message>
     <message id="txt_cohort_no_outcome">
         <source>No report has a pathologic N of 0, 1, 2, 2a, 2b or 3: there is nothing to compare the estimate with.</source>
@@ -1406,6 +1414,10 @@
         <source>Estimate under 8%: %1 reports, %2 involved</source>
         <translation>Stima sotto l&apos;8%: %1 reperti, %2 con interessamento</translation>
     </message>
+    <message id="txt_cohort_below_one">
+        <source>Estimate under 8%: %1 report, %2 involved</source>
+        <translation>Stima sotto l&apos;8%: %1 reperto, %2 con interessamento</translation>
+    </message>
     <message id="txt_cohort_unforeseen">
         <source>Unforeseen involvement</source>
         <translation>Interessamento non previsto</translation>
@@ -1459,8 +1471,8 @@
         <translation>non definito: nessun reperto con interessamento</translation>
     </message>
     <message id="txt_cohort_clamped">
-        <source>Estimates clamped to exactly 1%: %1 reports; to exactly 99%: %2 reports</source>
-        <translation>Stime limitate a esattamente 1%: %1 reperti; a esattamente 99%: %2 reperti</translation>
+        <source>Reports with the estimate clamped to exactly 1%: %1; to exactly 99%: %2</source>
+        <translation>Reperti con la stima limitata a esattamente 1%: %1; a esattamente 99%: %2</translation>
     </message>
     <message id="txt_cohort_bands_caveat">
         <source>Each band&apos;s interval is a 95% interval for that band alone, not adjusted for the eleven bands: about one band in twenty misses the diagonal by chance, so a single band&apos;s miss is weak evidence.</source>
@@ -1537,6 +1549,38 @@
     <message id="txt_cohort_sample_enough">
         <source>The cohort (%1 patients) is large enough for each of these.</source>
         <translation>La casistica (%1 pazienti) è abbastanza ampia per ciascuna di queste.</translation>
+    </message>
+    <message id="txt_cohort_decision_8_below_none">
+        <source>At 8%, using the estimate does better than staging everyone, the equivalent of %1 fewer stagings per 100 patients, but worse than staging no one: its net benefit is %2, below 0 (staging everyone %3).</source>
+        <translation>All&apos;8%, usare la stima fa meglio che stadiare tutti, l&apos;equivalente di %1 stadiazioni in meno ogni 100 pazienti, ma peggio che non stadiare nessuno: il suo beneficio netto è %2, sotto 0 (stadiare tutti %3).</translation>
+    </message>
+    <message id="txt_cohort_decision_8_worst">
+        <source>At 8%, using the estimate does worse than staging everyone and worse than staging no one: its net benefit is %2, below 0 and below staging everyone&apos;s %3, the equivalent of %1 stagings per 100 patients (negative: more missed N2 than stagings saved).</source>
+        <translation>All&apos;8%, usare la stima fa peggio che stadiare tutti e peggio che non stadiare nessuno: il suo beneficio netto è %2, sotto 0 e sotto il %3 di stadiare tutti, l&apos;equivalente di %1 stadiazioni ogni 100 pazienti (negativo: più N2 mancati che stadiazioni risparmiate).</translation>
+    </message>
+    <message id="txt_cohort_why_no_pathologic_n">
+        <source>not defined: no report has a pathologic N</source>
+        <translation>non definita: nessun reperto ha un N patologico</translation>
+    </message>
+    <message id="txt_cohort_comparison_none">
+        <source>%1 vs %2: %3</source>
+        <translation>%1 rispetto a %2: %3</translation>
+    </message>
+    <message id="txt_cohort_sample_why_c">
+        <source>not defined: with a C of %1 the formula&apos;s standard error is 0 at any size</source>
+        <translation>non definita: con una C di %1 l&apos;errore standard della formula è 0 a qualunque numerosità</translation>
+    </message>
+    <message id="txt_cohort_sample_enough_for">
+        <source>The cohort (%1 patients) is large enough for: %2</source>
+        <translation>La casistica (%1 pazienti) è abbastanza ampia per: %2</translation>
+    </message>
+    <message id="txt_cohort_sample_none">
+        <source>Whether the cohort is large enough cannot be judged: none of these figures is defined on it.</source>
+        <translation>Non si può giudicare se la casistica sia abbastanza ampia: nessuna di queste cifre è definita su di essa.</translation>
+    </message>
+    <message id="txt_cohort_sample_not_judged">
+        <source>Not judged, the figure not being defined: %1</source>
+        <translation>Non giudicata, perché la cifra non è definita: %1</translation>
     </message>
     <message id="txt_cohort_tab_decision">
         <source>Decision curve</source>

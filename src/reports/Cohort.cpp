@@ -317,6 +317,8 @@ CohortFlexibleCalibration flexibleCalibration(std::span<const stats::ScoreGroup>
     flexible.status = linear.status;
     if (!linear.fitted())
         return flexible;
+    flexible.lowestPredicted = groups.front().score;
+    flexible.highestPredicted = groups.back().score;
     std::vector<double> knots;
     for (const double probability : {0.05, 0.35, 0.65, 0.95}) {
         const double knot = stats::groupQuantile(logits, probability);

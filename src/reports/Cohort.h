@@ -163,6 +163,9 @@ struct CohortFlexibleCalibration
     bool splineUnfitted = false; // the linear fit has a maximum, the spline's none
     std::vector<double> knots; // on the logit scale; empty for the linear fit
     std::array<CohortCurvePoint, CalibrationCurvePoints> curve{};
+    // The lowest and highest estimate of the reports: beyond them the curve is an extrapolation.
+    double lowestPredicted = 0;
+    double highestPredicted = 1;
     // Of the absolute differences between the curve and the estimate over the reports: mean (ICI), median, 90th
     // percentile and largest.
     double ici = 0;

@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
+#include <vector>
 
 namespace orbika {
 
@@ -31,6 +33,8 @@ const QColor GridColour(0, 0, 0, 35);
 const QColor FrameColour(120, 120, 120);
 const QColor CurveColour(0, 130, 90);
 const QColor CurveBandColour(0, 130, 90, 45);
+// Staging no one, the net benefit of 0: dotted grey, unlike any estimate's solid line.
+const QPen StageNonePen(QColor(90, 90, 90), 1.5, Qt::DotLine);
 // Final, after imaging, pre-test.
 const QColor EstimateColours[] = {QColor(25, 55, 110), QColor(0, 130, 90), QColor(150, 60, 160)};
 
@@ -43,7 +47,159 @@ QFont chartFont(int pixelSize, bool bold = false)
     return font;
 }
 
+// One entry of a legend: its sample, drawn in a box `swatch` wide beside its text.
+struct LegendEntry
+{
+    double swatch;
+    std::function<void(QPainter &, double x, double middle, double height)> sample;
+    QString text;
+};
+
+constexpr double LegendSpacing = 16;
+
+// Where each entry of a legend starts, from `left` on, a new line wherever the next would pass `right`: x, and the
+// line counted from 0.
+std::vector<std::pair<double, int>> flowLegend(const std::vector<LegendEntry> &entries, const QFontMetricsF &fm,
+                                               double left, double right)
+{
+    std::vector<std::pair<double, int>> at;
+    double x = left;
+    int line = 0;
+    for (const LegendEntry &entry : entries) {
+        const double width = entry.swatch + fm.horizontalAdvance(entry.text);
+        if (x > left && x + width > right) {
+            ++line;
+            x = left;
+        }
+        at.emplace_back(x, line);
+        x += width + LegendSpacing;
+    }
+    return at;
+}
+
+int legendLines(const std::vector<LegendEntry> &entries, const QFontMetricsF &fm, double left, double right)
+{
+    const auto at = flowLegend(entries, fm, left, right);
+    return at.empty() ? 1 : at.back().second + 1;
+}
+
+void paintLegend(QPainter &painter, const std::vector<LegendEntry> &entries, const QFontMetricsF &fm, double left,
+                 double right, double top)
+{
+    const auto at = flowLegend(entries, fm, left, right);
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        const double x = at[i].first;
+        const double lineTop = top + at[i].second * fm.height();
+        entries[i].sample(painter, x, lineTop + fm.height() / 2, fm.height());
+        const double textLeft = x + entries[i].swatch;
+        painter.setPen(Qt::black);
+        painter.drawText(QRectF(textLeft, lineTop, std::max(right - textLeft, 1.0), fm.height()),
+                         Qt::AlignLeft | Qt::AlignVCenter,
+                         fm.elidedText(entries[i].text, Qt::ElideRight, std::max(right - textLeft, 1.0)));
+    }
+}
+
+LegendEntry lineEntry(const QPen &pen, const QString &text)
+{
+    return {28,
+            [pen](QPainter &painter, double x, double middle, double) {
+                painter.setPen(pen);
+                painter.drawLine(QPointF(x, middle), QPointF(x + 22, middle));
+            },
+            text};
+}
+
+// A heading on one line, or two where it does not fit.
+double headingHeight(const QFontMetricsF &hm, const QString &title, double width)
+{
+    const QRectF needed = hm.boundingRect(QRectF(0, 0, width, 10 * hm.height()), Qt::TextWordWrap, title);
+    return needed.height() > hm.height() * 1.5 ? 2 * hm.height() : hm.height();
+}
+
+std::vector<LegendEntry> calibrationLegend(const CohortMetrics &metrics, Language language)
+{
+    std::vector<LegendEntry> entries;
+    entries.push_back(lineEntry(QPen(DiagonalColour, 1.5, Qt::DashLine),
+                                UiTexts::text(language, QT_TRID_NOOP("txt_cohort_chart_diagonal"))));
+    entries.push_back({14,
+                       [](QPainter &painter, double x, double middle, double height) {
+                           painter.setPen(QPen(ThresholdColour, 1.5, Qt::DashLine));
+                           painter.drawLine(QPointF(x + 6, middle - height / 2), QPointF(x + 6, middle + height / 2));
+                       },
+                       UiTexts::text(language, QT_TRID_NOOP("txt_cohort_chart_threshold"))});
+    entries.push_back({16,
+                       [](QPainter &painter, double x, double middle, double height) {
+                           painter.setPen(QPen(PointColour, 1.5));
+                           painter.drawLine(QPointF(x + 5, middle - height / 2), QPointF(x + 5, middle + height / 2));
+                           painter.setPen(Qt::NoPen);
+                           painter.setBrush(PointColour);
+                           painter.drawEllipse(QPointF(x + 5, middle), PointRadius, PointRadius);
+                           painter.setBrush(Qt::NoBrush);
+                       },
+                       UiTexts::text(language, QT_TRID_NOOP("txt_cohort_bin_observed"))});
+    if (metrics.flexibleCalibration.fitted())
+        entries.push_back(
+            lineEntry(QPen(CurveColour, 2), UiTexts::text(language, QT_TRID_NOOP("txt_cohort_chart_flexible"))));
+    return entries;
+}
+
+// The heading and the counts, the legend under them, the plot, the histogram, the axis title.
+struct CalibrationLayout
+{
+    double headingTop;
+    double headingHeight;
+    double countsTop;
+    double legendTop;
+    double legendLeft;
+    double legendRight;
+    double figureWidth;
+    QRectF plot;
+    QRectF bars;
+};
+
+CalibrationLayout calibrationLayout(const QRect &rect, const QString &title, const std::vector<LegendEntry> &legend)
+{
+    const QFontMetricsF fm(chartFont(LabelPixels));
+    const QFontMetricsF hm(chartFont(HeadingPixels, true));
+    CalibrationLayout layout;
+    layout.headingTop = rect.top() + Margin;
+    layout.headingHeight = headingHeight(hm, title, rect.width() - 2 * Margin);
+    layout.countsTop = layout.headingTop + layout.headingHeight + Gap / 2;
+    layout.legendTop = layout.countsTop + fm.height() + Gap;
+    layout.figureWidth = fm.horizontalAdvance(QStringLiteral("100"));
+    const double left = rect.left() + Margin + fm.height() + Gap + layout.figureWidth + Gap;
+    const double right = rect.left() + rect.width() - Margin - fm.horizontalAdvance(QStringLiteral("0")) / 2;
+    layout.legendLeft = rect.left() + Margin;
+    layout.legendRight = rect.left() + rect.width() - Margin;
+    const int lines = legendLines(legend, fm, layout.legendLeft, layout.legendRight);
+    const double top = layout.legendTop + lines * fm.height() + 2 * Gap;
+    const double bottom = rect.top() + rect.height() - Margin - fm.height() - Gap - fm.height() - Gap;
+    const double total = std::max(bottom - top, 20.0);
+    const double histogramHeight = total * HistogramShare;
+    const double between = fm.height() + Gap; // room for the figures of both scales where they meet
+    layout.plot =
+        QRectF(QPointF(left, top), QPointF(std::max(right, left + 20), top + total - histogramHeight - between));
+    layout.bars =
+        QRectF(QPointF(layout.plot.left(), layout.plot.bottom() + between), QPointF(layout.plot.right(), top + total));
+    return layout;
+}
+
+// A band whose share or interval lies above the scale: an arrow at the top edge, pointing up.
+void paintOffScale(QPainter &painter, double x, double top)
+{
+    const QPolygonF arrow{QPointF(x, top + 1), QPointF(x - 5, top + 10), QPointF(x + 5, top + 10)};
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(PointColour);
+    painter.drawPolygon(arrow);
+    painter.setBrush(Qt::NoBrush);
+}
+
 } // namespace
+
+QRectF calibrationPlotArea(const QRect &rect, const CohortMetrics &metrics, const QString &title, Language language)
+{
+    return calibrationLayout(rect, title, calibrationLegend(metrics, language)).plot;
+}
 
 void paintCalibrationPlot(QPainter &painter, const QRect &rect, const CohortMetrics &metrics, const QString &title,
                           Language language, int range)
@@ -60,32 +216,22 @@ void paintCalibrationPlot(QPainter &painter, const QRect &rect, const CohortMetr
     painter.setRenderHint(QPainter::TextAntialiasing);
     painter.fillRect(rect, Qt::white);
 
-    // The heading and the counts, the legend under them, the plot, the histogram, the axis title.
-    const double headingTop = rect.top() + Margin;
-    const double countsTop = headingTop + hm.height() + Gap / 2;
-    const double legendTop = countsTop + fm.height() + Gap;
-    const double figureWidth = fm.horizontalAdvance(QStringLiteral("100"));
-    const double left = rect.left() + Margin + fm.height() + Gap + figureWidth + Gap;
-    const double right = rect.left() + rect.width() - Margin - fm.horizontalAdvance(QStringLiteral("0")) / 2;
-    const double top = legendTop + fm.height() + 2 * Gap;
-    const double bottom = rect.top() + rect.height() - Margin - fm.height() - Gap - fm.height() - Gap;
-    const double total = std::max(bottom - top, 20.0);
-    const double histogramHeight = total * HistogramShare;
-    const double between = fm.height() + Gap; // room for the figures of both scales where they meet
-    const QRectF plot(QPointF(left, top), QPointF(std::max(right, left + 20), top + total - histogramHeight - between));
-    const QRectF bars(QPointF(plot.left(), plot.bottom() + between), QPointF(plot.right(), top + total));
-    const auto xOf = [&](double percent) {
-        return plot.left() + std::clamp(percent, 0.0, scale) / scale * plot.width();
-    };
-    const auto yOf = [&](double percent) {
-        return plot.bottom() - std::clamp(percent, 0.0, scale) / scale * plot.height();
-    };
+    const std::vector<LegendEntry> legend = calibrationLegend(metrics, language);
+    const CalibrationLayout layout = calibrationLayout(rect, title, legend);
+    const double headingTop = layout.headingTop;
+    const double countsTop = layout.countsTop;
+    const double figureWidth = layout.figureWidth;
+    const QRectF plot = layout.plot;
+    const QRectF bars = layout.bars;
+    // Off the scale is off the plot: what lies beyond is clipped there, never drawn at the edge as if it were on it.
+    const auto xOf = [&](double percent) { return plot.left() + percent / scale * plot.width(); };
+    const auto yOf = [&](double percent) { return plot.bottom() - percent / scale * plot.height(); };
 
     const double textWidth = rect.width() - 2 * Margin;
     painter.setFont(heading);
     painter.setPen(Qt::black);
-    painter.drawText(QRectF(rect.left() + Margin, headingTop, textWidth, hm.height()), Qt::AlignLeft | Qt::AlignVCenter,
-                     hm.elidedText(title, Qt::ElideRight, textWidth));
+    painter.drawText(QRectF(rect.left() + Margin, headingTop, textWidth, layout.headingHeight),
+                     Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap, title);
     painter.setFont(font);
     const QString countsText = UiTexts::text(language, QT_TRID_NOOP("txt_cohort_chart_counts"))
                                    .arg(QString::number(metrics.n), QString::number(metrics.events));
@@ -116,33 +262,34 @@ void paintCalibrationPlot(QPainter &painter, const QRect &rect, const CohortMetr
     const double threshold = xOf(CohortThreshold * 100);
     painter.drawLine(QPointF(threshold, plot.top()), QPointF(threshold, bars.bottom()));
 
-    // The flexible calibration curve with its pointwise interval, under the bands.
+    // The flexible calibration curve with its pointwise interval, under the bands, only where there are reports:
+    // beyond the lowest and the highest estimate the spline is an extrapolation.
     const CohortFlexibleCalibration &flexible = metrics.flexibleCalibration;
+    painter.save();
+    painter.setClipRect(plot);
     if (flexible.fitted()) {
-        painter.save();
-        painter.setClipRect(plot);
-        QPainterPath band;
+        QPolygonF upper;
+        QPolygonF lower;
         QPolygonF line;
         for (const CohortCurvePoint &point : flexible.curve) {
-            if (point.predicted * 100 > scale + 1)
-                break;
-            const QPointF at(xOf(point.predicted * 100), yOf(point.high * 100));
-            band.isEmpty() ? band.moveTo(at) : band.lineTo(at);
-            line << QPointF(xOf(point.predicted * 100), yOf(point.observed * 100));
-        }
-        for (auto it = flexible.curve.rbegin(); it != flexible.curve.rend(); ++it) {
-            if (it->predicted * 100 > scale + 1)
+            if (point.predicted < flexible.lowestPredicted - 1e-9 || point.predicted > flexible.highestPredicted + 1e-9
+                || point.predicted * 100 > scale + 1)
                 continue;
-            band.lineTo(QPointF(xOf(it->predicted * 100), yOf(it->low * 100)));
+            const double x = xOf(point.predicted * 100);
+            upper << QPointF(x, yOf(point.high * 100));
+            lower << QPointF(x, yOf(point.low * 100));
+            line << QPointF(x, yOf(point.observed * 100));
         }
-        band.closeSubpath();
+        // The upper edge forward, the lower edge back.
+        QPolygonF band = upper;
+        for (auto it = lower.crbegin(); it != lower.crend(); ++it)
+            band << *it;
         painter.setPen(Qt::NoPen);
         painter.setBrush(CurveBandColour);
-        painter.drawPath(band);
+        painter.drawPolygon(band);
         painter.setBrush(Qt::NoBrush);
         painter.setPen(QPen(CurveColour, 2));
         painter.drawPolyline(line);
-        painter.restore();
     }
 
     // The bands: the observed share with its interval at the band's mean estimate.
@@ -159,8 +306,11 @@ void paintCalibrationPlot(QPainter &painter, const QRect &rect, const CohortMetr
         painter.setPen(Qt::NoPen);
         painter.setBrush(PointColour);
         painter.drawEllipse(QPointF(x, yOf(*bin.observed * 100)), PointRadius, PointRadius);
+        painter.setBrush(Qt::NoBrush);
+        if (bin.observedInterval->high * 100 > scale)
+            paintOffScale(painter, x, plot.top());
     }
-    painter.setBrush(Qt::NoBrush);
+    painter.restore();
 
     // The histogram of the estimates, its tallest bar the height of the strip; a bar a percent in a narrow view.
     const int barWidth = range < 100 ? 1 : HistogramBarWidth;
@@ -214,47 +364,9 @@ void paintCalibrationPlot(QPainter &painter, const QRect &rect, const CohortMetr
     painter.drawText(QRectF(plot.left(), rect.top() + rect.height() - Margin - fm.height(), plot.width(), fm.height()),
                      Qt::AlignCenter, UiTexts::text(language, QT_TRID_NOOP("txt_cohort_chart_predicted")));
 
-    // The legend: the diagonal, the threshold, a band with its interval.
-    double x = plot.left();
-    const double middle = legendTop + fm.height() / 2;
-    const auto legendText = [&](const QString &text) {
-        const double width = fm.horizontalAdvance(text);
-        painter.setPen(Qt::black);
-        painter.drawText(QRectF(x, legendTop, width + 1, fm.height()), Qt::AlignLeft | Qt::AlignVCenter, text);
-        x += width + 16;
-    };
-    painter.setPen(QPen(DiagonalColour, 1.5, Qt::DashLine));
-    painter.drawLine(QPointF(x, middle), QPointF(x + 22, middle));
-    x += 28;
-    legendText(UiTexts::text(language, QT_TRID_NOOP("txt_cohort_chart_diagonal")));
-    painter.setPen(QPen(ThresholdColour, 1.5, Qt::DashLine));
-    painter.drawLine(QPointF(x + 6, middle - fm.height() / 2), QPointF(x + 6, middle + fm.height() / 2));
-    x += 14;
-    legendText(UiTexts::text(language, QT_TRID_NOOP("txt_cohort_chart_threshold")));
-    painter.setPen(QPen(PointColour, 1.5));
-    painter.drawLine(QPointF(x + 5, middle - fm.height() / 2), QPointF(x + 5, middle + fm.height() / 2));
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(PointColour);
-    painter.drawEllipse(QPointF(x + 5, middle), PointRadius, PointRadius);
-    painter.setBrush(Qt::NoBrush);
-    x += 16;
-    legendText(UiTexts::text(language, QT_TRID_NOOP("txt_cohort_bin_observed")));
-    if (flexible.fitted()) {
-        // On the legend's line where it fits, otherwise at the right of the counts' line above it.
-        const QString text = UiTexts::text(language, QT_TRID_NOOP("txt_cohort_chart_flexible"));
-        const double width = 28 + fm.horizontalAdvance(text);
-        double lineMiddle = middle;
-        if (x + width > rect.left() + rect.width() - Margin) {
-            x = rect.left() + rect.width() - Margin - width - 1;
-            lineMiddle = countsTop + fm.height() / 2;
-        }
-        painter.setPen(QPen(CurveColour, 2));
-        painter.drawLine(QPointF(x, lineMiddle), QPointF(x + 22, lineMiddle));
-        x += 28;
-        painter.setPen(Qt::black);
-        painter.drawText(QRectF(x, lineMiddle - fm.height() / 2, width, fm.height()), Qt::AlignLeft | Qt::AlignVCenter,
-                         text);
-    }
+    // The legend: the diagonal, the threshold, a band with its interval, the flexible curve; on as many lines as
+    // it takes.
+    paintLegend(painter, legend, fm, layout.legendLeft, layout.legendRight, layout.legendTop);
     painter.restore();
 }
 
@@ -270,13 +382,28 @@ void paintDecisionCurve(QPainter &painter, const QRect &rect, const CohortAnalys
     painter.setRenderHint(QPainter::TextAntialiasing);
     painter.fillRect(rect, Qt::white);
 
+    // The legend: the three estimates, staging everyone, staging no one, the 8 % line; on as many lines as it takes.
+    std::vector<LegendEntry> legend;
+    for (std::size_t e = 0; e < CohortEstimates.size(); ++e) {
+        const QString name = UiTexts::text(language, cohortEstimateTextKey(CohortEstimates[e]));
+        legend.push_back(lineEntry(QPen(EstimateColours[e], 2), name.section(QStringLiteral(" ("), 0, 0)));
+    }
+    legend.push_back(lineEntry(QPen(DiagonalColour, 1.5, Qt::DashLine),
+                               UiTexts::text(language, QT_TRID_NOOP("txt_cohort_chart_stage_all"))));
+    legend.push_back(lineEntry(StageNonePen, UiTexts::text(language, QT_TRID_NOOP("txt_cohort_chart_stage_none"))));
+    legend.push_back(lineEntry(QPen(ThresholdColour, 1.5, Qt::DashLine),
+                               UiTexts::text(language, QT_TRID_NOOP("txt_cohort_chart_threshold"))));
+
     const double headingTop = rect.top() + Margin;
     const double legendTop = headingTop + hm.height() + Gap;
+    const double legendLeft = rect.left() + Margin;
+    const double legendRight = rect.left() + rect.width() - Margin;
+    const int lines = legendLines(legend, fm, legendLeft, legendRight);
     const double figureWidth = fm.horizontalAdvance(QStringLiteral("-0.00"));
-    const QRectF plot(
-        QPointF(rect.left() + Margin + fm.height() + Gap + figureWidth + Gap, legendTop + fm.height() + 2 * Gap),
-        QPointF(rect.left() + rect.width() - Margin - figureWidth / 2,
-                rect.top() + rect.height() - Margin - 2 * fm.height() - 2 * Gap));
+    const QRectF plot(QPointF(rect.left() + Margin + fm.height() + Gap + figureWidth + Gap,
+                              legendTop + lines * fm.height() + 2 * Gap),
+                      QPointF(rect.left() + rect.width() - Margin - figureWidth / 2,
+                              rect.top() + rect.height() - Margin - 2 * fm.height() - 2 * Gap));
     painter.setFont(heading);
     painter.setPen(Qt::black);
     painter.drawText(QRectF(rect.left() + Margin, headingTop, rect.width() - 2 * Margin, hm.height()),
@@ -301,9 +428,8 @@ void paintDecisionCurve(QPainter &painter, const QRect &rect, const CohortAnalys
     const auto xOf = [&](double percent) {
         return plot.left() + (percent - 1) / (DecisionCurvePoints - 1) * plot.width();
     };
-    const auto yOf = [&](double value) {
-        return plot.bottom() - (std::clamp(value, bottom, top) - bottom) / (top - bottom) * plot.height();
-    };
+    // Below the scale a line leaves the plot, clipped there; it never runs along the edge as if it were at it.
+    const auto yOf = [&](double value) { return plot.bottom() - (value - bottom) / (top - bottom) * plot.height(); };
     for (int percent = 5; percent <= DecisionCurvePoints; percent += 5) {
         painter.setPen(QPen(GridColour, 1));
         painter.drawLine(QPointF(xOf(percent), plot.top()), QPointF(xOf(percent), plot.bottom()));
@@ -324,7 +450,7 @@ void paintDecisionCurve(QPainter &painter, const QRect &rect, const CohortAnalys
     painter.save();
     painter.setClipRect(plot);
     // Stage no one: 0 everywhere.
-    painter.setPen(QPen(Qt::black, 1.5));
+    painter.setPen(StageNonePen);
     painter.drawLine(QPointF(plot.left(), yOf(0)), QPointF(plot.right(), yOf(0)));
     QPolygonF all;
     for (const CohortDecisionPoint &point : final.decisionCurve) {
@@ -359,27 +485,7 @@ void paintDecisionCurve(QPainter &painter, const QRect &rect, const CohortAnalys
                      UiTexts::text(language, QT_TRID_NOOP("txt_cohort_chart_net_benefit")));
     painter.restore();
 
-    // The legend: the three estimates, staging everyone, staging no one, the 8 % line.
-    double x = plot.left();
-    const double middle = legendTop + fm.height() / 2;
-    const auto legend = [&](const QPen &pen, const QString &text) {
-        painter.setPen(pen);
-        painter.drawLine(QPointF(x, middle), QPointF(x + 22, middle));
-        x += 28;
-        const double width = fm.horizontalAdvance(text);
-        painter.setPen(Qt::black);
-        painter.drawText(QRectF(x, legendTop, width + 1, fm.height()), Qt::AlignLeft | Qt::AlignVCenter, text);
-        x += width + 16;
-    };
-    for (std::size_t e = 0; e < CohortEstimates.size(); ++e) {
-        QString name = UiTexts::text(language, cohortEstimateTextKey(CohortEstimates[e]));
-        legend(QPen(EstimateColours[e], 2), name.section(QStringLiteral(" ("), 0, 0));
-    }
-    legend(QPen(DiagonalColour, 1.5, Qt::DashLine),
-           UiTexts::text(language, QT_TRID_NOOP("txt_cohort_chart_stage_all")));
-    legend(QPen(Qt::black, 1.5), UiTexts::text(language, QT_TRID_NOOP("txt_cohort_chart_stage_none")));
-    legend(QPen(ThresholdColour, 1.5, Qt::DashLine),
-           UiTexts::text(language, QT_TRID_NOOP("txt_cohort_chart_threshold")));
+    paintLegend(painter, legend, fm, legendLeft, legendRight, legendTop);
     painter.restore();
 }
 

@@ -6,6 +6,7 @@
 
 #include <QImage>
 #include <QRect>
+#include <QRectF>
 #include <QSize>
 
 class QPainter;
@@ -23,6 +24,9 @@ inline constexpr QSize CohortChartSize{1500, 1100};
 // its interval drawn under the bands.
 void paintCalibrationPlot(QPainter &painter, const QRect &rect, const CohortMetrics &metrics, const QString &title,
                           Language language, int range = 100);
+
+// Where paintCalibrationPlot draws the plot itself in `rect`, both axes from 0 to its range.
+QRectF calibrationPlotArea(const QRect &rect, const CohortMetrics &metrics, const QString &title, Language language);
 
 // The decision curve: net benefit against the threshold, 1 to 30 %, for the three estimates, staging everyone and
 // staging no one, the 8 % line marked.

@@ -115,7 +115,7 @@ QString figure(const CohortMetrics &m, Figure f, Language language, const Number
     case Figure::ClampedHigh: return QString::number(m.clampedHigh);
     case Figure::Ici:
         return m.flexibleCalibration.fitted() ? numbers.fixed(m.flexibleCalibration.ici, 4)
-                                              : cohortFlexibleText(m.flexibleCalibration, language, numbers.point());
+                                              : cohortFlexibleText(m, language, numbers.point());
     case Figure::StagingAvoided: {
         const CohortDecisionPoint &at8 = m.decisionCurve[std::size_t(CohortThreshold * 100 + 0.5) - 1];
         return at8.stagingAvoidedPer100 ? numbers.fixed(*at8.stagingAvoidedPer100, 1) : undefined;
@@ -275,7 +275,8 @@ QList<CohortTable> cohortTables(const CohortAnalysis &analysis, Language languag
         const CohortFlexibleCalibration &curve = analysis.metrics(estimate).flexibleCalibration;
         const QString name = tr(language, cohortEstimateTextKey(estimate));
         if (!curve.fitted()) {
-            flexible.rows << QStringList{name, QStringLiteral("-"), cohortFlexibleText(curve, language, decimalPoint)};
+            flexible.rows << QStringList{name, QStringLiteral("-"),
+                                         cohortFlexibleText(analysis.metrics(estimate), language, decimalPoint)};
             continue;
         }
         for (const CohortCurvePoint &point : curve.curve) {
@@ -298,7 +299,7 @@ QList<CohortTable> cohortTables(const CohortAnalysis &analysis, Language languag
         lines << name + tr(language, QT_TRID_NOOP("txt_cohort_clamped")).arg(m.clampedLow).arg(m.clampedHigh);
         lines << name + cohortDecisionSentence(m, language, decimalPoint);
         lines << name + tr(language, QT_TRID_NOOP("txt_cohort_flexible")) + QStringLiteral(": ")
-                + cohortFlexibleText(m.flexibleCalibration, language, decimalPoint);
+                + cohortFlexibleText(m, language, decimalPoint);
     }
     lines << tr(language, QT_TRID_NOOP("txt_cohort_comparisons")) + u':';
     lines << cohortComparisonLines(analysis, language, decimalPoint);

@@ -373,7 +373,11 @@ void writeMetricsSummary(QString &out, const char *titleKey, const CohortMetrics
         out += QStringLiteral("  ") + tr(language, QT_TRID_NOOP("txt_cohort_no_outcome")) + u'\n';
         return;
     }
-    out += QStringLiteral("  ") + tr(language, QT_TRID_NOOP("txt_cohort_outcomes")).arg(m.n).arg(m.events) + u'\n';
+    out += QStringLiteral("  ")
+        + tr(language, m.n == 1 ? QT_TRID_NOOP("txt_cohort_outcomes_one") : QT_TRID_NOOP("txt_cohort_outcomes"))
+              .arg(m.n)
+              .arg(m.events)
+        + u'\n';
     const auto interval = [&](const stats::Interval &i, bool percent) {
         return tr(language, QT_TRID_NOOP("txt_cohort_interval"))
             .arg(percent ? numbers.percent(i.low) : numbers.fixed(i.low, 3),
@@ -409,8 +413,11 @@ void writeMetricsSummary(QString &out, const char *titleKey, const CohortMetrics
 
     const CohortThresholdFigures &t = m.threshold;
     out += QStringLiteral("  ") + tr(language, QT_TRID_NOOP("txt_cohort_threshold")) + u'\n';
-    out +=
-        QStringLiteral("    ") + tr(language, QT_TRID_NOOP("txt_cohort_below")).arg(t.below).arg(t.belowEvents) + u'\n';
+    out += QStringLiteral("    ")
+        + tr(language, t.below == 1 ? QT_TRID_NOOP("txt_cohort_below_one") : QT_TRID_NOOP("txt_cohort_below"))
+              .arg(t.below)
+              .arg(t.belowEvents)
+        + u'\n';
     const auto share = [&](const std::optional<double> &value) {
         return value ? numbers.percent(*value) : tr(language, QT_TRID_NOOP("txt_cohort_undefined"));
     };
@@ -430,7 +437,7 @@ void writeMetricsSummary(QString &out, const char *titleKey, const CohortMetrics
     out += QStringLiteral("    ") + cohortDecisionSentence(m, language, numbers.point()) + u'\n';
 
     out += QStringLiteral("  ") + tr(language, QT_TRID_NOOP("txt_cohort_flexible")) + u'\n';
-    out += QStringLiteral("    ") + cohortFlexibleText(m.flexibleCalibration, language, numbers.point()) + u'\n';
+    out += QStringLiteral("    ") + cohortFlexibleText(m, language, numbers.point()) + u'\n';
 }
 
 void writeCohortSummary(QString &out, const CohortAnalysis &analysis, Language language, const Numbers &numbers)
@@ -536,8 +543,10 @@ QByteArray cohortJson(const CohortAnalysis &analysis)
     return json.bytes();
 }
 
-QString cohortFitProblem(const stats::LogisticFit &fit, Language language)
+QString cohortFitProblem(const stats::LogisticFit &fit, Language language, qint64 n)
 {
+    if (!fit.fitted() && n == 0)
+        return tr(language, QT_TRID_NOOP("txt_cohort_why_no_pathologic_n"));
     switch (fit.status) {
     case stats::LogisticFit::Status::Fitted: return {};
     case stats::LogisticFit::Status::OneOutcome: return tr(language, QT_TRID_NOOP("txt_cohort_why_one_outcome"));
@@ -571,7 +580,9 @@ QString cohortSummary(const CohortAnalysis &analysis, const QString &source, Lan
     out += u'\n' + tr(language, QT_TRID_NOOP("txt_cohort_accounts")) + u'\n';
     for (const CohortAccount &account : analysis.accounts) {
         out += QStringLiteral("  ")
-            + tr(language, QT_TRID_NOOP("txt_cohort_account_line"))
+            + tr(language,
+                 account.reports == 1 ? QT_TRID_NOOP("txt_cohort_account_line_one")
+                                      : QT_TRID_NOOP("txt_cohort_account_line"))
                   .arg(accountName(account.account, language), QString::number(account.reports),
                        QString::number(account.withOutcome))
             + u'\n';
@@ -608,22 +619,33 @@ QString cohortDecisionSentence(const CohortMetrics &m, Language language, QChar 
     const CohortDecisionPoint &at8 = m.decisionCurve[std::size_t(CohortThreshold * 100 + 0.5) - 1];
     if (!at8.netBenefit)
         return tr(language, QT_TRID_NOOP("txt_cohort_no_outcome"));
-    const bool harm = *at8.stagingAvoidedPer100 < 0;
-    return tr(language, harm ? QT_TRID_NOOP("txt_cohort_decision_8_harm") : QT_TRID_NOOP("txt_cohort_decision_8"))
+    // Against both alternatives: staging everyone, and staging no one (a net benefit of 0).
+    const bool worseThanAll = *at8.netBenefit < *at8.netBenefitAll;
+    const bool worseThanNone = *at8.netBenefit < 0;
+    const char *key = worseThanAll
+        ? (worseThanNone ? QT_TRID_NOOP("txt_cohort_decision_8_worst") : QT_TRID_NOOP("txt_cohort_decision_8_harm"))
+        : (worseThanNone ? QT_TRID_NOOP("txt_cohort_decision_8_below_none") : QT_TRID_NOOP("txt_cohort_decision_8"));
+    return tr(language, key)
         .arg(numbers.fixed(*at8.stagingAvoidedPer100, 1), numbers.fixed(*at8.netBenefit, 4),
              numbers.fixed(*at8.netBenefitAll, 4));
 }
 
-QString cohortFlexibleText(const CohortFlexibleCalibration &flexible, Language language, QChar decimalPoint)
+QString cohortFlexibleText(const CohortMetrics &m, Language language, QChar decimalPoint)
 {
     const Numbers numbers(decimalPoint);
+    const CohortFlexibleCalibration &flexible = m.flexibleCalibration;
     if (flexible.splineUnfitted)
         return tr(language, QT_TRID_NOOP("txt_cohort_no_curve"))
             .arg(tr(language, QT_TRID_NOOP("txt_cohort_why_spline")));
     if (!flexible.fitted()) {
         stats::LogisticFit fit;
         fit.status = flexible.status;
-        return tr(language, QT_TRID_NOOP("txt_cohort_no_curve")).arg(cohortFitProblem(fit, language));
+        // "no curve: the fit did not converge", not "no curve: not defined: ..."
+        QString why = cohortFitProblem(fit, language, m.n);
+        const QString undefined = tr(language, QT_TRID_NOOP("txt_cohort_undefined")) + QStringLiteral(": ");
+        if (why.startsWith(undefined))
+            why.remove(0, undefined.size());
+        return tr(language, QT_TRID_NOOP("txt_cohort_no_curve")).arg(why);
     }
     QStringList knots;
     for (const double knot : flexible.knots)
@@ -644,8 +666,10 @@ QStringList cohortComparisonLines(const CohortAnalysis &analysis, Language langu
         const QString b = tr(language, cohortEstimateTextKey(comparison.b));
         const stats::AreaComparison &r = comparison.result;
         if (!r.difference) {
-            lines << a + QStringLiteral(" / ") + b + QStringLiteral(": ")
-                    + tr(language, QT_TRID_NOOP("txt_cohort_why_one_outcome"));
+            lines << tr(language, QT_TRID_NOOP("txt_cohort_comparison_none"))
+                         .arg(a, b,
+                              analysis.final.n == 0 ? tr(language, QT_TRID_NOOP("txt_cohort_why_no_pathologic_n"))
+                                                    : tr(language, QT_TRID_NOOP("txt_cohort_why_one_outcome")));
         } else if (!r.interval) {
             const bool few = analysis.final.events < 2 || analysis.final.n - analysis.final.events < 2;
             lines << tr(language, QT_TRID_NOOP("txt_cohort_comparison_undefined"))
@@ -667,29 +691,55 @@ QStringList cohortComparisonLines(const CohortAnalysis &analysis, Language langu
 QStringList cohortSampleSizeLines(const CohortAnalysis &analysis, Language language, QChar decimalPoint)
 {
     const Numbers numbers(decimalPoint);
-    const CohortSampleSize &size = analysis.final.sampleSize;
+    const CohortMetrics &m = analysis.final;
+    const CohortSampleSize &size = m.sampleSize;
+    // Why a size is not defined: nothing to size for, one outcome only, or a figure the formula cannot take.
+    QString common;
+    if (m.n == 0)
+        common = tr(language, QT_TRID_NOOP("txt_cohort_why_no_pathologic_n"));
+    else if (m.events == 0 || m.events == m.n)
+        common = tr(language, QT_TRID_NOOP("txt_cohort_why_one_outcome"));
     const struct
     {
         const std::optional<qint64> &needed;
         const char *key;
         QString error;
+        QString why;
     } figures[] = {
-        {size.observedExpected, QT_TRID_NOOP("txt_cohort_sample_oe"), numbers.fixed(0.051, 3)},
-        {size.calibrationSlope, QT_TRID_NOOP("txt_cohort_sample_slope"), numbers.fixed(0.051, 3)},
-        {size.cStatistic, QT_TRID_NOOP("txt_cohort_sample_c"), numbers.fixed(0.0255, 4)},
+        {size.observedExpected, QT_TRID_NOOP("txt_cohort_sample_oe"), numbers.fixed(0.051, 3), common},
+        {size.calibrationSlope, QT_TRID_NOOP("txt_cohort_sample_slope"), numbers.fixed(0.051, 3),
+         common.isEmpty() ? tr(language, QT_TRID_NOOP("txt_cohort_why_constant")) : common},
+        {size.cStatistic, QT_TRID_NOOP("txt_cohort_sample_c"), numbers.fixed(0.0255, 4),
+         common.isEmpty() ? tr(language, QT_TRID_NOOP("txt_cohort_sample_why_c"))
+                                .arg(m.cStatistic.area ? numbers.fixed(*m.cStatistic.area, 0) : QStringLiteral("-"))
+                          : common},
     };
     QStringList lines;
+    QStringList enough;
     QStringList tooSmall;
-    for (const auto &[needed, key, error] : figures) {
-        lines << tr(language, QT_TRID_NOOP("txt_cohort_sample_line"))
-                     .arg(tr(language, key).arg(error),
-                          needed ? QString::number(*needed) : tr(language, QT_TRID_NOOP("txt_cohort_undefined")));
-        if (needed && *needed > analysis.final.n)
-            tooSmall << tr(language, key).arg(error);
+    QStringList unjudged;
+    for (const auto &[needed, key, error, why] : figures) {
+        const QString name = tr(language, key).arg(error);
+        if (!needed) {
+            lines << name + QStringLiteral(": ") + why;
+            unjudged << name;
+            continue;
+        }
+        lines << tr(language, QT_TRID_NOOP("txt_cohort_sample_line")).arg(name, QString::number(*needed));
+        (*needed > m.n ? tooSmall : enough) << name;
     }
-    lines << (tooSmall.isEmpty() ? tr(language, QT_TRID_NOOP("txt_cohort_sample_enough")).arg(analysis.final.n)
-                                 : tr(language, QT_TRID_NOOP("txt_cohort_sample_too_small"))
-                                       .arg(QString::number(analysis.final.n), tooSmall.join(QStringLiteral("; "))));
+    const QString n = QString::number(m.n);
+    const QString separator = QStringLiteral("; ");
+    if (!tooSmall.isEmpty())
+        lines << tr(language, QT_TRID_NOOP("txt_cohort_sample_too_small")).arg(n, tooSmall.join(separator));
+    else if (unjudged.isEmpty())
+        lines << tr(language, QT_TRID_NOOP("txt_cohort_sample_enough")).arg(n);
+    if (!enough.isEmpty() && (!tooSmall.isEmpty() || !unjudged.isEmpty()))
+        lines << tr(language, QT_TRID_NOOP("txt_cohort_sample_enough_for")).arg(n, enough.join(separator));
+    if (enough.isEmpty() && tooSmall.isEmpty())
+        lines << tr(language, QT_TRID_NOOP("txt_cohort_sample_none"));
+    else if (!unjudged.isEmpty())
+        lines << tr(language, QT_TRID_NOOP("txt_cohort_sample_not_judged")).arg(unjudged.join(separator));
     return lines;
 }
 

@@ -22,8 +22,9 @@ QByteArray cohortJson(const CohortAnalysis &analysis);
 QString cohortSummary(const CohortAnalysis &analysis, const QString &source, Language language,
                       QChar decimalPoint = u'.');
 
-// Why a calibration fit has no figures, in the language; empty for a fitted one.
-QString cohortFitProblem(const stats::LogisticFit &fit, Language language);
+// Why a calibration fit has no figures, in the language; empty for a fitted one. With `n`, the reports with an
+// outcome, 0 the reason is that none has one.
+QString cohortFitProblem(const stats::LogisticFit &fit, Language language, qint64 n = -1);
 
 // The pieces of the summary that the cohort window shows as well, in the language.
 // The excluded reports by reason, and what the selection of operated patients does to the figures.
@@ -31,7 +32,7 @@ QStringList cohortSelectionLines(const CohortAnalysis &analysis, Language langua
 // The decision curve at 8 % in words.
 QString cohortDecisionSentence(const CohortMetrics &metrics, Language language, QChar decimalPoint = u'.');
 // The flexible calibration's figures, or why there is no curve.
-QString cohortFlexibleText(const CohortFlexibleCalibration &flexible, Language language, QChar decimalPoint = u'.');
+QString cohortFlexibleText(const CohortMetrics &metrics, Language language, QChar decimalPoint = u'.');
 // One line per paired comparison of the C statistics.
 QStringList cohortComparisonLines(const CohortAnalysis &analysis, Language language, QChar decimalPoint = u'.');
 // The sample sizes of the final estimate, and which the cohort is too small for.

@@ -478,6 +478,7 @@ TEST(CohortCli, UndefinedFiguresAreNullAndTheSummarySaysWhy)
         const CliRun summary = cli({"cohort", database});
         EXPECT_EQ(summary.code, 0);
         EXPECT_TRUE(summary.out.contains(c.why)) << summary.out.constData();
+        EXPECT_FALSE(summary.out.contains("no curve: not defined")) << summary.out.constData();
         EXPECT_TRUE(cli({"cohort", "--lang", "it", database}).out.contains("Stima finale"));
     }
 }
@@ -517,7 +518,7 @@ TEST(CohortCli, SummaryStatesTheSelectionTheClampsAndTheSampleSize)
              "Excluded with a positive needle cytology (TBNA or EBUS): 2; with a positive mediastinoscopy or VATS: 1; "
              "other: 1",
              "The figures describe operated patients only",
-             "Estimates clamped to exactly 1%: 3 reports; to exactly 99%: 2 reports",
+             "Reports with the estimate clamped to exactly 1%: 3; to exactly 99%: 2",
              "not adjusted for the eleven bands",
              "At 8%, using the estimate",
              "Recalibration intercept (read with the slope)",
@@ -528,6 +529,116 @@ TEST(CohortCli, SummaryStatesTheSelectionTheClampsAndTheSampleSize)
     EXPECT_TRUE(italian.contains(QStringLiteral("Le cifre descrivono solo i pazienti operati")))
         << italian.toStdString();
     EXPECT_TRUE(italian.contains(QStringLiteral("Stima dopo l'imaging"))) << italian.toStdString();
+}
+
+// The decision at 8 % in words, against both alternatives: staging everyone and staging no one (net benefit 0).
+TEST(CohortText, DecisionAtEightPercentSaysWhichAlternativeDoesBetter)
+{
+    QList<QByteArray> worst{report(Size4, "2")};
+    for (int i = 0; i < 12; ++i)
+        worst << report(Size40, "0");
+    const struct
+    {
+        const char *name;
+        ReportEntries reports;
+        const char *english;
+        const char *italian;
+    } cases[] = {
+        {"better than both",
+         {report(Size4, "0"), report(Size40, "2")},
+         "using the estimate avoids 50.0 stagings",
+         "usare la stima evita 50,0 stadiazioni"},
+        // 1/3 - 1/3 x 8/92 against 2/3 - 1/3 x 8/92.
+        {"worse than staging everyone",
+         {report(Size4, "2"), report(Size40, "2"), report(Size15, "0")},
+         "does worse than staging everyone: its net benefit is 0.3043 against 0.6377",
+         "fa peggio che stadiare tutti: il suo beneficio netto è 0,3043 contro 0,6377"},
+        // Nobody involved: staging no one is best; the estimate stages two of three, staging everyone all three.
+        {"worse than staging no one",
+         {report(Size4, "0"), report(Size15, "0"), report(Size40, "1")},
+         "does better than staging everyone, the equivalent of 33.3 fewer stagings per 100 patients, but worse than "
+         "staging no one: its net benefit is -0.0580, below 0",
+         "ma peggio che non stadiare nessuno: il suo beneficio netto è -0,0580, sotto 0"},
+        // One involved of 13 and missed: -12/13 x 8/92 against 1/13 - 12/13 x 8/92.
+        {"worse than both", ReportEntries(worst),
+         "does worse than staging everyone and worse than staging no one: its net benefit is -0.0803, below 0 and "
+         "below staging everyone's -0.0033",
+         "fa peggio che stadiare tutti e peggio che non stadiare nessuno"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const CohortMetrics final = analyseCohort(readCohort(c.reports, {})).final;
+        const QString english = cohortDecisionSentence(final, Language::English);
+        EXPECT_TRUE(english.contains(QString::fromUtf8(c.english))) << english.toStdString();
+        EXPECT_EQ(english.contains(QStringLiteral(" avoids ")), std::strcmp(c.name, "better than both") == 0);
+        const QString italian = cohortDecisionSentence(final, Language::Italian, u',');
+        EXPECT_TRUE(italian.contains(QString::fromUtf8(c.italian))) << italian.toStdString();
+    }
+}
+
+// A size that is not defined says why, and the verdict never calls the cohort large enough for a figure it could
+// not judge.
+TEST(CohortText, SampleSizeVerdictLeavesUndefinedFiguresUnjudged)
+{
+    const struct
+    {
+        const char *name;
+        ReportEntries reports;
+        QStringList english;
+        QStringList italian;
+    } cases[] = {
+        {"no outcome",
+         {report(Size4, "?"), report(Size40, "x")},
+         {"O/E within SE(ln O/E) 0.051: not defined: no report has a pathologic N",
+          "C within SE 0.0255: not defined: no report has a pathologic N",
+          "Whether the cohort is large enough cannot be judged"},
+         {"O/E con ES(ln O/E) 0,051: non definita: nessun reperto ha un N patologico",
+          "Non si può giudicare se la casistica sia abbastanza ampia"}},
+        {"one outcome",
+         {report(Size4, "0"), report(Size40, "1")},
+         {"calibration slope within SE 0.051: not defined: the reports are all involved or all not involved",
+          "Whether the cohort is large enough cannot be judged"},
+         {"pendenza di calibrazione con ES 0,051: non definita: i reperti sono tutti con interessamento o tutti "
+          "senza"}},
+        {"C of 1",
+         {report(Size4, "0"), report(Size4, "1"), report(Size40, "2"), report(Size40, "3")},
+         {"C within SE 0.0255: not defined: with a C of 1", "The cohort (4 patients) is too small for: O/E",
+          "Not judged, the figure not being defined: C within SE 0.0255"},
+         {"C con ES 0,0255: non definita: con una C di 1", "Non giudicata, perché la cifra non è definita: C con ES"}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const CohortAnalysis analysis = analyseCohort(readCohort(c.reports, {}));
+        const QString english = cohortSampleSizeLines(analysis, Language::English).join(u'\n');
+        for (const QString &said : c.english)
+            EXPECT_TRUE(english.contains(said)) << said.toStdString() << "\n" << english.toStdString();
+        EXPECT_FALSE(english.contains(QStringLiteral("defined patients needed"))) << english.toStdString();
+        EXPECT_FALSE(english.contains(QStringLiteral("large enough for each"))) << english.toStdString();
+        const QString italian = cohortSampleSizeLines(analysis, Language::Italian, u',').join(u'\n');
+        for (const QString &said : c.italian)
+            EXPECT_TRUE(italian.contains(said)) << said.toStdString() << "\n" << italian.toStdString();
+        EXPECT_FALSE(italian.contains(QStringLiteral("servono non"))) << italian.toStdString();
+        EXPECT_FALSE(italian.contains(QStringLiteral("ampia per ciascuna"))) << italian.toStdString();
+    }
+    // Without an outcome the comparisons say so too, in the words of the others.
+    const CohortAnalysis none = analyseCohort(readCohort({report(Size4, "?")}, {}));
+    for (const QString &line : cohortComparisonLines(none, Language::English))
+        EXPECT_TRUE(line.contains(QStringLiteral(" vs "))
+                    && line.endsWith(QStringLiteral("no report has a pathologic N")))
+            << line.toStdString();
+}
+
+TEST(CohortText, OneReportIsCountedInTheSingular)
+{
+    const CohortAnalysis analysis = analyseCohort(readCohort({report(Size4, "0")}, {}));
+    const QString english = cohortSummary(analysis, QStringLiteral("one.orb"), Language::English);
+    for (const char *said : {"user1: 1 report, 1 with a pathologic N", "1 report with a pathologic N, 0 involved",
+                             "Estimate under 8%: 1 report, 0 involved", "clamped to exactly 1%: 0; to exactly 99%: 0"})
+        EXPECT_TRUE(english.contains(QString::fromUtf8(said))) << said << "\n" << english.toStdString();
+    EXPECT_FALSE(english.contains(QStringLiteral(" 1 reports"))) << english.toStdString();
+    const QString italian = cohortSummary(analysis, QStringLiteral("one.orb"), Language::Italian);
+    EXPECT_TRUE(italian.contains(QStringLiteral("user1: 1 reperto, 1 con N patologico"))) << italian.toStdString();
+    EXPECT_FALSE(italian.contains(QStringLiteral(" 1 reperti"))) << italian.toStdString();
 }
 
 // Four estimates, ten reports each, give four distinct knots and a spline of four coefficients: one per estimate.

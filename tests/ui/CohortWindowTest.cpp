@@ -106,6 +106,32 @@ TEST_F(CohortWindowTest, ShowsTheListsFiguresAndSavesWhatItShows)
     EXPECT_EQ(QImage(png).size(), renderCohortPicture(expected, Language::Italian).size());
 }
 
+// A cohort the estimate separates: the calibration fits' long reason wraps in its cell, and every column of the
+// summary stays in view.
+TEST_F(CohortWindowTest, LongReasonsWrapAndKeepTheSummaryInView)
+{
+    window->applyLanguage(Language::English);
+    addReport("a", "user1", 2, "2");
+    addReport("b", "user1", 2, "3");
+    addReport("c", "user1", 3, "0");
+    addReport("d", "user1", 3, "1");
+    CohortWindow *cohort = openCohort();
+    ASSERT_NE(cohort, nullptr);
+    const QTableWidget *summary = cohort->table(0);
+    const QString separated = UiTexts::text(Language::English, "txt_cohort_why_separated");
+    int wrapped = -1;
+    for (int r = 0; r < summary->rowCount(); ++r) {
+        if (summary->item(r, 1)->text() == separated)
+            wrapped = r;
+    }
+    ASSERT_GE(wrapped, 0) << "the cohort's slope is not defined";
+    int width = 0;
+    for (int c = 0; c < summary->columnCount(); ++c)
+        width += summary->columnWidth(c);
+    EXPECT_LE(width, summary->viewport()->width());
+    EXPECT_GT(summary->rowHeight(wrapped), summary->rowHeight(0)) << "the reason takes more than one line";
+}
+
 TEST_F(CohortWindowTest, ChoosingADuplicateIdSelectsItsFirstReportInTheList)
 {
     window->applyLanguage(Language::English);

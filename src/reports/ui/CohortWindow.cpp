@@ -27,6 +27,8 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace orbika::ui {
 
 // The calibration plots of the final and the pre-test estimate, drawn to the widget's size; its menu (a right
@@ -116,7 +118,28 @@ QTableWidget *makeTable(const char *name)
     table->horizontalHeader()->setStretchLastSection(true);
     table->setAlternatingRowColors(true);
     table->setTabKeyNavigation(false); // Tab leaves the table, as in the other windows
+    table->setWordWrap(true);
     return table;
+}
+
+// A long reason ("not defined: the estimate separates ...") would widen its column and push the others out of view:
+// no column grows past this, and its cells wrap instead.
+constexpr int MaxColumnWidth = 250;
+
+void fitColumns(QTableWidget *table)
+{
+    table->resizeColumnsToContents();
+    bool wrapped = false;
+    for (int c = 0; c < table->columnCount(); ++c) {
+        // A heading does not wrap: the column keeps room for it.
+        const int limit = std::max(MaxColumnWidth, table->horizontalHeader()->sectionSizeHint(c));
+        if (table->columnWidth(c) > limit) {
+            table->setColumnWidth(c, limit);
+            wrapped = true;
+        }
+    }
+    if (wrapped)
+        table->resizeRowsToContents();
 }
 
 QChar decimalPoint()
@@ -260,7 +283,7 @@ void CohortWindow::render()
                 table->setItem(r, c, new QTableWidgetItem(content.rows.at(r).at(c)));
         }
         if (table != m_tables[6])
-            table->resizeColumnsToContents();
+            fitColumns(table);
         table->setAccessibleName(content.title);
     }
     m_tabs->setTabText(0, tables.at(0).title);
