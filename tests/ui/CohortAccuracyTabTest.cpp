@@ -62,7 +62,11 @@ protected:
     {
         child<QAction>(main(), "nnn7")->trigger();
         CohortWindow *cohort = main()->reportList()->cohortWindow();
-        return cohort ? cohort->accuracyTab() : nullptr;
+        if (!cohort)
+            return nullptr;
+        // The tab is analysed when it is first looked at, as a user brings it to the front.
+        child<QTabWidget>(cohort, "cohort_tabs")->setCurrentWidget(cohort->accuracyTab());
+        return cohort->accuracyTab();
     }
     QByteArray settingsBytes;
 };

@@ -2,15 +2,18 @@
 
 #include "reports/CohortAccuracyText.h"
 
-#include <QScrollBar>
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLocale>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTableWidget>
 #include <QVBoxLayout>
+
+#include <utility>
 
 namespace orbika::ui {
 
@@ -64,8 +67,40 @@ CohortAccuracyTab::CohortAccuracyTab(QWidget *parent)
     layout->addLayout(buttons);
 }
 
+void CohortAccuracyTab::setPendingAnalysis(std::function<AccuracyAnalysis()> analyse, Language language)
+{
+    m_pending = std::move(analyse);
+    m_pendingLanguage = language;
+    if (isVisible())
+        analysePending();
+}
+
+const AccuracyAnalysis &CohortAccuracyTab::analysis()
+{
+    analysePending();
+    return m_analysis;
+}
+
+void CohortAccuracyTab::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    analysePending();
+}
+
+void CohortAccuracyTab::analysePending()
+{
+    if (!m_pending)
+        return;
+    const std::function<AccuracyAnalysis()> analyse = std::exchange(m_pending, {});
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const AccuracyAnalysis made = analyse();
+    QApplication::restoreOverrideCursor();
+    showAnalysis(made, m_pendingLanguage);
+}
+
 void CohortAccuracyTab::showAnalysis(const AccuracyAnalysis &analysis, Language language)
 {
+    m_pending = {};
     m_analysis = analysis;
     const Language l = language;
     m_reference->setText(UiTexts::text(l, QT_TRID_NOOP("txt_accuracy_reference")));
@@ -99,6 +134,7 @@ void CohortAccuracyTab::showAnalysis(const AccuracyAnalysis &analysis, Language 
 
 void CohortAccuracyTab::useProposal()
 {
+    analysePending();
     if (m_analysis.proposal)
         emit accuraciesChosen(*m_analysis.proposal);
 }

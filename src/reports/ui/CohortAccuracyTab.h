@@ -5,6 +5,8 @@
 
 #include <QWidget>
 
+#include <functional>
+
 class QLabel;
 class QPlainTextEdit;
 class QPushButton;
@@ -23,14 +25,25 @@ public:
     explicit CohortAccuracyTab(QWidget *parent = nullptr);
 
     void showAnalysis(const AccuracyAnalysis &analysis, Language language);
-    const AccuracyAnalysis &analysis() const { return m_analysis; }
+    // The analysis to show when the tab is first looked at: it rereads every report and recomputes each account's
+    // estimates, which the cohort window need not wait for while another tab is in front.
+    void setPendingAnalysis(std::function<AccuracyAnalysis()> analyse, Language language);
+    // The analysis shown, made first when it was pending.
+    const AccuracyAnalysis &analysis();
     // The proposal, when there is one, as "Use these accuracies" hands it on.
     void useProposal();
 
 signals:
     void accuraciesChosen(const TestAccuracies &accuracies);
 
+protected:
+    void showEvent(QShowEvent *event) override;
+
 private:
+    void analysePending();
+
+    std::function<AccuracyAnalysis()> m_pending;
+    Language m_pendingLanguage = Language::English;
     AccuracyAnalysis m_analysis;
     QLabel *m_reference;
     QTableWidget *m_table;

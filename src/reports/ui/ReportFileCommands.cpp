@@ -170,8 +170,12 @@ void ReportListPanel::refreshCohortAnalysis()
     m_cohortWindow->showAnalysis(
         analyseCohort(readCohort(m_reports->entries(), m_state.accuracies(), m_cohortWindow->filter())),
         messageLanguage());
-    m_cohortWindow->accuracyTab()->showAnalysis(
-        analyseAccuracy(readAccuracyCohort(m_reports->entries(), m_cohortWindow->filter()), m_state.accuracies()),
+    // Made when its tab is first shown: the list and the settings it reads are those of this refresh, since any
+    // change to them refreshes the window again.
+    m_cohortWindow->accuracyTab()->setPendingAnalysis(
+        [this, filter = m_cohortWindow->filter()] {
+            return analyseAccuracy(readAccuracyCohort(m_reports->entries(), filter), m_state.accuracies());
+        },
         messageLanguage());
 }
 
