@@ -186,9 +186,15 @@ ConfigReadResult readInstallationConfig(QIODevice &device, const QString &fileNa
             const int most = definition->kind == Kind::Mebibytes ? MaxDatabaseMiB : MaxFtpConnections;
             bool isNumber = false;
             const int number = value.toInt(&isNumber, 10);
-            if (!isNumber)
-                return failure(Status::BadValue, fileName, line.number, name,
-                               QStringLiteral("%1: '%2' is not a whole number").arg(qualified(*definition), value));
+            if (!isNumber) {
+                // As for a port: a short plain word is quoted, any other text not, since it may hold a secret.
+                const QString quoted = configfile::quotedWord(value);
+                return failure(
+                    Status::BadValue, fileName, line.number, name,
+                    quoted.isEmpty()
+                        ? QStringLiteral("%1 is not a whole number").arg(qualified(*definition))
+                        : QStringLiteral("%1: %2 is not a whole number").arg(qualified(*definition), quoted));
+            }
             if (number < 1 || number > most)
                 return failure(
                     Status::BadValue, fileName, line.number, name,

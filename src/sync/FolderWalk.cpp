@@ -149,19 +149,19 @@ FtpStatus FolderWalk::runInTurn(const QStringList &folders, const Work &work, co
     return result;
 }
 
-bool FolderWalk::reachedAfterEarlierFolders(int index)
+bool FolderWalk::earlierFoldersDone(int index)
 {
     if (m_connections == 1)
         return true;
     std::unique_lock lock(m_mutex);
     m_reached[size_t(index)] = true;
-    m_changed.notify_all();
-    const auto earlierReached = [&] {
-        return std::all_of(m_reached.cbegin(), m_reached.cbegin() + index, [](bool reached) { return reached; });
+    const auto earlierDone = [&] {
+        return std::all_of(m_outcomes.cbegin(), m_outcomes.cbegin() + index,
+                           [](const Outcome &outcome) { return outcome.ready; });
     };
     const auto earlierFailed = [&] { return m_firstFailure >= 0 && m_firstFailure < index; };
-    m_changed.wait(lock, [&] { return earlierReached() || earlierFailed() || m_stop->load() || m_finished; });
-    return earlierReached() && !earlierFailed() && !m_stop->load();
+    m_changed.wait(lock, [&] { return earlierDone() || earlierFailed() || m_stop->load() || m_finished; });
+    return earlierDone() && !earlierFailed() && !m_stop->load();
 }
 
 FtpStatus FolderWalk::run(const QStringList &folders, const Work &work, const Done &done, WalkStage *stopped)

@@ -81,9 +81,10 @@ public:
     // its stage. A cancel of the transfer stops every session at once.
     FtpStatus run(const QStringList &folders, const Work &work, const Done &done, WalkStage *stopped = nullptr);
 
-    // For work that must not act on a folder before every earlier folder has come so far: marks the folder as
-    // there, then waits until every earlier one is (true) or one of them failed or the walk stopped (false).
-    bool reachedAfterEarlierFolders(int index);
+    // For work that must not act on a folder before every earlier folder is done: waits until every earlier one
+    // has ended well (true), or one of them failed or the walk stopped (false). A folder that fails halfway, as a
+    // refused delete does, then leaves every later one as it was, as over one connection.
+    bool earlierFoldersDone(int index);
 
     // Ends every session (QUIT); safe to call twice.
     void disconnect();

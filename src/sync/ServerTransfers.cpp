@@ -858,9 +858,10 @@ WipeResult runWipe(const TransferContext &context)
         log.showListing(printableNames(databases));
         Wiped &slot = wiped[size_t(task.index)];
         slot.held = !databases.isEmpty();
-        // Nothing goes before every earlier folder is there and listed: a folder that is missing, or whose listing
-        // the server refuses, stops the wipe before any later folder loses a file, as over one connection.
-        if (!walk.reachedAfterEarlierFolders(task.index))
+        // Nothing goes before every earlier folder is done: a folder that is missing, whose listing the server
+        // refuses or one of whose files it will not delete stops the wipe before any later folder loses a file, as
+        // over one connection. The folders are found and listed side by side; the deletions go in folder order.
+        if (!walk.earlierFoldersDone(task.index))
             return cancelledStep(context);
         // The newest database first, then the leftovers.
         QStringList doomed(databases.crbegin(), databases.crend());

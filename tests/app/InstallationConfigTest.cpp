@@ -197,6 +197,8 @@ TEST(InstallationConfigFile, MessagesNeverQuoteSecrets)
         "[server]\nftpPort = 21 ftpPassword = s3cretpw\n" + key, // two lines run together
         "[server]\nftpTls = off ftpPassword = s3cretpw\n" + key,
         "[server]\nftpPort = s3cretpwlong\n" + key, // a password in the wrong line
+        "[server]\nftpConnections = 8ftpPassword=s3cretpw\n" + key, // the same in a number of connections
+        "[server]\nmaxDatabaseMiB = 64 s3cretpw\n" + key, // and in a size
     };
     for (const QByteArray &text : texts) {
         InstallationConfig config;
