@@ -1644,6 +1644,13 @@ protected:
         FtpServer::Options options;
         options.dieOnCommand = QString::fromLatin1(std::get<0>(GetParam()).dieOnCommand);
         options.dieAfterDataBytes = std::get<0>(GetParam()).dieAfterBytes;
+        // The test kills the server when the calling thread shows a step; over several connections the other
+        // sessions may have worked through every folder by then. The last folder's CWD waits, so there is always
+        // work the kill cuts.
+        if (std::get<0>(GetParam()).killAtStep && std::get<1>(GetParam()) > 1) {
+            options.delayCommand = QStringLiteral("CWD /DB/") + consolidationFolders().last();
+            options.delayMs = 10000;
+        }
         startServer(false, options);
         if (IsSkipped())
             return;
