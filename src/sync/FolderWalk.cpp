@@ -31,6 +31,7 @@ FolderWalk::FolderWalk(const TransferContext &context, int connections)
     , m_view(context.view)
     , m_connections(std::clamp(connections, 1, 16))
     , m_stop(std::make_shared<std::atomic<bool>>(false))
+    , m_cancel(context.cancel)
 {
     // Over several connections every session stops on the walk's own flag: set when the user cancels, and when a
     // folder's failure makes the work of the others useless. One connection works on the calling thread, folder by
@@ -192,7 +193,9 @@ FtpStatus FolderWalk::run(const QStringList &folders, const Work &work, const Do
         std::unique_lock lock(m_mutex);
         Outcome &outcome = m_outcomes[size_t(index)];
         m_changed.wait(lock, [&] { return outcome.ready || m_stop->load() || m_active == 0; });
-        if (m_stop->load()) {
+        // A cancel the relay has not passed on yet counts too: over one connection the next folder's first command
+        // would see it, however far the other sessions have come.
+        if (m_stop->load() || (m_cancel && m_cancel->load())) {
             result = cancelled();
             break;
         }

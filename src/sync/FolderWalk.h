@@ -111,6 +111,7 @@ private:
     TransferView *m_view = nullptr;
     int m_connections = 1;
     std::shared_ptr<std::atomic<bool>> m_stop;
+    std::shared_ptr<std::atomic<bool>> m_cancel; // the transfer's own flag, when it has one
     std::vector<Session> m_sessions;
     std::thread m_cancelRelay;
 

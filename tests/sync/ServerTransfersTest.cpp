@@ -17,6 +17,7 @@
 #include <QTemporaryDir>
 
 #include <array>
+#include <chrono>
 #include <functional>
 #include <latch>
 #include <memory>
@@ -1644,6 +1645,13 @@ protected:
         FtpServer::Options options;
         options.dieOnCommand = QString::fromLatin1(std::get<0>(GetParam()).dieOnCommand);
         options.dieAfterDataBytes = std::get<0>(GetParam()).dieAfterBytes;
+        // The test kills the server when the calling thread shows a step; over several connections the other
+        // sessions may have worked through every folder by then. The last folder's CWD waits, so there is always
+        // work the kill cuts.
+        if (std::get<0>(GetParam()).killAtStep && std::get<1>(GetParam()) > 1) {
+            options.delayCommand = QStringLiteral("CWD /DB/") + consolidationFolders().last();
+            options.delayMs = 10000;
+        }
         startServer(false, options);
         if (IsSkipped())
             return;
@@ -1836,9 +1844,17 @@ TEST_F(TransferFaultTest, ACancelledTransferSaysSoAndChangesNothing)
             transfer.server.ftpConnections = connections;
             transfer.language = Language::Italian;
             transfer.cancel = std::make_shared<std::atomic<bool>>(false);
+            const bool walk = c.transfer == TransferKind::Consolidation || c.transfer == TransferKind::Wipe;
             m_view.onStep = [&](const QString &text) {
-                if (text == QLatin1String(c.cancelAtStep))
-                    transfer.cancel->store(true);
+                if (text != QLatin1String(c.cancelAtStep))
+                    return;
+                // The other sessions are through the last folder before the cancel comes: the folders still to be
+                // shown must not end the transfer as done.
+                if (walk && !serial) {
+                    m_server->log(QStringLiteral("CWD /DB/") + consolidationFolders().last());
+                    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+                }
+                transfer.cancel->store(true);
             };
             QString error;
             switch (c.transfer) {
