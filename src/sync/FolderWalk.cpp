@@ -181,7 +181,7 @@ FtpStatus FolderWalk::run(const QStringList &folders, const Work &work, const Do
     }
     m_changed.notify_all();
 
-    const auto cancelled = [this] {
+    const auto cancelled = [] {
         FtpStatus result;
         result.cancelled = true;
         result.error = QStringLiteral("The transfer was cancelled.");
