@@ -1,107 +1,13 @@
 #include "CohortAccuracyText.h"
 
 #include "calc/Estimate.h"
+#include "reports/CohortJson.h"
 
 #include <algorithm>
-#include <charconv>
 
 namespace orbika {
 
 namespace {
-
-class Json
-{
-public:
-    QByteArray &bytes() { return m_out; }
-
-    Json &key(const char *name)
-    {
-        separate();
-        m_out += '"';
-        m_out += name;
-        m_out += "\":";
-        m_first = true;
-        return *this;
-    }
-    void number(std::optional<double> value)
-    {
-        separate();
-        if (!value) {
-            m_out += "null";
-            return;
-        }
-        char buffer[32];
-        const auto end = std::to_chars(buffer, buffer + sizeof buffer, *value).ptr;
-        m_out.append(buffer, end - buffer);
-    }
-    void integer(std::int64_t value)
-    {
-        separate();
-        m_out += QByteArray::number(qint64(value));
-    }
-    void truth(bool value)
-    {
-        separate();
-        m_out += value ? "true" : "false";
-    }
-    void null()
-    {
-        separate();
-        m_out += "null";
-    }
-    void text(const QString &value)
-    {
-        separate();
-        m_out += '"';
-        for (const char c : value.toUtf8()) {
-            const auto byte = static_cast<unsigned char>(c);
-            if (c == '"' || c == '\\') {
-                m_out += '\\';
-                m_out += c;
-            } else if (byte < 0x20) {
-                static const char hex[] = "0123456789abcdef";
-                m_out += "\\u00";
-                m_out += hex[byte >> 4];
-                m_out += hex[byte & 15];
-            } else {
-                m_out += c;
-            }
-        }
-        m_out += '"';
-    }
-    void open(char bracket)
-    {
-        separate();
-        m_out += bracket;
-        m_first = true;
-    }
-    void close(char bracket)
-    {
-        m_out += bracket;
-        m_first = false;
-    }
-
-private:
-    void separate()
-    {
-        if (!m_first)
-            m_out += ',';
-        m_first = false;
-    }
-
-    QByteArray m_out;
-    bool m_first = true;
-};
-
-std::optional<double> lowOf(const std::optional<stats::Interval> &interval)
-{
-    return interval ? std::optional<double>(interval->low) : std::nullopt;
-}
-
-std::optional<double> highOf(const std::optional<stats::Interval> &interval)
-{
-    return interval ? std::optional<double>(interval->high) : std::nullopt;
-}
 
 std::optional<double> fitted(const stats::LogisticFit &fit, double value)
 {
@@ -109,7 +15,7 @@ std::optional<double> fitted(const stats::LogisticFit &fit, double value)
 }
 
 // The figures of a table, as members of the object being written.
-void writeFigures(Json &json, const AccuracyFigures &f)
+void writeFigures(JsonWriter &json, const AccuracyFigures &f)
 {
     json.key("tp").integer(f.counts.tp);
     json.key("fp").integer(f.counts.fp);
@@ -133,7 +39,7 @@ void writeFigures(Json &json, const AccuracyFigures &f)
     json.key("lrNegativeHigh").number(highOf(f.lrNegativeInterval));
 }
 
-void writeAccuracy(Json &json, const TestAccuracy &accuracy)
+void writeAccuracy(JsonWriter &json, const TestAccuracy &accuracy)
 {
     json.open('{');
     json.key("sensitivity").integer(accuracy.sensitivity);
@@ -141,7 +47,7 @@ void writeAccuracy(Json &json, const TestAccuracy &accuracy)
     json.close('}');
 }
 
-void writeAccuracies(Json &json, const TestAccuracies &accuracies)
+void writeAccuracies(JsonWriter &json, const TestAccuracies &accuracies)
 {
     json.open('{');
     for (const AccuracyTest test : AccuracyTests) {
@@ -152,7 +58,7 @@ void writeAccuracies(Json &json, const TestAccuracies &accuracies)
 }
 
 // The figures that compare two sets of accuracies on the same reports.
-void writeComparedMetrics(Json &json, const CohortMetrics &m)
+void writeComparedMetrics(JsonWriter &json, const CohortMetrics &m)
 {
     json.open('{');
     json.key("n").integer(m.n);
@@ -348,7 +254,7 @@ void writeComparison(QString &out, const char *currentKey, const CohortMetrics &
 
 QByteArray accuracyJsonMember(const AccuracyAnalysis &a)
 {
-    Json json;
+    JsonWriter json;
     json.key("accuracy");
     json.open('{');
     json.key("referenceStandard")

@@ -1,9 +1,9 @@
 #include "CohortCentresText.h"
 
+#include "reports/CohortJson.h"
 #include "reports/CohortTables.h"
 
 #include <algorithm>
-#include <charconv>
 
 namespace orbika {
 
@@ -14,94 +14,7 @@ QString tr(Language language, const char *key)
     return UiTexts::text(language, key);
 }
 
-// JSON's own writing, for the members this file adds: numbers with every digit that tells them apart.
-class Members
-{
-public:
-    QByteArray &bytes() { return m_out; }
-    void key(const char *name)
-    {
-        separate();
-        m_out += '"';
-        m_out += name;
-        m_out += "\":";
-        m_first = true;
-    }
-    void number(std::optional<double> value)
-    {
-        separate();
-        if (!value) {
-            m_out += "null";
-            return;
-        }
-        char buffer[32];
-        const auto end = std::to_chars(buffer, buffer + sizeof buffer, *value).ptr;
-        m_out.append(buffer, end - buffer);
-    }
-    void integer(qint64 value)
-    {
-        separate();
-        m_out += QByteArray::number(value);
-    }
-    void text(const std::optional<QString> &value)
-    {
-        separate();
-        if (!value) {
-            m_out += "null";
-            return;
-        }
-        m_out += '"';
-        for (const char c : value->toUtf8()) {
-            const auto byte = static_cast<unsigned char>(c);
-            if (c == '"' || c == '\\') {
-                m_out += '\\';
-                m_out += c;
-            } else if (byte < 0x20) {
-                static const char hex[] = "0123456789abcdef";
-                m_out += "\\u00";
-                m_out += hex[byte >> 4];
-                m_out += hex[byte & 15];
-            } else {
-                m_out += c;
-            }
-        }
-        m_out += '"';
-    }
-    void open(char bracket)
-    {
-        separate();
-        m_out += bracket;
-        m_first = true;
-    }
-    void close(char bracket)
-    {
-        m_out += bracket;
-        m_first = false;
-    }
-
-private:
-    void separate()
-    {
-        if (!m_first)
-            m_out += ',';
-        m_first = false;
-    }
-
-    QByteArray m_out;
-    bool m_first = true;
-};
-
-std::optional<double> lowOf(const std::optional<stats::Interval> &interval)
-{
-    return interval ? std::optional<double>(interval->low) : std::nullopt;
-}
-
-std::optional<double> highOf(const std::optional<stats::Interval> &interval)
-{
-    return interval ? std::optional<double>(interval->high) : std::nullopt;
-}
-
-void writePooled(Members &json, const CohortPooledFigure &pooled)
+void writePooled(JsonWriter &json, const CohortPooledFigure &pooled)
 {
     json.open('{');
     json.key("k");
@@ -227,7 +140,7 @@ QString pooledText(const CohortPooledFigure &pooled, Language language, const Nu
 
 QByteArray cohortCentresJsonMembers(const CohortAnalysis &analysis)
 {
-    Members json;
+    JsonWriter json;
     json.key("centres");
     json.open('{');
     json.key("accounts");
