@@ -3,10 +3,6 @@
 #include "app/cli/CliOptions.h"
 #include "app/cli/DatabaseCommand.h"
 #include "base/WholeFile.h"
-#include "reports/OrderedPipeline.h"
-#include "reports/TextScrambler.h"
-
-#include <utility>
 
 namespace orbika {
 
@@ -59,55 +55,9 @@ private:
                 return CliExitUsage;
         }
         WholeFileWriter output(parsed.output);
-        // The database text, every report followed by CR LF, gathered into chunks; each scrambled on another core
-        // while the next is read, knowing how much text came before it.
-        struct TextChunk
-        {
-            QByteArray text;
-            qint64 before = 0;
-        };
-        const StreamScrambler scrambler(key);
-        OrderedPipeline<TextChunk> scrambled(
-            [&scrambler]() -> OrderedPipeline<TextChunk>::Work {
-                return [&scrambler](TextChunk &chunk, QByteArray &out) {
-                    scrambler.scrambleAfter(chunk.before, chunk.text, out);
-                };
-            },
-            [&output](const QByteArray &out) { return output.write(out); });
-        TextChunk chunk;
-        qint64 textSize = 0;
-        const auto writeChunk = [&] {
-            textSize += chunk.text.size();
-            if (outputForm == DatabaseForm::Open) {
-                const bool written = output.write(chunk.text);
-                chunk.text.resize(0);
-                return written;
-            }
-            TextChunk next = scrambled.spare();
-            next.text.resize(0);
-            next.before = chunk.before + chunk.text.size();
-            return scrambled.submit(std::exchange(chunk, std::move(next)));
-        };
-        const auto entry = [&](QByteArrayView report) {
-            if (chunk.text.capacity() < WorkChunkSize)
-                chunk.text.reserve(WorkChunkSize + 4096);
-            chunk.text.append(report);
-            chunk.text.append("\r\n", 2);
-            return chunk.text.size() < WorkChunkSize || writeChunk();
-        };
-        const auto finish = [&] {
-            if (!chunk.text.isEmpty() && !writeChunk())
-                return false;
-            if (outputForm == DatabaseForm::Open)
-                return true;
-            if (!scrambled.finish())
-                return false;
-            if (textSize > 0)
-                return true;
-            QByteArray opening; // an empty database is its leading filler alone
-            StreamScrambler(key).finish(opening);
-            return output.write(opening);
-        };
+        DatabaseTextWriter text(outputForm, key, [&output](const QByteArray &bytes) { return output.write(bytes); });
+        const auto entry = [&text](QByteArrayView report) { return text.add(report); };
+        const auto finish = [&text] { return text.finish(); };
         return streamForCommand(parsed, key, output, entry, finish, err);
     }
 };

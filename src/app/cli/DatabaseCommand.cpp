@@ -6,6 +6,8 @@
 
 #include <QDir>
 
+#include <utility>
+
 namespace orbika {
 
 int databaseCommandArgs(const QString &command, const CliArguments &args, DatabaseCommandArgs &parsed, QIODevice &err)
@@ -66,6 +68,60 @@ int streamForCommand(const DatabaseCommandArgs &args, QByteArray &key, WholeFile
     if (!finish() || !output.commit().isEmpty())
         return cannotWrite();
     return 0;
+}
+
+DatabaseTextWriter::DatabaseTextWriter(DatabaseForm form, QByteArrayView key,
+                                       std::function<bool(const QByteArray &)> write)
+    : m_form(form)
+    , m_key(key.toByteArray())
+    , m_write(std::move(write))
+    , m_scrambler(m_key)
+    , m_scrambled(
+          [this]() -> OrderedPipeline<TextChunk>::Work {
+              return [this](TextChunk &chunk, QByteArray &out) {
+                  m_scrambler.scrambleAfter(chunk.before, chunk.text, out);
+              };
+          },
+          [this](const QByteArray &out) { return m_write(out); })
+{
+}
+
+bool DatabaseTextWriter::add(QByteArrayView report)
+{
+    if (m_chunk.text.capacity() < WorkChunkSize)
+        m_chunk.text.reserve(WorkChunkSize + 4096);
+    m_chunk.text.append(report);
+    m_chunk.text.append("\r\n", 2);
+    return m_chunk.text.size() < WorkChunkSize || writeChunk();
+}
+
+bool DatabaseTextWriter::writeChunk()
+{
+    m_textSize += m_chunk.text.size();
+    if (m_form == DatabaseForm::Open) {
+        const bool written = m_write(m_chunk.text);
+        m_chunk.text.resize(0);
+        return written;
+    }
+    TextChunk next = m_scrambled.spare();
+    next.text.resize(0);
+    next.before = m_chunk.before + m_chunk.text.size();
+    return m_scrambled.submit(std::exchange(m_chunk, std::move(next)));
+}
+
+bool DatabaseTextWriter::finish()
+{
+    if (!m_chunk.text.isEmpty() && !writeChunk())
+        return false;
+    if (m_form == DatabaseForm::Open)
+        return true;
+    if (!m_scrambled.finish())
+        return false;
+    if (m_textSize > 0)
+        return true;
+    QByteArray opening; // an empty database is its leading filler alone
+    StreamScrambler(m_key).finish(opening);
+    return m_write(opening);
 }
 
 } // namespace orbika

@@ -2,6 +2,8 @@
 
 #include "app/cli/CliKeys.h"
 #include "reports/DatabaseFile.h"
+#include "reports/OrderedPipeline.h"
+#include "reports/TextScrambler.h"
 
 #include <QByteArray>
 #include <QString>
@@ -38,5 +40,33 @@ int streamForCommand(const DatabaseCommandArgs &args, QByteArray &key, WholeFile
 // How much database text one piece of work of export-csv and convert takes: small enough that a few in flight
 // weigh little, big enough that handing them over costs nothing.
 inline constexpr qsizetype WorkChunkSize = qsizetype(1) << 20;
+
+// Writes a database of either form a report at a time, each followed by CR LF, through `write`: the text gathered
+// into chunks, each scrambled on another core while the next is read, knowing how much text came before it. An
+// empty scrambled database is its leading filler alone. False from `add` or `finish`: `write` failed.
+class DatabaseTextWriter
+{
+public:
+    DatabaseTextWriter(DatabaseForm form, QByteArrayView key, std::function<bool(const QByteArray &)> write);
+
+    bool add(QByteArrayView report);
+    bool finish();
+
+private:
+    struct TextChunk
+    {
+        QByteArray text;
+        qint64 before = 0;
+    };
+    bool writeChunk();
+
+    DatabaseForm m_form;
+    QByteArray m_key;
+    std::function<bool(const QByteArray &)> m_write;
+    StreamScrambler m_scrambler;
+    OrderedPipeline<TextChunk> m_scrambled;
+    TextChunk m_chunk;
+    qint64 m_textSize = 0;
+};
 
 } // namespace orbika

@@ -8,8 +8,6 @@
 #include "base/WholeFile.h"
 #include "reports/CsvImport.h"
 #include "reports/DatabaseFile.h"
-#include "reports/OrderedPipeline.h"
-#include "reports/TextScrambler.h"
 
 #include <QDir>
 #include <QFile>
@@ -126,33 +124,7 @@ private:
             return cannotWrite(output, reason);
 
         // The database text a chunk at a time, scrambled on another core while the next rows are read.
-        struct TextChunk
-        {
-            QByteArray text;
-            qint64 before = 0;
-        };
-        const StreamScrambler scrambler(key);
-        OrderedPipeline<TextChunk> scrambled(
-            [&scrambler]() -> OrderedPipeline<TextChunk>::Work {
-                return [&scrambler](TextChunk &chunk, QByteArray &out) {
-                    scrambler.scrambleAfter(chunk.before, chunk.text, out);
-                };
-            },
-            [&database](const QByteArray &out) { return database.write(out); });
-        TextChunk chunk;
-        qint64 textSize = 0;
-        const auto writeChunk = [&] {
-            textSize += chunk.text.size();
-            if (form == DatabaseForm::Open) {
-                const bool written = database.write(chunk.text);
-                chunk.text.resize(0);
-                return written;
-            }
-            TextChunk next = scrambled.spare();
-            next.text.resize(0);
-            next.before = chunk.before + chunk.text.size();
-            return scrambled.submit(std::exchange(chunk, std::move(next)));
-        };
+        DatabaseTextWriter text(form, key, [&database](const QByteArray &bytes) { return database.write(bytes); });
         QByteArray rejectedRows;
         qint64 badCells = 0; // named on the error stream up to ShownProblems, then counted
         for (;;) {
@@ -180,11 +152,7 @@ private:
                     return cannotWrite(rejectsPath, rejects->reason());
                 continue;
             }
-            if (chunk.text.capacity() < WorkChunkSize)
-                chunk.text.reserve(WorkChunkSize + 4096);
-            chunk.text.append(importer.report());
-            chunk.text.append("\r\n", 2);
-            if (chunk.text.size() >= WorkChunkSize && !writeChunk())
+            if (!text.add(importer.report()))
                 return cannotWrite(output, database.reason());
         }
         const CsvImportSummary &summary = importer.summary();
@@ -215,9 +183,7 @@ private:
         if (summary.valid == 0)
             return fail(QStringLiteral("every row of %1 has errors: nothing written to %2; the rows are in %3")
                             .arg(inputName, QDir::toNativeSeparators(output), QDir::toNativeSeparators(rejectsPath)));
-        if (!chunk.text.isEmpty() && !writeChunk())
-            return cannotWrite(output, database.reason());
-        if (form == DatabaseForm::Scrambled && !scrambled.finish())
+        if (!text.finish())
             return cannotWrite(output, database.reason());
         if (const QString reason = database.commit(); !reason.isEmpty())
             return cannotWrite(output, reason);
