@@ -1,3 +1,4 @@
+#include "CohortCli.h"
 #include "DatabaseTextReference.h"
 #include "app/LocalSettings.h"
 #include "app/ProxyPasswordProtection.h"
@@ -29,31 +30,9 @@ using namespace orbika;
 
 namespace {
 
-struct CliRun
-{
-    int code;
-    QByteArray out;
-    QString err;
-};
-
-CliRun cli(const QStringList &args)
-{
-    QBuffer in;
-    in.open(QIODevice::ReadOnly);
-    QBuffer out;
-    out.open(QIODevice::WriteOnly);
-    QBuffer err;
-    err.open(QIODevice::WriteOnly);
-    const int code = runCli(args, in, out, err);
-    return {code, out.data(), QString::fromUtf8(err.data())};
-}
-
-void writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-}
+using test::cli;
+using test::CliRun;
+using test::writeFile;
 
 QByteArray readFile(const QString &path)
 {
