@@ -26,6 +26,15 @@ void FolderLog::replay(TransferView &view) const
     }
 }
 
+namespace {
+
+// How long a session after the first may take to open a connection, be greeted and log in, and to open a data
+// connection: a proxy or server past its limit may accept a connection and never serve it while the other sessions
+// hold theirs. The first session, the one a walk over one connection uses, keeps the transfer's own time-out.
+constexpr int kExtraSessionConnectMs = 5000;
+
+} // namespace
+
 FolderWalk::FolderWalk(const TransferContext &context, int connections)
     : m_context(context)
     , m_view(context.view)
@@ -33,22 +42,35 @@ FolderWalk::FolderWalk(const TransferContext &context, int connections)
     , m_stop(std::make_shared<std::atomic<bool>>(false))
     , m_cancel(context.cancel)
 {
-    // Over several connections every session stops on the walk's own flag: set when the user cancels, and when a
-    // folder's failure makes the work of the others useless. One connection works on the calling thread, folder by
-    // folder, and stops on the transfer's own flag.
+    // Over several connections every session stops on a flag of its own, set when the user cancels, when a
+    // folder's failure makes the work of the others useless, and for a session whose login is not needed any more.
+    // The work sees the walk's own flag. One connection works on the calling thread, folder by folder, and stops on
+    // the transfer's own flag.
     if (m_connections > 1)
         m_context.cancel = m_stop;
     if (!m_context.serverFeatures)
         m_context.serverFeatures = std::make_shared<FtpServerFeatures>();
+    m_ahead = 2 * m_connections;
     m_sessions.resize(size_t(m_connections));
-    for (Session &session : m_sessions)
-        session.server = m_context.makeServer();
+    if (m_connections == 1) {
+        m_sessions.front().server = m_context.makeServer();
+    } else {
+        for (size_t index = 0; index < m_sessions.size(); ++index) {
+            Session &session = m_sessions[index];
+            session.abandon = std::make_shared<std::atomic<bool>>(false);
+            FtpSettings settings = m_context.ftpSettings();
+            settings.cancel = session.abandon;
+            if (index > 0)
+                settings.connectTimeoutMs = std::min(settings.connectTimeoutMs, kExtraSessionConnectMs);
+            session.server = m_context.serverFactory ? m_context.serverFactory(settings) : makeFtpFileServer(settings);
+        }
+    }
     if (context.cancel && m_connections > 1) {
         m_cancelRelay = std::thread([this, cancel = context.cancel] {
             std::unique_lock lock(m_mutex);
             while (!m_closing) {
                 if (cancel->load()) {
-                    m_stop->store(true);
+                    stopAll();
                     m_changed.notify_all();
                 }
                 m_changed.wait_for(lock, std::chrono::milliseconds(20));
@@ -62,6 +84,15 @@ FolderWalk::~FolderWalk()
     disconnect();
 }
 
+void FolderWalk::stopAll()
+{
+    m_stop->store(true);
+    for (Session &session : m_sessions) {
+        if (session.abandon)
+            session.abandon->store(true);
+    }
+}
+
 FtpStatus FolderWalk::connect()
 {
     FtpStatus connected = m_sessions.front().server->connect();
@@ -71,34 +102,84 @@ FtpStatus FolderWalk::connect()
         return connected;
     std::lock_guard lock(m_mutex);
     m_active = m_connections;
+    m_working = 1;
+    m_sessions.front().loggedIn = true;
     for (int session = 0; session < m_connections; ++session)
         m_sessions[size_t(session)].thread = std::thread([this, session] { serve(session); });
     return connected;
 }
 
+bool FolderWalk::sessionLost(const FtpStatus &status)
+{
+    if (status.ok || status.cancelled)
+        return false;
+    // 421: the server closes the session, for a limit of sessions or one left idle, whatever the command was.
+    if (status.lastReply.startsWith(QLatin1String("421")))
+        return true;
+    // A connection or tunnel that does not open in time while the other sessions hold theirs, as past a proxy's
+    // limit of clients; one that is refused outright is refused to every session alike.
+    return status.error.startsWith(QLatin1String("Proxy CONNECT aborted due to timeout"))
+        || status.error.startsWith(QLatin1String("Connection timed out after"))
+        || status.error.startsWith(QLatin1String("Connection timeout after"));
+}
+
+void FolderWalk::giveBack(int index)
+{
+    Outcome &outcome = m_outcomes[size_t(index)];
+    outcome = Outcome();
+    m_returned.insert(index);
+    m_changed.notify_all();
+}
+
+int FolderWalk::takeFolder(std::unique_lock<std::mutex> &lock)
+{
+    m_changed.wait(lock, [this] {
+        return m_finished || m_stop->load()
+            || (m_running && (!m_returned.empty() || m_next >= m_limit || m_next < m_shown + m_ahead));
+    });
+    if (m_finished || m_stop->load())
+        return -1;
+    // A folder given back that a failure before it made useless is not done again.
+    m_returned.erase(m_returned.lower_bound(m_limit), m_returned.end());
+    if (!m_returned.empty()) {
+        const int index = *m_returned.begin();
+        m_returned.erase(m_returned.begin());
+        return index;
+    }
+    return m_next < m_limit ? m_next++ : -1;
+}
+
 void FolderWalk::serve(int session)
 {
-    FileServer &server = *m_sessions[size_t(session)].server;
+    Session &own = m_sessions[size_t(session)];
+    FileServer &server = *own.server;
     if (session > 0) {
         // A session the server does not let in (421, a limit per user or address) leaves the work to the others.
         const FtpStatus connected = server.connect();
-        if (!connected.ok) {
-            std::lock_guard lock(m_mutex);
+        std::lock_guard lock(m_mutex);
+        if (!connected.ok || m_finished || m_stop->load()) {
             --m_active;
             m_changed.notify_all();
             return;
         }
+        own.loggedIn = true;
+        ++m_working;
+        m_changed.notify_all();
     }
+    const auto leave = [&] {
+        own.loggedIn = false;
+        --m_active;
+        --m_working;
+        m_changed.notify_all();
+    };
+    int retriedAlone = -1; // the folder this session did again as the last working one
     for (;;) {
         int index = -1;
         {
             std::unique_lock lock(m_mutex);
-            m_changed.wait(lock, [this] { return m_running || m_finished || m_stop->load(); });
-            if (!m_finished && !m_stop->load() && m_next < m_limit)
-                index = m_next++;
+            index = takeFolder(lock);
             if (index < 0) {
-                --m_active;
-                m_changed.notify_all();
+                leave();
                 return;
             }
         }
@@ -113,7 +194,43 @@ void FolderWalk::serve(int session)
         } catch (...) {
             status.error = QStringLiteral("The transfer stopped on an unexpected error.");
         }
-        std::lock_guard lock(m_mutex);
+        std::unique_lock lock(m_mutex);
+        if (outcome.yielded) {
+            // Nothing of it was changed yet; an earlier folder given back goes first.
+            giveBack(index);
+            continue;
+        }
+        if (!m_stop->load() && sessionLost(status) && retriedAlone != index) {
+            const bool idled = outcome.waited;
+            const bool alone = m_working == 1;
+            // What the attempt showed, should it stay the folder's own.
+            Outcome attempt = std::move(outcome);
+            giveBack(index);
+            if (!alone && !idled) {
+                leave();
+                lock.unlock();
+                server.disconnect();
+                return;
+            }
+            // Closed for idling, or the last session that works: it logs in again, and takes the folder again.
+            if (alone)
+                retriedAlone = index;
+            own.loggedIn = false;
+            lock.unlock();
+            server.disconnect();
+            const FtpStatus again = server.connect();
+            lock.lock();
+            own.loggedIn = again.ok;
+            if (again.ok && !m_finished)
+                continue;
+            if (m_working > 1 || m_finished || m_stop->load()) {
+                leave();
+                return;
+            }
+            // The last session cannot log in again: the attempt stands, as over one connection.
+            m_returned.erase(index);
+            outcome = std::move(attempt);
+        }
         outcome.status = std::move(status);
         outcome.stage = task.stage;
         outcome.ready = true;
@@ -156,12 +273,23 @@ bool FolderWalk::earlierFoldersDone(int index)
         return true;
     std::unique_lock lock(m_mutex);
     m_reached[size_t(index)] = true;
+    Outcome &own = m_outcomes[size_t(index)];
     const auto earlierDone = [&] {
         return std::all_of(m_outcomes.cbegin(), m_outcomes.cbegin() + index,
                            [](const Outcome &outcome) { return outcome.ready; });
     };
     const auto earlierFailed = [&] { return m_firstFailure >= 0 && m_firstFailure < index; };
-    m_changed.wait(lock, [&] { return earlierDone() || earlierFailed() || m_stop->load() || m_finished; });
+    const auto stopped = [&] { return earlierDone() || earlierFailed() || m_stop->load() || m_finished; };
+    // An earlier folder given back while every session waits would never be done: this one gives its own back.
+    const auto earlierReturned = [&] { return !m_returned.empty() && *m_returned.begin() < index; };
+    if (!stopped()) {
+        own.waited = true;
+        m_changed.wait(lock, [&] { return stopped() || earlierReturned(); });
+    }
+    if (!stopped()) {
+        own.yielded = true;
+        return false;
+    }
     return earlierDone() && !earlierFailed() && !m_stop->load();
 }
 
@@ -193,6 +321,8 @@ FtpStatus FolderWalk::run(const QStringList &folders, const Work &work, const Do
         std::unique_lock lock(m_mutex);
         Outcome &outcome = m_outcomes[size_t(index)];
         m_changed.wait(lock, [&] { return outcome.ready || m_stop->load() || m_active == 0; });
+        m_shown = index + 1;
+        m_changed.notify_all();
         // A cancel the relay has not passed on yet counts too: over one connection the next folder's first command
         // would see it, however far the other sessions have come.
         if (m_stop->load() || (m_cancel && m_cancel->load())) {
@@ -220,11 +350,16 @@ FtpStatus FolderWalk::run(const QStringList &folders, const Work &work, const Do
         // What was shown is not needed any more.
         outcome.log = FolderLog();
     }
-    if (!result.ok)
-        m_stop->store(true);
     {
         std::lock_guard lock(m_mutex);
+        if (!result.ok)
+            stopAll();
         m_finished = true;
+        // Every folder is done: a session still logging in (a server that never greets it) does not hold the end.
+        for (Session &session : m_sessions) {
+            if (!session.loggedIn && session.abandon)
+                session.abandon->store(true);
+        }
     }
     m_changed.notify_all();
     for (Session &session : m_sessions) {

@@ -52,7 +52,10 @@ const QString kPython = QStringLiteral("/usr/bin/python3");
 // ORBIKA_TEST_FTP_SHORT_RETR_OF=TEXT sends all but the last ORBIKA_TEST_FTP_SHORT_RETR_BY bytes of a file whose name
 // holds TEXT, with 226;
 // ORBIKA_TEST_FTP_ECHO_PASS=1 refuses every login with a reply that repeats the password;
-// ORBIKA_TEST_FTP_MAX_PER_ADDRESS=N greets a control connection from an address that holds N already with 421.
+// ORBIKA_TEST_FTP_MAX_PER_ADDRESS=N greets a control connection from an address that holds N already with 421;
+// ORBIKA_TEST_FTP_MAX_LOGGED_IN=N lets a session log in while N others are logged in, then answers its first command
+// after PWD with 421 and closes it; ORBIKA_TEST_FTP_MAX_GREETED=N never greets a connection while N others are open;
+// ORBIKA_TEST_FTP_IDLE_TIMEOUT=S closes a control connection idle for S seconds with 421.
 const char *const kPyftpdlibScript = R"PY(
 import logging, os, signal, sys
 from pyftpdlib.authorizers import DummyAuthorizer
@@ -224,6 +227,38 @@ if os.environ.get("ORBIKA_TEST_FTP_ECHO_PASS"):
     def echo_pass(self, line):
         self.respond("530 Password %s is wrong." % line)
     FTPHandler.ftp_PASS = echo_pass
+logged_in_max = int(os.environ.get("ORBIKA_TEST_FTP_MAX_LOGGED_IN", "0"))
+if logged_in_max > 0:
+    logged_in = []
+    plain_login = FTPHandler.on_login
+    def on_login(self, username):
+        logged_in[:] = [session for session in logged_in if not session._closed]
+        self.over_limit = len(logged_in) >= logged_in_max
+        if not self.over_limit:
+            logged_in.append(self)
+        plain_login(self, username)
+    FTPHandler.on_login = on_login
+    within_limit = FTPHandler.pre_process_command
+    def close_over_limit(self, line, cmd, arg):
+        if getattr(self, "over_limit", False) and cmd != "PWD":
+            self.respond("421 Too many sessions for this user (test server).")
+            self.close_when_done()
+            return
+        within_limit(self, line, cmd, arg)
+    FTPHandler.pre_process_command = close_over_limit
+greeted_max = int(os.environ.get("ORBIKA_TEST_FTP_MAX_GREETED", "0"))
+if greeted_max > 0:
+    greeted = []
+    greet = FTPHandler.handle
+    def greet_within_limit(self):
+        greeted[:] = [session for session in greeted if not session._closed]
+        if len(greeted) >= greeted_max:
+            logging.info("never greeted by the test")
+            return
+        greeted.append(self)
+        greet(self)
+    FTPHandler.handle = greet_within_limit
+FTPHandler.timeout = float(os.environ.get("ORBIKA_TEST_FTP_IDLE_TIMEOUT", "300"))
 server = FTPServer(("127.0.0.1", 0), FTPHandler)
 server.max_cons_per_ip = int(os.environ.get("ORBIKA_TEST_FTP_MAX_PER_ADDRESS", "0"))
 print(server.address[1], flush=True)
@@ -585,6 +620,13 @@ FtpServer::FtpServer(const Options &options)
     if (options.maxConnectionsPerAddress > 0)
         environment.insert(QStringLiteral("ORBIKA_TEST_FTP_MAX_PER_ADDRESS"),
                            QString::number(options.maxConnectionsPerAddress));
+    if (options.maxLoggedIn > 0)
+        environment.insert(QStringLiteral("ORBIKA_TEST_FTP_MAX_LOGGED_IN"), QString::number(options.maxLoggedIn));
+    if (options.maxGreeted > 0)
+        environment.insert(QStringLiteral("ORBIKA_TEST_FTP_MAX_GREETED"), QString::number(options.maxGreeted));
+    if (options.idleTimeoutMs > 0)
+        environment.insert(QStringLiteral("ORBIKA_TEST_FTP_IDLE_TIMEOUT"),
+                           QString::number(options.idleTimeoutMs / 1000.0));
     m_process.setProcessEnvironment(environment);
     // The log goes to a file: a pipe nobody reads while a test runs fills up and stops the server.
     m_process.setStandardErrorFile(m_logFolder.filePath(QStringLiteral("pyftpdlib.log")));
@@ -991,6 +1033,8 @@ void TinyProxy::start(const Options &options)
     const int port = closedPort();
     QByteArray config = "Port " + QByteArray::number(port) + '\n';
     config += "Listen 127.0.0.1\nAllow 127.0.0.1\nLogLevel Info\nDisableViaHeader Yes\n";
+    if (options.maxClients > 0)
+        config += "MaxClients " + QByteArray::number(options.maxClients) + '\n';
     config += "BasicAuth " + options.user.toUtf8() + ' ' + options.password.toUtf8() + '\n';
     // Without a ConnectPort line tinyproxy would tunnel to every port; ranges are not accepted.
     for (const int allowed : options.connectPorts)

@@ -349,7 +349,8 @@ TEST_P(ServerTransfersTest, SeveralConnectionsShowAndMergeWhatOneDoes)
         const ConsolidationResult merged = runConsolidation(transfer);
         ASSERT_TRUE(merged.ok) << merged.error.toStdString();
         EXPECT_EQ(merged.foldersFound, 9);
-        EXPECT_EQ(logins() - loginsBefore, connections) << "one login per connection";
+        // A session still logging in when every folder is done is given up.
+        EXPECT_LE(logins() - loginsBefore, connections) << "one login per connection at most";
         if (connections == 1) {
             shown = m_view.events;
             mergedOverOne = merged.entries;
@@ -1613,6 +1614,109 @@ TEST_F(TransferFaultTest, AServerAcceptingFewerConnectionsLeavesTheWalkWithThose
     const WipeResult wiped = runWipe(transfer);
     EXPECT_TRUE(wiped.ok) << wiped.error.toStdString();
     EXPECT_EQ(wiped.foldersFound, 9);
+}
+
+// Sessions the server or the proxy lets in only in part, or closes: over eight connections the consolidation and
+// the wipe show and give what one connection does, every folder done once.
+class SessionFaultTest : public TransferFixture
+{
+protected:
+    // Fills some folders before each walk, runs the consolidation and the wipe over one connection, then eight, and
+    // compares; the longest walk over eight goes to `slowestMs`.
+    void expectWhatOneConnectionGives(const TransferContext &base, qint64 *slowestMs = nullptr)
+    {
+        const auto put = [this](const QString &folder, const QString &name, const QList<QByteArray> &entries) {
+            putDatabase(folder, name, entries);
+        };
+        QStringList shownOverOne;
+        ReportEntries mergedOverOne;
+        for (const int connections : {1, 8}) {
+            SCOPED_TRACE(connections);
+            fillSomeFolders(put);
+            m_view.events.clear();
+            TransferContext transfer = base;
+            transfer.server.ftpConnections = connections;
+            const auto started = std::chrono::steady_clock::now();
+            const ConsolidationResult merged = runConsolidation(transfer);
+            const qint64 took =
+                std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started)
+                    .count();
+            ASSERT_TRUE(merged.ok) << merged.error.toStdString();
+            if (connections == 1) {
+                shownOverOne = m_view.events;
+                mergedOverOne = merged.entries;
+            } else {
+                EXPECT_EQ(m_view.events, shownOverOne);
+                EXPECT_EQ(merged.entries, mergedOverOne);
+                if (slowestMs)
+                    *slowestMs = std::max(*slowestMs, took);
+            }
+        }
+        EXPECT_EQ(mergedOverOne.size(), 24);
+        for (const int connections : {1, 8}) {
+            SCOPED_TRACE(connections);
+            fillSomeFolders(put);
+            m_view.events.clear();
+            TransferContext transfer = base;
+            transfer.server.ftpConnections = connections;
+            const auto started = std::chrono::steady_clock::now();
+            const WipeResult wiped = runWipe(transfer);
+            const qint64 took =
+                std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started)
+                    .count();
+            ASSERT_TRUE(wiped.ok) << wiped.error.toStdString();
+            EXPECT_EQ(wiped.foldersFound, 9);
+            if (connections == 1) {
+                shownOverOne = m_view.events;
+            } else {
+                EXPECT_EQ(m_view.events, shownOverOne);
+                if (slowestMs)
+                    *slowestMs = std::max(*slowestMs, took);
+            }
+            for (const QString &folder : consolidationFolders())
+                EXPECT_TRUE(QDir(m_server->path(QStringLiteral("DB/") + folder)).entryList(QDir::Files).isEmpty())
+                    << folder.toStdString();
+        }
+    }
+};
+
+// A server that closes every session past the third with 421 once it has logged in, or never greets a connection
+// past the third: the walk goes on with three, and a session still waiting for its greeting does not hold the end.
+TEST_F(SessionFaultTest, SessionsDroppedAfterTheLoginOrNeverGreetedLeaveTheWalkToTheOthers)
+{
+    for (const bool greeted : {true, false}) {
+        SCOPED_TRACE(greeted ? "dropped after the login" : "never greeted");
+        FtpServer::Options options;
+        (greeted ? options.maxLoggedIn : options.maxGreeted) = 3;
+        startServer(false, options);
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        qint64 slowestMs = 0;
+        expectWhatOneConnectionGives(context(), &slowestMs);
+        EXPECT_TRUE(m_server->log().contains(greeted ? QLatin1String("-> 421 Too many sessions")
+                                                     : QLatin1String("never greeted by the test")));
+        // Each walk takes well under a second on loopback; a session waiting for a greeting would hold it seconds.
+        EXPECT_LT(slowestMs, 2500);
+    }
+}
+
+// tinyproxy past MaxClients accepts a connection and serves it only once another one ends: sessions that hold their
+// control tunnels leave none for the data tunnels. Those that cannot open one give their folders back and leave.
+TEST_F(SessionFaultTest, AProxyWithALimitOfClientsLeavesTheWalkWithTheTunnelsItServes)
+{
+    if (const QString reason = TinyProxy::unavailableReason(); !reason.isEmpty())
+        GTEST_SKIP() << reason.toStdString();
+    startServer(false);
+    if (IsSkipped() || HasFatalFailure())
+        return;
+    TinyProxy::Options limited;
+    limited.maxClients = 3;
+    TinyProxy proxy(limited);
+    ASSERT_GT(proxy.port(), 0) << proxy.log().toStdString();
+    TransferContext proxied = context();
+    proxied.proxy = {true, QStringLiteral("127.0.0.1"), proxy.port(), kProxyUser, kProxyPassword};
+    expectWhatOneConnectionGives(proxied);
+    EXPECT_TRUE(proxy.log().contains(QLatin1String("Maximum number of connections reached")));
 }
 
 // The server killed (SIGKILL) in the middle of each step of each transfer: between steps, while a command waits for
