@@ -109,12 +109,16 @@ FtpStatus FolderWalk::connect()
     return connected;
 }
 
-bool FolderWalk::sessionLost(const FtpStatus &status)
+bool FolderWalk::sessionLost(const FtpStatus &status, bool waited)
 {
     if (status.ok || status.cancelled)
         return false;
     // 421: the server closes the session, for a limit of sessions or one left idle, whatever the command was.
     if (status.lastReply.startsWith(QLatin1String("421")))
+        return true;
+    // A session closed while it waited for earlier folders, which it only finds when it goes on; a dropped data
+    // connection (426) is the folder's own fault.
+    if (waited && status.connectionLost && !status.lastReply.startsWith(QLatin1String("426")))
         return true;
     // A connection or tunnel that does not open in time while the other sessions hold theirs, as past a proxy's
     // limit of clients; one that is refused outright is refused to every session alike.
@@ -131,12 +135,14 @@ void FolderWalk::giveBack(int index)
     m_changed.notify_all();
 }
 
-int FolderWalk::takeFolder(std::unique_lock<std::mutex> &lock)
+int FolderWalk::takeFolder(std::unique_lock<std::mutex> &lock, bool &waited)
 {
-    m_changed.wait(lock, [this] {
+    const auto ready = [this] {
         return m_finished || m_stop->load()
             || (m_running && (!m_returned.empty() || m_next >= m_limit || m_next < m_shown + m_ahead));
-    });
+    };
+    waited = !ready();
+    m_changed.wait(lock, ready);
     if (m_finished || m_stop->load())
         return -1;
     // A folder given back that a failure before it made useless is not done again.
@@ -173,11 +179,14 @@ void FolderWalk::serve(int session)
         m_changed.notify_all();
     };
     int retriedAlone = -1; // the folder this session did again as the last working one
+    bool sat = false; // the session sat idle, waiting, since it last used its connection
     for (;;) {
         int index = -1;
+        bool waitedForIt = false;
         {
             std::unique_lock lock(m_mutex);
-            index = takeFolder(lock);
+            index = takeFolder(lock, waitedForIt);
+            sat = sat || waitedForIt;
             if (index < 0) {
                 leave();
                 return;
@@ -195,13 +204,16 @@ void FolderWalk::serve(int session)
             status.error = QStringLiteral("The transfer stopped on an unexpected error.");
         }
         std::unique_lock lock(m_mutex);
+        bool lost = false; // the session could not log in again
         if (outcome.yielded) {
             // Nothing of it was changed yet; an earlier folder given back goes first.
             giveBack(index);
+            sat = true;
             continue;
         }
-        if (!m_stop->load() && sessionLost(status) && retriedAlone != index) {
-            const bool idled = outcome.waited;
+        const bool idled = sat || outcome.waited;
+        sat = false;
+        if (!m_stop->load() && sessionLost(status, idled) && retriedAlone != index) {
             const bool alone = m_working == 1;
             // What the attempt showed, should it stay the folder's own.
             Outcome attempt = std::move(outcome);
@@ -223,13 +235,16 @@ void FolderWalk::serve(int session)
             own.loggedIn = again.ok;
             if (again.ok && !m_finished)
                 continue;
-            if (m_working > 1 || m_finished || m_stop->load()) {
+            if (m_finished || m_stop->load() || (m_working > 1 && sessionLost(again, false))) {
+                // Refused for capacity again: the others do the folder.
                 leave();
                 return;
             }
-            // The last session cannot log in again: the attempt stands, as over one connection.
+            // The server does not take the session back (it is gone, or this was the last session): the attempt
+            // stands, as over one connection, and the session leaves once it is recorded.
             m_returned.erase(index);
             outcome = std::move(attempt);
+            lost = !again.ok;
         }
         outcome.status = std::move(status);
         outcome.stage = task.stage;
@@ -241,6 +256,10 @@ void FolderWalk::serve(int session)
                 m_firstFailure = index;
         }
         m_changed.notify_all();
+        if (lost) {
+            leave();
+            return;
+        }
     }
 }
 

@@ -66,7 +66,7 @@ struct FolderTask
 //
 // Having several sessions has faults of its own, which one connection never meets: a server or proxy that lets in
 // fewer sessions than asked (421 at or after the login, a connection or tunnel that never opens while the others
-// hold theirs) and a server that closes a session with 421 while earlier folders were done. Such a session gives
+// hold theirs) and a server that closes a session left idle while earlier folders were done. Such a session gives
 // its folder back, to be done again from the start by a session that still works, and leaves; one closed while it
 // waited for earlier folders logs in again first. The last working session never gives a folder up: it logs in again
 // and does it once more, and a second failure is the folder's own. Sessions still logging in when every folder is done
@@ -119,12 +119,13 @@ private:
     };
 
     void serve(int session);
-    // The next folder for a session, -1 when it has none to do; with m_mutex held.
-    int takeFolder(std::unique_lock<std::mutex> &lock);
+    // The next folder for a session, -1 when it has none to do; with m_mutex held. `waited`: it had to wait for it.
+    int takeFolder(std::unique_lock<std::mutex> &lock, bool &waited);
     // Gives the folder back to be done again from the start; with m_mutex held.
     void giveBack(int index);
-    // Whether `status` failed because the session was refused or closed, not because of the folder.
-    static bool sessionLost(const FtpStatus &status);
+    // Whether `status` failed because the session was refused or closed, not because of the folder; `waited`: after
+    // its session sat idle, waiting for a folder or in earlierFoldersDone().
+    static bool sessionLost(const FtpStatus &status, bool waited);
     // Sets the stop flag and ends every session's operation at once.
     void stopAll();
     // The walk over one connection: each folder in turn, on the calling thread.

@@ -55,7 +55,7 @@ const QString kPython = QStringLiteral("/usr/bin/python3");
 // ORBIKA_TEST_FTP_MAX_PER_ADDRESS=N greets a control connection from an address that holds N already with 421;
 // ORBIKA_TEST_FTP_MAX_LOGGED_IN=N lets a session log in while N others are logged in, then answers its first command
 // after PWD with 421 and closes it; ORBIKA_TEST_FTP_MAX_GREETED=N never greets a connection while N others are open;
-// ORBIKA_TEST_FTP_IDLE_TIMEOUT=S closes a control connection idle for S seconds with 421.
+// ORBIKA_TEST_FTP_IDLE_TIMEOUT=S closes with 421 a session that has sent no command and had no reply for S seconds.
 const char *const kPyftpdlibScript = R"PY(
 import logging, os, signal, sys
 from pyftpdlib.authorizers import DummyAuthorizer
@@ -258,7 +258,29 @@ if greeted_max > 0:
         greeted.append(self)
         greet(self)
     FTPHandler.handle = greet_within_limit
-FTPHandler.timeout = float(os.environ.get("ORBIKA_TEST_FTP_IDLE_TIMEOUT", "300"))
+idle_timeout = float(os.environ.get("ORBIKA_TEST_FTP_IDLE_TIMEOUT", "0"))
+if idle_timeout > 0:
+    # Checked whenever a session sends a command: the time a session waits for a reply never counts as idle.
+    import time
+    sessions = []
+    busy_respond = FTPHandler.respond
+    def respond_and_note(self, resp, logfun=logging.debug):
+        self.last_active = time.monotonic()
+        busy_respond(self, resp, logfun)
+    FTPHandler.respond = respond_and_note
+    act_on_fresh = FTPHandler.pre_process_command
+    def close_idle_sessions(self, line, cmd, arg):
+        now = time.monotonic()
+        sessions[:] = [session for session in sessions if not session._closed and not session._closing]
+        for session in sessions:
+            if session is not self and now - session.last_active > idle_timeout:
+                session.respond("421 Control connection timed out.")
+                session.close_when_done()
+        if self not in sessions:
+            sessions.append(self)
+        self.last_active = now
+        act_on_fresh(self, line, cmd, arg)
+    FTPHandler.pre_process_command = close_idle_sessions
 server = FTPServer(("127.0.0.1", 0), FTPHandler)
 server.max_cons_per_ip = int(os.environ.get("ORBIKA_TEST_FTP_MAX_PER_ADDRESS", "0"))
 print(server.address[1], flush=True)

@@ -183,7 +183,8 @@ public:
         int maxLoggedIn = 0;
         // Accepts a control connection while this many others are open and never greets it; 0 greets every one.
         int maxGreeted = 0;
-        // Closes a control connection left idle this long with 421, as servers do; 0 for its default (300 s).
+        // Closes with 421 a session that has sent no command and had no reply this long, as servers close idle
+        // sessions; it finds them whenever another session sends a command. 0 never.
         int idleTimeoutMs = 0;
     };
 

@@ -1719,6 +1719,46 @@ TEST_F(SessionFaultTest, AProxyWithALimitOfClientsLeavesTheWalkWithTheTunnelsItS
     EXPECT_TRUE(proxy.log().contains(QLatin1String("Maximum number of connections reached")));
 }
 
+// A server that closes a session left idle for a second, and takes 300 ms for each deletion in ZOLVEK, the first
+// folder: over eight connections the sessions wait, idle, while ZOLVEK's six files go, and the server closes them.
+// They log in again and their folders are still wiped, with the log of one connection.
+TEST_F(SessionFaultTest, AServerClosingIdleSessionsStillHasEveryFolderWiped)
+{
+    FtpServer::Options options;
+    options.idleTimeoutMs = 1000;
+    options.delayCommand = QStringLiteral("DELE ZOLVEK");
+    options.delayMs = 300;
+    startServer(false, options);
+    if (IsSkipped() || HasFatalFailure())
+        return;
+    const auto put = [this](const QString &folder, const QString &name, const QList<QByteArray> &entries) {
+        putDatabase(folder, name, entries);
+    };
+    QStringList shownOverOne;
+    for (const int connections : {1, 8}) {
+        SCOPED_TRACE(connections);
+        fillSomeFolders(put);
+        for (int n = 1; n <= 5; ++n)
+            putDatabase(QStringLiteral("ZOLVEK"), QStringLiteral("ZOLVEK_2019010%1_000000.EOD").arg(n),
+                        reportsOf("z", 1));
+        m_view.events.clear();
+        TransferContext transfer = context();
+        transfer.server.ftpConnections = connections;
+        const WipeResult wiped = runWipe(transfer);
+        ASSERT_TRUE(wiped.ok) << wiped.error.toStdString();
+        EXPECT_EQ(wiped.foldersFound, 9);
+        if (connections == 1)
+            shownOverOne = m_view.events;
+        else
+            EXPECT_EQ(m_view.events, shownOverOne);
+        for (const QString &folder : consolidationFolders())
+            EXPECT_TRUE(QDir(m_server->path(QStringLiteral("DB/") + folder)).entryList(QDir::Files).isEmpty())
+                << folder.toStdString();
+    }
+    EXPECT_TRUE(m_server->log().contains(QLatin1String("-> 421 Control connection timed out")))
+        << "no session was closed for idling";
+}
+
 // The server killed (SIGKILL) in the middle of each step of each transfer: between steps, while a command waits for
 // its reply, and while a file is on its way. The transfer reports the error in its usual form and never success;
 // neither temporary file is left here; on the server every file that was there is whole or, for the wipe, gone, and
