@@ -13,16 +13,25 @@ void FolderLog::showStep(const QString &text, int position)
 
 void FolderLog::showListing(const QStringList &names)
 {
-    m_events.append({{}, -1, names});
+    // A listing may hold a hundred thousand names: one text holds them in half the memory of a list of texts.
+    const QChar separator(u'\n');
+    const bool joinable =
+        std::none_of(names.cbegin(), names.cend(), [&](const QString &name) { return name.contains(separator); });
+    if (joinable)
+        m_events.append({names.join(separator), -1, {}, int(names.size())});
+    else
+        m_events.append({{}, -1, names, int(names.size())});
 }
 
 void FolderLog::replay(TransferView &view) const
 {
     for (const Event &event : m_events) {
-        if (event.position < 0)
+        if (event.position >= 0)
+            view.showStep(event.text, event.position);
+        else if (event.names.size() == event.count)
             view.showListing(event.names);
         else
-            view.showStep(event.text, event.position);
+            view.showListing(event.text.split(QChar(u'\n')));
     }
 }
 
@@ -50,7 +59,8 @@ FolderWalk::FolderWalk(const TransferContext &context, int connections)
         m_context.cancel = m_stop;
     if (!m_context.serverFeatures)
         m_context.serverFeatures = std::make_shared<FtpServerFeatures>();
-    m_ahead = 2 * m_connections;
+    // One folder a session past the last one shown: each session holds the log of one folder at most.
+    m_ahead = m_connections;
     m_sessions.resize(size_t(m_connections));
     if (m_connections == 1) {
         m_sessions.front().server = m_context.makeServer();

@@ -33,9 +33,10 @@ public:
 private:
     struct Event
     {
-        QString text;
-        int position = -1; // -1: a listing, `names`
-        QStringList names;
+        QString text; // a step's text, or a listing's names one a line
+        int position = -1; // -1: a listing
+        QStringList names; // a listing with a name holding a line break
+        int count = 0; // the names of a listing
     };
     QList<Event> m_events;
 };
@@ -59,10 +60,10 @@ struct FolderTask
 // one the transfer logs in with; the others log in once it has, and a server that refuses some of them (a limit of
 // connections per user or per address) leaves the walk with those it accepted.
 //
-// Folders are handed out in their order, each to the next session that is free, and never more than a few ahead of
-// the first folder not yet shown, so that the logs held meanwhile stay few; after a folder fails, no session takes a
-// later one, so every folder before the first failure is done whatever happens after it. One connection works
-// through the folders in turn on the calling thread, as a transfer always did.
+// Folders are handed out in their order, each to the next session that is free, and no more new ones than there
+// are sessions past the last folder shown, so that each session holds one folder's log at most; after a folder fails,
+// no session takes a later one, so every folder before the first failure is done whatever happens after it. One
+// connection works through the folders in turn on the calling thread, as a transfer always did.
 //
 // Having several sessions has faults of its own, which one connection never meets: a server or proxy that lets in
 // fewer sessions than asked (421 at or after the login, a connection or tunnel that never opens while the others

@@ -17,6 +17,7 @@
 #include <QTemporaryDir>
 
 #include <array>
+#include <atomic>
 #include <chrono>
 #include <functional>
 #include <latch>
@@ -1757,6 +1758,91 @@ TEST_F(SessionFaultTest, AServerClosingIdleSessionsStillHasEveryFolderWiped)
     }
     EXPECT_TRUE(m_server->log().contains(QLatin1String("-> 421 Control connection timed out")))
         << "no session was closed for idling";
+}
+
+// The FTP client, counting the folders it has listed.
+class CountingServer : public FileServer
+{
+public:
+    CountingServer(const FtpSettings &settings, std::atomic<int> &listed)
+        : m_server(makeFtpFileServer(settings))
+        , m_listed(listed)
+    {
+    }
+    FtpDirectoryResult connect() override { return m_server->connect(); }
+    FtpDirectoryResult printDirectory() override { return m_server->printDirectory(); }
+    FtpStatus changeDirectory(const QString &folder) override { return m_server->changeDirectory(folder); }
+    FtpListingResult listNames(const QString &pattern) override
+    {
+        FtpListingResult listed = m_server->listNames(pattern);
+        ++m_listed;
+        return listed;
+    }
+    FtpStatus storeFile(const QString &name, const QString &path) override { return m_server->storeFile(name, path); }
+    FtpStatus retrieveToFile(const QString &name, const QString &path) override
+    {
+        return m_server->retrieveToFile(name, path);
+    }
+    FtpStatus remove(const QString &name) override { return m_server->remove(name); }
+    FtpFileState fileState(const QString &name) override { return m_server->fileState(name); }
+    FtpSizeResult fileSize(const QString &name) override { return m_server->fileSize(name); }
+    FtpStatus rename(const QString &name, const QString &newName) override { return m_server->rename(name, newName); }
+    FtpStatus removeDirectory(const QString &name) override { return m_server->removeDirectory(name); }
+    FtpStatus disconnect() override { return m_server->disconnect(); }
+
+private:
+    std::unique_ptr<FileServer> m_server;
+    std::atomic<int> &m_listed;
+};
+
+// A view that notes the most folders listed and not yet shown at once.
+class HeldFoldersView : public RecordingView
+{
+public:
+    explicit HeldFoldersView(const std::atomic<int> &listed)
+        : m_listed(listed)
+    {
+    }
+    void showListing(const QStringList &) override { ++shown; }
+    void showStep(const QString &text, int position) override
+    {
+        mostHeld = std::max(mostHeld, m_listed.load() - shown);
+        RecordingView::showStep(text, position);
+    }
+
+    int shown = 0;
+    int mostHeld = 0;
+
+private:
+    const std::atomic<int> &m_listed;
+};
+
+// Over eight connections, while the first folder is slow (a second to enter it), the other sessions do not run
+// through every later folder: each holds one folder at most, so the logs and listings kept stay eight or so, not 40.
+TEST_F(SessionFaultTest, SessionsRunNoFurtherAheadOfTheFoldersShownThanOneFolderEach)
+{
+    FtpServer::Options options;
+    options.delayCommand = QStringLiteral("CWD /DB/ZOLVEK");
+    options.delayMs = 1000;
+    startServer(false, options);
+    if (IsSkipped() || HasFatalFailure())
+        return;
+    fillSomeFolders([this](const QString &folder, const QString &name, const QList<QByteArray> &entries) {
+        putDatabase(folder, name, entries);
+    });
+    std::atomic<int> listed{0};
+    HeldFoldersView view(listed);
+    TransferContext transfer = context();
+    transfer.view = &view;
+    transfer.server.ftpConnections = 8;
+    transfer.serverFactory = [&listed](const FtpSettings &settings) {
+        return std::make_unique<CountingServer>(settings, listed);
+    };
+    const ConsolidationResult merged = runConsolidation(transfer);
+    ASSERT_TRUE(merged.ok) << merged.error.toStdString();
+    EXPECT_EQ(view.shown, 41);
+    EXPECT_EQ(listed.load(), 41);
+    EXPECT_LE(view.mostHeld, 8 + 1);
 }
 
 // The server killed (SIGKILL) in the middle of each step of each transfer: between steps, while a command waits for
