@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <new>
+#include <utility>
 
 namespace orbika {
 
@@ -190,10 +191,11 @@ void FolderWalk::serve(int session)
     };
     int retriedAlone = -1; // the folder this session did again as the last working one
     bool sat = false; // the session sat idle, waiting, since it last used its connection
+    int redo = -1; // the folder to do again at once, after logging in again
     for (;;) {
-        int index = -1;
-        bool waitedForIt = false;
-        {
+        int index = std::exchange(redo, -1);
+        if (index < 0) {
+            bool waitedForIt = false;
             std::unique_lock lock(m_mutex);
             index = takeFolder(lock, waitedForIt);
             sat = sat || waitedForIt;
@@ -225,16 +227,15 @@ void FolderWalk::serve(int session)
         sat = false;
         if (!m_stop->load() && sessionLost(status, idled) && retriedAlone != index) {
             const bool alone = m_working == 1;
-            // What the attempt showed, should it stay the folder's own.
-            Outcome attempt = std::move(outcome);
-            giveBack(index);
             if (!alone && !idled) {
+                giveBack(index);
                 leave();
                 lock.unlock();
                 server.disconnect();
                 return;
             }
-            // Closed for idling, or the last session that works: it logs in again, and takes the folder again.
+            // Closed for idling, or the last session that works: it logs in again and does the folder again. The
+            // folder stays its own meanwhile, so that the attempt can stand if the server does not take it back.
             if (alone)
                 retriedAlone = index;
             own.loggedIn = false;
@@ -243,18 +244,24 @@ void FolderWalk::serve(int session)
             const FtpStatus again = server.connect();
             lock.lock();
             own.loggedIn = again.ok;
-            if (again.ok && !m_finished)
+            if (m_finished || m_stop->load()) {
+                leave();
+                return;
+            }
+            if (again.ok) {
+                outcome = Outcome();
+                redo = index;
                 continue;
-            if (m_finished || m_stop->load() || (m_working > 1 && sessionLost(again, false))) {
+            }
+            if (m_working > 1 && sessionLost(again, false)) {
                 // Refused for capacity again: the others do the folder.
+                giveBack(index);
                 leave();
                 return;
             }
             // The server does not take the session back (it is gone, or this was the last session): the attempt
             // stands, as over one connection, and the session leaves once it is recorded.
-            m_returned.erase(index);
-            outcome = std::move(attempt);
-            lost = !again.ok;
+            lost = true;
         }
         outcome.status = std::move(status);
         outcome.stage = task.stage;

@@ -2050,12 +2050,14 @@ TEST_F(TransferFaultTest, ACancelledTransferSaysSoAndChangesNothing)
         const char *name;
         TransferKind transfer;
         const char *cancelAtStep;
+        // How far the other sessions of a walk may go meanwhile: one folder each past the one shown.
+        const char *furthestFolder = nullptr;
     } cases[] = {
         {"upload after connecting", TransferKind::Upload, "Connected..."},
         {"download before retrieving", TransferKind::Download, "USER7_20190101_000000.EOD"},
         {"download once retrieved", TransferKind::Download, "Download completed"},
-        {"consolidation midway", TransferKind::Consolidation, "Downloaded (User3/40)"},
-        {"wipe after Zolvek", TransferKind::Wipe, "Deleting... (Zolvek)"},
+        {"consolidation midway", TransferKind::Consolidation, "Downloaded (User3/40)", "USER11"},
+        {"wipe after Zolvek", TransferKind::Wipe, "Deleting... (Zolvek)", "USER8"},
     };
     startServer(false);
     if (IsSkipped())
@@ -2078,10 +2080,10 @@ TEST_F(TransferFaultTest, ACancelledTransferSaysSoAndChangesNothing)
             m_view.onStep = [&](const QString &text) {
                 if (text != QLatin1String(c.cancelAtStep))
                     return;
-                // The other sessions are through the last folder before the cancel comes: the folders still to be
+                // The other sessions are as far as they may go before the cancel comes: the folders still to be
                 // shown must not end the transfer as done.
                 if (walk && !serial) {
-                    m_server->log(QStringLiteral("CWD /DB/") + consolidationFolders().last());
+                    m_server->log(QStringLiteral("CWD /DB/") + QLatin1String(c.furthestFolder));
                     std::this_thread::sleep_for(std::chrono::milliseconds(300));
                 }
                 transfer.cancel->store(true);
