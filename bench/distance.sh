@@ -127,7 +127,8 @@ for line in open(sys.argv[1]):
     if not m:
         continue
     command, argument = m.group(1), m.group(2) or ""
-    if command == "CWD" and "/DB/" in argument:
+    # A folder starts with its CWD, or with its STAT where the server lists folders that way.
+    if command in ("CWD", "STAT") and "/DB/" in argument and argument.rstrip("/").count("/") == 2:
         folder = argument.rstrip("/").rsplit("/", 1)[-1]
         if folder not in counts:
             order.append(folder)

@@ -2,6 +2,19 @@
 
 namespace orbika {
 
+FtpFolderListing FileServer::listFolder(const QString &absoluteFolder, const QString &pattern)
+{
+    const FtpStatus entered = changeDirectory(absoluteFolder);
+    if (!entered.ok) {
+        FtpFolderListing failed = resultOf<FtpFolderListing>(entered);
+        failed.notEntered = true;
+        return failed;
+    }
+    FtpFolderListing listed;
+    static_cast<FtpListingResult &>(listed) = listNames(pattern);
+    return listed;
+}
+
 FtpSizeResult FileServer::fileSize(const QString &remoteName)
 {
     Q_UNUSED(remoteName);

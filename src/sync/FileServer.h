@@ -33,6 +33,10 @@ struct FtpServerFeatures
     std::atomic<int> patterns{Unknown};
     // Whether the server answers SIZE with 213; once it has, a retrieval asks SIZE inside its own transfer.
     std::atomic<bool> sizeKnown{false};
+    enum FolderStatus { StatUnknown, StatLists, StatRefused };
+    // Whether STAT of a folder lists it over the control connection; a server that refuses the command once is not
+    // asked again by any session.
+    std::atomic<int> folderStatus{StatUnknown};
 };
 
 struct FtpSettings
@@ -98,6 +102,13 @@ struct FtpListingResult : FtpStatus
     QStringList names;
 };
 
+// listFolder(): the names as listNames() gives them, and which of its two steps failed.
+struct FtpFolderListing : FtpListingResult
+{
+    // The folder could not be made the current one: the failure is changeDirectory()'s, not the listing's.
+    bool notEntered = false;
+};
+
 // fileSize(): the size in bytes; -1 when the server cannot tell (no SIZE command).
 struct FtpSizeResult : FtpStatus
 {
@@ -136,6 +147,9 @@ public:
     // The names of the current folder that match the glob `pattern` (see ftpNameMatches); an empty folder gives an
     // empty list.
     virtual FtpListingResult listNames(const QString &pattern) = 0;
+    // changeDirectory() and listNames() in one, which a server may answer in fewer round trips; the folder is the
+    // current one after it succeeds.
+    virtual FtpFolderListing listFolder(const QString &absoluteFolder, const QString &pattern);
     // Replaces a remote file of the same name, never appends.
     virtual FtpStatus storeFile(const QString &remoteName, const QString &localPath) = 0;
     // A failed retrieval removes what it wrote of the local file.

@@ -7,6 +7,7 @@
 #include <QUrl>
 
 #include <curl/curl.h>
+#include <sys/socket.h>
 
 #include <algorithm>
 #include <cstring>
@@ -142,6 +143,70 @@ int replyCode(const QString &line)
     return ok ? code : 0;
 }
 
+// libcurl fails a request whose replies pass 300 KiB in all ("Too large response headers"), and a STAT reply is one:
+// a folder listed past this goes the long way, over a data connection.
+constexpr qint64 MostStatusReplyBytes = 256 * 1024;
+
+// The line that ends a reply: its code and a space ("213 End of status").
+bool endsReply(const QString &line)
+{
+    return replyCode(line) != 0 && (line.size() == 3 || line.at(3) == QLatin1Char(' '));
+}
+
+// One entry of a folder listing in `ls -l` form.
+struct ListedEntry
+{
+    QString name;
+    qint64 size = -1; // of a plain file; -1 for anything else
+};
+
+// The entries of the listing inside a STAT reply, the lines between its first and its last; nothing when a line is
+// not an `ls -l` line of a file or a folder. The name is all that follows the time or year and one space, so it may
+// hold spaces; a symbolic link ("name -> target") cannot be told apart from a name holding " -> ".
+std::optional<QList<ListedEntry>> entriesOfStatusReply(const QStringList &replies)
+{
+    static const QRegularExpression entry(QStringLiteral(
+        "^([-dpscbD])[-rwxsStTlL]{9}[+.@]? +[0-9]+ +\\S+ +\\S+ +([0-9]+) "
+        "+(?:Jan|Feb|Mar|Apr|May|Jun|Jul|Aug|Sep|Oct|Nov|Dec) +[0-9]{1,2} +(?:[0-9]{1,2}:[0-9]{2}|[0-9]{4}) "
+        "(.+)$"));
+    static const QRegularExpression total(QStringLiteral("^total [0-9]+$"));
+    if (replies.isEmpty() || !endsReply(replies.last()))
+        return std::nullopt;
+    // A reply follows the previous one's last line: the login's, when libcurl had to connect again.
+    qsizetype first = replies.size() - 1;
+    while (first > 0 && !endsReply(replies.at(first - 1)))
+        --first;
+    const QString code = replies.last().left(3);
+    if (first == replies.size() - 1 || !replies.at(first).startsWith(code + QLatin1Char('-')))
+        return std::nullopt;
+    QList<ListedEntry> entries;
+    for (qsizetype i = first + 1; i < replies.size() - 1; ++i) {
+        QStringView line = replies.at(i);
+        if (line.startsWith(code + QLatin1Char('-')))
+            line = line.mid(4);
+        else if (line.startsWith(QLatin1Char(' ')))
+            line = line.mid(1);
+        if (entries.isEmpty() && total.match(line).hasMatch())
+            continue;
+        const QRegularExpressionMatch match = entry.match(line);
+        if (!match.hasMatch() || match.capturedView(3).contains(QLatin1Char('\r')))
+            return std::nullopt;
+        bool ok = true;
+        const qint64 size = match.capturedView(2).toLongLong(&ok);
+        if (!ok)
+            return std::nullopt;
+        entries.append({match.captured(3), match.capturedView(1) == QLatin1String("-") ? size : -1});
+    }
+    return entries;
+}
+
+// A folder STAT can be asked for unquoted: servers read options ("-a"), patterns and spaces in its argument.
+bool isPlainFolder(const QString &folder)
+{
+    static const QRegularExpression plain(QStringLiteral("^(/[A-Za-z0-9_][A-Za-z0-9._-]*)+$"));
+    return plain.match(folder).hasMatch();
+}
+
 // Why the file of trusted certificates cannot serve, empty when it can be read.
 QString caFileProblem(const QString &path)
 {
@@ -212,6 +277,10 @@ struct FtpClient::Transfer
     QFile *file = nullptr; // storeFile() reads it, retrieveToFile() writes it
     curl_slist *postQuote = nullptr;
     curl_slist *preQuote = nullptr;
+    // STAT of a folder: the lines and bytes of its reply so far, stopped past the limits of a listing.
+    bool statusListing = false;
+    qint64 replyBytes = 0;
+    bool overReplyLimit = false; // past MostStatusReplyBytes
     // A retrieval that asks SIZE itself: the size the server announced, -1 before its 213 reply.
     bool asksSize = false;
     qint64 announcedSize = -1;
@@ -236,6 +305,21 @@ struct FtpClient::Transfer
         while (line.endsWith('\n') || line.endsWith('\r'))
             line.chop(1);
         transfer->replies.append(QString::fromUtf8(line));
+        if (transfer->statusListing) {
+            // Counted loosely here, exactly once the listing is read: the reply's first and last lines, and "." and
+            // "..", are no names.
+            transfer->replyBytes += qint64(size * count);
+            transfer->names = transfer->replies.size();
+            if ((transfer->maxNames >= 0 && transfer->names > transfer->maxNames + 4)
+                || (transfer->maxBytes >= 0 && transfer->replyBytes > transfer->maxBytes)) {
+                transfer->overLimit = true;
+                return 0;
+            }
+            if (transfer->replyBytes > MostStatusReplyBytes) {
+                transfer->overReplyLimit = true;
+                return 0;
+            }
+        }
         // The reply to SIZE comes before RETR is sent: a file larger than a database may be is never asked for.
         if (transfer->asksSize && transfer->announcedSize < 0 && line.startsWith("213 ")) {
             bool ok = false;
@@ -347,6 +431,19 @@ QString FtpClient::checkArgument(const QString &text, const QString &what, bool 
     return {};
 }
 
+QByteArray FtpClient::absolutePath(const QString &name) const
+{
+    return (m_directory == QLatin1String("/") ? m_directory : m_directory + QLatin1Char('/')).toUtf8() + name.toUtf8();
+}
+
+QByteArray FtpClient::absoluteUrlFor(const QString &name) const
+{
+    // The whole path after an encoded leading slash: libcurl then sends it as it is, and no CWD before it.
+    const QByteArray path = name.isEmpty() ? QByteArray("/") : absolutePath(name);
+    return "ftp://" + m_settings.host.toUtf8() + ':' + QByteArray::number(m_settings.port) + '/'
+        + QUrl::toPercentEncoding(QString::fromUtf8(path));
+}
+
 QByteArray FtpClient::urlFor(const QString &name) const
 {
     QByteArray url = "ftp://" + m_settings.host.toUtf8() + ':' + QByteArray::number(m_settings.port) + '/';
@@ -451,6 +548,11 @@ FtpStatus FtpClient::perform(Transfer &transfer)
         if (multiCode == CURLM_OK && !done)
             multiCode = curl().multi_poll(multi, nullptr, 0, 20, nullptr);
     }
+    // A reply cut off by the callbacks would have its rest read as the answer to the next command: the connection goes,
+    // and libcurl connects again for the next operation. Only here, while the handle is on the multi handle that keeps
+    // the connection, does libcurl tell its socket.
+    if (transfer.statusListing && (transfer.overLimit || transfer.overReplyLimit))
+        dropConnection();
     curl().multi_remove_handle(multi, easy);
     if (stopped || (transfer.code == CURLE_ABORTED_BY_CALLBACK && cancelRequested()))
         return cancelled();
@@ -743,6 +845,108 @@ FtpListingResult FtpClient::listNames(const QString &pattern)
     return listed;
 }
 
+FtpFolderListing FtpClient::listFolder(const QString &absoluteFolder, const QString &pattern)
+{
+    QString folder = absoluteFolder;
+    while (folder.size() > 1 && folder.endsWith(QLatin1Char('/')))
+        folder.chop(1);
+    if (m_connected && isPlainFolder(folder) && checkArgument(pattern, {}, false).isEmpty()
+        && m_features->folderStatus.load() != FtpServerFeatures::StatRefused) {
+        if (std::optional<FtpFolderListing> listed = listByStatus(folder, pattern))
+            return *listed;
+    }
+    return FileServer::listFolder(absoluteFolder, pattern);
+}
+
+std::optional<FtpFolderListing> FtpClient::listByStatus(const QString &folder, const QString &pattern)
+{
+    Transfer transfer;
+    transfer.statusListing = true;
+    transfer.maxBytes = m_settings.maxListingBytes;
+    transfer.maxNames = m_settings.maxListingNames;
+    // The '*' lets a refusal through, to be read here.
+    const QByteArray command = "*STAT " + folder.toUtf8();
+    transfer.preQuote = curl().slist_append(nullptr, command.constData());
+    if (!transfer.preQuote)
+        return std::nullopt;
+    prepare(transfer, absoluteUrlFor({}));
+    curl().easy_setopt(m_easy, CURLOPT_FTP_FILEMETHOD, long(CURLFTPMETHOD_NOCWD));
+    curl().easy_setopt(m_easy, CURLOPT_NOBODY, 1L);
+    curl().easy_setopt(m_easy, CURLOPT_QUOTE, transfer.preQuote);
+    // libcurl counts a reply against its limit a read at a time, before the lines reach the callback: small reads let
+    // the callback stop first.
+    curl().easy_setopt(m_easy, CURLOPT_BUFFERSIZE, 16L * 1024);
+    const FtpStatus status = perform(transfer);
+
+    const auto tooLarge = [&](bool names) {
+        FtpFolderListing large = resultOf<FtpFolderListing>(status);
+        large.ok = false;
+        large.tooLarge = true;
+        large.error = names
+            ? QStringLiteral("The server listed more than %1 names in the folder \"%2\"; the listing was stopped.")
+                  .arg(m_settings.maxListingNames)
+                  .arg(printableText(folder))
+            : QStringLiteral("The server's listing of the folder \"%1\" ran past %2; the listing was stopped.")
+                  .arg(printableText(folder), sizeText(m_settings.maxListingBytes));
+        return large;
+    };
+    if (transfer.overLimit || transfer.overReplyLimit) {
+        if (transfer.overReplyLimit)
+            return std::nullopt;
+        return tooLarge(transfer.replyBytes <= m_settings.maxListingBytes);
+    }
+    if (!status.ok) {
+        // A refusal comes as a reply, read below: this is the connection failing, as the folder change would have.
+        FtpFolderListing failed = resultOf<FtpFolderListing>(status);
+        failed.notEntered = true;
+        return failed;
+    }
+    const int code = replyCode(transfer.replies.isEmpty() ? QString() : transfer.replies.last());
+    if (code == 500 || code == 502 || code == 504) {
+        m_features->folderStatus.store(FtpServerFeatures::StatRefused);
+        return std::nullopt;
+    }
+    if (code < 211 || code > 213)
+        return std::nullopt;
+    const std::optional<QList<ListedEntry>> entries = entriesOfStatusReply(transfer.replies);
+    // An empty listing may be that of a missing folder, and a lone entry of the folder's own name that of a file
+    // where the folder should be: the folder change then tells.
+    const QString baseName = folder.mid(folder.lastIndexOf(QLatin1Char('/')) + 1);
+    if (!entries || entries->isEmpty()
+        || (entries->size() == 1 && (entries->first().name == baseName || entries->first().name == folder)))
+        return std::nullopt;
+    m_features->folderStatus.store(FtpServerFeatures::StatLists);
+
+    FtpFolderListing listed;
+    listed.ok = true;
+    listed.lastReply = status.lastReply;
+    QHash<QString, qint64> sizes;
+    qsizetype names = 0;
+    for (const ListedEntry &entry : *entries) {
+        if (entry.name == QLatin1String(".") || entry.name == QLatin1String(".."))
+            continue;
+        ++names;
+        if (!pattern.isEmpty() && !ftpNameMatches(pattern, entry.name))
+            continue;
+        listed.names.append(entry.name);
+        if (entry.size >= 0)
+            sizes.insert(entry.name, entry.size);
+    }
+    if (names > m_settings.maxListingNames)
+        return tooLarge(true);
+    m_directory = folder;
+    m_statusFolder = folder;
+    m_listedSizes = std::move(sizes);
+    return listed;
+}
+
+void FtpClient::dropConnection()
+{
+    curl_socket_t socket = CURL_SOCKET_BAD;
+    if (curl().easy_getinfo(m_easy, CURLINFO_ACTIVESOCKET, &socket) == CURLE_OK && socket != CURL_SOCKET_BAD)
+        ::shutdown(socket, SHUT_RDWR);
+}
+
 FtpStatus FtpClient::performUpload(Transfer &transfer, const QString &remoteName, DataCallback read, qint64 size)
 {
     prepare(transfer, urlFor(remoteName));
@@ -773,9 +977,15 @@ FtpStatus FtpClient::performDownload(Transfer &transfer, const QString &remoteNa
     // into the retrieval itself, after the TYPE I that libcurl sends for RETR: one command less, and one round trip.
     // A SIZE refused there fails the retrieval before RETR is sent; libcurl then drops the connection and logs in
     // again for the next operation.
-    const bool sizeInside = m_features->sizeKnown.load();
-    qint64 expected = -1;
-    if (!sizeInside) {
+    //
+    // A file that STAT listed needs neither: its listed size is the one to check against, and the RETR names it by its
+    // absolute path, with no CWD before it.
+    const bool absolute = listedByStatus();
+    const auto listed = absolute ? m_listedSizes.constFind(remoteName) : m_listedSizes.cend();
+    const bool sizeListed = listed != m_listedSizes.cend();
+    const bool sizeInside = !sizeListed && m_features->sizeKnown.load();
+    qint64 expected = sizeListed ? *listed : -1;
+    if (!sizeInside && !sizeListed) {
         FtpSizeResult announced = fileSize(remoteName);
         if (!announced.ok && announced.refused) {
             announced.error = QStringLiteral("The server refused to send \"%1\" (%2).")
@@ -798,7 +1008,7 @@ FtpStatus FtpClient::performDownload(Transfer &transfer, const QString &remoteNa
     };
     if (expected > m_settings.maxFileBytes)
         return tooLarge();
-    const QByteArray sizeCommand = "SIZE " + remoteName.toUtf8();
+    const QByteArray sizeCommand = "SIZE " + (absolute ? absolutePath(remoteName) : remoteName.toUtf8());
     if (sizeInside) {
         transfer.preQuote = curl().slist_append(nullptr, sizeCommand.constData());
         if (!transfer.preQuote) {
@@ -808,7 +1018,9 @@ FtpStatus FtpClient::performDownload(Transfer &transfer, const QString &remoteNa
         }
         transfer.asksSize = true;
     }
-    prepare(transfer, urlFor(remoteName));
+    prepare(transfer, absolute ? absoluteUrlFor(remoteName) : urlFor(remoteName));
+    if (absolute)
+        curl().easy_setopt(m_easy, CURLOPT_FTP_FILEMETHOD, long(CURLFTPMETHOD_NOCWD));
     curl().easy_setopt(m_easy, CURLOPT_WRITEFUNCTION, write);
     curl().easy_setopt(m_easy, CURLOPT_WRITEDATA, &transfer);
     curl().easy_setopt(m_easy, CURLOPT_IGNORE_CONTENT_LENGTH, 1L);
@@ -860,6 +1072,7 @@ FtpStatus FtpClient::store(const QString &remoteName, const QByteArray &bytes)
     if (std::optional<FtpStatus> refused = refusal(remoteName, QStringLiteral("file name"), true))
         return *refused;
 
+    m_listedSizes.remove(remoteName);
     Transfer transfer;
     transfer.upload = &bytes;
     return performUpload(transfer, remoteName, &Transfer::onUploadData, bytes.size());
@@ -887,6 +1100,7 @@ FtpStatus FtpClient::storeFile(const QString &remoteName, const QString &localPa
         result.error = QStringLiteral("Cannot read \"%1\": %2").arg(localPath, file.errorString());
         return result;
     }
+    m_listedSizes.remove(remoteName);
     Transfer transfer;
     transfer.file = &file;
     FtpStatus result = performUpload(transfer, remoteName, &Transfer::onUploadFile, file.size());
@@ -918,7 +1132,7 @@ FtpStatus FtpClient::retrieveToFile(const QString &remoteName, const QString &lo
     return result;
 }
 
-FtpStatus FtpClient::performCommands(Transfer &transfer, const QList<QByteArray> &commands)
+FtpStatus FtpClient::performCommands(Transfer &transfer, const QList<QByteArray> &commands, bool absolute)
 {
     // All or none: an RNFR without its RNTO would change nothing and still pass.
     for (const QByteArray &command : commands) {
@@ -930,7 +1144,9 @@ FtpStatus FtpClient::performCommands(Transfer &transfer, const QList<QByteArray>
         }
         transfer.postQuote = more;
     }
-    prepare(transfer, urlFor({}));
+    prepare(transfer, absolute ? absoluteUrlFor({}) : urlFor({}));
+    if (absolute)
+        curl().easy_setopt(m_easy, CURLOPT_FTP_FILEMETHOD, long(CURLFTPMETHOD_NOCWD));
     curl().easy_setopt(m_easy, CURLOPT_NOBODY, 1L);
     curl().easy_setopt(m_easy, CURLOPT_POSTQUOTE, transfer.postQuote);
     return perform(transfer);
@@ -942,7 +1158,11 @@ FtpStatus FtpClient::remove(const QString &remoteName)
         return *refused;
 
     Transfer transfer;
-    FtpStatus result = performCommands(transfer, {"DELE " + remoteName.toUtf8()});
+    m_listedSizes.remove(remoteName);
+    // In a folder that STAT listed, by the absolute path: one command, and no CWD before it.
+    const bool absolute = listedByStatus();
+    FtpStatus result =
+        performCommands(transfer, {"DELE " + (absolute ? absolutePath(remoteName) : remoteName.toUtf8())}, absolute);
     if (!result.ok && transfer.code == CURLE_QUOTE_ERROR) {
         result.refused = replyCode(result.lastReply) == 550;
         result.error = QStringLiteral("The server refused to delete \"%1\" (%2).")
@@ -1001,6 +1221,8 @@ FtpStatus FtpClient::rename(const QString &remoteName, const QString &newName)
     if (std::optional<FtpStatus> refused = refusal(newName, QStringLiteral("file name"), true))
         return *refused;
 
+    m_listedSizes.remove(remoteName);
+    m_listedSizes.remove(newName);
     Transfer transfer;
     FtpStatus result = performCommands(transfer, {"RNFR " + remoteName.toUtf8(), "RNTO " + newName.toUtf8()});
     if (!result.ok && transfer.code == CURLE_QUOTE_ERROR) {
@@ -1053,6 +1275,8 @@ FtpStatus FtpClient::disconnect()
     m_connected = false;
     m_protected = false;
     m_directory.clear();
+    m_statusFolder.clear();
+    m_listedSizes.clear();
     FtpStatus result;
     result.ok = true;
     return result;

@@ -3,6 +3,7 @@
 #include "sync/FileServer.h"
 
 #include <QByteArray>
+#include <QHash>
 #include <QList>
 #include <QString>
 
@@ -38,6 +39,12 @@ public:
     // plain NLST, from then on at once, and so does every server over TLS; the names matching the pattern as a
     // case-sensitive glob are kept. An empty listing or a 450 reply gives an empty list.
     FtpListingResult listNames(const QString &pattern) override;
+    // STAT of the folder, which lists it in the reply on the control connection: no folder change, no data
+    // connection. The retrieval and the deletion of a name it listed then name the file by its absolute path, and
+    // the listed size takes the place of SIZE. A server that refuses STAT, a reply that is not a listing of `ls -l`
+    // lines, and an empty one (the folder may be missing) get changeDirectory() and listNames() instead, so every
+    // failure is theirs. The limits of the listing hold for the reply.
+    FtpFolderListing listFolder(const QString &absoluteFolder, const QString &pattern) override;
     // STOR: replaces a remote file of the same name, never appends.
     FtpStatus store(const QString &remoteName, const QByteArray &bytes);
     FtpDataResult retrieve(const QString &remoteName);
@@ -64,6 +71,16 @@ private:
 
     QString checkArgument(const QString &text, const QString &what, bool plainName) const;
     QByteArray urlFor(const QString &name) const;
+    // For a command that names its file by the absolute path: no folder change before it.
+    QByteArray absoluteUrlFor(const QString &name) const;
+    // Whether the current folder was listed by STAT: its files are then named by their absolute paths.
+    bool listedByStatus() const { return !m_statusFolder.isEmpty() && m_statusFolder == m_directory; }
+    QByteArray absolutePath(const QString &name) const;
+    // The listing of listFolder() from STAT; nothing where the server's answer leaves any doubt.
+    std::optional<FtpFolderListing> listByStatus(const QString &folder, const QString &pattern);
+    // Closes the control connection at once, without QUIT: a server still sending a reply would hold QUIT's. Only
+    // while the handle is on the multi handle.
+    void dropConnection();
     void prepare(Transfer &transfer, const QByteArray &url);
     FtpStatus perform(Transfer &transfer);
     // STOR of `size` bytes that `read` hands over, and RETR into `write`; both as curl's data callbacks.
@@ -71,7 +88,7 @@ private:
     FtpStatus performUpload(Transfer &transfer, const QString &remoteName, DataCallback read, qint64 size);
     FtpStatus performDownload(Transfer &transfer, const QString &remoteName, DataCallback write);
     // Commands sent after the current folder is reached (DELE, RNFR and RNTO, MKD, RMD), with no data connection.
-    FtpStatus performCommands(Transfer &transfer, const QList<QByteArray> &commands);
+    FtpStatus performCommands(Transfer &transfer, const QList<QByteArray> &commands, bool absolute = false);
     FtpStatus notConnected() const;
     bool cancelRequested() const;
     FtpStatus cancelled() const;
@@ -87,6 +104,9 @@ private:
     FtpSettings m_settings;
     std::shared_ptr<FtpServerFeatures> m_features;
     QString m_directory;
+    // The folder last listed by STAT, and the sizes of the files it listed there.
+    QString m_statusFolder;
+    QHash<QString, qint64> m_listedSizes;
     bool m_connected = false;
     bool m_protected = false; // the server accepted AUTH: the session runs over TLS
     void *m_easy = nullptr; // CURL *

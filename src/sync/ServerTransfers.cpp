@@ -106,12 +106,9 @@ FtpStatus walkFolders(FileServer &server, const QString &dbRoot, const QStringLi
         return step;
     };
     for (const QString &folder : folders) {
-        const FtpStatus entered = server.changeDirectory(accountFolderPath(dbRoot, folder));
-        if (!entered.ok)
-            return stop(entered, WalkStage::ChangeFolder);
-        const FtpListingResult listed = server.listNames(pattern);
+        const FtpFolderListing listed = server.listFolder(accountFolderPath(dbRoot, folder), pattern);
         if (!listed.ok)
-            return stop(listed, WalkStage::Listing);
+            return stop(listed, listed.notEntered ? WalkStage::ChangeFolder : WalkStage::Listing);
         const FtpStatus visited = visit(folder, listed.names);
         if (!visited.ok)
             return stop(visited, WalkStage::Visit);
@@ -711,14 +708,10 @@ ConsolidationResult runConsolidation(const TransferContext &context, const KeepE
     const auto mergeNewest = [&](FolderTask &task) -> FtpStatus {
         TransferView &log = *task.context.view;
         const int position = folderPosition(task.index, 20, 2, false);
-        const FtpStatus entered = task.server.changeDirectory(accountFolderPath(context.server.dbRoot, task.folder));
-        if (!entered.ok) {
-            task.stage = WalkStage::ChangeFolder;
-            return entered;
-        }
-        const FtpListingResult listed = task.server.listNames(pattern);
+        const FtpFolderListing listed =
+            task.server.listFolder(accountFolderPath(context.server.dbRoot, task.folder), pattern);
         if (!listed.ok) {
-            task.stage = WalkStage::Listing;
+            task.stage = listed.notEntered ? WalkStage::ChangeFolder : WalkStage::Listing;
             return listed;
         }
         log.showListing(printableNames(listed.names));
@@ -835,14 +828,10 @@ WipeResult runWipe(const TransferContext &context)
     const auto deleteAll = [&](FolderTask &task) -> FtpStatus {
         TransferView &log = *task.context.view;
         const int position = folderPosition(task.index, 18, 1, false);
-        const FtpStatus entered = task.server.changeDirectory(accountFolderPath(context.server.dbRoot, task.folder));
-        if (!entered.ok) {
-            task.stage = WalkStage::ChangeFolder;
-            return entered;
-        }
-        const FtpListingResult listed = task.server.listNames(pattern);
+        const FtpFolderListing listed =
+            task.server.listFolder(accountFolderPath(context.server.dbRoot, task.folder), pattern);
         if (!listed.ok) {
-            task.stage = WalkStage::Listing;
+            task.stage = listed.notEntered ? WalkStage::ChangeFolder : WalkStage::Listing;
             return listed;
         }
         const QString database = QLatin1String(DatabaseSuffix);

@@ -55,7 +55,9 @@ const QString kPython = QStringLiteral("/usr/bin/python3");
 // ORBIKA_TEST_FTP_MAX_PER_ADDRESS=N greets a control connection from an address that holds N already with 421;
 // ORBIKA_TEST_FTP_MAX_LOGGED_IN=N lets a session log in while N others are logged in, then answers its first command
 // after PWD with 421 and closes it; ORBIKA_TEST_FTP_MAX_GREETED=N never greets a connection while N others are open;
-// ORBIKA_TEST_FTP_IDLE_TIMEOUT=S closes with 421 a session that has sent no command and had no reply for S seconds.
+// ORBIKA_TEST_FTP_IDLE_TIMEOUT=S closes with 421 a session that has sent no command and had no reply for S seconds;
+// ORBIKA_TEST_FTP_NO_STAT=1 answers STAT with 502, ORBIKA_TEST_FTP_STAT_REPLY=LINES with those lines; the endless
+// NLST also makes STAT of a folder endless.
 const char *const kPyftpdlibScript = R"PY(
 import logging, os, signal, sys
 from pyftpdlib.authorizers import DummyAuthorizer
@@ -110,6 +112,17 @@ if drop_after > 0:
         handle_read_event = handle_read
     FTPHandler.dtp_handler = DroppingDTP
     FTPHandler.use_sendfile = False
+# A STAT of a folder stands for its CWD, and a DELE or RETR of an absolute path for that of the plain name: a fault
+# set on one strikes the same step whichever way the client goes.
+def same_step(line, prefix):
+    if line.startswith(prefix):
+        return True
+    cmd, _, arg = line.partition(" ")
+    if cmd == "STAT" and arg:
+        return ("CWD " + arg).startswith(prefix)
+    if cmd in ("DELE", "RETR") and arg.startswith("/"):
+        return (cmd + " " + arg.rsplit("/", 1)[1]).startswith(prefix)
+    return False
 def die(why):
     logging.info("killed by the test: %s", why)
     os.kill(os.getpid(), signal.SIGKILL)
@@ -117,7 +130,7 @@ die_on = os.environ.get("ORBIKA_TEST_FTP_DIE_ON", "")
 if die_on:
     act_on_command = FTPHandler.pre_process_command
     def pre_process_command(self, line, cmd, arg):
-        if line.startswith(die_on):
+        if same_step(line, die_on):
             die(line)
         act_on_command(self, line, cmd, arg)
     FTPHandler.pre_process_command = pre_process_command
@@ -168,7 +181,7 @@ if delay_on:
     delay = int(os.environ.get("ORBIKA_TEST_FTP_DELAY_MS", "0")) / 1000.0
     act_at_once = FTPHandler.pre_process_command
     def act_later(self, line, cmd, arg):
-        if line.startswith(delay_on):
+        if same_step(line, delay_on):
             logging.info("delayed by the test: %s", line)
             self.ioloop.call_later(delay, act_at_once, self, line, cmd, arg)
         else:
@@ -195,6 +208,18 @@ if os.environ.get("ORBIKA_TEST_FTP_ENDLESS_NLST"):
         self.push_dtp_data(Endless(names), isproducer=True, cmd="NLST")
         return path
     FTPHandler.ftp_NLST = endless_nlst
+    def endless_stat(self, path):
+        lines = lambda n: b"".join(b"-rw-r--r--   1 orbika   orbika          1 Jan 01 00:00 N%d_%d.EOD\r\n" % (n, i)
+                                   for i in range(1000))
+        self.push("213-Status of \"%s\":\r\n" % path)
+        self.push_with_producer(Endless(lines))
+    FTPHandler.ftp_STAT = endless_stat
+if os.environ.get("ORBIKA_TEST_FTP_NO_STAT"):
+    FTPHandler.ftp_STAT = lambda self, path: self.respond("502 Command not implemented by the test server.")
+stat_reply = os.environ.get("ORBIKA_TEST_FTP_STAT_REPLY", "")
+if stat_reply:
+    # A reply of these lines, "\n" between them, in place of the folder's listing.
+    FTPHandler.ftp_STAT = lambda self, path: self.push(stat_reply.replace("\n", "\r\n") + "\r\n")
 if os.environ.get("ORBIKA_TEST_FTP_ENDLESS_RETR"):
     def endless_retr(self, file):
         self.push_dtp_data(Endless(lambda n: b"x" * 65536), isproducer=True, cmd="RETR")
@@ -649,6 +674,10 @@ FtpServer::FtpServer(const Options &options)
     if (options.idleTimeoutMs > 0)
         environment.insert(QStringLiteral("ORBIKA_TEST_FTP_IDLE_TIMEOUT"),
                            QString::number(options.idleTimeoutMs / 1000.0));
+    if (!options.knowsStat)
+        environment.insert(QStringLiteral("ORBIKA_TEST_FTP_NO_STAT"), QStringLiteral("1"));
+    if (!options.statReply.isEmpty())
+        environment.insert(QStringLiteral("ORBIKA_TEST_FTP_STAT_REPLY"), options.statReply);
     m_process.setProcessEnvironment(environment);
     // The log goes to a file: a pipe nobody reads while a test runs fills up and stops the server.
     m_process.setStandardErrorFile(m_logFolder.filePath(QStringLiteral("pyftpdlib.log")));

@@ -163,7 +163,7 @@ public:
         qint64 sendBytesPerSecond = 0;
         // Reads every data connection (STOR) at about this many bytes a second; 0 at full speed.
         qint64 readBytesPerSecond = 0;
-        // NLST sends names without end.
+        // NLST, and STAT of a folder, send names without end.
         bool endlessListing = false;
         // RETR of a file that is there sends bytes without end; SIZE is not implemented (502).
         bool endlessFiles = false;
@@ -186,6 +186,10 @@ public:
         // Closes with 421 a session that has sent no command and had no reply this long, as servers close idle
         // sessions; it finds them whenever another session sends a command. 0 never.
         int idleTimeoutMs = 0;
+        // Lists a folder in its reply to STAT, as pyftpdlib does; false answers 502, as a server without the command.
+        bool knowsStat = true;
+        // Answers STAT with these lines, separated by "\n", the last one ending the reply; empty for the listing.
+        QString statReply{};
     };
 
     // Why no pyftpdlib server can start here, empty when one can.

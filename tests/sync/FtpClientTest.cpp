@@ -543,6 +543,56 @@ TEST_P(FtpEachServerTest, RetrievalsAfterTheFirstAskTheSizeInsideTheirTransfer)
     EXPECT_LE(log.count(QLatin1String("<- TYPE I")) - typesBefore, 2 + 3) << log.toStdString();
 }
 
+// A folder listed with STAT gives the names and bytes that CWD and NLST give, in the same order, and its files are
+// then retrieved and deleted by their absolute paths: no CWD, no NLST, no SIZE, no data connection for the listing.
+TEST_P(FtpEachServerTest, AFolderListedByStatGivesTheSameNamesAndBytesWithoutFolderChanges)
+{
+    const QStringList databases = {QStringLiteral("USER1_20240611_101500.EOD"), QStringLiteral("B with spaces.EOD"),
+                                   QStringLiteral("A.EOD"), QStringLiteral("C.EOD")};
+    for (qsizetype i = 0; i < databases.size(); ++i)
+        m_server->write(QStringLiteral("DB/USER1/") + databases.at(i), randomBytes(3000 + 1000 * i, quint32(i)));
+    m_server->write(QStringLiteral("DB/USER1/notes.txt"), "beside");
+    ASSERT_TRUE(m_server->mkpath(QStringLiteral("DB/USER1/D.EOD.claim")));
+    const QString pattern = QStringLiteral("*.EOD*");
+    const QString folder = m_server->remotePath(QStringLiteral("DB/USER1"));
+
+    connectTo(QStringLiteral("DB/USER1"));
+    const auto longWay = m_client->listNames(pattern);
+    ASSERT_TRUE(longWay.ok) << longWay.error.toStdString();
+    ASSERT_TRUE(m_client->changeDirectory(m_server->remotePath(QStringLiteral("DB"))).ok);
+    const qsizetype before = m_server->log().size();
+
+    const auto listed = m_client->listFolder(folder, pattern);
+    ASSERT_TRUE(listed.ok) << listed.error.toStdString();
+    // proftpd lists NLST in the order of the folder on disk and STAT sorted by name; the others list both alike.
+    QStringList expected = longWay.names;
+    if (GetParam() == ServerKind::Proftpd || GetParam() == ServerKind::ProftpdTls)
+        expected.sort();
+    EXPECT_EQ(listed.names, expected);
+    EXPECT_EQ(listed.names.size(), databases.size() + 1);
+    EXPECT_EQ(m_client->currentDirectory(), folder);
+    for (const QString &name : databases) {
+        const auto retrieved = m_client->retrieve(name);
+        ASSERT_TRUE(retrieved.ok) << name.toStdString() << ": " << retrieved.error.toStdString();
+        EXPECT_TRUE(retrieved.data == m_server->read(QStringLiteral("DB/USER1/") + name)) << name.toStdString();
+    }
+    ASSERT_TRUE(m_client->remove(databases.first()).ok);
+    EXPECT_FALSE(QFile::exists(m_server->path(QStringLiteral("DB/USER1/") + databases.first())));
+    // The session goes on in the folder as usual.
+    EXPECT_EQ(m_client->listNames(QStringLiteral("C.*")).names, QStringList{QStringLiteral("C.EOD")});
+    ASSERT_TRUE(m_client->disconnect().ok);
+
+    const QString log = m_server->log(QStringLiteral("<- QUIT")).mid(before);
+    EXPECT_EQ(log.count(QLatin1String("<- STAT ")), 1) << log.toStdString();
+    EXPECT_EQ(log.count(QLatin1String("<- RETR ") + folder + QLatin1Char('/')), databases.size()) << log.toStdString();
+    EXPECT_TRUE(log.contains(QLatin1String("<- DELE ") + folder + QLatin1Char('/') + databases.first()))
+        << log.toStdString();
+    EXPECT_FALSE(log.contains(QLatin1String("<- SIZE"))) << log.toStdString();
+    // The one folder change and listing are the last check's.
+    EXPECT_EQ(log.count(QLatin1String("<- CWD")), 1) << log.toStdString();
+    EXPECT_EQ(log.count(QLatin1String("<- NLST")), 1) << log.toStdString();
+}
+
 TEST_P(FtpEachServerTest, ListingKeepsOnlyNamesMatchingThePattern)
 {
     const struct
@@ -903,6 +953,132 @@ TEST(FtpLimits, ListingsAndFilesPastTheirLimitsFailAndLeaveNothing)
 }
 
 // A data connection that trickles, either way, is stopped once it has moved too little for lowSpeedTimeMs; a cancel
+
+// Where STAT does not list the folder plainly, the folder change and NLST do, and say what is wrong as they always
+// did; a refused STAT is not asked again in the transfer, by any session. A file that arrives shorter or longer than
+// its listed size is not used.
+TEST(FtpStatListing, DoubtfulRepliesGoTheLongWayAndListedSizesAreChecked)
+{
+    ensureCoreApplication();
+    if (const QString reason = FtpServer::unavailableReason(); !reason.isEmpty())
+        GTEST_SKIP() << reason.toStdString();
+    const QString stat = QStringLiteral("213-Status of \"/DB/USER1\":\n");
+    const QString line = QStringLiteral("-rw-r--r--   1 orbika   orbika       %1 Jan 01 00:00 A.EOD\n");
+    const struct
+    {
+        const char *name;
+        FtpServer::Options options;
+        const char *folder;
+        int maxNames;
+        bool shortPath; // listed by STAT alone
+        QString listingError; // empty: listed
+        bool notEntered;
+        QString retrievalError; // of A.EOD, empty: retrieved whole
+    } cases[] = {
+        {"STAT refused", {.knowsStat = false}, "/DB/USER1", 0, false, {}, false, {}},
+        {"a reply that is no listing",
+         {.statReply = stat + QStringLiteral("total of nothing\n213 End of status.")},
+         "/DB/USER1",
+         0,
+         false,
+         {},
+         false,
+         {}},
+        {"a symbolic link listed",
+         {.statReply = stat + QStringLiteral("lrwxrwxrwx 1 a b 5 Jan 01 00:00 A.EOD -> B.EOD\n213 End.")},
+         "/DB/USER1",
+         0,
+         false,
+         {},
+         false,
+         {}},
+        {"an empty listing of a missing folder",
+         {.statReply = stat + QStringLiteral("213 End of status.")},
+         "/DB/NONE",
+         0,
+         false,
+         QStringLiteral("Server denied you to change to the given directory"),
+         true,
+         {}},
+        {"a missing folder",
+         {},
+         "/DB/NONE",
+         0,
+         false,
+         QStringLiteral("Server denied you to change to the given directory"),
+         true,
+         {}},
+        {"an endless reply",
+         {.endlessListing = true},
+         "/DB/USER1",
+         10,
+         true,
+         QStringLiteral("The server listed more than 10 names in the folder \"/DB/USER1\""),
+         false,
+         {}},
+        {"a file shorter than listed",
+         {.shortRetrievalOf = QStringLiteral("A."), .shortRetrievalBy = 3},
+         "/DB/USER1",
+         0,
+         true,
+         {},
+         false,
+         QStringLiteral("The server announced 5000 bytes for \"A.EOD\" but sent 4997; the file was not used.")},
+        {"a file longer than listed",
+         {.statReply = stat + line.arg(4000) + QStringLiteral("213 End of status.")},
+         "/DB/USER1",
+         0,
+         true,
+         {},
+         false,
+         QStringLiteral("The server announced 4000 bytes for \"A.EOD\" but sent 5000; the file was not used.")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        FtpServer server(c.options);
+        ASSERT_GT(server.port(), 0) << server.failure().toStdString();
+        ASSERT_TRUE(server.mkpath(QStringLiteral("DB/USER1")));
+        server.write(QStringLiteral("DB/USER1/A.EOD"), randomBytes(5000));
+        server.write(QStringLiteral("DB/USER1/notes.txt"), "x");
+        FtpSettings settings = settingsFor(server.port());
+        settings.maxListingNames = c.maxNames > 0 ? c.maxNames : settings.maxListingNames;
+        settings.features = std::make_shared<FtpServerFeatures>();
+        // Two sessions of one transfer, each listing twice.
+        for (int session = 0; session < 2; ++session) {
+            FtpClient client(settings);
+            ASSERT_TRUE(client.connect().ok);
+            for (int round = 0; round < 2; ++round) {
+                const FtpFolderListing listed =
+                    client.listFolder(QString::fromLatin1(c.folder), QStringLiteral("*.EOD"));
+                if (!c.listingError.isEmpty()) {
+                    EXPECT_FALSE(listed.ok);
+                    EXPECT_EQ(listed.notEntered, c.notEntered);
+                    EXPECT_TRUE(listed.error.startsWith(c.listingError)) << listed.error.toStdString();
+                    EXPECT_TRUE(listed.names.isEmpty());
+                    continue;
+                }
+                ASSERT_TRUE(listed.ok) << listed.error.toStdString();
+                EXPECT_EQ(listed.names, QStringList{QStringLiteral("A.EOD")});
+                const FtpDataResult retrieved = client.retrieve(QStringLiteral("A.EOD"));
+                if (c.retrievalError.isEmpty()) {
+                    ASSERT_TRUE(retrieved.ok) << retrieved.error.toStdString();
+                    EXPECT_EQ(retrieved.data, randomBytes(5000));
+                } else {
+                    EXPECT_FALSE(retrieved.ok);
+                    EXPECT_EQ(retrieved.error, c.retrievalError);
+                    EXPECT_TRUE(retrieved.data.isEmpty());
+                }
+            }
+        }
+        const QString log = server.log();
+        EXPECT_EQ(log.count(QLatin1String("<- STAT ")), !c.options.knowsStat ? 1 : 4) << log.toStdString();
+        if (c.shortPath)
+            EXPECT_FALSE(log.contains(QLatin1String("<- CWD"))) << log.toStdString();
+        else
+            EXPECT_GE(log.count(QLatin1String("<- CWD")), 2) << log.toStdString(); // one a session at least
+    }
+}
+
 // stops any operation at once, and every one after it.
 TEST(FtpSlowServer, ATricklingDataConnectionIsStoppedAndACancelStopsAnyOperation)
 {

@@ -588,6 +588,8 @@ TEST_F(TransferFaultTest, DownloadWhoseSizeTheServerMisstatesFails)
         SCOPED_TRACE(offBy);
         FtpServer::Options options;
         options.sizeOffBy = offBy;
+        // The listing would give the size in SIZE's place.
+        options.knowsStat = false;
         startServer(false, options);
         if (IsSkipped())
             return;
@@ -1029,6 +1031,7 @@ TEST_F(TransferFaultTest, ADatabaseThatArrivesCutShortIsRefused)
         SCOPED_TRACE(shortBy);
         FtpServer::Options options;
         options.refuseSize = true;
+        options.knowsStat = false; // nothing tells the size
         options.shortRetrievalOf = QStringLiteral("USER7_");
         options.shortRetrievalBy = shortBy;
         startServer(false, options);
@@ -2028,7 +2031,7 @@ INSTANTIATE_TEST_SUITE_P(
             KillCase{"UploadAtStore", TransferKind::Upload, nullptr, "STOR", 0, 0},
             KillCase{"UploadAtClaim", TransferKind::Upload, nullptr, "MKD", 0, 0},
             KillCase{"UploadAfterStoring", TransferKind::Upload, nullptr, "RNFR", 0, 0},
-            KillCase{"DownloadAtListing", TransferKind::Download, nullptr, "NLST", 0, 0},
+            KillCase{"DownloadAtListing", TransferKind::Download, nullptr, "STAT", 0, 0},
             KillCase{"DownloadWhileRetrieving", TransferKind::Download, nullptr, nullptr, 4096, 0},
             KillCase{"ConsolidationAfterZolvek", TransferKind::Consolidation, "Downloaded (Zolvek)", nullptr, 0, 0},
             KillCase{"ConsolidationWhileRetrievingUser3", TransferKind::Consolidation, nullptr, nullptr, 4096, 0},

@@ -780,6 +780,8 @@ TEST_F(ServerCommandsTest, ATransferIsCancelledFromItsWindowAndChangesNothing)
 {
     FtpServer::Options options;
     options.sendBytesPerSecond = 2;
+    // The download's listing then trickles over its data connection too.
+    options.knowsStat = false;
     options.readBytesPerSecond = 2;
     m_server = std::make_unique<FtpServer>(options);
     ASSERT_GT(m_server->port(), 0) << m_server->failure().toStdString();
