@@ -74,7 +74,7 @@ export ORBIKA_DEMO_FTP_PASSWORD=$password
 exec /usr/bin/python3 - "$port" "$user" "$served" "$config" <<'PY'
 import errno, logging, os, socket, sys
 from pyftpdlib.authorizers import DummyAuthorizer
-from pyftpdlib.handlers import FTPHandler
+from pyftpdlib.handlers import DTPHandler, FTPHandler
 from pyftpdlib.servers import FTPServer
 
 port, user, folder, config = int(sys.argv[1]), sys.argv[2], sys.argv[3], sys.argv[4]
@@ -122,6 +122,9 @@ logging.basicConfig(level=logging.INFO, format="%(asctime)s %(message)s")
 authorizer = DummyAuthorizer()
 authorizer.add_user(user, password, folder, perm="elradfmw")
 FTPHandler.authorizer = authorizer
+# pyftpdlib 1.5.7 drops a passive data connection that arrived before its command when its loop polls that channel
+# meanwhile, which the several sessions of a consolidation or a wipe make frequent; keep it until its command comes.
+DTPHandler.readable = lambda self: self.receive if self._initialized else False
 server = FTPServer(listener, FTPHandler)
 server.serve_forever()
 PY

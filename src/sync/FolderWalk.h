@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <thread>
 #include <vector>
 
@@ -32,9 +33,10 @@ public:
 private:
     struct Event
     {
-        QString text;
-        int position = -1; // -1: a listing, `names`
-        QStringList names;
+        QString text; // a step's text, or a listing's names one a line
+        int position = -1; // -1: a listing
+        QStringList names; // a listing with a name holding a line break
+        int count = 0; // the names of a listing
     };
     QList<Event> m_events;
 };
@@ -58,9 +60,18 @@ struct FolderTask
 // one the transfer logs in with; the others log in once it has, and a server that refuses some of them (a limit of
 // connections per user or per address) leaves the walk with those it accepted.
 //
-// Folders are handed out in their order, each to the next session that is free; after a folder fails, no session
-// takes a later one, so every folder before the first failure is done whatever happens after it. One connection
-// works through the folders in turn on the calling thread, as a transfer always did.
+// Folders are handed out in their order, each to the next session that is free, and no more new ones than there
+// are sessions past the last folder shown, so that each session holds one folder's log at most; after a folder fails,
+// no session takes a later one, so every folder before the first failure is done whatever happens after it. One
+// connection works through the folders in turn on the calling thread, as a transfer always did.
+//
+// Having several sessions has faults of its own, which one connection never meets: a server or proxy that lets in
+// fewer sessions than asked (421 at or after the login, a connection or tunnel that never opens while the others
+// hold theirs) and a server that closes a session left idle while earlier folders were done. Such a session gives
+// its folder back, to be done again from the start by a session that still works, and leaves; one closed while it
+// waited for earlier folders logs in again first. The last working session never gives a folder up: it logs in again
+// and does it once more, and a second failure is the folder's own. Sessions still logging in when every folder is done
+// are given up.
 class FolderWalk
 {
 public:
@@ -94,6 +105,9 @@ private:
     {
         std::unique_ptr<FileServer> server;
         std::thread thread;
+        // Set to end this session's operation at once: by a stop of the walk, or once its login is not needed.
+        std::shared_ptr<std::atomic<bool>> abandon;
+        bool loggedIn = false;
     };
     struct Outcome
     {
@@ -101,9 +115,20 @@ private:
         FtpStatus status;
         WalkStage stage = WalkStage::Visit;
         FolderLog log;
+        bool waited = false; // its session waited in earlierFoldersDone()
+        bool yielded = false; // ... and gave it back for an earlier folder given back meanwhile
     };
 
     void serve(int session);
+    // The next folder for a session, -1 when it has none to do; with m_mutex held. `waited`: it had to wait for it.
+    int takeFolder(std::unique_lock<std::mutex> &lock, bool &waited);
+    // Gives the folder back to be done again from the start; with m_mutex held.
+    void giveBack(int index);
+    // Whether `status` failed because the session was refused or closed, not because of the folder; `waited`: after
+    // its session sat idle, waiting for a folder or in earlierFoldersDone().
+    static bool sessionLost(const FtpStatus &status, bool waited);
+    // Sets the stop flag and ends every session's operation at once.
+    void stopAll();
     // The walk over one connection: each folder in turn, on the calling thread.
     FtpStatus runInTurn(const QStringList &folders, const Work &work, const Done &done, WalkStage *stopped);
 
@@ -128,6 +153,10 @@ private:
     std::vector<Outcome> m_outcomes;
     std::vector<bool> m_reached;
     int m_firstFailure = -1; // the first folder known to have failed
+    int m_working = 0; // logged-in sessions that may still take folders
+    int m_shown = 0; // the first folder not yet shown
+    int m_ahead = 0; // new folders are handed out up to this many past m_shown
+    std::set<int> m_returned; // folders given back, done again before any new one
 };
 
 } // namespace orbika

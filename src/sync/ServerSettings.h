@@ -23,10 +23,8 @@ struct ServerSettings
     // must not fill the disk.
     int maxDatabaseMiB = 4096;
     // How many control connections the consolidation and the wipe open, each working on its own account folders;
-    // 1 to 16. A server that refuses some of them leaves the walk with those it accepted. One by default: over
-    // several, a proxy with a client limit, a server that drops a session after its login or one that holds a
-    // connection without a greeting can still fail the walk or hold it to the reply time-out.
-    int ftpConnections = 1;
+    // 1 to 16. A server or proxy that lets in fewer, or closes some of them, leaves the walk with those it serves.
+    int ftpConnections = 8;
     QString siteUrl;
     QString developerSiteUrl;
     QString publicProbeHost;

@@ -715,7 +715,9 @@ ConsolidationResult runConsolidation(const TransferContext &context, const KeepE
             return listed;
         }
         log.showListing(printableNames(listed.names));
+        // A folder done again, after its session was lost, keeps nothing of the first attempt.
         Merged &slot = merged[size_t(task.index)];
+        slot = Merged();
         if (!listed.names.isEmpty()) {
             const QString path = sessionDownloadPath(context, task.session);
             QString newest;

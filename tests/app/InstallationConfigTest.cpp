@@ -85,7 +85,7 @@ TEST(InstallationConfigFile, AcceptsTheLayoutsPeopleWrite)
         EXPECT_EQ(config.server.ftpPort, 21);
         EXPECT_EQ(config.server.probePort, 80);
         EXPECT_EQ(config.server.maxDatabaseMiB, 4096);
-        EXPECT_EQ(config.server.ftpConnections, 1);
+        EXPECT_EQ(config.server.ftpConnections, 8);
         // No password in clear unless the installation says so.
         EXPECT_EQ(config.server.ftpTls, FtpTls::Require);
     }

@@ -53,6 +53,9 @@ const QString kPython = QStringLiteral("/usr/bin/python3");
 // holds TEXT, with 226;
 // ORBIKA_TEST_FTP_ECHO_PASS=1 refuses every login with a reply that repeats the password;
 // ORBIKA_TEST_FTP_MAX_PER_ADDRESS=N greets a control connection from an address that holds N already with 421;
+// ORBIKA_TEST_FTP_MAX_LOGGED_IN=N lets a session log in while N others are logged in, then answers its first command
+// after PWD with 421 and closes it; ORBIKA_TEST_FTP_MAX_GREETED=N never greets a connection while N others are open;
+// ORBIKA_TEST_FTP_IDLE_TIMEOUT=S closes with 421 a session that has sent no command and had no reply for S seconds;
 // ORBIKA_TEST_FTP_NO_STAT=1 answers STAT with 502, ORBIKA_TEST_FTP_STAT_REPLY=LINES with those lines; the endless
 // NLST also makes STAT of a folder endless.
 const char *const kPyftpdlibScript = R"PY(
@@ -249,6 +252,60 @@ if os.environ.get("ORBIKA_TEST_FTP_ECHO_PASS"):
     def echo_pass(self, line):
         self.respond("530 Password %s is wrong." % line)
     FTPHandler.ftp_PASS = echo_pass
+logged_in_max = int(os.environ.get("ORBIKA_TEST_FTP_MAX_LOGGED_IN", "0"))
+if logged_in_max > 0:
+    logged_in = []
+    plain_login = FTPHandler.on_login
+    def on_login(self, username):
+        logged_in[:] = [session for session in logged_in if not session._closed]
+        self.over_limit = len(logged_in) >= logged_in_max
+        if not self.over_limit:
+            logged_in.append(self)
+        plain_login(self, username)
+    FTPHandler.on_login = on_login
+    within_limit = FTPHandler.pre_process_command
+    def close_over_limit(self, line, cmd, arg):
+        if getattr(self, "over_limit", False) and cmd != "PWD":
+            self.respond("421 Too many sessions for this user (test server).")
+            self.close_when_done()
+            return
+        within_limit(self, line, cmd, arg)
+    FTPHandler.pre_process_command = close_over_limit
+greeted_max = int(os.environ.get("ORBIKA_TEST_FTP_MAX_GREETED", "0"))
+if greeted_max > 0:
+    greeted = []
+    greet = FTPHandler.handle
+    def greet_within_limit(self):
+        greeted[:] = [session for session in greeted if not session._closed]
+        if len(greeted) >= greeted_max:
+            logging.info("never greeted by the test")
+            return
+        greeted.append(self)
+        greet(self)
+    FTPHandler.handle = greet_within_limit
+idle_timeout = float(os.environ.get("ORBIKA_TEST_FTP_IDLE_TIMEOUT", "0"))
+if idle_timeout > 0:
+    # Checked whenever a session sends a command: the time a session waits for a reply never counts as idle.
+    import time
+    sessions = []
+    busy_respond = FTPHandler.respond
+    def respond_and_note(self, resp, logfun=logging.debug):
+        self.last_active = time.monotonic()
+        busy_respond(self, resp, logfun)
+    FTPHandler.respond = respond_and_note
+    act_on_fresh = FTPHandler.pre_process_command
+    def close_idle_sessions(self, line, cmd, arg):
+        now = time.monotonic()
+        sessions[:] = [session for session in sessions if not session._closed and not session._closing]
+        for session in sessions:
+            if session is not self and now - session.last_active > idle_timeout:
+                session.respond("421 Control connection timed out.")
+                session.close_when_done()
+        if self not in sessions:
+            sessions.append(self)
+        self.last_active = now
+        act_on_fresh(self, line, cmd, arg)
+    FTPHandler.pre_process_command = close_idle_sessions
 server = FTPServer(("127.0.0.1", 0), FTPHandler)
 server.max_cons_per_ip = int(os.environ.get("ORBIKA_TEST_FTP_MAX_PER_ADDRESS", "0"))
 print(server.address[1], flush=True)
@@ -610,6 +667,13 @@ FtpServer::FtpServer(const Options &options)
     if (options.maxConnectionsPerAddress > 0)
         environment.insert(QStringLiteral("ORBIKA_TEST_FTP_MAX_PER_ADDRESS"),
                            QString::number(options.maxConnectionsPerAddress));
+    if (options.maxLoggedIn > 0)
+        environment.insert(QStringLiteral("ORBIKA_TEST_FTP_MAX_LOGGED_IN"), QString::number(options.maxLoggedIn));
+    if (options.maxGreeted > 0)
+        environment.insert(QStringLiteral("ORBIKA_TEST_FTP_MAX_GREETED"), QString::number(options.maxGreeted));
+    if (options.idleTimeoutMs > 0)
+        environment.insert(QStringLiteral("ORBIKA_TEST_FTP_IDLE_TIMEOUT"),
+                           QString::number(options.idleTimeoutMs / 1000.0));
     if (!options.knowsStat)
         environment.insert(QStringLiteral("ORBIKA_TEST_FTP_NO_STAT"), QStringLiteral("1"));
     if (!options.statReply.isEmpty())
@@ -1020,6 +1084,8 @@ void TinyProxy::start(const Options &options)
     const int port = closedPort();
     QByteArray config = "Port " + QByteArray::number(port) + '\n';
     config += "Listen 127.0.0.1\nAllow 127.0.0.1\nLogLevel Info\nDisableViaHeader Yes\n";
+    if (options.maxClients > 0)
+        config += "MaxClients " + QByteArray::number(options.maxClients) + '\n';
     config += "BasicAuth " + options.user.toUtf8() + ' ' + options.password.toUtf8() + '\n';
     // Without a ConnectPort line tinyproxy would tunnel to every port; ranges are not accepted.
     for (const int allowed : options.connectPorts)

@@ -178,6 +178,14 @@ public:
         // Greets a control connection from an address that holds this many already with 421 and closes it, as a
         // server limiting connections per address does; 0 no limit.
         int maxConnectionsPerAddress = 0;
+        // Lets a session log in while this many others are logged in, then answers its first command after PWD
+        // with 421 and closes it, as a server enforcing a limit per user after the login does; 0 no limit.
+        int maxLoggedIn = 0;
+        // Accepts a control connection while this many others are open and never greets it; 0 greets every one.
+        int maxGreeted = 0;
+        // Closes with 421 a session that has sent no command and had no reply this long, as servers close idle
+        // sessions; it finds them whenever another session sends a command. 0 never.
+        int idleTimeoutMs = 0;
         // Lists a folder in its reply to STAT, as pyftpdlib does; false answers 502, as a server without the command.
         bool knowsStat = true;
         // Answers STAT with these lines, separated by "\n", the last one ending the reply; empty for the listing.
@@ -314,6 +322,9 @@ public:
         QString password = kProxyPassword;
         // The ports CONNECT may reach; empty allows every port.
         QList<int> connectPorts;
+        // MaxClients: past this many connections at once, a new one is accepted but not served until one ends; 0
+        // for tinyproxy's default.
+        int maxClients = 0;
     };
 
     // Why no tinyproxy can start here, empty when one can.

@@ -17,6 +17,7 @@
 #include <QTemporaryDir>
 
 #include <array>
+#include <atomic>
 #include <chrono>
 #include <functional>
 #include <latch>
@@ -349,7 +350,8 @@ TEST_P(ServerTransfersTest, SeveralConnectionsShowAndMergeWhatOneDoes)
         const ConsolidationResult merged = runConsolidation(transfer);
         ASSERT_TRUE(merged.ok) << merged.error.toStdString();
         EXPECT_EQ(merged.foldersFound, 9);
-        EXPECT_EQ(logins() - loginsBefore, connections) << "one login per connection";
+        // A session still logging in when every folder is done is given up.
+        EXPECT_LE(logins() - loginsBefore, connections) << "one login per connection at most";
         if (connections == 1) {
             shown = m_view.events;
             mergedOverOne = merged.entries;
@@ -1618,6 +1620,234 @@ TEST_F(TransferFaultTest, AServerAcceptingFewerConnectionsLeavesTheWalkWithThose
     EXPECT_EQ(wiped.foldersFound, 9);
 }
 
+// Sessions the server or the proxy lets in only in part, or closes: over eight connections the consolidation and
+// the wipe show and give what one connection does, every folder done once.
+class SessionFaultTest : public TransferFixture
+{
+protected:
+    // Fills some folders before each walk, runs the consolidation and the wipe over one connection, then eight, and
+    // compares; the longest walk over eight goes to `slowestMs`.
+    void expectWhatOneConnectionGives(const TransferContext &base, qint64 *slowestMs = nullptr)
+    {
+        const auto put = [this](const QString &folder, const QString &name, const QList<QByteArray> &entries) {
+            putDatabase(folder, name, entries);
+        };
+        QStringList shownOverOne;
+        ReportEntries mergedOverOne;
+        for (const int connections : {1, 8}) {
+            SCOPED_TRACE(connections);
+            fillSomeFolders(put);
+            m_view.events.clear();
+            TransferContext transfer = base;
+            transfer.server.ftpConnections = connections;
+            const auto started = std::chrono::steady_clock::now();
+            const ConsolidationResult merged = runConsolidation(transfer);
+            const qint64 took =
+                std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started)
+                    .count();
+            ASSERT_TRUE(merged.ok) << merged.error.toStdString();
+            if (connections == 1) {
+                shownOverOne = m_view.events;
+                mergedOverOne = merged.entries;
+            } else {
+                EXPECT_EQ(m_view.events, shownOverOne);
+                EXPECT_EQ(merged.entries, mergedOverOne);
+                if (slowestMs)
+                    *slowestMs = std::max(*slowestMs, took);
+            }
+        }
+        EXPECT_EQ(mergedOverOne.size(), 24);
+        for (const int connections : {1, 8}) {
+            SCOPED_TRACE(connections);
+            fillSomeFolders(put);
+            m_view.events.clear();
+            TransferContext transfer = base;
+            transfer.server.ftpConnections = connections;
+            const auto started = std::chrono::steady_clock::now();
+            const WipeResult wiped = runWipe(transfer);
+            const qint64 took =
+                std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started)
+                    .count();
+            ASSERT_TRUE(wiped.ok) << wiped.error.toStdString();
+            EXPECT_EQ(wiped.foldersFound, 9);
+            if (connections == 1) {
+                shownOverOne = m_view.events;
+            } else {
+                EXPECT_EQ(m_view.events, shownOverOne);
+                if (slowestMs)
+                    *slowestMs = std::max(*slowestMs, took);
+            }
+            for (const QString &folder : consolidationFolders())
+                EXPECT_TRUE(QDir(m_server->path(QStringLiteral("DB/") + folder)).entryList(QDir::Files).isEmpty())
+                    << folder.toStdString();
+        }
+    }
+};
+
+// A server that closes every session past the third with 421 once it has logged in, or never greets a connection
+// past the third: the walk goes on with three, and a session still waiting for its greeting does not hold the end.
+TEST_F(SessionFaultTest, SessionsDroppedAfterTheLoginOrNeverGreetedLeaveTheWalkToTheOthers)
+{
+    for (const bool greeted : {true, false}) {
+        SCOPED_TRACE(greeted ? "dropped after the login" : "never greeted");
+        FtpServer::Options options;
+        (greeted ? options.maxLoggedIn : options.maxGreeted) = 3;
+        startServer(false, options);
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        qint64 slowestMs = 0;
+        expectWhatOneConnectionGives(context(), &slowestMs);
+        EXPECT_TRUE(m_server->log().contains(greeted ? QLatin1String("-> 421 Too many sessions")
+                                                     : QLatin1String("never greeted by the test")));
+        // Each walk takes well under a second on loopback; a session waiting for a greeting would hold it seconds.
+        EXPECT_LT(slowestMs, 2500);
+    }
+}
+
+// tinyproxy past MaxClients accepts a connection and serves it only once another one ends: sessions that hold their
+// control tunnels leave none for the data tunnels. Those that cannot open one give their folders back and leave.
+TEST_F(SessionFaultTest, AProxyWithALimitOfClientsLeavesTheWalkWithTheTunnelsItServes)
+{
+    if (const QString reason = TinyProxy::unavailableReason(); !reason.isEmpty())
+        GTEST_SKIP() << reason.toStdString();
+    startServer(false);
+    if (IsSkipped() || HasFatalFailure())
+        return;
+    TinyProxy::Options limited;
+    limited.maxClients = 3;
+    TinyProxy proxy(limited);
+    ASSERT_GT(proxy.port(), 0) << proxy.log().toStdString();
+    TransferContext proxied = context();
+    proxied.proxy = {true, QStringLiteral("127.0.0.1"), proxy.port(), kProxyUser, kProxyPassword};
+    expectWhatOneConnectionGives(proxied);
+    EXPECT_TRUE(proxy.log().contains(QLatin1String("Maximum number of connections reached")));
+}
+
+// A server that closes a session left idle for a second, and takes 300 ms for each deletion in ZOLVEK, the first
+// folder: over eight connections the sessions wait, idle, while ZOLVEK's six files go, and the server closes them.
+// They log in again and their folders are still wiped, with the log of one connection.
+TEST_F(SessionFaultTest, AServerClosingIdleSessionsStillHasEveryFolderWiped)
+{
+    FtpServer::Options options;
+    options.idleTimeoutMs = 1000;
+    options.delayCommand = QStringLiteral("DELE ZOLVEK");
+    options.delayMs = 300;
+    startServer(false, options);
+    if (IsSkipped() || HasFatalFailure())
+        return;
+    const auto put = [this](const QString &folder, const QString &name, const QList<QByteArray> &entries) {
+        putDatabase(folder, name, entries);
+    };
+    QStringList shownOverOne;
+    for (const int connections : {1, 8}) {
+        SCOPED_TRACE(connections);
+        fillSomeFolders(put);
+        for (int n = 1; n <= 5; ++n)
+            putDatabase(QStringLiteral("ZOLVEK"), QStringLiteral("ZOLVEK_2019010%1_000000.EOD").arg(n),
+                        reportsOf("z", 1));
+        m_view.events.clear();
+        TransferContext transfer = context();
+        transfer.server.ftpConnections = connections;
+        const WipeResult wiped = runWipe(transfer);
+        ASSERT_TRUE(wiped.ok) << wiped.error.toStdString();
+        EXPECT_EQ(wiped.foldersFound, 9);
+        if (connections == 1)
+            shownOverOne = m_view.events;
+        else
+            EXPECT_EQ(m_view.events, shownOverOne);
+        for (const QString &folder : consolidationFolders())
+            EXPECT_TRUE(QDir(m_server->path(QStringLiteral("DB/") + folder)).entryList(QDir::Files).isEmpty())
+                << folder.toStdString();
+    }
+    EXPECT_TRUE(m_server->log().contains(QLatin1String("-> 421 Control connection timed out")))
+        << "no session was closed for idling";
+}
+
+// The FTP client, counting the folders it has listed.
+class CountingServer : public FileServer
+{
+public:
+    CountingServer(const FtpSettings &settings, std::atomic<int> &listed)
+        : m_server(makeFtpFileServer(settings))
+        , m_listed(listed)
+    {
+    }
+    FtpDirectoryResult connect() override { return m_server->connect(); }
+    FtpDirectoryResult printDirectory() override { return m_server->printDirectory(); }
+    FtpStatus changeDirectory(const QString &folder) override { return m_server->changeDirectory(folder); }
+    FtpListingResult listNames(const QString &pattern) override
+    {
+        FtpListingResult listed = m_server->listNames(pattern);
+        ++m_listed;
+        return listed;
+    }
+    FtpStatus storeFile(const QString &name, const QString &path) override { return m_server->storeFile(name, path); }
+    FtpStatus retrieveToFile(const QString &name, const QString &path) override
+    {
+        return m_server->retrieveToFile(name, path);
+    }
+    FtpStatus remove(const QString &name) override { return m_server->remove(name); }
+    FtpFileState fileState(const QString &name) override { return m_server->fileState(name); }
+    FtpSizeResult fileSize(const QString &name) override { return m_server->fileSize(name); }
+    FtpStatus rename(const QString &name, const QString &newName) override { return m_server->rename(name, newName); }
+    FtpStatus removeDirectory(const QString &name) override { return m_server->removeDirectory(name); }
+    FtpStatus disconnect() override { return m_server->disconnect(); }
+
+private:
+    std::unique_ptr<FileServer> m_server;
+    std::atomic<int> &m_listed;
+};
+
+// A view that notes the most folders listed and not yet shown at once.
+class HeldFoldersView : public RecordingView
+{
+public:
+    explicit HeldFoldersView(const std::atomic<int> &listed)
+        : m_listed(listed)
+    {
+    }
+    void showListing(const QStringList &) override { ++shown; }
+    void showStep(const QString &text, int position) override
+    {
+        mostHeld = std::max(mostHeld, m_listed.load() - shown);
+        RecordingView::showStep(text, position);
+    }
+
+    int shown = 0;
+    int mostHeld = 0;
+
+private:
+    const std::atomic<int> &m_listed;
+};
+
+// Over eight connections, while the first folder is slow (a second to enter it), the other sessions do not run
+// through every later folder: each holds one folder at most, so the logs and listings kept stay eight or so, not 40.
+TEST_F(SessionFaultTest, SessionsRunNoFurtherAheadOfTheFoldersShownThanOneFolderEach)
+{
+    FtpServer::Options options;
+    options.delayCommand = QStringLiteral("CWD /DB/ZOLVEK");
+    options.delayMs = 1000;
+    startServer(false, options);
+    if (IsSkipped() || HasFatalFailure())
+        return;
+    fillSomeFolders([this](const QString &folder, const QString &name, const QList<QByteArray> &entries) {
+        putDatabase(folder, name, entries);
+    });
+    std::atomic<int> listed{0};
+    HeldFoldersView view(listed);
+    TransferContext transfer = context();
+    transfer.view = &view;
+    transfer.server.ftpConnections = 8;
+    transfer.serverFactory = [&listed](const FtpSettings &settings) {
+        return std::make_unique<CountingServer>(settings, listed);
+    };
+    const ConsolidationResult merged = runConsolidation(transfer);
+    ASSERT_TRUE(merged.ok) << merged.error.toStdString();
+    EXPECT_EQ(view.shown, 41);
+    EXPECT_EQ(listed.load(), 41);
+    EXPECT_LE(view.mostHeld, 8 + 1);
+}
+
 // The server killed (SIGKILL) in the middle of each step of each transfer: between steps, while a command waits for
 // its reply, and while a file is on its way. The transfer reports the error in its usual form and never success;
 // neither temporary file is left here; on the server every file that was there is whole or, for the wipe, gone, and
@@ -1823,12 +2053,14 @@ TEST_F(TransferFaultTest, ACancelledTransferSaysSoAndChangesNothing)
         const char *name;
         TransferKind transfer;
         const char *cancelAtStep;
+        // How far the other sessions of a walk may go meanwhile: one folder each past the one shown.
+        const char *furthestFolder = nullptr;
     } cases[] = {
         {"upload after connecting", TransferKind::Upload, "Connected..."},
         {"download before retrieving", TransferKind::Download, "USER7_20190101_000000.EOD"},
         {"download once retrieved", TransferKind::Download, "Download completed"},
-        {"consolidation midway", TransferKind::Consolidation, "Downloaded (User3/40)"},
-        {"wipe after Zolvek", TransferKind::Wipe, "Deleting... (Zolvek)"},
+        {"consolidation midway", TransferKind::Consolidation, "Downloaded (User3/40)", "USER11"},
+        {"wipe after Zolvek", TransferKind::Wipe, "Deleting... (Zolvek)", "USER8"},
     };
     startServer(false);
     if (IsSkipped())
@@ -1851,10 +2083,10 @@ TEST_F(TransferFaultTest, ACancelledTransferSaysSoAndChangesNothing)
             m_view.onStep = [&](const QString &text) {
                 if (text != QLatin1String(c.cancelAtStep))
                     return;
-                // The other sessions are through the last folder before the cancel comes: the folders still to be
+                // The other sessions are as far as they may go before the cancel comes: the folders still to be
                 // shown must not end the transfer as done.
                 if (walk && !serial) {
-                    m_server->log(QStringLiteral("CWD /DB/") + consolidationFolders().last());
+                    m_server->log(QStringLiteral("CWD /DB/") + QLatin1String(c.furthestFolder));
                     std::this_thread::sleep_for(std::chrono::milliseconds(300));
                 }
                 transfer.cancel->store(true);
