@@ -324,6 +324,20 @@ sockaddr_in loopback(int port)
 // A socket bound to a free loopback port, and that port; -1 and 0 when none could be bound.
 std::pair<int, int> bindFreePort()
 {
+    // Below the range the system hands out by itself (32768 and up here): a port chosen there and closed again for a
+    // server to bind soon after could meanwhile become the passive port of another test's server, or the local end
+    // of another test's connection. Only a port another test chose the same way can still be taken in between.
+    constexpr int First = 20000;
+    constexpr int Last = 32767;
+    for (int attempt = 0; attempt < 64; ++attempt) {
+        const int port = First + int(QRandomGenerator::global()->bounded(Last - First + 1));
+        const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+        const sockaddr_in address = loopback(port);
+        if (fd >= 0 && ::bind(fd, reinterpret_cast<const sockaddr *>(&address), sizeof address) == 0)
+            return {fd, port};
+        if (fd >= 0)
+            ::close(fd);
+    }
     const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
     sockaddr_in address = loopback(0);
     socklen_t length = sizeof address;
