@@ -7,6 +7,7 @@
 #include <QUrl>
 
 #include <curl/curl.h>
+#include <poll.h>
 #include <sys/socket.h>
 
 #include <algorithm>
@@ -523,6 +524,8 @@ FtpStatus FtpClient::perform(Transfer &transfer)
 
     if (cancelRequested())
         return cancelled();
+    if (std::optional<FtpStatus> closed = closedByServer())
+        return *closed;
     // Driving the handle through the multi interface with short polls avoids an idle second the easy interface
     // sometimes spends after a passive-mode reply; the multi handle also keeps the control connection between
     // operations.
@@ -551,8 +554,12 @@ FtpStatus FtpClient::perform(Transfer &transfer)
     // A reply cut off by the callbacks would have its rest read as the answer to the next command: the connection goes,
     // and libcurl connects again for the next operation. Only here, while the handle is on the multi handle that keeps
     // the connection, does libcurl tell its socket.
-    if (transfer.statusListing && (transfer.overLimit || transfer.overReplyLimit))
+    curl_socket_t kept = CURL_SOCKET_BAD;
+    m_controlSocket = done && curl().easy_getinfo(easy, CURLINFO_ACTIVESOCKET, &kept) == CURLE_OK ? int(kept) : -1;
+    if (transfer.statusListing && (transfer.overLimit || transfer.overReplyLimit)) {
         dropConnection();
+        m_controlSocket = -1;
+    }
     curl().multi_remove_handle(multi, easy);
     if (stopped || (transfer.code == CURLE_ABORTED_BY_CALLBACK && cancelRequested()))
         return cancelled();
@@ -940,6 +947,46 @@ std::optional<FtpFolderListing> FtpClient::listByStatus(const QString &folder, c
     return listed;
 }
 
+std::optional<FtpStatus> FtpClient::closedByServer()
+{
+    // The control connection libcurl keeps between operations, as the last one left it.
+    const int socket = std::exchange(m_controlSocket, -1);
+    if (socket < 0)
+        return std::nullopt;
+    pollfd watched{socket, POLLIN, 0};
+    if (::poll(&watched, 1, 0) <= 0) {
+        m_controlSocket = socket;
+        return std::nullopt;
+    }
+    char waiting[512];
+    const ssize_t peeked = ::recv(socket, waiting, sizeof waiting, MSG_PEEK | MSG_DONTWAIT);
+    // Over TLS what waits may be a record the TLS library reads by itself; libcurl sorts that out.
+    if (peeked > 0 && m_protected) {
+        m_controlSocket = socket;
+        return std::nullopt;
+    }
+    // A server speaks unasked only to end the session (421 when it closes an idle session or shuts down), or it has
+    // closed the connection. Either way the connection cannot carry the next command: it is shut here, so the
+    // operation is never handed to a connection the server has left (libcurl then could spin, or read a buffer it
+    // freed), and libcurl connects anew for the next one.
+    ::shutdown(socket, SHUT_RDWR);
+    FtpStatus closed;
+    closed.connectionLost = true;
+    if (peeked > 0) {
+        QByteArray line(waiting, qsizetype(peeked));
+        line.truncate(line.indexOf('\n') >= 0 ? line.indexOf('\n') : line.size());
+        while (line.endsWith('\r'))
+            line.chop(1);
+        const QString reply = QString::fromUtf8(line);
+        if (replyCode(reply) != 0)
+            closed.lastReply = printableText(quotableReply(reply));
+    }
+    closed.error = closed.lastReply.isEmpty()
+        ? QStringLiteral("The server closed the connection.")
+        : QStringLiteral("The server closed the connection (server: %1).").arg(closed.lastReply);
+    return closed;
+}
+
 void FtpClient::dropConnection()
 {
     curl_socket_t socket = CURL_SOCKET_BAD;
@@ -1277,6 +1324,7 @@ FtpStatus FtpClient::disconnect()
     m_directory.clear();
     m_statusFolder.clear();
     m_listedSizes.clear();
+    m_controlSocket = -1;
     FtpStatus result;
     result.ok = true;
     return result;

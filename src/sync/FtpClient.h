@@ -81,6 +81,8 @@ private:
     // Closes the control connection at once, without QUIT: a server still sending a reply would hold QUIT's. Only
     // while the handle is on the multi handle.
     void dropConnection();
+    // Whether the server spoke, or closed the kept control connection, since the last operation; the error then.
+    std::optional<FtpStatus> closedByServer();
     void prepare(Transfer &transfer, const QByteArray &url);
     FtpStatus perform(Transfer &transfer);
     // STOR of `size` bytes that `read` hands over, and RETR into `write`; both as curl's data callbacks.
@@ -108,6 +110,7 @@ private:
     QString m_statusFolder;
     QHash<QString, qint64> m_listedSizes;
     bool m_connected = false;
+    int m_controlSocket = -1; // the kept control connection's socket after the last operation, -1 for none
     bool m_protected = false; // the server accepted AUTH: the session runs over TLS
     void *m_easy = nullptr; // CURL *
     void *m_multi = nullptr; // CURLM *
