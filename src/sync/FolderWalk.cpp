@@ -134,6 +134,7 @@ bool FolderWalk::sessionLost(const FtpStatus &status, bool waited)
     // A connection or tunnel that does not open in time while the other sessions hold theirs, as past a proxy's
     // limit of clients; one that is refused outright is refused to every session alike.
     return status.error.startsWith(QLatin1String("Proxy CONNECT aborted due to timeout"))
+        || status.error.startsWith(QLatin1String("Connection time-out"))
         || status.error.startsWith(QLatin1String("Connection timed out after"))
         || status.error.startsWith(QLatin1String("Connection timeout after"));
 }
@@ -362,6 +363,16 @@ FtpStatus FolderWalk::run(const QStringList &folders, const Work &work, const Do
         // A cancel the relay has not passed on yet counts too: over one connection the next folder's first command
         // would see it, however far the other sessions have come.
         if (m_stop->load() || (m_cancel && m_cancel->load())) {
+            // Over one connection the folder the cancel cuts into still shows what it did, and is counted with it:
+            // so it is here, once its session has stopped.
+            stopAll();
+            m_changed.notify_all();
+            m_changed.wait_for(lock, std::chrono::seconds(10), [&] { return outcome.ready || m_active == 0; });
+            if (outcome.ready) {
+                lock.unlock();
+                outcome.log.replay(*m_view);
+                done(index, outcome.status, outcome.stage);
+            }
             result = cancelled();
             break;
         }

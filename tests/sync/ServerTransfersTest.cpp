@@ -1763,6 +1763,75 @@ TEST_F(SessionFaultTest, AServerClosingIdleSessionsStillHasEveryFolderWiped)
         << "no session was closed for idling";
 }
 
+// A cancel that comes while a folder's command is under way: over eight connections that folder still shows what it
+// did and counts, as over one, whatever the other sessions did meanwhile.
+TEST_F(SessionFaultTest, ACancelInsideAFolderShowsAndCountsItAsOverOneConnection)
+{
+    const struct
+    {
+        bool wipe;
+        const char *slowCommand;
+        const char *seen; // in the server's log once the slow command has come
+    } cases[] = {
+        {true, "DELE USER9", "DELE /DB/USER9/USER9_20210101_000000.EOD"},
+        {false, "RETR USER9", "RETR /DB/USER9/USER9_20210101_000000.EOD"},
+    };
+    for (const auto &c : cases) {
+        FtpServer::Options options;
+        options.delayCommand = QLatin1String(c.slowCommand);
+        options.delayMs = 1500;
+        startServer(false, options);
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        const auto put = [this](const QString &folder, const QString &name, const QList<QByteArray> &entries) {
+            putDatabase(folder, name, entries);
+        };
+        QStringList shownOverOne;
+        int countedOverOne = -1;
+        for (const int connections : {1, 8}) {
+            SCOPED_TRACE(
+                QStringLiteral("%1, %2 connections").arg(QLatin1String(c.slowCommand)).arg(connections).toStdString());
+            fillSomeFolders(put);
+            struct : RecordingView
+            {
+                void showListing(const QStringList &names) override
+                {
+                    events << QStringLiteral("LIST ") + names.join(QLatin1String(", "));
+                }
+            } view;
+            TransferContext transfer = context();
+            transfer.view = &view;
+            transfer.server.ftpConnections = connections;
+            transfer.cancel = std::make_shared<std::atomic<bool>>(false);
+            std::thread canceller([&] {
+                m_server->log(QLatin1String(c.seen));
+                std::this_thread::sleep_for(std::chrono::milliseconds(300));
+                transfer.cancel->store(true);
+            });
+            int counted = 0;
+            if (c.wipe) {
+                const WipeResult wiped = runWipe(transfer);
+                EXPECT_FALSE(wiped.ok);
+                counted = wiped.foldersFound;
+            } else {
+                EXPECT_FALSE(runConsolidation(transfer).ok);
+            }
+            canceller.join();
+            if (connections == 1) {
+                shownOverOne = view.events;
+                countedOverOne = counted;
+            } else {
+                EXPECT_EQ(view.events, shownOverOne);
+                EXPECT_EQ(counted, countedOverOne);
+            }
+        }
+        // The folder the cancel cut into is in the log.
+        EXPECT_TRUE(std::any_of(shownOverOne.cbegin(), shownOverOne.cend(), [](const QString &event) {
+            return event.contains(QLatin1String("USER9_2021"));
+        })) << shownOverOne.join(QLatin1Char('\n')).toStdString();
+    }
+}
+
 // The FTP client, counting the folders it has listed.
 class CountingServer : public FileServer
 {
