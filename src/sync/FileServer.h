@@ -132,6 +132,10 @@ template <typename Result> Result resultOf(FtpStatus status)
 // What a server says about one name of the current folder.
 enum class FtpFileState { Present, Missing, Unknown };
 
+// Whether a name is one that only the files of the folder asked for bear: a folder listing that the server sends on
+// its own terms (STAT) counts only when it shows one of them.
+using OwnNameCheck = std::function<bool(const QString &name)>;
+
 // The server as the transfers use it: one session that logs in once, moves between absolute folders and moves
 // whole files by plain names inside the current folder. Every call blocks until it is done or a time-out expires.
 // FtpClient, over libcurl, is the program's one implementation; tests put a scripted server in its place.
@@ -147,9 +151,11 @@ public:
     // The names of the current folder that match the glob `pattern` (see ftpNameMatches); an empty folder gives an
     // empty list.
     virtual FtpListingResult listNames(const QString &pattern) = 0;
-    // changeDirectory() and listNames() in one, which a server may answer in fewer round trips; the folder is the
-    // current one after it succeeds.
-    virtual FtpFolderListing listFolder(const QString &absoluteFolder, const QString &pattern);
+    // changeDirectory() and listNames() in one, which a server may answer in fewer round trips when `ownName` tells
+    // how the names of that folder's own files look (without it, the two steps); the folder is the current one after
+    // it succeeds.
+    virtual FtpFolderListing listFolder(const QString &absoluteFolder, const QString &pattern,
+                                        const OwnNameCheck &ownName = {});
     // Replaces a remote file of the same name, never appends.
     virtual FtpStatus storeFile(const QString &remoteName, const QString &localPath) = 0;
     // A failed retrieval removes what it wrote of the local file.

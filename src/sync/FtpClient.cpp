@@ -845,20 +845,22 @@ FtpListingResult FtpClient::listNames(const QString &pattern)
     return listed;
 }
 
-FtpFolderListing FtpClient::listFolder(const QString &absoluteFolder, const QString &pattern)
+FtpFolderListing FtpClient::listFolder(const QString &absoluteFolder, const QString &pattern,
+                                       const OwnNameCheck &ownName)
 {
     QString folder = absoluteFolder;
     while (folder.size() > 1 && folder.endsWith(QLatin1Char('/')))
         folder.chop(1);
-    if (m_connected && isPlainFolder(folder) && checkArgument(pattern, {}, false).isEmpty()
+    if (ownName && m_connected && isPlainFolder(folder) && checkArgument(pattern, {}, false).isEmpty()
         && m_features->folderStatus.load() != FtpServerFeatures::StatRefused) {
-        if (std::optional<FtpFolderListing> listed = listByStatus(folder, pattern))
+        if (std::optional<FtpFolderListing> listed = listByStatus(folder, pattern, ownName))
             return *listed;
     }
     return FileServer::listFolder(absoluteFolder, pattern);
 }
 
-std::optional<FtpFolderListing> FtpClient::listByStatus(const QString &folder, const QString &pattern)
+std::optional<FtpFolderListing> FtpClient::listByStatus(const QString &folder, const QString &pattern,
+                                                        const OwnNameCheck &ownName)
 {
     Transfer transfer;
     transfer.statusListing = true;
@@ -909,29 +911,39 @@ std::optional<FtpFolderListing> FtpClient::listByStatus(const QString &folder, c
     if (code < 211 || code > 213)
         return std::nullopt;
     const std::optional<QList<ListedEntry>> entries = entriesOfStatusReply(transfer.replies);
-    // An empty listing may be that of a missing folder, and a lone entry of the folder's own name that of a file
-    // where the folder should be: the folder change then tells.
-    const QString baseName = folder.mid(folder.lastIndexOf(QLatin1Char('/')) + 1);
-    if (!entries || entries->isEmpty()
-        || (entries->size() == 1 && (entries->first().name == baseName || entries->first().name == folder)))
+    if (!entries) {
+        // Not a listing this client reads: asking again in every folder would only add a round trip to each.
+        m_features->folderStatus.store(FtpServerFeatures::StatRefused);
         return std::nullopt;
-    m_features->folderStatus.store(FtpServerFeatures::StatLists);
+    }
 
     FtpFolderListing listed;
     listed.ok = true;
     listed.lastReply = status.lastReply;
     QHash<QString, qint64> sizes;
     qsizetype names = 0;
+    bool ownFile = false;
     for (const ListedEntry &entry : *entries) {
         if (entry.name == QLatin1String(".") || entry.name == QLatin1String(".."))
             continue;
         ++names;
         if (!pattern.isEmpty() && !ftpNameMatches(pattern, entry.name))
             continue;
+        // A name of the folder's own that is no plain file has no size to stand in for SIZE: the long way.
+        if (ownName(entry.name)) {
+            if (entry.size < 0)
+                return std::nullopt;
+            ownFile = true;
+        }
         listed.names.append(entry.name);
         if (entry.size >= 0)
             sizes.insert(entry.name, entry.size);
     }
+    // Without one of the folder's own names the reply may be that of another folder (the current one, say), of the
+    // folder itself as a single entry, or of a missing folder: the folder change and NLST tell, and refuse as they do.
+    if (!ownFile)
+        return std::nullopt;
+    m_features->folderStatus.store(FtpServerFeatures::StatLists);
     if (names > m_settings.maxListingNames)
         return tooLarge(true);
     m_directory = folder;

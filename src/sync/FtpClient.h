@@ -43,8 +43,12 @@ public:
     // connection. The retrieval and the deletion of a name it listed then name the file by its absolute path, and
     // the listed size takes the place of SIZE. A server that refuses STAT, a reply that is not a listing of `ls -l`
     // lines, and an empty one (the folder may be missing) get changeDirectory() and listNames() instead, so every
-    // failure is theirs. The limits of the listing hold for the reply.
-    FtpFolderListing listFolder(const QString &absoluteFolder, const QString &pattern) override;
+    // failure is theirs. So does a reply that shows none of the folder's own names by `ownName` among those matching
+    // the pattern: a server may list another folder, or the folder itself, and a folder without databases must be
+    // refused or listed as NLST does. A reply that is no listing is not asked for again in the transfer. The limits
+    // of the listing hold for the reply.
+    FtpFolderListing listFolder(const QString &absoluteFolder, const QString &pattern,
+                                const OwnNameCheck &ownName = {}) override;
     // STOR: replaces a remote file of the same name, never appends.
     FtpStatus store(const QString &remoteName, const QByteArray &bytes);
     FtpDataResult retrieve(const QString &remoteName);
@@ -77,7 +81,8 @@ private:
     bool listedByStatus() const { return !m_statusFolder.isEmpty() && m_statusFolder == m_directory; }
     QByteArray absolutePath(const QString &name) const;
     // The listing of listFolder() from STAT; nothing where the server's answer leaves any doubt.
-    std::optional<FtpFolderListing> listByStatus(const QString &folder, const QString &pattern);
+    std::optional<FtpFolderListing> listByStatus(const QString &folder, const QString &pattern,
+                                                 const OwnNameCheck &ownName);
     // Closes the control connection at once, without QUIT: a server still sending a reply would hold QUIT's. Only
     // while the handle is on the multi handle.
     void dropConnection();

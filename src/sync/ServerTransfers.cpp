@@ -91,6 +91,21 @@ FtpStatus showStartFolder(FileServer &server, TransferView &view, int position)
     return step;
 }
 
+// Whether `name` can be an upload of the account folder `folder`: FOLDER_YYYYMMDD_HHMMSS.EOD, with a suffix _NN or
+// without.
+bool isUploadName(const QString &folder, const QString &name)
+{
+    const QRegularExpression upload(QLatin1Char('^') + QRegularExpression::escape(folder)
+                                    + QStringLiteral("_[0-9]{8}_[0-9]{6}(_[0-9]{2})?\\.EOD$"));
+    return upload.match(name).hasMatch();
+}
+
+// The names only the account folder `folder` holds: its uploads.
+OwnNameCheck uploadsOf(const QString &folder)
+{
+    return [folder](const QString &name) { return isUploadName(folder, name); };
+}
+
 // What a transfer does in one account folder with the names its listing gave.
 using FolderVisit = std::function<FtpStatus(const QString &folder, const QStringList &names)>;
 
@@ -106,7 +121,8 @@ FtpStatus walkFolders(FileServer &server, const QString &dbRoot, const QStringLi
         return step;
     };
     for (const QString &folder : folders) {
-        const FtpFolderListing listed = server.listFolder(accountFolderPath(dbRoot, folder), pattern);
+        const FtpFolderListing listed =
+            server.listFolder(accountFolderPath(dbRoot, folder), pattern, uploadsOf(upperAsciiLetters(folder)));
         if (!listed.ok)
             return stop(listed, listed.notEntered ? WalkStage::ChangeFolder : WalkStage::Listing);
         const FtpStatus visited = visit(folder, listed.names);
@@ -180,15 +196,6 @@ FtpStatus fetchDatabase(FileServer &server, const QString &path, const QString &
     }
     file.close();
     return server.retrieveToFile(name, path);
-}
-
-// Whether `name` can be an upload of the account folder `folder`: FOLDER_YYYYMMDD_HHMMSS.EOD, with a suffix _NN or
-// without.
-bool isUploadName(const QString &folder, const QString &name)
-{
-    const QRegularExpression upload(QLatin1Char('^') + QRegularExpression::escape(folder)
-                                    + QStringLiteral("_[0-9]{8}_[0-9]{6}(_[0-9]{2})?\\.EOD$"));
-    return upload.match(name).hasMatch();
 }
 
 // Retrieves into the file at `path` the newest of `names`, listed in the account folder `folder`, that can be had;
@@ -708,8 +715,8 @@ ConsolidationResult runConsolidation(const TransferContext &context, const KeepE
     const auto mergeNewest = [&](FolderTask &task) -> FtpStatus {
         TransferView &log = *task.context.view;
         const int position = folderPosition(task.index, 20, 2, false);
-        const FtpFolderListing listed =
-            task.server.listFolder(accountFolderPath(context.server.dbRoot, task.folder), pattern);
+        const FtpFolderListing listed = task.server.listFolder(accountFolderPath(context.server.dbRoot, task.folder),
+                                                               pattern, uploadsOf(task.folder));
         if (!listed.ok) {
             task.stage = listed.notEntered ? WalkStage::ChangeFolder : WalkStage::Listing;
             return listed;
@@ -828,8 +835,8 @@ WipeResult runWipe(const TransferContext &context)
     const auto deleteAll = [&](FolderTask &task) -> FtpStatus {
         TransferView &log = *task.context.view;
         const int position = folderPosition(task.index, 18, 1, false);
-        const FtpFolderListing listed =
-            task.server.listFolder(accountFolderPath(context.server.dbRoot, task.folder), pattern);
+        const FtpFolderListing listed = task.server.listFolder(accountFolderPath(context.server.dbRoot, task.folder),
+                                                               pattern, uploadsOf(task.folder));
         if (!listed.ok) {
             task.stage = listed.notEntered ? WalkStage::ChangeFolder : WalkStage::Listing;
             return listed;
