@@ -34,8 +34,8 @@ struct FtpServerFeatures
     // Whether the server answers SIZE with 213; once it has, a retrieval asks SIZE inside its own transfer.
     std::atomic<bool> sizeKnown{false};
     enum FolderStatus { StatUnknown, StatLists, StatRefused };
-    // Whether STAT of a folder lists it over the control connection; a server that refuses the command once is not
-    // asked again by any session.
+    // Whether STAT of a folder lists it over the control connection; a server that refuses the command once, answers
+    // with what is no listing or with a reply that runs on past its end, is not asked again by any session.
     std::atomic<int> folderStatus{StatUnknown};
 };
 
@@ -86,6 +86,10 @@ struct FtpStatus
     bool connectionLost = false;
     // listNames() or a retrieval ran past a limit of FtpSettings.
     bool tooLarge = false;
+    // The first command after a folder listing on the control connection got a reply that was not its own: the
+    // listing may have ended early at a name holding a line break, and may lack names. The connection is closed and
+    // no later listing of the transfer is taken that way; the folder is to be done again from its listing.
+    bool outOfStep = false;
     // FtpSettings.cancel stopped it.
     bool cancelled = false;
 };

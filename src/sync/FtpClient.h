@@ -86,6 +86,10 @@ private:
     // Closes the control connection at once, without QUIT: a server still sending a reply would hold QUIT's. Only
     // while the handle is on the multi handle.
     void dropConnection();
+    // Closes the control connection at once, also between operations; the next operation connects and logs in again.
+    void closeConnection();
+    // The first command after a STAT listing got another reply than its own: the connection goes, and STAT with it.
+    FtpStatus outOfStep(FtpStatus status);
     void prepare(Transfer &transfer, const QByteArray &url);
     FtpStatus perform(Transfer &transfer);
     // STOR of `size` bytes that `read` hands over, and RETR into `write`; both as curl's data callbacks.
@@ -111,6 +115,9 @@ private:
     QString m_directory;
     // The folder last listed by STAT, and the sizes of the files it listed there.
     QString m_statusFolder;
+    // No command has followed that listing yet: the reply to the next one shows whether the listing ended where the
+    // server's reply did.
+    bool m_statusUnproved = false;
     QHash<QString, qint64> m_listedSizes;
     bool m_connected = false;
     bool m_protected = false; // the server accepted AUTH: the session runs over TLS

@@ -1036,6 +1036,7 @@ TEST_F(TransferFaultTest, AStatReplyThatMayNotListTheFolderGivesWhatTheLongWayGi
         {"the folder itself", stat + QStringLiteral("drwxr-xr-x 2 a b 4096 Jan 01 00:00 .\n213 End of status."), false},
         {"another folder",
          stat + QStringLiteral("-rw-r--r-- 1 a b 9 Jan 01 00:00 ADMIN_20210101_000000.EOD\n213 End of status."), false},
+        {"a name with a line break and a reply code", {}, true},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
