@@ -938,6 +938,10 @@ std::optional<FtpFolderListing> FtpClient::listByStatus(const QString &folder, c
         return std::nullopt;
     // Whatever is made of the reply, it may have ended early: the next command shows it.
     m_statusUnproved = true;
+    // Servers end the reply with a line of its own ("213 End of status"); a reply that ends at other words may have
+    // ended at the part after a line break inside a name, whatever came after it, and the long way lists the folder.
+    if (!QStringView(transfer.replies.last()).mid(4).trimmed().startsWith(QLatin1String("End"), Qt::CaseInsensitive))
+        return std::nullopt;
     const std::optional<QList<ListedEntry>> entries = entriesOfStatusReply(transfer.replies);
     if (!entries) {
         // Not a listing this client reads: asking again in every folder would only add a round trip to each.
