@@ -2,8 +2,10 @@
 
 namespace orbika {
 
-FtpFolderListing FileServer::listFolder(const QString &absoluteFolder, const QString &pattern)
+FtpFolderListing FileServer::listFolder(const QString &absoluteFolder, const QString &pattern,
+                                        const OwnNameCheck &ownName)
 {
+    Q_UNUSED(ownName);
     const FtpStatus entered = changeDirectory(absoluteFolder);
     if (!entered.ok) {
         FtpFolderListing failed = resultOf<FtpFolderListing>(entered);

@@ -34,8 +34,8 @@ struct FtpServerFeatures
     // Whether the server answers SIZE with 213; once it has, a retrieval asks SIZE inside its own transfer.
     std::atomic<bool> sizeKnown{false};
     enum FolderStatus { StatUnknown, StatLists, StatRefused };
-    // Whether STAT of a folder lists it over the control connection; a server that refuses the command once is not
-    // asked again by any session.
+    // Whether STAT of a folder lists it over the control connection; a server that refuses the command once, answers
+    // with what is no listing or with a reply that runs on past its end, is not asked again by any session.
     std::atomic<int> folderStatus{StatUnknown};
 };
 
@@ -86,6 +86,10 @@ struct FtpStatus
     bool connectionLost = false;
     // listNames() or a retrieval ran past a limit of FtpSettings.
     bool tooLarge = false;
+    // The first command after a folder listing on the control connection got a reply that was not its own: the
+    // listing may have ended early at a name holding a line break, and may lack names. The connection is closed and
+    // no later listing of the transfer is taken that way; the folder is to be done again from its listing.
+    bool outOfStep = false;
     // FtpSettings.cancel stopped it.
     bool cancelled = false;
 };
@@ -132,6 +136,10 @@ template <typename Result> Result resultOf(FtpStatus status)
 // What a server says about one name of the current folder.
 enum class FtpFileState { Present, Missing, Unknown };
 
+// Whether a name is one that only the files of the folder asked for bear: a folder listing that the server sends on
+// its own terms (STAT) counts only when it shows one of them.
+using OwnNameCheck = std::function<bool(const QString &name)>;
+
 // The server as the transfers use it: one session that logs in once, moves between absolute folders and moves
 // whole files by plain names inside the current folder. Every call blocks until it is done or a time-out expires.
 // FtpClient, over libcurl, is the program's one implementation; tests put a scripted server in its place.
@@ -147,9 +155,11 @@ public:
     // The names of the current folder that match the glob `pattern` (see ftpNameMatches); an empty folder gives an
     // empty list.
     virtual FtpListingResult listNames(const QString &pattern) = 0;
-    // changeDirectory() and listNames() in one, which a server may answer in fewer round trips; the folder is the
-    // current one after it succeeds.
-    virtual FtpFolderListing listFolder(const QString &absoluteFolder, const QString &pattern);
+    // changeDirectory() and listNames() in one, which a server may answer in fewer round trips when `ownName` tells
+    // how the names of that folder's own files look (without it, the two steps); the folder is the current one after
+    // it succeeds.
+    virtual FtpFolderListing listFolder(const QString &absoluteFolder, const QString &pattern,
+                                        const OwnNameCheck &ownName = {});
     // Replaces a remote file of the same name, never appends.
     virtual FtpStatus storeFile(const QString &remoteName, const QString &localPath) = 0;
     // A failed retrieval removes what it wrote of the local file.

@@ -282,6 +282,7 @@ struct FtpClient::Transfer
     bool statusListing = false;
     qint64 replyBytes = 0;
     bool overReplyLimit = false; // past MostStatusReplyBytes
+    bool trailing = false; // bytes came after the reply's last line
     // A retrieval that asks SIZE itself: the size the server announced, -1 before its 213 reply.
     bool asksSize = false;
     qint64 announcedSize = -1;
@@ -560,6 +561,15 @@ FtpStatus FtpClient::perform(Transfer &transfer)
         dropConnection();
         m_controlSocket = -1;
     }
+    // Nothing follows a reply unasked: bytes after the last line of a STAT reply mean it ended early, at a name
+    // holding a line break and a reply code, and the rest would answer the next command.
+    if (transfer.statusListing && done && transfer.code == CURLE_OK) {
+        curl_socket_t socket = CURL_SOCKET_BAD;
+        char byte = 0;
+        if (curl().easy_getinfo(easy, CURLINFO_ACTIVESOCKET, &socket) == CURLE_OK && socket != CURL_SOCKET_BAD
+            && ::recv(socket, &byte, 1, MSG_PEEK | MSG_DONTWAIT) > 0)
+            transfer.trailing = true;
+    }
     curl().multi_remove_handle(multi, easy);
     if (stopped || (transfer.code == CURLE_ABORTED_BY_CALLBACK && cancelRequested()))
         return cancelled();
@@ -796,6 +806,12 @@ FtpListingResult FtpClient::listNames(const QString &pattern)
         if (!argument.isEmpty())
             curl().easy_setopt(m_easy, CURLOPT_CUSTOMREQUEST, request.constData());
         FtpListingResult listed = resultOf<FtpListingResult>(perform(transfer));
+        // After a STAT reply that ended early, the folder change took its rest (any 2xx does) and PASV gets another
+        // command's reply.
+        if (std::exchange(m_statusUnproved, false) && !listed.ok
+            && (transfer.code == CURLE_FTP_WEIRD_PASV_REPLY || transfer.code == CURLE_FTP_WEIRD_227_FORMAT
+                || transfer.code == CURLE_FTP_COULDNT_SET_TYPE))
+            listed.outOfStep = true;
         if (listed.ok)
             listed.names = namesOfListing(transfer.received);
         if (transfer.overLimit) {
@@ -852,20 +868,30 @@ FtpListingResult FtpClient::listNames(const QString &pattern)
     return listed;
 }
 
-FtpFolderListing FtpClient::listFolder(const QString &absoluteFolder, const QString &pattern)
+FtpFolderListing FtpClient::listFolder(const QString &absoluteFolder, const QString &pattern,
+                                       const OwnNameCheck &ownName)
 {
     QString folder = absoluteFolder;
     while (folder.size() > 1 && folder.endsWith(QLatin1Char('/')))
         folder.chop(1);
-    if (m_connected && isPlainFolder(folder) && checkArgument(pattern, {}, false).isEmpty()
+    if (ownName && m_connected && isPlainFolder(folder) && checkArgument(pattern, {}, false).isEmpty()
         && m_features->folderStatus.load() != FtpServerFeatures::StatRefused) {
-        if (std::optional<FtpFolderListing> listed = listByStatus(folder, pattern))
+        if (std::optional<FtpFolderListing> listed = listByStatus(folder, pattern, ownName))
             return *listed;
     }
-    return FileServer::listFolder(absoluteFolder, pattern);
+    FtpFolderListing listed = FileServer::listFolder(absoluteFolder, pattern);
+    m_statusUnproved = false;
+    if (listed.outOfStep) {
+        // The STAT reply that did not count ran on past its end: on a fresh connection, without STAT.
+        closeConnection();
+        m_features->folderStatus.store(FtpServerFeatures::StatRefused);
+        listed = FileServer::listFolder(absoluteFolder, pattern);
+    }
+    return listed;
 }
 
-std::optional<FtpFolderListing> FtpClient::listByStatus(const QString &folder, const QString &pattern)
+std::optional<FtpFolderListing> FtpClient::listByStatus(const QString &folder, const QString &pattern,
+                                                        const OwnNameCheck &ownName)
 {
     Transfer transfer;
     transfer.statusListing = true;
@@ -909,36 +935,54 @@ std::optional<FtpFolderListing> FtpClient::listByStatus(const QString &folder, c
         return failed;
     }
     const int code = replyCode(transfer.replies.isEmpty() ? QString() : transfer.replies.last());
-    if (code == 500 || code == 502 || code == 504) {
+    if (code == 500 || code == 502 || code == 504 || transfer.trailing) {
+        if (transfer.trailing)
+            closeConnection();
         m_features->folderStatus.store(FtpServerFeatures::StatRefused);
         return std::nullopt;
     }
     if (code < 211 || code > 213)
         return std::nullopt;
-    const std::optional<QList<ListedEntry>> entries = entriesOfStatusReply(transfer.replies);
-    // An empty listing may be that of a missing folder, and a lone entry of the folder's own name that of a file
-    // where the folder should be: the folder change then tells.
-    const QString baseName = folder.mid(folder.lastIndexOf(QLatin1Char('/')) + 1);
-    if (!entries || entries->isEmpty()
-        || (entries->size() == 1 && (entries->first().name == baseName || entries->first().name == folder)))
+    // Whatever is made of the reply, it may have ended early: the next command shows it.
+    m_statusUnproved = true;
+    // Servers end the reply with a line of its own ("213 End of status"); a reply that ends at other words may have
+    // ended at the part after a line break inside a name, whatever came after it, and the long way lists the folder.
+    if (!QStringView(transfer.replies.last()).mid(4).trimmed().startsWith(QLatin1String("End"), Qt::CaseInsensitive))
         return std::nullopt;
-    m_features->folderStatus.store(FtpServerFeatures::StatLists);
+    const std::optional<QList<ListedEntry>> entries = entriesOfStatusReply(transfer.replies);
+    if (!entries) {
+        // Not a listing this client reads: asking again in every folder would only add a round trip to each.
+        m_features->folderStatus.store(FtpServerFeatures::StatRefused);
+        return std::nullopt;
+    }
 
     FtpFolderListing listed;
     listed.ok = true;
     listed.lastReply = status.lastReply;
     QHash<QString, qint64> sizes;
     qsizetype names = 0;
+    bool ownFile = false;
     for (const ListedEntry &entry : *entries) {
         if (entry.name == QLatin1String(".") || entry.name == QLatin1String(".."))
             continue;
         ++names;
         if (!pattern.isEmpty() && !ftpNameMatches(pattern, entry.name))
             continue;
+        // A name of the folder's own that is no plain file has no size to stand in for SIZE: the long way.
+        if (ownName(entry.name)) {
+            if (entry.size < 0)
+                return std::nullopt;
+            ownFile = true;
+        }
         listed.names.append(entry.name);
         if (entry.size >= 0)
             sizes.insert(entry.name, entry.size);
     }
+    // Without one of the folder's own names the reply may be that of another folder (the current one, say), of the
+    // folder itself as a single entry, or of a missing folder: the folder change and NLST tell, and refuse as they do.
+    if (!ownFile)
+        return std::nullopt;
+    m_features->folderStatus.store(FtpServerFeatures::StatLists);
     if (names > m_settings.maxListingNames)
         return tooLarge(true);
     m_directory = folder;
@@ -984,7 +1028,44 @@ std::optional<FtpStatus> FtpClient::closedByServer()
     closed.error = closed.lastReply.isEmpty()
         ? QStringLiteral("The server closed the connection.")
         : QStringLiteral("The server closed the connection (server: %1).").arg(closed.lastReply);
+    // Right after a folder listing on the control connection, a reply other than a 421 is the rest of that listing's
+    // reply, come late: the listing ended early, and the folder is to be done again the long way.
+    if (peeked > 0 && std::exchange(m_statusUnproved, false) && !closed.lastReply.startsWith(QLatin1String("421")))
+        return outOfStep(closed);
     return closed;
+}
+
+void FtpClient::closeConnection()
+{
+    if (!m_easy || !m_multi)
+        return;
+    // libcurl tells the socket only while the handle is on the multi handle, and keeps the connection in the multi
+    // handle's cache: a new one holds none, so the next operation logs in afresh. The old one's QUIT fails at once on
+    // the socket shut down, and no late reply is read.
+    curl().multi_add_handle(static_cast<CURLM *>(m_multi), m_easy);
+    dropConnection();
+    curl().multi_remove_handle(static_cast<CURLM *>(m_multi), m_easy);
+    curl().multi_cleanup(static_cast<CURLM *>(m_multi));
+    // Its socket is closed with it, and its number free for any other connection of the program.
+    m_controlSocket = -1;
+    m_multi = curl().multi_init();
+    if (!m_multi)
+        disconnect();
+}
+
+FtpStatus FtpClient::outOfStep(FtpStatus status)
+{
+    closeConnection();
+    m_features->folderStatus.store(FtpServerFeatures::StatRefused);
+    m_statusFolder.clear();
+    m_listedSizes.clear();
+    status.ok = false;
+    status.refused = false;
+    status.outOfStep = true;
+    status.error = QStringLiteral("The server's answers fell out of step with the commands after the listing of the "
+                                  "folder \"%1\".")
+                       .arg(printableText(m_directory));
+    return status;
 }
 
 void FtpClient::dropConnection()
@@ -1028,6 +1109,7 @@ FtpStatus FtpClient::performDownload(Transfer &transfer, const QString &remoteNa
     // A file that STAT listed needs neither: its listed size is the one to check against, and the RETR names it by its
     // absolute path, with no CWD before it.
     const bool absolute = listedByStatus();
+    const bool unproved = absolute && std::exchange(m_statusUnproved, false);
     const auto listed = absolute ? m_listedSizes.constFind(remoteName) : m_listedSizes.cend();
     const bool sizeListed = listed != m_listedSizes.cend();
     const bool sizeInside = !sizeListed && m_features->sizeKnown.load();
@@ -1077,6 +1159,11 @@ FtpStatus FtpClient::performDownload(Transfer &transfer, const QString &remoteNa
     curl().easy_setopt(m_easy, CURLOPT_MAXFILESIZE_LARGE, curl_off_t(m_settings.maxFileBytes));
     transfer.maxBytes = m_settings.maxFileBytes;
     FtpStatus result = perform(transfer);
+    // TYPE I takes any 2xx reply; PASV only 227, which a listing running on past its end would not give.
+    if (unproved && !result.ok
+        && (transfer.code == CURLE_FTP_WEIRD_PASV_REPLY || transfer.code == CURLE_FTP_WEIRD_227_FORMAT
+            || transfer.code == CURLE_FTP_COULDNT_SET_TYPE))
+        return outOfStep(result);
     if (sizeInside) {
         expected = transfer.announcedSize;
         if (!result.ok && transfer.code == CURLE_QUOTE_ERROR) {
@@ -1206,10 +1293,22 @@ FtpStatus FtpClient::remove(const QString &remoteName)
 
     Transfer transfer;
     m_listedSizes.remove(remoteName);
-    // In a folder that STAT listed, by the absolute path: one command, and no CWD before it.
+    // In a folder that STAT listed, by the absolute path: one command, and no CWD before it. Its reply is read here:
+    // only 250 is a deletion, and any other reply that is no refusal is one that came for another command.
     const bool absolute = listedByStatus();
-    FtpStatus result =
-        performCommands(transfer, {"DELE " + (absolute ? absolutePath(remoteName) : remoteName.toUtf8())}, absolute);
+    m_statusUnproved = false;
+    FtpStatus result = performCommands(
+        transfer, {(absolute ? "*DELE " + absolutePath(remoteName) : "DELE " + remoteName.toUtf8())}, absolute);
+    const int code = replyCode(result.lastReply);
+    if (absolute && result.ok && code != 250) {
+        if (code < 400)
+            return outOfStep(result);
+        result.ok = false;
+        result.refused = code == 550;
+        result.error = QStringLiteral("The server refused to delete \"%1\" (%2).")
+                           .arg(printableText(remoteName), result.lastReply);
+        return result;
+    }
     if (!result.ok && transfer.code == CURLE_QUOTE_ERROR) {
         result.refused = replyCode(result.lastReply) == 550;
         result.error = QStringLiteral("The server refused to delete \"%1\" (%2).")
@@ -1323,6 +1422,7 @@ FtpStatus FtpClient::disconnect()
     m_protected = false;
     m_directory.clear();
     m_statusFolder.clear();
+    m_statusUnproved = false;
     m_listedSizes.clear();
     m_controlSocket = -1;
     FtpStatus result;

@@ -43,8 +43,12 @@ public:
     // connection. The retrieval and the deletion of a name it listed then name the file by its absolute path, and
     // the listed size takes the place of SIZE. A server that refuses STAT, a reply that is not a listing of `ls -l`
     // lines, and an empty one (the folder may be missing) get changeDirectory() and listNames() instead, so every
-    // failure is theirs. The limits of the listing hold for the reply.
-    FtpFolderListing listFolder(const QString &absoluteFolder, const QString &pattern) override;
+    // failure is theirs. So does a reply that shows none of the folder's own names by `ownName` among those matching
+    // the pattern: a server may list another folder, or the folder itself, and a folder without databases must be
+    // refused or listed as NLST does. A reply that is no listing is not asked for again in the transfer. The limits
+    // of the listing hold for the reply.
+    FtpFolderListing listFolder(const QString &absoluteFolder, const QString &pattern,
+                                const OwnNameCheck &ownName = {}) override;
     // STOR: replaces a remote file of the same name, never appends.
     FtpStatus store(const QString &remoteName, const QByteArray &bytes);
     FtpDataResult retrieve(const QString &remoteName);
@@ -77,12 +81,17 @@ private:
     bool listedByStatus() const { return !m_statusFolder.isEmpty() && m_statusFolder == m_directory; }
     QByteArray absolutePath(const QString &name) const;
     // The listing of listFolder() from STAT; nothing where the server's answer leaves any doubt.
-    std::optional<FtpFolderListing> listByStatus(const QString &folder, const QString &pattern);
+    std::optional<FtpFolderListing> listByStatus(const QString &folder, const QString &pattern,
+                                                 const OwnNameCheck &ownName);
     // Closes the control connection at once, without QUIT: a server still sending a reply would hold QUIT's. Only
     // while the handle is on the multi handle.
     void dropConnection();
     // Whether the server spoke, or closed the kept control connection, since the last operation; the error then.
     std::optional<FtpStatus> closedByServer();
+    // Closes the control connection at once, also between operations; the next operation connects and logs in again.
+    void closeConnection();
+    // The first command after a STAT listing got another reply than its own: the connection goes, and STAT with it.
+    FtpStatus outOfStep(FtpStatus status);
     void prepare(Transfer &transfer, const QByteArray &url);
     FtpStatus perform(Transfer &transfer);
     // STOR of `size` bytes that `read` hands over, and RETR into `write`; both as curl's data callbacks.
@@ -108,6 +117,9 @@ private:
     QString m_directory;
     // The folder last listed by STAT, and the sizes of the files it listed there.
     QString m_statusFolder;
+    // No command has followed that listing yet: the reply to the next one shows whether the listing ended where the
+    // server's reply did.
+    bool m_statusUnproved = false;
     QHash<QString, qint64> m_listedSizes;
     bool m_connected = false;
     int m_controlSocket = -1; // the kept control connection's socket after the last operation, -1 for none

@@ -91,6 +91,42 @@ FtpStatus showStartFolder(FileServer &server, TransferView &view, int position)
     return step;
 }
 
+// Whether `name` can be an upload of the account folder `folder`: FOLDER_YYYYMMDD_HHMMSS.EOD, with a suffix _NN or
+// without.
+bool isUploadName(const QString &folder, const QString &name)
+{
+    const QRegularExpression upload(QLatin1Char('^') + QRegularExpression::escape(folder)
+                                    + QStringLiteral("_[0-9]{8}_[0-9]{6}(_[0-9]{2})?\\.EOD$"));
+    return upload.match(name).hasMatch();
+}
+
+// The names only the account folder `folder` holds: its uploads.
+OwnNameCheck uploadsOf(const QString &folder)
+{
+    return [folder](const QString &name) { return isUploadName(folder, name); };
+}
+
+// Does a folder's work with its lines kept aside, and shows them once the attempt stands. An attempt whose listing
+// fell out of step with the server's replies (FtpStatus::outOfStep) is dropped with its lines, and the folder is done
+// again from its listing, the long way: what the first attempt deleted is simply not listed again.
+FtpStatus doFolder(FolderTask &task, const FolderWalk::Work &work)
+{
+    TransferView *shown = task.context.view;
+    FtpStatus status;
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        FolderLog log;
+        task.context.view = &log;
+        task.stage = WalkStage::Visit;
+        status = work(task);
+        task.context.view = shown;
+        if (!status.outOfStep || attempt == 1) {
+            log.replay(*shown);
+            break;
+        }
+    }
+    return status;
+}
+
 // What a transfer does in one account folder with the names its listing gave.
 using FolderVisit = std::function<FtpStatus(const QString &folder, const QStringList &names)>;
 
@@ -106,7 +142,8 @@ FtpStatus walkFolders(FileServer &server, const QString &dbRoot, const QStringLi
         return step;
     };
     for (const QString &folder : folders) {
-        const FtpFolderListing listed = server.listFolder(accountFolderPath(dbRoot, folder), pattern);
+        const FtpFolderListing listed =
+            server.listFolder(accountFolderPath(dbRoot, folder), pattern, uploadsOf(upperAsciiLetters(folder)));
         if (!listed.ok)
             return stop(listed, listed.notEntered ? WalkStage::ChangeFolder : WalkStage::Listing);
         const FtpStatus visited = visit(folder, listed.names);
@@ -180,15 +217,6 @@ FtpStatus fetchDatabase(FileServer &server, const QString &path, const QString &
     }
     file.close();
     return server.retrieveToFile(name, path);
-}
-
-// Whether `name` can be an upload of the account folder `folder`: FOLDER_YYYYMMDD_HHMMSS.EOD, with a suffix _NN or
-// without.
-bool isUploadName(const QString &folder, const QString &name)
-{
-    const QRegularExpression upload(QLatin1Char('^') + QRegularExpression::escape(folder)
-                                    + QStringLiteral("_[0-9]{8}_[0-9]{6}(_[0-9]{2})?\\.EOD$"));
-    return upload.match(name).hasMatch();
 }
 
 // Retrieves into the file at `path` the newest of `names`, listed in the account folder `folder`, that can be had;
@@ -636,22 +664,35 @@ DownloadResult runDownload(const TransferContext &context, const QString &accoun
 
     beginRetrieving(context);
     const std::unique_ptr<FileServer> server = context.makeServer();
+    // The folder's lines are kept aside until its attempt stands: one whose listing fell out of step with the
+    // server's replies is dropped, and the folder is listed again the long way.
+    FolderLog attemptLog;
+    TransferContext attempt = context;
+    attempt.view = &attemptLog;
     const auto fetchNewest = [&](const QString &folder, const QStringList &names) -> FtpStatus {
-        view.showListing(printableNames(names));
+        attemptLog.showListing(printableNames(names));
         if (names.isEmpty())
             return succeeded();
         const QString path = context.temporaryPath(DownloadFileName);
         const FtpStatus step =
-            fetchNewestDatabase(*server, context, path, upperAsciiLetters(folder), names, true, 50, result.remoteName);
+            fetchNewestDatabase(*server, attempt, path, upperAsciiLetters(folder), names, true, 50, result.remoteName);
         if (!step.ok)
             return step;
-        view.showStep(QStringLiteral("Download completed"), 80);
-        return decodeDatabase(context, path, result.remoteName, result.entries);
+        attemptLog.showStep(QStringLiteral("Download completed"), 80);
+        return decodeDatabase(attempt, path, result.remoteName, result.entries);
     };
     FtpStatus outcome = logIn(*server, view, QStringLiteral("Connected..."), 25);
     if (outcome.ok) {
-        outcome = walkFolders(*server, context.server.dbRoot, {accountName}, QString::fromLatin1(DatabasePattern),
-                              fetchNewest);
+        for (int tries = 0; tries < 2; ++tries) {
+            attemptLog = FolderLog();
+            result.remoteName.clear();
+            result.entries.clear();
+            outcome = walkFolders(*server, context.server.dbRoot, {accountName}, QString::fromLatin1(DatabasePattern),
+                                  fetchNewest);
+            if (!outcome.outOfStep)
+                break;
+        }
+        attemptLog.replay(view);
     }
     // Cancelled even after the last step: the entries are not handed over.
     if (outcome.cancelled || context.cancelRequested())
@@ -708,8 +749,8 @@ ConsolidationResult runConsolidation(const TransferContext &context, const KeepE
     const auto mergeNewest = [&](FolderTask &task) -> FtpStatus {
         TransferView &log = *task.context.view;
         const int position = folderPosition(task.index, 20, 2, false);
-        const FtpFolderListing listed =
-            task.server.listFolder(accountFolderPath(context.server.dbRoot, task.folder), pattern);
+        const FtpFolderListing listed = task.server.listFolder(accountFolderPath(context.server.dbRoot, task.folder),
+                                                               pattern, uploadsOf(task.folder));
         if (!listed.ok) {
             task.stage = listed.notEntered ? WalkStage::ChangeFolder : WalkStage::Listing;
             return listed;
@@ -762,7 +803,8 @@ ConsolidationResult runConsolidation(const TransferContext &context, const KeepE
     FtpStatus outcome = walk.connect();
     if (outcome.ok) {
         view.showStep(QStringLiteral("Connected to FTP server."), 10);
-        outcome = walk.run(folders, mergeNewest, keepMerged);
+        outcome = walk.run(
+            folders, [&](FolderTask &task) { return doFolder(task, mergeNewest); }, keepMerged);
     }
     if (outcome.cancelled || context.cancelRequested())
         outcome = cancelledStep(context);
@@ -828,8 +870,8 @@ WipeResult runWipe(const TransferContext &context)
     const auto deleteAll = [&](FolderTask &task) -> FtpStatus {
         TransferView &log = *task.context.view;
         const int position = folderPosition(task.index, 18, 1, false);
-        const FtpFolderListing listed =
-            task.server.listFolder(accountFolderPath(context.server.dbRoot, task.folder), pattern);
+        const FtpFolderListing listed = task.server.listFolder(accountFolderPath(context.server.dbRoot, task.folder),
+                                                               pattern, uploadsOf(task.folder));
         if (!listed.ok) {
             task.stage = listed.notEntered ? WalkStage::ChangeFolder : WalkStage::Listing;
             return listed;
@@ -848,7 +890,8 @@ WipeResult runWipe(const TransferContext &context)
         }
         log.showListing(printableNames(databases));
         Wiped &slot = wiped[size_t(task.index)];
-        slot.held = !databases.isEmpty();
+        // A folder done again keeps what its first attempt deleted.
+        slot.held = slot.deleted || !databases.isEmpty();
         // Nothing goes before every earlier folder is done: a folder that is missing, whose listing the server
         // refuses or one of whose files it will not delete stops the wipe before any later folder loses a file, as
         // over one connection. The folders are found and listed side by side; the deletions go in folder order.
@@ -891,7 +934,8 @@ WipeResult runWipe(const TransferContext &context)
     }
     if (outcome.ok) {
         WalkStage stopped = WalkStage::Visit;
-        outcome = walk.run(folders, deleteAll, countFolder, &stopped);
+        outcome = walk.run(
+            folders, [&](FolderTask &task) { return doFolder(task, deleteAll); }, countFolder, &stopped);
         result.failedStep = stopped == WalkStage::ChangeFolder ? 3 : 4;
     }
     // Other connections may have emptied folders after the one that stopped the wipe: the count says what is gone.

@@ -562,7 +562,8 @@ TEST_P(FtpEachServerTest, AFolderListedByStatGivesTheSameNamesAndBytesWithoutFol
     ASSERT_TRUE(m_client->changeDirectory(m_server->remotePath(QStringLiteral("DB"))).ok);
     const qsizetype before = m_server->log().size();
 
-    const auto listed = m_client->listFolder(folder, pattern);
+    const auto listed = m_client->listFolder(
+        folder, pattern, [](const QString &name) { return name.startsWith(QLatin1String("USER1_")); });
     ASSERT_TRUE(listed.ok) << listed.error.toStdString();
     // proftpd lists NLST in the order of the folder on disk and STAT sorted by name; the others list both alike.
     QStringList expected = longWay.names;
@@ -974,10 +975,45 @@ TEST(FtpStatListing, DoubtfulRepliesGoTheLongWayAndListedSizesAreChecked)
         QString listingError; // empty: listed
         bool notEntered;
         QString retrievalError; // of A.EOD, empty: retrieved whole
+        int stats = 4; // STAT commands of two sessions listing twice
     } cases[] = {
-        {"STAT refused", {.knowsStat = false}, "/DB/USER1", 0, false, {}, false, {}},
+        {"STAT refused", {.knowsStat = false}, "/DB/USER1", 0, false, {}, false, {}, 1},
         {"a reply that is no listing",
          {.statReply = stat + QStringLiteral("total of nothing\n213 End of status.")},
+         "/DB/USER1",
+         0,
+         false,
+         {},
+         false,
+         {},
+         1},
+        {"a listing in DOS form",
+         {.statReply = stat + QStringLiteral("01-01-27  12:00AM                 5000 A.EOD\n213 End of status.")},
+         "/DB/USER1",
+         0,
+         false,
+         {},
+         false,
+         {},
+         1},
+        {"the folder itself as its one entry",
+         {.statReply = stat + QStringLiteral("drwxr-xr-x 2 a b 4096 Jan 01 00:00 .\n213 End of status.")},
+         "/DB/USER1",
+         0,
+         false,
+         {},
+         false,
+         {}},
+        {"a reply ended at a name with a line break",
+         {.statReply = stat + line.arg(5000) + QStringLiteral("-rw-r--r-- 1 a b 1 Jan 01 00:00 x\n213 y.EOD")},
+         "/DB/USER1",
+         0,
+         false,
+         {},
+         false,
+         {}},
+        {"a listing of another folder",
+         {.statReply = stat + QStringLiteral("-rw-r--r-- 1 a b 5000 Jan 01 00:00 B.EOD\n213 End of status.")},
          "/DB/USER1",
          0,
          false,
@@ -991,7 +1027,8 @@ TEST(FtpStatListing, DoubtfulRepliesGoTheLongWayAndListedSizesAreChecked)
          false,
          {},
          false,
-         {}},
+         {},
+         1},
         {"an empty listing of a missing folder",
          {.statReply = stat + QStringLiteral("213 End of status.")},
          "/DB/NONE",
@@ -1033,6 +1070,7 @@ TEST(FtpStatListing, DoubtfulRepliesGoTheLongWayAndListedSizesAreChecked)
          false,
          QStringLiteral("The server announced 4000 bytes for \"A.EOD\" but sent 5000; the file was not used.")},
     };
+    const OwnNameCheck ownName = [](const QString &name) { return name.startsWith(QLatin1String("A.")); };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         FtpServer server(c.options);
@@ -1049,7 +1087,7 @@ TEST(FtpStatListing, DoubtfulRepliesGoTheLongWayAndListedSizesAreChecked)
             ASSERT_TRUE(client.connect().ok);
             for (int round = 0; round < 2; ++round) {
                 const FtpFolderListing listed =
-                    client.listFolder(QString::fromLatin1(c.folder), QStringLiteral("*.EOD"));
+                    client.listFolder(QString::fromLatin1(c.folder), QStringLiteral("*.EOD"), ownName);
                 if (!c.listingError.isEmpty()) {
                     EXPECT_FALSE(listed.ok);
                     EXPECT_EQ(listed.notEntered, c.notEntered);
@@ -1071,7 +1109,7 @@ TEST(FtpStatListing, DoubtfulRepliesGoTheLongWayAndListedSizesAreChecked)
             }
         }
         const QString log = server.log();
-        EXPECT_EQ(log.count(QLatin1String("<- STAT ")), !c.options.knowsStat ? 1 : 4) << log.toStdString();
+        EXPECT_EQ(log.count(QLatin1String("<- STAT ")), c.stats) << log.toStdString();
         if (c.shortPath)
             EXPECT_FALSE(log.contains(QLatin1String("<- CWD"))) << log.toStdString();
         else

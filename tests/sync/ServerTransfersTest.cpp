@@ -1021,6 +1021,63 @@ TEST_F(TransferFaultTest, ConsolidationSkipsAFolderWhoseNewestDatabaseDoesNotDec
     }
 }
 
+// A STAT reply that shows none of the folder's own databases (one of the folder itself, or of another folder) or
+// that ends early at a name holding a line break and a reply code leaves the consolidation and the wipe as the
+// same server without STAT leaves them: the same log, merge, counts and files left.
+TEST_F(TransferFaultTest, AStatReplyThatMayNotListTheFolderGivesWhatTheLongWayGives)
+{
+    const QString stat = QStringLiteral("213-Status of \"/DB/USER3\":\n");
+    const struct
+    {
+        const char *name;
+        QString statReply; // empty: the server's own
+        bool brokenName; // USER3 holds a name with a line break and a reply code after it
+    } cases[] = {
+        {"the folder itself", stat + QStringLiteral("drwxr-xr-x 2 a b 4096 Jan 01 00:00 .\n213 End of status."), false},
+        {"another folder",
+         stat + QStringLiteral("-rw-r--r-- 1 a b 9 Jan 01 00:00 ADMIN_20210101_000000.EOD\n213 End of status."), false},
+        {"a name with a line break and a reply code", {}, true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto run = [&](bool knowsStat, bool wipe) {
+            FtpServer::Options options;
+            options.knowsStat = knowsStat;
+            options.statReply = knowsStat ? c.statReply : QString();
+            startServer(false, options);
+            putDatabase(QStringLiteral("ZOLVEK"), QStringLiteral("ZOLVEK_20210101_000000.EOD"), reportsOf("z", 1));
+            putDatabase(QStringLiteral("USER3"), QStringLiteral("USER3_20200101_000000.EOD"), reportsOf("old", 1));
+            putDatabase(QStringLiteral("USER3"), QStringLiteral("USER3_20210101_000000.EOD"), reportsOf("u3", 2));
+            if (c.brokenName) {
+                EXPECT_TRUE(m_server->write(QStringLiteral("DB/USER3/x\n213 y"), "x"));
+            }
+            m_view.events.clear();
+            QString outcome;
+            if (wipe) {
+                const WipeResult wiped = runWipe(context());
+                outcome = QStringLiteral("%1 %2 %3 left:").arg(wiped.ok).arg(wiped.foldersFound).arg(wiped.error);
+                for (const QString &folder : {QStringLiteral("ZOLVEK"), QStringLiteral("USER3")})
+                    outcome += QDir(m_server->path(QStringLiteral("DB/") + folder)).entryList(QDir::Files).join(',');
+            } else {
+                const ConsolidationResult merged = runConsolidation(context());
+                outcome = QStringLiteral("%1 %2 %3 %4")
+                              .arg(merged.ok)
+                              .arg(merged.foldersFound)
+                              .arg(merged.entries.size())
+                              .arg(merged.error);
+            }
+            return m_view.events + QStringList{outcome};
+        };
+        for (const bool wipe : {false, true}) {
+            SCOPED_TRACE(wipe ? "wipe" : "consolidation");
+            const QStringList longWay = run(false, wipe);
+            if (IsSkipped())
+                return;
+            EXPECT_EQ(run(true, wipe), longWay);
+        }
+    }
+}
+
 // A DELE refused for a file that is there is an error still, however the server words it.
 // A server without SIZE that sends less than a database and still answers 226: what arrives decodes, to a text whose
 // last report is cut, or that ends between the CR and the LF after it. The download fails and says the file arrived
