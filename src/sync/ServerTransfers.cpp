@@ -93,17 +93,34 @@ FtpStatus showStartFolder(FileServer &server, TransferView &view, int position)
 
 // Whether `name` can be an upload of the account folder `folder`: FOLDER_YYYYMMDD_HHMMSS.EOD, with a suffix _NN or
 // without.
-bool isUploadName(const QString &folder, const QString &name)
+QRegularExpression uploadNamePattern(const QString &folder)
 {
-    const QRegularExpression upload(QLatin1Char('^') + QRegularExpression::escape(folder)
-                                    + QStringLiteral("_[0-9]{8}_[0-9]{6}(_[0-9]{2})?\\.EOD$"));
-    return upload.match(name).hasMatch();
+    return QRegularExpression(QLatin1Char('^') + QRegularExpression::escape(folder)
+                              + QStringLiteral("_[0-9]{8}_[0-9]{6}(_[0-9]{2})?\\.EOD$"));
 }
 
-// The names only the account folder `folder` holds: its uploads.
+bool isUploadName(const QString &folder, const QString &name)
+{
+    return uploadNamePattern(folder).match(name).hasMatch();
+}
+
+// The names only the account folder `folder` holds: its uploads. The pattern is made once, for every name of a
+// listing.
 OwnNameCheck uploadsOf(const QString &folder)
 {
-    return [folder](const QString &name) { return isUploadName(folder, name); };
+    return [upload = uploadNamePattern(folder)](const QString &name) { return upload.match(name).hasMatch(); };
+}
+
+// Enters and lists the account folder `folder`; a failure sets `stage` to where it stopped, the folder change or the
+// listing.
+FtpFolderListing listAccountFolder(FileServer &server, const QString &dbRoot, const QString &folder,
+                                   const QString &pattern, WalkStage &stage)
+{
+    FtpFolderListing listed =
+        server.listFolder(accountFolderPath(dbRoot, folder), pattern, uploadsOf(upperAsciiLetters(folder)));
+    if (!listed.ok)
+        stage = listed.notEntered ? WalkStage::ChangeFolder : WalkStage::Listing;
+    return listed;
 }
 
 // Does a folder's work with its lines kept aside, and shows them once the attempt stands. An attempt whose listing
@@ -142,10 +159,10 @@ FtpStatus walkFolders(FileServer &server, const QString &dbRoot, const QStringLi
         return step;
     };
     for (const QString &folder : folders) {
-        const FtpFolderListing listed =
-            server.listFolder(accountFolderPath(dbRoot, folder), pattern, uploadsOf(upperAsciiLetters(folder)));
+        WalkStage stage = WalkStage::Visit;
+        const FtpFolderListing listed = listAccountFolder(server, dbRoot, folder, pattern, stage);
         if (!listed.ok)
-            return stop(listed, listed.notEntered ? WalkStage::ChangeFolder : WalkStage::Listing);
+            return stop(listed, stage);
         const FtpStatus visited = visit(folder, listed.names);
         if (!visited.ok)
             return stop(visited, WalkStage::Visit);
@@ -749,12 +766,10 @@ ConsolidationResult runConsolidation(const TransferContext &context, const KeepE
     const auto mergeNewest = [&](FolderTask &task) -> FtpStatus {
         TransferView &log = *task.context.view;
         const int position = folderPosition(task.index, 20, 2, false);
-        const FtpFolderListing listed = task.server.listFolder(accountFolderPath(context.server.dbRoot, task.folder),
-                                                               pattern, uploadsOf(task.folder));
-        if (!listed.ok) {
-            task.stage = listed.notEntered ? WalkStage::ChangeFolder : WalkStage::Listing;
+        const FtpFolderListing listed =
+            listAccountFolder(task.server, context.server.dbRoot, task.folder, pattern, task.stage);
+        if (!listed.ok)
             return listed;
-        }
         log.showListing(printableNames(listed.names));
         // A folder done again, after its session was lost, keeps nothing of the first attempt.
         Merged &slot = merged[size_t(task.index)];
@@ -870,12 +885,10 @@ WipeResult runWipe(const TransferContext &context)
     const auto deleteAll = [&](FolderTask &task) -> FtpStatus {
         TransferView &log = *task.context.view;
         const int position = folderPosition(task.index, 18, 1, false);
-        const FtpFolderListing listed = task.server.listFolder(accountFolderPath(context.server.dbRoot, task.folder),
-                                                               pattern, uploadsOf(task.folder));
-        if (!listed.ok) {
-            task.stage = listed.notEntered ? WalkStage::ChangeFolder : WalkStage::Listing;
+        const FtpFolderListing listed =
+            listAccountFolder(task.server, context.server.dbRoot, task.folder, pattern, task.stage);
+        if (!listed.ok)
             return listed;
-        }
         const QString database = QLatin1String(DatabaseSuffix);
         const QString leftover = database + QLatin1String(UploadTemporarySuffix);
         const QString claim = database + QLatin1String(UploadClaimSuffix);
