@@ -159,35 +159,17 @@ ConfigReadResult readInstallationConfig(QIODevice &device, const QString &fileNa
 
         switch (definition->kind) {
         case Kind::Text: draft.server.*definition->text = value; break;
-        case Kind::Port: {
-            if (value.isEmpty())
-                break; // the default port
-            bool isNumber = false;
-            const int port = value.toInt(&isNumber, 10);
-            if (!isNumber) {
-                const QString quoted = configfile::quotedWord(value);
-                return failure(
-                    Status::BadValue, fileName, line.number, name,
-                    quoted.isEmpty()
-                        ? QStringLiteral("%1 is not a whole number").arg(qualified(*definition))
-                        : QStringLiteral("%1: %2 is not a whole number").arg(qualified(*definition), quoted));
-            }
-            if (port < 1 || port > 65535)
-                return failure(
-                    Status::BadValue, fileName, line.number, name,
-                    QStringLiteral("%1: port %2 is outside 1 to 65535").arg(qualified(*definition)).arg(port));
-            draft.server.*definition->port = port;
-            break;
-        }
+        case Kind::Port:
         case Kind::Mebibytes:
         case Kind::Connections: {
             if (value.isEmpty())
                 break; // the default
-            const int most = definition->kind == Kind::Mebibytes ? MaxDatabaseMiB : MaxFtpConnections;
+            const bool port = definition->kind == Kind::Port;
+            const int most = port ? 65535 : definition->kind == Kind::Mebibytes ? MaxDatabaseMiB : MaxFtpConnections;
             bool isNumber = false;
             const int number = value.toInt(&isNumber, 10);
             if (!isNumber) {
-                // As for a port: a short plain word is quoted, any other text not, since it may hold a secret.
+                // A short plain word is quoted, any other text not, since it may hold a secret.
                 const QString quoted = configfile::quotedWord(value);
                 return failure(
                     Status::BadValue, fileName, line.number, name,
@@ -198,7 +180,11 @@ ConfigReadResult readInstallationConfig(QIODevice &device, const QString &fileNa
             if (number < 1 || number > most)
                 return failure(
                     Status::BadValue, fileName, line.number, name,
-                    QStringLiteral("%1: %2 is outside 1 to %3").arg(qualified(*definition)).arg(number).arg(most));
+                    port ? QStringLiteral("%1: port %2 is outside 1 to 65535").arg(qualified(*definition)).arg(number)
+                         : QStringLiteral("%1: %2 is outside 1 to %3")
+                               .arg(qualified(*definition))
+                               .arg(number)
+                               .arg(most));
             draft.server.*definition->port = number;
             break;
         }
