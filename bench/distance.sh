@@ -52,23 +52,7 @@ mkdir -p "$served/DB/ADMIN" "$served/DB/ZOLVEK"
 for n in $(seq 1 40); do mkdir -p "$served/DB/USER$n"; done
 password=$(head -c 12 /dev/urandom | base64 | tr -dc 'A-Za-z0-9')
 
-ORBIKA_BENCH_FTP_PASSWORD=$password /usr/bin/python3 - "$served" >"$scratch/port" 2>"$scratch/server.log" <<'PY' &
-import logging, os, sys
-from pyftpdlib.authorizers import DummyAuthorizer
-from pyftpdlib.handlers import DTPHandler, FTPHandler
-from pyftpdlib.servers import FTPServer
-logging.basicConfig(level=logging.WARNING)
-authorizer = DummyAuthorizer()
-authorizer.add_user("bench", os.environ["ORBIKA_BENCH_FTP_PASSWORD"], sys.argv[1], perm="elradfmw")
-FTPHandler.authorizer = authorizer
-# pyftpdlib 1.5.7 drops a passive data connection that arrived before its command when its loop polls that channel
-# meanwhile, which several sessions at once make frequent; keep it until its command comes.
-DTPHandler.readable = lambda self: self.receive if self._initialized else False
-server = FTPServer(("127.0.0.1", 0), FTPHandler)
-server.max_cons = 256
-print(server.address[1], flush=True)
-server.serve_forever()
-PY
+ORBIKA_BENCH_FTP_PASSWORD=$password /usr/bin/python3 "$root/bench/ftp_server.py" "$served" >"$scratch/port" 2>"$scratch/server.log" &
 pids+=($!)
 for _ in $(seq 1 100); do [[ -s $scratch/port ]] && break; sleep 0.1; done
 port=$(head -1 "$scratch/port")
