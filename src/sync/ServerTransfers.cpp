@@ -681,27 +681,25 @@ DownloadResult runDownload(const TransferContext &context, const QString &accoun
 
     beginRetrieving(context);
     const std::unique_ptr<FileServer> server = context.makeServer();
-    // The folder's lines are kept aside until its attempt stands: one whose listing fell out of step with the
-    // server's replies is dropped, and the folder is listed again the long way.
-    FolderLog attemptLog;
-    TransferContext attempt = context;
-    attempt.view = &attemptLog;
+    // The lines show as they come, the file's name before its retrieval and the end of it before the decoding: a
+    // download of a hundred megabytes is not a silent window. An attempt whose listing fell out of step with the
+    // server's replies (a hostile file name, found before anything is retrieved) is done again the long way, and its
+    // listing and name then show twice.
     const auto fetchNewest = [&](const QString &folder, const QStringList &names) -> FtpStatus {
-        attemptLog.showListing(printableNames(names));
+        view.showListing(printableNames(names));
         if (names.isEmpty())
             return succeeded();
         const QString path = context.temporaryPath(DownloadFileName);
         const FtpStatus step =
-            fetchNewestDatabase(*server, attempt, path, upperAsciiLetters(folder), names, true, 50, result.remoteName);
+            fetchNewestDatabase(*server, context, path, upperAsciiLetters(folder), names, true, 50, result.remoteName);
         if (!step.ok)
             return step;
-        attemptLog.showStep(QStringLiteral("Download completed"), 80);
-        return decodeDatabase(attempt, path, result.remoteName, result.entries);
+        view.showStep(QStringLiteral("Download completed"), 80);
+        return decodeDatabase(context, path, result.remoteName, result.entries);
     };
     FtpStatus outcome = logIn(*server, view, QStringLiteral("Connected..."), 25);
     if (outcome.ok) {
         for (int tries = 0; tries < 2; ++tries) {
-            attemptLog = FolderLog();
             result.remoteName.clear();
             result.entries.clear();
             outcome = walkFolders(*server, context.server.dbRoot, {accountName}, QString::fromLatin1(DatabasePattern),
@@ -709,7 +707,6 @@ DownloadResult runDownload(const TransferContext &context, const QString &accoun
             if (!outcome.outOfStep)
                 break;
         }
-        attemptLog.replay(view);
     }
     // Cancelled even after the last step: the entries are not handed over.
     if (outcome.cancelled || context.cancelRequested())
